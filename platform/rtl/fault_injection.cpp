@@ -1,0 +1,46 @@
+#include "platform/rtl/fault_injection.h"
+
+#include "host/rtl.h"
+
+namespace fault {
+
+namespace detail {
+Mode g_mode = Mode::kOff;
+}  // namespace detail
+
+namespace {
+long g_calls = 0;
+long g_target = 0;
+bool g_fired = false;
+}  // namespace
+
+void StartCounting() {
+  detail::g_mode = Mode::kCounting;
+  g_calls = 0;
+  g_fired = false;
+}
+
+void Arm(long k) {
+  detail::g_mode = Mode::kArmed;
+  g_calls = 0;
+  g_target = k;
+  g_fired = false;
+}
+
+void Off() { detail::g_mode = Mode::kOff; }
+
+long Calls() { return g_calls; }
+
+bool Fired() { return g_fired; }
+
+void detail::Hit(const char* operation) {
+  ++g_calls;
+  if (g_mode == Mode::kArmed && g_calls == g_target) {
+    g_mode = Mode::kOff;
+    g_fired = true;
+    throw Exception("Falha simulada na chamada " + std::to_string(g_calls) + " (" + operation +
+                    ").");
+  }
+}
+
+}  // namespace fault
