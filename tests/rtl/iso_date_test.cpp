@@ -1,0 +1,56 @@
+#include "platform/rtl/iso_date.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FromIsoCase {
+  const char* name;
+  const char* text;
+  bool valid;
+  double expected;
+};
+
+const FromIsoCase kFromIsoCases[] = {
+    {"Date", "2024-02-29", true, 45351},
+    {"DateTimeWithBlank", "2024-02-29 12:00:00", true, 45351.5},
+    {"DateTimeWithT", "2024-02-29T18:00:00", true, 45351.75},
+    {"Fraction", "2024-02-29 00:00:00.500", true, 45351 + 0.5 / 86400},
+    {"LongFraction", "2024-02-29 00:00:00.5000000000001", true, 45351 + 0.5 / 86400},
+    {"NoLeapDay", "2023-02-29", false, 0},
+    {"Month13", "2024-13-01", false, 0},
+    {"Hour24", "2024-01-01 24:00:00", false, 0},
+    {"ShortYear", "24-01-01", false, 0},
+    {"Slashes", "2024/01/01", false, 0},
+    {"TrailingJunk", "2024-01-01x", false, 0},
+    {"TimeWithoutSeconds", "2024-01-01 10:00", false, 0},
+    {"EmptyFraction", "2024-01-01 10:00:00.", false, 0},
+    {"Empty", "", false, 0},
+};
+
+class FromIsoTest : public testing::TestWithParam<FromIsoCase> {};
+
+TEST_P(FromIsoTest, Reads) {
+  const FromIsoCase& c = GetParam();
+  TDateTime value = -1;
+  ASSERT_EQ(iso_date::TryFromIso(c.text, value), c.valid);
+  EXPECT_DOUBLE_EQ(value, c.valid ? c.expected : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FromIsoTest, testing::ValuesIn(kFromIsoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IsoDate, WritesDateAndTimeWhenPresent) {
+  EXPECT_EQ(iso_date::ToIso(45351), "2024-02-29");
+  EXPECT_EQ(iso_date::ToIso(45351.75), "2024-02-29 18:00:00");
+  EXPECT_EQ(iso_date::ToIso(2), "1900-01-01");
+}
+
+TEST(IsoDate, RoundTripsBeforeOrigin) {
+  TDateTime value = 0;
+  ASSERT_TRUE(iso_date::TryFromIso("1899-12-29 06:00:00", value));
+  EXPECT_DOUBLE_EQ(value, -1.25);
+  EXPECT_EQ(iso_date::ToIso(value), "1899-12-29 06:00:00");
+}
+
+}  // namespace

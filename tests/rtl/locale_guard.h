@@ -1,0 +1,12 @@
+// Sets the locale for one test and restores pt_BR afterwards.
+#pragma once
+
+#include "host/rtl.h"
+
+class LocaleGuard {
+ public:
+  explicit LocaleGuard(TLocale locale) { SetLocale(locale); }
+  ~LocaleGuard() { SetLocale(TLocale::ptBR); }
+  LocaleGuard(const LocaleGuard&) = delete;
+  LocaleGuard& operator=(const LocaleGuard&) = delete;
+};
