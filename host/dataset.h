@@ -17,8 +17,8 @@ enum class TFieldType { ftUnknown, ftInteger, ftFloat, ftString, ftDate, ftDateT
 class TzClientDataSet;
 
 // One column of a dataset, read and written on the dataset's current row.
-// REQUIRES for every value operation: the dataset is open and not at its end (or, for the
-// setters, a row is being appended).
+// Getters read the current row (the last one at the end of the data; a NULL when there is no
+// row). Setters write the row being appended and raise when there is none.
 class HOST_API TField {
  public:
   TField(const TField&) = delete;
@@ -99,6 +99,7 @@ class HOST_API TzClientDataSet : public TObject {
   TField* FindField(std::string_view name);
 
   // --- Cursor over the current order and filter ---
+  // Next on the last row sets Eof and leaves that row current.
   void First();
   void Next();
   bool Eof() const;
@@ -129,9 +130,14 @@ class HOST_API TzClientDataSet : public TObject {
   // --- Filter ---
   // The filter language: comparisons (= <> < > <= >=) of a field with a literal (a number, or
   // text in single quotes with '' for a quote), and, or, not, parentheses; keywords and names
-  // ignore case; a comparison with NULL is false. The text is compiled when filtering is on
-  // (switched on, or the text changed while on); a text that does not parse or names no field
-  // raises then. The cursor moves to the first row of the new view.
+  // ignore case; a comparison with NULL is false. Logic is two-valued: "not" of a comparison
+  // with NULL is true. The text is compiled when filtering is on (switched on, or the text
+  // changed while on); a text that does not parse or names no field raises then and leaves
+  // filtering off. A blank text keeps every row. The cursor moves to the first row of the new
+  // view. Numbers compare numerically with integer, float and date columns (a date as its day
+  // number, or with a quoted date in the short date format); text compares by bytes.
+  // An equality of the leading index field with a literal, alone or first in an "and", finds its
+  // rows by binary search instead of a scan.
   void SetFilter(const std::string& text);
   const std::string& Filter() const;
   void SetFiltered(bool value);

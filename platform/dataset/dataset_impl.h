@@ -1,0 +1,76 @@
+// The inside of TzClientDataSet, shared by the dataset, its fields and the loader.
+//
+// Invariants: columns and fields have one entry per field definition and never move while the
+// table exists (bound filters and fields point at them); order holds every committed row once;
+// arrival[r] is the rank in which physical row r arrived (0..rows-1); when a filter is bound, view
+// holds the rows of order that pass it, in order; the row being appended, if any, is the physical
+// row `rows` and is in none of them. Sorting moves the rows physically into the new order, so
+// that walks read the columns sequentially; order is then the identity until rows are posted.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/dataset.h"
+#include "platform/dataset/column.h"
+#include "platform/dataset/filter_binder.h"
+
+struct TzClientDataSet::Impl {
+  static constexpr uint32_t kNoRow = std::numeric_limits<uint32_t>::max();
+
+  explicit Impl(TzClientDataSet& owner) : owner(owner) {}
+
+  // Structure.
+  void CreateTable(const std::vector<TFieldDef>& definitions);
+  int FindColumn(std::string_view name) const;
+  int ColumnOrRaise(std::string_view name) const;
+
+  // Rows.
+  void ClearRows();
+  // Applies the order and the filter settings to the rows and moves to the first row.
+  void ApplySettings();
+  void PostPending();
+
+  // Order and filter.
+  void ResolveIndex();
+  void Reorder();
+  void CompileFilter();
+  void Refilter();
+
+  // Cursor.
+  const std::vector<uint32_t>& Visible() const { return bound ? view : order; }
+  void MoveTo(size_t new_position);
+  void RequireActive() const;
+
+  TzClientDataSet& owner;
+  TFieldDefs definitions;
+  bool active = false;
+  std::vector<Column> columns;
+  std::vector<std::unique_ptr<TField>> fields;
+
+  uint32_t rows = 0;  // committed rows
+  std::vector<uint32_t> arrival;
+  std::vector<uint32_t> order;
+  std::vector<uint32_t> view;
+
+  // Cursor: position in Visible(); current is the physical row that fields read (the pending
+  // row while appending, kNoRow when the view is empty).
+  size_t position = 0;
+  bool eof = true;
+  bool appending = false;
+  uint32_t current = kNoRow;
+
+  std::string index_names;
+  std::vector<const Column*> index_columns;
+  int leading_column = -1;
+
+  std::string filter_text;
+  bool filtered = false;
+  std::optional<filter::BoundNode> bound;
+
+  bool log_changes = true;
+};

@@ -1,0 +1,39 @@
+// First stage of the filter language: text to an immutable tree. No field is looked up here.
+//
+//   filter     := [or_expr]
+//   or_expr    := and_expr {"or" and_expr}
+//   and_expr   := not_expr {"and" not_expr}
+//   not_expr   := "not" not_expr | "(" or_expr ")" | comparison
+//   comparison := name op literal | literal op name      op := = <> < > <= >=
+//   literal    := number | 'text' ('' stands for a quote)
+//
+// Keywords ignore case. Chains of "and" and of "or" become one node with all their terms.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace filter {
+
+enum class CompareOp { kEqual, kNotEqual, kLess, kGreater, kLessEqual, kGreaterEqual };
+
+struct Literal {
+  bool is_text = false;
+  std::string text;   // the text, or the number as written
+  double number = 0;  // when not is_text
+};
+
+struct Node {
+  enum class Kind { kAnd, kOr, kNot, kCompare };
+  Kind kind = Kind::kCompare;
+  std::vector<Node> children;  // kAnd, kOr: two or more; kNot: one
+  std::string field;           // kCompare
+  CompareOp op = CompareOp::kEqual;
+  Literal literal;
+};
+
+// The tree of a filter text, or none (empty children of a kAnd root) for a blank text.
+// Raises Exception("Filtro inválido: \"<text>\" (<what> na posição <n>).") when it does not parse.
+Node Parse(const std::string& text);
+
+}  // namespace filter
