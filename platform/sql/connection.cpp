@@ -1,0 +1,39 @@
+#include "platform/sql/connection.h"
+
+#include <filesystem>
+
+#include "platform/rtl/fault_injection.h"
+#include "platform/sql/postgres/pg_connection.h"
+#include "platform/sql/sqlite/sqlite_connection.h"
+
+namespace {
+
+TzSQLConnection* g_current = nullptr;
+
+bool IsServerUri(const std::string& database) {
+  return database.starts_with("postgresql://") || database.starts_with("postgres://");
+}
+
+}  // namespace
+
+TzSQLConnection::~TzSQLConnection() {
+  // A connection that goes away stops being current, so no statement runs on a dead object.
+  if (g_current == this) g_current = nullptr;
+}
+
+std::unique_ptr<TzSQLConnection> OpenConnection(const std::string& database, bool create) {
+  fault::Checkpoint("OpenConnection");
+  if (IsServerUri(database)) return std::make_unique<PgConnection>(database);
+  if (!create && !std::filesystem::exists(database)) {
+    throw Exception("Banco de dados não encontrado: " + database + ".");
+  }
+  return std::make_unique<SQLiteConnection>(database, create);
+}
+
+void SetCurrentConnection(TzSQLConnection* connection) {
+  g_current = connection;
+}
+
+TzSQLConnection* CurrentConnection() {
+  return g_current;
+}

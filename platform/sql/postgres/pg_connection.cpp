@@ -1,0 +1,175 @@
+#include "platform/sql/postgres/pg_connection.h"
+
+#include <optional>
+#include <vector>
+
+#include "platform/dataset/dataset_loader.h"
+#include "platform/sql/named_parameters.h"
+#include "platform/sql/postgres/pg_parameters.h"
+#include "platform/sql/postgres/pg_types.h"
+#include "platform/sql/result_fields.h"
+
+namespace {
+
+struct ClearResult {
+  void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ClearResult>;
+
+// libpq's texts span lines ("...failed: Connection refused\n\tIs the server running..."); the
+// command shows a message on one line.
+std::string OneLine(std::string_view text) {
+  std::string line;
+  bool blank = false;
+  for (const char c : text) {
+    const bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+    if (space) {
+      blank = !line.empty();
+      continue;
+    }
+    if (blank) line += ' ';
+    blank = false;
+    line += c;
+  }
+  return line;
+}
+
+bool Succeeded(const PGresult* result) {
+  const ExecStatusType status = PQresultStatus(result);
+  return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// Reads the connection's remaining results, so that it is ready for the next command also when
+// reading a result raised half-way.
+class DrainOnExit {
+ public:
+  explicit DrainOnExit(PGconn* conn) : conn_(conn) {}
+  ~DrainOnExit() {
+    while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);
+  }
+  DrainOnExit(const DrainOnExit&) = delete;
+  DrainOnExit& operator=(const DrainOnExit&) = delete;
+
+ private:
+  PGconn* conn_;
+};
+
+void LoadRows(DataSetLoader& loader, const PGresult* result, const std::vector<TFieldDef>& fields) {
+  const int rows = PQntuples(result);
+  const int columns = static_cast<int>(fields.size());
+  for (int row = 0; row < rows; ++row) {
+    for (int c = 0; c < columns; ++c) {
+      if (PQgetisnull(result, row, c)) continue;
+      LoadTextCell(loader, c, fields[static_cast<size_t>(c)],
+                   {PQgetvalue(result, row, c), static_cast<size_t>(PQgetlength(result, row, c))});
+    }
+    loader.EndRow();
+  }
+}
+
+std::vector<TFieldDef> ResultFields(const PGresult* result, TzClientDataSet& into) {
+  const int columns = PQnfields(result);
+  std::vector<TFieldDef> fields = FieldsToRefill(into, columns);
+  if (into.Active()) return fields;
+  for (int c = 0; c < columns; ++c) fields.push_back(FieldOfResultColumn(result, c));
+  return fields;
+}
+
+}  // namespace
+
+PgConnection::PgConnection(const std::string& uri) : uri_(uri) {
+  // Values given first are overridden by the URI's own options.
+  const char* keywords[] = {"connect_timeout", "client_encoding", "dbname", nullptr};
+  const char* values[] = {"10", "UTF8", uri_.Full().c_str(), nullptr};
+  conn_.reset(PQconnectdbParams(keywords, values, 1));
+  if (!conn_) throw Exception("Memória insuficiente para conectar ao banco de dados.");
+  if (PQstatus(conn_.get()) != CONNECTION_OK) {
+    throw Exception("Não foi possível conectar ao banco de dados " + uri_.Public() + ": " +
+                    uri_.Scrub(OneLine(PQerrorMessage(conn_.get()))));
+  }
+  // The server's notices (for instance on "create table") are not for the user.
+  PQsetNoticeProcessor(
+      conn_.get(), [](void*, const char*) {}, nullptr);
+  ExecuteScript("set DateStyle to 'ISO, YMD'");
+}
+
+PgConnection::~PgConnection() = default;
+
+void PgConnection::Fail(const PGresult* result) const {
+  const char* primary =
+      result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  const std::string text = primary != nullptr ? primary : PQerrorMessage(conn_.get());
+  throw Exception(uri_.Scrub(OneLine(text)));
+}
+
+const std::string& PgConnection::PreparedName(const std::string& sql,
+                                              const PgParameters& parameters) {
+  std::string key = parameters.Kinds() + '\n' + sql;
+  if (const auto found = statements_.find(key); found != statements_.end()) return found->second;
+  const PositionalStatement positional = ToPositional(sql, '$');
+  CheckParameterCount(positional.ParameterCount, static_cast<size_t>(parameters.Count()));
+  std::string name = "retidos_" + std::to_string(statements_.size() + 1);
+  const Result prepared(PQprepare(conn_.get(), name.c_str(), positional.Text.c_str(),
+                                  parameters.Count(), parameters.Types()));
+  if (!prepared || !Succeeded(prepared.get())) Fail(prepared.get());
+  return statements_.emplace(std::move(key), std::move(name)).first->second;
+}
+
+void PgConnection::Query(const std::string& sql, const TSQLValues& values, TzClientDataSet& into) {
+  const PgParameters parameters(values);
+  const std::string& name = PreparedName(sql, parameters);
+  if (!PQsendQueryPrepared(conn_.get(), name.c_str(), parameters.Count(), parameters.Values(),
+                           nullptr, nullptr, 0)) {
+    Fail(nullptr);
+  }
+  const DrainOnExit drain(conn_.get());
+  // One result per row keeps a large result from sitting in libpq's memory as a whole.
+  PQsetSingleRowMode(conn_.get());
+  std::optional<DataSetLoader> loader;
+  std::vector<TFieldDef> fields;
+  while (const Result result{PQgetResult(conn_.get())}) {
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) Fail(result.get());
+    if (!loader) {
+      fields = ResultFields(result.get(), into);
+      loader.emplace(into, fields);
+    }
+    LoadRows(*loader, result.get(), fields);
+  }
+  if (!loader) Fail(nullptr);
+  loader->Finish();
+}
+
+void PgConnection::Execute(const std::string& sql, const TSQLValues& values) {
+  const PgParameters parameters(values);
+  const std::string& name = PreparedName(sql, parameters);
+  const Result result(PQexecPrepared(conn_.get(), name.c_str(), parameters.Count(),
+                                     parameters.Values(), nullptr, nullptr, 0));
+  if (!result || !Succeeded(result.get())) Fail(result.get());
+}
+
+void PgConnection::ExecuteScript(const std::string& script) {
+  const Result result(PQexec(conn_.get(), script.c_str()));
+  if (!result || !Succeeded(result.get())) Fail(result.get());
+}
+
+void PgConnection::Begin() {
+  ExecuteScript("begin");
+}
+
+void PgConnection::Commit() {
+  ExecuteScript("commit");
+}
+
+void PgConnection::Rollback() noexcept {
+  PQclear(PQexec(conn_.get(), "rollback"));
+}
+
+bool PgConnection::HasTables() {
+  TzClientDataSet tables;
+  Query(
+      "select count(*) as n from information_schema.tables where table_schema = "
+      "current_schema() and table_type = 'BASE TABLE'",
+      {}, tables);
+  return tables.Fields(0).AsLargeInt() > 0;
+}

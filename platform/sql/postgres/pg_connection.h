@@ -1,0 +1,44 @@
+// A PostgreSQL server as the host's connection (libpq). Statements are prepared on the server
+// once per text and kind of values; values travel as typed parameters, never inside the text;
+// rows arrive one at a time, so a large result never sits twice in memory.
+#pragma once
+
+#include <libpq-fe.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/sql/connection.h"
+#include "platform/sql/postgres/pg_parameters.h"
+#include "platform/sql/postgres/pg_uri.h"
+
+class PgConnection final : public TzSQLConnection {
+ public:
+  // Connects; raises with the server's text (never the password) when it cannot.
+  explicit PgConnection(const std::string& uri);
+  ~PgConnection() override;
+
+  void Query(const std::string& sql, const TSQLValues& values, TzClientDataSet& into) override;
+  void Execute(const std::string& sql, const TSQLValues& values) override;
+  void ExecuteScript(const std::string& script) override;
+  void Begin() override;
+  void Commit() override;
+  void Rollback() noexcept override;
+  bool HasTables() override;
+  std::string Describe() const override { return uri_.Public(); }
+
+ private:
+  struct FinishConnection {
+    void operator()(PGconn* conn) const { PQfinish(conn); }
+  };
+
+  // The server-side statement for the text and the kinds of the values, prepared on first use.
+  const std::string& PreparedName(const std::string& sql, const PgParameters& parameters);
+  [[noreturn]] void Fail(const PGresult* result) const;
+
+  PgUri uri_;
+  std::unique_ptr<PGconn, FinishConnection> conn_;
+  // Server-side statement names by value kinds and text.
+  std::unordered_map<std::string, std::string> statements_;
+};

@@ -1,0 +1,146 @@
+#include "platform/sql/sqlite/sqlite_connection.h"
+
+#include "platform/rtl/iso_date.h"
+#include "platform/sql/named_parameters.h"
+#include "platform/sql/sqlite/sqlite_result.h"
+
+namespace {
+
+// A writer holding the file is waited for this long before a statement gives up with SQLite's
+// "database is locked".
+constexpr int kBusyTimeoutMs = 5000;
+
+// A movement query reads the table in index order, that is, all over the file: a page cache of
+// 64 MiB and reads through a memory map keep that from costing a system call per page.
+constexpr const char* kReadTuning = "pragma cache_size = -65536; pragma mmap_size = 1073741824";
+
+// Leaves a statement ready for its next use, also when a step raised.
+class ResetOnExit {
+ public:
+  explicit ResetOnExit(sqlite3_stmt* statement) : statement_(statement) {}
+  ~ResetOnExit() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+  ResetOnExit(const ResetOnExit&) = delete;
+  ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
+int BindValue(sqlite3_stmt* statement, int position, const TSQLValue& value) {
+  struct Binder {
+    sqlite3_stmt* s;
+    int at;
+    int operator()(std::monostate) const { return sqlite3_bind_null(s, at); }
+    int operator()(int64_t v) const { return sqlite3_bind_int64(s, at, v); }
+    int operator()(double v) const { return sqlite3_bind_double(s, at, v); }
+    int operator()(const std::string& v) const {
+      return sqlite3_bind_text(s, at, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
+    int operator()(const TSQLDate& v) const {
+      const std::string text = iso_date::ToIso(v.Value);
+      return sqlite3_bind_text(s, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+  };
+  return std::visit(Binder{statement, position}, value);
+}
+
+}  // namespace
+
+SQLiteConnection::SQLiteConnection(const std::string& file, bool create) : file_(file) {
+  sqlite3* db = nullptr;
+  // One thread uses a connection: SQLite's own locking is not needed.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+  const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+  db_.reset(db);
+  if (rc != SQLITE_OK) Fail();
+  sqlite3_extended_result_codes(db, 0);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // SQLite reads the file lazily: touching the catalogue now reports a file that is not a
+  // database at once, not at the first statement.
+  if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) !=
+      SQLITE_OK) {
+    Fail();
+  }
+  ExecuteScript(kReadTuning);
+}
+
+SQLiteConnection::~SQLiteConnection() = default;
+
+void SQLiteConnection::Fail() const {
+  throw Exception(db_ ? sqlite3_errmsg(db_.get()) : "Memória insuficiente para abrir o banco.");
+}
+
+SQLiteConnection::Prepared& SQLiteConnection::PreparedFor(const std::string& sql) {
+  if (const auto found = statements_.find(sql); found != statements_.end()) return found->second;
+  const PositionalStatement positional = ToPositional(sql, '?');
+  sqlite3_stmt* statement = nullptr;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v3(db_.get(), positional.Text.c_str(),
+                         static_cast<int>(positional.Text.size()), SQLITE_PREPARE_PERSISTENT,
+                         &statement, &tail) != SQLITE_OK) {
+    Fail();
+  }
+  Prepared prepared{std::unique_ptr<sqlite3_stmt, FinalizeStatement>(statement),
+                    positional.ParameterCount};
+  if (statement == nullptr) throw Exception("Comando SQL vazio.");
+  for (; tail != nullptr && *tail != '\0'; ++tail) {
+    if (*tail != ' ' && *tail != '\t' && *tail != '\n' && *tail != '\r' && *tail != ';') {
+      throw Exception("Apenas um comando SQL por vez: " + sql);
+    }
+  }
+  return statements_.emplace(sql, std::move(prepared)).first->second;
+}
+
+sqlite3_stmt* SQLiteConnection::Bound(const std::string& sql, const TSQLValues& values) {
+  Prepared& prepared = PreparedFor(sql);
+  CheckParameterCount(prepared.ParameterCount, values.size());
+  sqlite3_stmt* statement = prepared.Statement.get();
+  sqlite3_reset(statement);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (BindValue(statement, static_cast<int>(i) + 1, values[i]) != SQLITE_OK) Fail();
+  }
+  return statement;
+}
+
+void SQLiteConnection::Query(const std::string& sql, const TSQLValues& values,
+                             TzClientDataSet& into) {
+  sqlite3_stmt* statement = Bound(sql, values);
+  const ResetOnExit reset(statement);
+  FillFromStatement(db_.get(), statement, into);
+}
+
+void SQLiteConnection::Execute(const std::string& sql, const TSQLValues& values) {
+  sqlite3_stmt* statement = Bound(sql, values);
+  const ResetOnExit reset(statement);
+  int rc = SQLITE_ROW;
+  while (rc == SQLITE_ROW) rc = sqlite3_step(statement);
+  if (rc != SQLITE_DONE) Fail();
+}
+
+void SQLiteConnection::ExecuteScript(const std::string& script) {
+  if (sqlite3_exec(db_.get(), script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
+}
+
+void SQLiteConnection::Begin() {
+  ExecuteScript("begin");
+}
+
+void SQLiteConnection::Commit() {
+  ExecuteScript("commit");
+}
+
+void SQLiteConnection::Rollback() noexcept {
+  sqlite3_exec(db_.get(), "rollback", nullptr, nullptr, nullptr);
+}
+
+bool SQLiteConnection::HasTables() {
+  TzClientDataSet tables;
+  Query(
+      "select count(*) as N from sqlite_master where type = 'table' and name not like "
+      "'sqlite%'",
+      {}, tables);
+  return tables.Fields(0).AsLargeInt() > 0;
+}

@@ -1,0 +1,50 @@
+// A SQLite file as the host's connection. Statements are prepared once per text and kept for
+// the connection's life, so a refresh or a repeated insert costs no new compilation.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/sql/connection.h"
+
+class SQLiteConnection final : public TzSQLConnection {
+ public:
+  // Opens the file (creating it when create is true). Raises with SQLite's text when it cannot,
+  // or when the file is not a database.
+  SQLiteConnection(const std::string& file, bool create);
+  ~SQLiteConnection() override;
+
+  void Query(const std::string& sql, const TSQLValues& values, TzClientDataSet& into) override;
+  void Execute(const std::string& sql, const TSQLValues& values) override;
+  void ExecuteScript(const std::string& script) override;
+  void Begin() override;
+  void Commit() override;
+  void Rollback() noexcept override;
+  bool HasTables() override;
+  std::string Describe() const override { return file_; }
+
+ private:
+  struct CloseDatabase {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+  };
+  struct FinalizeStatement {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+  };
+  struct Prepared {
+    std::unique_ptr<sqlite3_stmt, FinalizeStatement> Statement;
+    int ParameterCount = 0;
+  };
+
+  // The statement of that text, prepared on first use, with the values bound.
+  sqlite3_stmt* Bound(const std::string& sql, const TSQLValues& values);
+  Prepared& PreparedFor(const std::string& sql);
+  [[noreturn]] void Fail() const;
+
+  std::string file_;
+  std::unique_ptr<sqlite3, CloseDatabase> db_;
+  // Declared after db_, so the statements are finalized before the database closes.
+  std::unordered_map<std::string, Prepared> statements_;
+};

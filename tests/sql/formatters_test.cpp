@@ -1,0 +1,73 @@
+// Registration numbers and the establishment caption.
+#include <gtest/gtest.h>
+
+#include "host/data_services.h"
+
+namespace {
+
+struct FederalCase {
+  const char* name;
+  int kind;
+  const char* number;
+  bool withKind;
+  const char* text;
+};
+
+TEST(FormattersTest, FederalRegistration) {
+  const FederalCase cases[] = {
+      {"cnpj", 0, "12345678000195", true, "CNPJ: 12.345.678/0001-95"},
+      {"cnpj_without_kind", 0, "12345678000195", false, "12.345.678/0001-95"},
+      {"cnpj_already_masked", 0, " 12.345.678/0001-95 ", true, "CNPJ: 12.345.678/0001-95"},
+      {"cpf", 1, "12345678909", true, "CPF: 123.456.789-09"},
+      {"cei", 2, "123456789012", true, "CEI: 12.345.67890/12"},
+      {"caepf", 3, "12345678901234", true, "CAEPF: 123.456.789/012-34"},
+      {"cnpj_too_short", 0, " 1234567800019 ", true, "1234567800019"},
+      {"cpf_with_cnpj_digits", 1, "12345678000195", true, "12345678000195"},
+      {"cei_too_long", 2, "1234567890123", false, "1234567890123"},
+      {"unknown_kind", 255, " 12345678000195", true, "12345678000195"},
+      {"empty", 0, "", true, ""},
+      {"blanks", 1, "   ", true, ""},
+  };
+  for (const FederalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FormatarInscrFederal(static_cast<TzTipoInscrFederal>(c.kind), c.number, c.withKind),
+              c.text);
+  }
+}
+
+TEST(FormattersTest, StateRegistrationIsTrimmed) {
+  EXPECT_EQ(FormatarInscricaoEstadual("  110.042.490.114 \t"), "110.042.490.114");
+  EXPECT_EQ(FormatarInscricaoEstadual("ISENTO"), "ISENTO");
+  EXPECT_EQ(FormatarInscricaoEstadual(""), "");
+}
+
+struct CaptionCase {
+  const char* nickname;  // nullptr: NULL
+  const char* caption;
+};
+
+TEST(FormattersTest, EstablishmentCaption) {
+  const CaptionCase cases[] = {
+      {"Campinas", "2 - Comercial Alfa Ltda (Campinas)"},
+      {"", "2 - Comercial Alfa Ltda"},
+      {"  ", "2 - Comercial Alfa Ltda"},
+      {nullptr, "2 - Comercial Alfa Ltda"},
+  };
+  for (const CaptionCase& c : cases) {
+    SCOPED_TRACE(c.caption);
+    TzClientDataSet estab;
+    estab.FieldDefs().Add("CODIGOESTAB", TFieldType::ftInteger);
+    estab.FieldDefs().Add("NOMEESTAB", TFieldType::ftString, 100);
+    estab.FieldDefs().Add("APELIDOESTAB", TFieldType::ftString, 40);
+    estab.CreateDataSet();
+    estab.Append();
+    estab.FieldByName("CODIGOESTAB").SetAsInteger(2);
+    estab.FieldByName("NOMEESTAB").SetAsString("Comercial Alfa Ltda");
+    if (c.nickname != nullptr) estab.FieldByName("APELIDOESTAB").SetAsString(c.nickname);
+    estab.Post();
+    estab.First();
+    EXPECT_EQ(CriarTextoItemEstab(estab, true), c.caption);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// Statements on a PostgreSQL server (RETIDOS_PG_URI, set by scripts/pg-test-server.sh); skipped
+// when no server is given.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "host/data_services.h"
+#include "platform/sql/connection.h"
+#include "tests/sql/temp_database.h"
+
+namespace {
+
+std::string ServerUri() {
+  const char* uri = std::getenv("RETIDOS_PG_URI");
+  return uri == nullptr ? std::string() : uri;
+}
+
+// The password of a URI "postgresql://user:password@host...".
+std::string PasswordOf(const std::string& uri) {
+  const size_t colon = uri.find(':', uri.find("://") + 3);
+  const size_t at = uri.find('@');
+  return uri.substr(colon + 1, at - colon - 1);
+}
+
+std::string WithPassword(const std::string& uri, const std::string& password) {
+  const size_t colon = uri.find(':', uri.find("://") + 3);
+  return uri.substr(0, colon + 1) + password + uri.substr(uri.find('@'));
+}
+
+class PostgresTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (ServerUri().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
+    db_ = OpenConnection(ServerUri());
+    db_->ExecuteScript(
+        "drop table if exists TIPOS; create table TIPOS (I2 SMALLINT, I4 INTEGER, I8 BIGINT, "
+        "N NUMERIC(15,2), F4 REAL, F8 DOUBLE PRECISION, D DATE, S TIMESTAMP, X TEXT, "
+        "V VARCHAR(7), C CHAR(2), \"Misto\" INTEGER);"
+        "insert into TIPOS values (1, 2, 3, 1234.56, 1.5, 2.25, '2026-01-05', "
+        "'2026-01-05 10:30:00', 'texto', 'v', 'c', 4), (null, 20, null, null, null, null, null, "
+        "null, null, null, null, null);");
+    SetCurrentConnection(db_.get());
+  }
+  void TearDown() override { SetCurrentConnection(nullptr); }
+  std::unique_ptr<TzSQLConnection> db_;
+};
+
+struct TypeCase {
+  const char* column;
+  TFieldType type;
+  int size;
+};
+
+TEST_F(PostgresTest, FieldTypesFromColumnTypes) {
+  auto rows = ExecutarSQL("select * from TIPOS where I4 = :I", {int64_t{2}});
+  const TypeCase cases[] = {
+      {"I2", TFieldType::ftInteger, 0}, {"I4", TFieldType::ftInteger, 0},
+      {"I8", TFieldType::ftInteger, 0}, {"N", TFieldType::ftFloat, 0},
+      {"F4", TFieldType::ftFloat, 0},   {"F8", TFieldType::ftFloat, 0},
+      {"D", TFieldType::ftDate, 0},     {"S", TFieldType::ftDateTime, 0},
+      {"X", TFieldType::ftString, 0},   {"V", TFieldType::ftString, 7},
+      {"C", TFieldType::ftString, 2},   {"Misto", TFieldType::ftInteger, 0},
+  };
+  ASSERT_EQ(rows->RecordCount(), 1);
+  for (const TypeCase& c : cases) {
+    SCOPED_TRACE(c.column);
+    const TField& field = rows->FieldByName(c.column);  // the server names them in lower case
+    EXPECT_EQ(field.DataType(), c.type);
+    EXPECT_EQ(field.Size(), c.size);
+  }
+  EXPECT_EQ(rows->FieldByName("n").AsFloat(), 1234.56);
+  EXPECT_EQ(rows->FieldByName("D").AsDateTime(), EncodeDate(2026, 1, 5));
+  EXPECT_EQ(rows->FieldByName("S").AsDateTime(), EncodeDate(2026, 1, 5) + 0.4375);
+  EXPECT_EQ(rows->FieldByName("C").AsString(), "c ");
+  EXPECT_EQ(rows->FieldByName("X").AsString(), "texto");
+}
+
+TEST_F(PostgresTest, TypedValuesAndRewrittenParameters) {
+  auto rows = ExecutarSQL(
+      "select I4 /* :Nada */, ':Texto' as T, D::text as DT -- :Outro\n from TIPOS where D "
+      "between :Inicio and :Fim and I8 = :Codigo and X = :Nome and N > :Valor",
+      {TSQLDate{EncodeDate(2026, 1, 1)}, TSQLDate{EncodeDate(2026, 1, 31)}, int64_t{3},
+       std::string("texto"), 1000.5});
+  ASSERT_EQ(rows->RecordCount(), 1);
+  EXPECT_EQ(rows->FieldByName("T").AsString(), ":Texto");
+  EXPECT_EQ(rows->FieldByName("DT").AsString(), "2026-01-05");
+}
+
+TEST_F(PostgresTest, NullsAndRefresh) {
+  auto rows = ExecutarSQL("select I4, N from TIPOS where I4 >= :Minimo", {int64_t{0}});
+  rows->SetIndexFieldNames("I4");
+  EXPECT_EQ(ColumnText(*rows, "I4"), "2,20");
+  RefreshSQL(*rows, {int64_t{10}});
+  EXPECT_EQ(ColumnText(*rows, "I4"), "20");
+  EXPECT_TRUE(rows->FieldByName("N").IsNull());
+}
+
+TEST_F(PostgresTest, MissingTableRaisesWithTheServerText) {
+  try {
+    ExecutarSQL("select * from NADA", {});
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.Message(), "relation \"nada\" does not exist");
+  }
+  auto after = ExecutarSQL("select 1 as UM", {});  // the connection is still usable
+  EXPECT_EQ(after->FieldByName("UM").AsInteger(), 1);
+}
+
+TEST_F(PostgresTest, ConnectionErrorsNeverShowThePassword) {
+  const std::string uri = ServerUri();
+  const std::string password = PasswordOf(uri);
+  const std::string wrong = "Errada" + password;
+  struct {
+    const char* name;
+    std::string uri;
+    const char* expected;
+  } cases[] = {
+      {"wrong_password", WithPassword(uri, wrong), "password authentication failed"},
+      {"refused", "postgresql://u:" + password + "@127.0.0.1:1/retidos_test", "Connection refused"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      OpenConnection(c.uri);
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      const std::string message = e.Message();
+      EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+      EXPECT_EQ(message.find(password), std::string::npos) << message;
+      EXPECT_EQ(message.find("Não foi possível conectar ao banco de dados postgresql://"), 0u)
+          << message;
+    }
+  }
+  EXPECT_EQ(db_->Describe().find(password), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// Statements on a real SQLite file: parameters, field types, refresh, errors and the schema.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "host/data_services.h"
+#include "platform/sql/schema.h"
+#include "tests/sql/temp_database.h"
+
+namespace {
+
+class SQLiteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_.Db().ExecuteScript("create table ERRADA (D DATE); insert into ERRADA values ('ontem');");
+    for (int company : {1, 2}) {
+      for (int estab : {3, 1, 2}) {
+        db_.Db().Execute(
+            "insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB) values "
+            "(:Empresa, :Estab, :Nome, null)",
+            {int64_t{company}, int64_t{estab},
+             "Loja " + std::string(1, static_cast<char>('a' + (company * 7 + estab) % 5))});
+      }
+    }
+  }
+  TempDatabase db_;
+};
+
+struct ParameterCase {
+  const char* name;
+  const char* sql;
+  TSQLValues values;
+  const char* codes;
+};
+
+TEST_F(SQLiteTest, NamedParametersBindByPositionInOrderOfAppearance) {
+  const ParameterCase cases[] = {
+      {"one",
+       "select CODIGOESTAB from ESTAB where CODIGOEMPRESA = :CodigoEmpresa order by 1",
+       {int64_t{2}},
+       "1,2,3"},
+      {"repeated_name_takes_two_values",
+       "select CODIGOESTAB from ESTAB where CODIGOEMPRESA = :E and (CODIGOESTAB = :X or "
+       "CODIGOESTAB = :X) order by 1",
+       {int64_t{1}, int64_t{1}, int64_t{3}},
+       "1,3"},
+      {"quoted_colon_is_text",
+       "select CODIGOESTAB from ESTAB where CODIGOEMPRESA = :E and NOMEESTAB <> ':E' order by 1",
+       {int64_t{1}},
+       "1,2,3"},
+      {"comment_left_alone",
+       "select CODIGOESTAB from ESTAB -- :Nada\n where CODIGOEMPRESA = :E and CODIGOESTAB > :Min "
+       "order by 1",
+       {int64_t{1}, int64_t{1}},
+       "2,3"},
+      {"text_value",
+       "select CODIGOESTAB from ESTAB where NOMEESTAB = :Nome and CODIGOEMPRESA = :E",
+       {std::string("Loja d"), int64_t{1}},
+       "1"},
+  };
+  for (const ParameterCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rows = ExecutarSQL(c.sql, c.values);
+    EXPECT_EQ(ColumnText(*rows, "CODIGOESTAB"), c.codes);
+  }
+}
+
+TEST_F(SQLiteTest, DatesBindAsIsoText) {
+  const TDateTime day = EncodeDate(2026, 1, 5);
+  auto rows = ExecutarSQL("select :Dia as DIA, :Hora as HORA, typeof(:Dia) as TIPO",
+                          {TSQLDate{day}, TSQLDate{day + 0.4375}, TSQLDate{day}});
+  EXPECT_EQ(rows->FieldByName("DIA").AsString(), "2026-01-05");
+  EXPECT_EQ(rows->FieldByName("HORA").AsString(), "2026-01-05 10:30:00");
+  EXPECT_EQ(rows->FieldByName("TIPO").AsString(), "text");
+}
+
+struct TypeCase {
+  const char* column;  // as the result names it
+  TFieldType type;
+  int size;
+};
+
+TEST_F(SQLiteTest, FieldTypesFollowDeclaredTypes) {
+  db_.Db().ExecuteScript(
+      "create table T (I INTEGER, B BIGINT, V VARCHAR(7), C CHAR(2), X TEXT, L CLOB, D DATE, "
+      "S TIMESTAMP, N NUMERIC(15,2), M DECIMAL(7,4), R REAL, F FLOAT, P DOUBLE PRECISION);"
+      "insert into T values (1, 2, 'v', 'c', 'x', 'l', '2026-01-05', '2026-01-05 10:30:00', "
+      "1.5, 2.25, 3.5, 4.5, 5.5);");
+  auto rows = ExecutarSQL(
+      "select T.*, I as APELIDO, I + 1 as SOMA, R * 2 as DOBRO, V || 'w' as JUNTO, "
+      "(select max(I) from T where I > 5) as NADA from T",
+      {});
+  const TypeCase cases[] = {
+      {"I", TFieldType::ftInteger, 0},    {"B", TFieldType::ftInteger, 0},
+      {"V", TFieldType::ftString, 7},     {"C", TFieldType::ftString, 2},
+      {"X", TFieldType::ftString, 0},     {"L", TFieldType::ftString, 0},
+      {"D", TFieldType::ftDate, 0},       {"S", TFieldType::ftDateTime, 0},
+      {"N", TFieldType::ftFloat, 0},      {"M", TFieldType::ftFloat, 0},
+      {"R", TFieldType::ftFloat, 0},      {"F", TFieldType::ftFloat, 0},
+      {"P", TFieldType::ftFloat, 0},      {"APELIDO", TFieldType::ftInteger, 0},
+      {"SOMA", TFieldType::ftInteger, 0}, {"DOBRO", TFieldType::ftFloat, 0},
+      {"JUNTO", TFieldType::ftString, 0}, {"NADA", TFieldType::ftString, 0},
+  };
+  ASSERT_EQ(rows->FieldCount(), static_cast<int>(std::size(cases)));
+  for (const TypeCase& c : cases) {
+    SCOPED_TRACE(c.column);
+    const TField& field = rows->FieldByName(c.column);
+    EXPECT_EQ(field.FieldName(), c.column);
+    EXPECT_EQ(field.DataType(), c.type);
+    EXPECT_EQ(field.Size(), c.size);
+  }
+  EXPECT_EQ(rows->FieldByName("D").AsDateTime(), EncodeDate(2026, 1, 5));
+  EXPECT_EQ(rows->FieldByName("S").AsDateTime(), EncodeDate(2026, 1, 5) + 0.4375);
+  EXPECT_EQ(rows->FieldByName("N").AsFloat(), 1.5);
+  EXPECT_TRUE(rows->FieldByName("NADA").IsNull());
+}
+
+TEST_F(SQLiteTest, ExpressionTakesTheTypeOfItsFirstValueThatIsNotNull) {
+  auto rows = ExecutarSQL(
+      "select case when CODIGOESTAB = 1 then null else CODIGOESTAB * 1.5 end as V from ESTAB "
+      "where CODIGOEMPRESA = 1 order by CODIGOESTAB",
+      {});
+  EXPECT_EQ(rows->FieldByName("V").DataType(), TFieldType::ftFloat);
+  EXPECT_EQ(rows->RecordCount(), 3);
+}
+
+TEST_F(SQLiteTest, RefreshRefillsTheSameObjectAndKeepsItsOrderAndFilter) {
+  std::unique_ptr<TzClientDataSet> rows =
+      ExecutarSQL("select CODIGOESTAB, NOMEESTAB from ESTAB where CODIGOEMPRESA = :CodigoEmpresa",
+                  {int64_t{1}});
+  TzClientDataSet* const original = rows.get();
+  rows->SetIndexFieldNames("NOMEESTAB;CODIGOESTAB");
+  EXPECT_EQ(ColumnText(*rows, "NOMEESTAB"), "Loja a,Loja d,Loja e");
+  rows->SetFilter("CODIGOESTAB <> 2");
+  rows->SetFiltered(true);
+
+  RefreshSQL(*rows, {int64_t{2}});
+  EXPECT_EQ(rows.get(), original);
+  EXPECT_EQ(rows->IndexFieldNames(), "NOMEESTAB;CODIGOESTAB");
+  EXPECT_EQ(ColumnText(*rows, "NOMEESTAB"), "Loja a,Loja c");
+  EXPECT_EQ(ColumnText(*rows, "CODIGOESTAB"), "1,3");
+
+  DestruirSQL(rows);
+  EXPECT_EQ(rows, nullptr);
+  DestruirSQL(rows);  // an empty variable is accepted
+}
+
+struct ErrorCase {
+  const char* name;
+  const char* sql;
+  TSQLValues values;
+  const char* message;
+};
+
+TEST_F(SQLiteTest, DatabaseErrorsRaiseWithTheDatabaseText) {
+  const ErrorCase cases[] = {
+      {"missing_table", "select * from NADA", {}, "no such table: NADA"},
+      {"missing_column", "select NADA from ESTAB", {}, "no such column: NADA"},
+      {"syntax", "select from where", {}, "near \"from\": syntax error"},
+      {"too_few_values",
+       "select :A, :B",
+       {int64_t{1}},
+       "O comando SQL tem 2 parâmetros e recebeu 1 valores."},
+      {"too_many_values",
+       "select 1",
+       {int64_t{1}},
+       "O comando SQL tem 0 parâmetros e recebeu 1 valores."},
+      {"two_statements",
+       "select 1; select 2",
+       {},
+       "Apenas um comando SQL por vez: select 1; select 2"},
+      {"date_column_not_a_date", "select D from ERRADA", {}, "Data inválida na coluna D: 'ontem'."},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      ExecutarSQL(c.sql, c.values);
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.Message(), c.message);
+    }
+  }
+}
+
+TEST_F(SQLiteTest, RefreshOfADatasetNotMadeByAStatementRaises) {
+  TzClientDataSet dataset;
+  try {
+    RefreshSQL(dataset, {});
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.Message(), "O conjunto de dados não foi criado por ExecutarSQL.");
+  }
+}
+
+TEST_F(SQLiteTest, CreateSchemaRefusesADatabaseWithTables) {
+  try {
+    CreateSchema(db_.Db());
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.Message(), "O banco de dados já contém tabelas.");
+  }
+}
+
+TEST_F(SQLiteTest, SchemaDeclaresTheMovementColumns) {
+  auto rows = ExecutarSQL("select * from LCTOFISSAIRETIDO", {});
+  EXPECT_EQ(rows->FieldCount(), 33);
+  EXPECT_EQ(rows->FieldByName("DATALCTOFIS").DataType(), TFieldType::ftDate);
+  EXPECT_EQ(rows->FieldByName("ALIQIRPJ").DataType(), TFieldType::ftFloat);
+  EXPECT_EQ(rows->FieldByName("VARIACAOIMPOSTOCOFINS").DataType(), TFieldType::ftInteger);
+  auto entries = ExecutarSQL("select * from LCTOFISENTRETIDO", {});
+  EXPECT_EQ(entries->FieldCount(), 36);
+  EXPECT_EQ(entries->FieldByName("SERIENF").Size(), 3);
+}
+
+struct OpenCase {
+  const char* name;
+  const char* file;
+  const char* content;  // nullptr: the file does not exist
+  const char* message;  // "%s" stands for the file's path
+};
+
+TEST(SQLiteOpenTest, BadFilesRaiseClearly) {
+  const OpenCase cases[] = {
+      {"missing_file", "nada.db", nullptr, "Banco de dados não encontrado: %s."},
+      {"not_a_database", "texto.db", "isto não é um banco de dados, só texto comum......",
+       "file is not a database"},
+  };
+  TempFolder folder;
+  for (const OpenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File(c.file);
+    if (c.content != nullptr) std::ofstream(path) << c.content;
+    std::string expected = c.message;
+    if (const size_t at = expected.find("%s"); at != std::string::npos) {
+      expected.replace(at, 2, path);
+    }
+    try {
+      OpenConnection(path);
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), expected);
+    }
+  }
+}
+
+TEST(SQLiteOpenTest, StatementsWithoutAConnectionRaise) {
+  SetCurrentConnection(nullptr);
+  try {
+    ExecutarSQL("select 1", {});
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.Message(), "Nenhum banco de dados conectado.");
+  }
+}
+
+}  // namespace
