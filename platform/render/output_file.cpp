@@ -1,0 +1,79 @@
+#include "platform/render/output_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/rtl.h"
+
+namespace {
+
+// The cause of a file error, in the user's words.
+std::string Cause(int error) {
+  switch (error) {
+    case ENOENT:
+      return "a pasta não existe";
+    case EACCES:
+    case EPERM:
+      return "permissão negada";
+    case ENOSPC:
+    case EDQUOT:
+      return "disco cheio";
+    case EISDIR:
+      return "o caminho é uma pasta";
+    case EROFS:
+      return "sistema de arquivos somente para leitura";
+    case ENOTDIR:
+      return "parte do caminho não é uma pasta";
+    default:
+      return std::strerror(error);
+  }
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const std::string& path) : path_(path) {
+  buffer_.reserve(kBufferSize);
+  if (path == "-") {
+    // What others printed before goes first.
+    file_ = stdout;
+    std::fflush(file_);
+    return;
+  }
+  file_ = std::fopen(path.c_str(), "wb");
+  if (file_ == nullptr) Fail("criar", errno);
+  owned_ = true;
+  // The object's own buffer replaces stdio's.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+}
+
+OutputFile::~OutputFile() {
+  if (owned_) std::fclose(file_);
+}
+
+void OutputFile::Flush() {
+  WriteThrough(buffer_);
+  buffer_.clear();
+}
+
+void OutputFile::WriteThrough(std::string_view data) {
+  if (data.empty()) return;
+  errno = 0;
+  if (std::fwrite(data.data(), 1, data.size(), file_) != data.size()) {
+    Fail("gravar", errno != 0 ? errno : EIO);
+  }
+}
+
+void OutputFile::Close() {
+  Flush();
+  if (!owned_) {
+    if (std::fflush(file_) != 0) Fail("gravar", errno);
+    return;
+  }
+  owned_ = false;
+  if (std::fclose(file_) != 0) Fail("gravar", errno);
+}
+
+void OutputFile::Fail(const char* what, int error) const {
+  throw Exception("Não foi possível " + std::string(what) + " o arquivo de saída " + path_ + ": " +
+                  Cause(error) + ".");
+}

@@ -1,0 +1,96 @@
+// The finished pages of a report, as the engine lays them out and the renderers draw them.
+// Positions and sizes are in layout units: points (1/72 inch) from the page's top-left corner.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/export.h"
+
+enum class Align : uint8_t { kLeft, kRight, kCenter };
+
+struct HOST_API FontSpec {
+  std::string Family = "DejaVu Sans";
+  double Size = 8;  // points
+  bool Bold = false;
+};
+
+// One piece of text on a line. The text lives in the page's buffer.
+struct TextRun {
+  int16_t X = 0;      // left edge of the box
+  int16_t Width = 0;  // box width; the text is aligned inside it and clipped to it
+  Align Alignment = Align::kLeft;
+  uint8_t Font = 0;  // index into Document::Fonts
+  uint32_t TextOffset = 0;
+  uint32_t TextLength = 0;
+};
+
+// A horizontal rule across a line's box (header and totals block separators).
+struct Rule {
+  int16_t X = 0;
+  int16_t Width = 0;
+};
+
+struct Line {
+  int16_t Y = 0;       // top of the line
+  int16_t Height = 0;  // the section's height
+  uint32_t FirstRun = 0;
+  uint16_t RunCount = 0;
+  bool RuleAbove = false;  // draw a rule across the body width at Y
+};
+
+// One page. Runs and texts of all lines are kept in two flat buffers, so that tens of thousands
+// of pages stay compact. The text "{PAGES}" in a run stands for the page count, filled in when
+// drawing.
+class HOST_API Page {
+ public:
+  // Adds a line and returns its index; add its runs right after.
+  size_t AddLine(int y, int height, bool ruleAbove = false);
+  // Adds a run to the last line; an empty text adds nothing.
+  void AddRun(int x, int width, Align alignment, uint8_t font, std::string_view text);
+
+  const std::vector<Line>& Lines() const { return lines_; }
+  const TextRun& Run(size_t index) const { return runs_[index]; }
+  std::string_view Text(const TextRun& run) const {
+    return std::string_view(text_).substr(run.TextOffset, run.TextLength);
+  }
+
+ private:
+  std::vector<Line> lines_;
+  std::vector<TextRun> runs_;
+  std::string text_;
+};
+
+struct HOST_API Document {
+  std::string Title;          // the PDF's title, when not empty
+  double PageWidth = 595.28;  // A4 portrait, points
+  double PageHeight = 841.89;
+  double MarginLeft = 28;
+  double MarginRight = 28;
+  std::vector<FontSpec> Fonts;  // at least one
+  std::vector<Page> Pages;
+  // Text columns of the plain-text rendering: one character cell is this many points wide.
+  double TextCellWidth = 4.2;
+  // Text rows: one row is this many points high.
+  double TextRowHeight = 10;
+};
+
+// Draws finished pages. Implementations: PDF (cairo and pango) and plain text.
+class HOST_API Renderer {
+ public:
+  virtual ~Renderer();
+  // Writes the document to the stream-like sink at path ("-" is standard output for text).
+  // REQUIRES: path is writable; the caller handles temporary names and renaming.
+  virtual void Render(const Document& document, const std::string& path) = 0;
+};
+
+enum class OutputFormat { kPdf, kText };
+
+// The renderer for the format; the caller owns it.
+HOST_API std::unique_ptr<Renderer> MakeRenderer(OutputFormat format);
+// The format for an output path: ".pdf" PDF, ".txt" or "-" text; raises otherwise with
+// `Formato de saída não suportado: <path> (use .pdf, .txt ou -).`
+HOST_API OutputFormat FormatForPath(const std::string& path);

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/render/page_model.h"
+#include "tests/render/render_test_support.h"
+
+namespace {
+
+// The text of a PDF as poppler's pdftotext lays it out.
+std::string PdfText(const ScratchDir& dir, const std::string& pdf) {
+  const std::string text = dir.Path("text.txt");
+  const std::string command = "pdftotext -layout '" + pdf + "' '" + text + "'";
+  if (std::system(command.c_str()) != 0) return "pdftotext failed on " + pdf;
+  return ReadFile(text);
+}
+
+Document TwoPageReport() {
+  Document document = SmallDocument();
+  document.Title = "Relação de Impostos Retidos";
+  for (int number = 1; number <= 2; ++number) {
+    Page& page = document.Pages.emplace_back();
+    page.AddLine(28, 14);
+    page.AddRun(28, 300, Align::kLeft, 1, "Relação de Impostos Retidos");
+    page.AddRun(400, 167, Align::kRight, 0, "Página " + std::to_string(number) + " de {PAGES}");
+    page.AddLine(60, 12, true);
+    page.AddRun(28, 80, Align::kLeft, 1, "Espécie");
+    page.AddRun(110, 60, Align::kCenter, 1, "Série");
+    page.AddRun(180, 100, Align::kLeft, 1, "Período Contábil");
+    page.AddRun(480, 87, Align::kRight, 1, "Saída");
+    page.AddLine(72, 12);
+    page.AddRun(28, 80, Align::kLeft, 0, "NF-e");
+    page.AddRun(110, 60, Align::kCenter, 0, "1");
+    page.AddRun(180, 40, Align::kLeft, 0, "Construtora São João Ltda");
+    page.AddRun(480, 87, Align::kRight, 0, "1.234,56");
+  }
+  return document;
+}
+
+TEST(PdfRendering, TextReadsBackWithAccentsAndPageCount) {
+  ScratchDir dir;
+  const std::string pdf = dir.Path("report.pdf");
+  MakeRenderer(OutputFormat::kPdf)->Render(TwoPageReport(), pdf);
+  ASSERT_EQ(ReadFile(pdf).substr(0, 5), "%PDF-");
+  const std::string text = PdfText(dir, pdf);
+  for (const char* expected :
+       {"Relação de Impostos Retidos", "Página 1 de 2", "Página 2 de 2", "Espécie", "Série",
+        "Período Contábil", "Saída", "NF-e", "1.234,56", "Constru…"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing from:\n" << text;
+  }
+  EXPECT_EQ(text.find("{PAGES}"), std::string::npos);
+  EXPECT_EQ(text.find("São João"), std::string::npos) << "the narrow box must elide the name";
+}
+
+TEST(PdfRendering, TextsNeedingFullShapingStillDraw) {
+  Document document = SmallDocument();
+  Page& page = document.Pages.emplace_back();
+  page.AddLine(28, 12);
+  // A decomposed accent (e + combining acute) goes through pango's shaping.
+  page.AddRun(28, 200, Align::kLeft, 0, "Cafe\xCC\x81 Ltda");
+  ScratchDir dir;
+  const std::string pdf = dir.Path("shaped.pdf");
+  MakeRenderer(OutputFormat::kPdf)->Render(document, pdf);
+  const std::string text = PdfText(dir, pdf);
+  EXPECT_NE(text.find("Caf"), std::string::npos) << text;
+  EXPECT_NE(text.find("Ltda"), std::string::npos) << text;
+}
+
+// The darkest grey of each pixel row across the body, from the page rasterized at 72 dpi (one
+// pixel per point) by poppler's pdftoppm.
+std::vector<int> DarkestPerRow(const ScratchDir& dir, const std::string& pdf) {
+  const std::string command =
+      "pdftoppm -r 72 -gray -singlefile '" + pdf + "' '" + dir.Path("page") + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  std::istringstream image(ReadFile(dir.Path("page.pgm")));
+  std::string magic;
+  int width = 0, height = 0, maximum = 0;
+  image >> magic >> width >> height >> maximum;
+  image.get();
+  std::vector<int> darkest(static_cast<size_t>(height), maximum);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int grey = static_cast<unsigned char>(image.get());
+      if (x >= 100 && x < 500)
+        darkest[static_cast<size_t>(y)] = std::min(darkest[static_cast<size_t>(y)], grey);
+    }
+  }
+  return darkest;
+}
+
+TEST(PdfRendering, RulesCrossTheBodyBesideShapedTexts) {
+  Document document = SmallDocument();
+  Page& page = document.Pages.emplace_back();
+  page.AddLine(100, 12, true);
+  page.AddRun(28, 50, Align::kLeft, 0, "Total");
+  page.AddLine(200, 12, true);
+  page.AddRun(28, 50, Align::kLeft, 0, "Cafe\xCC\x81");
+  ScratchDir dir;
+  const std::string pdf = dir.Path("rules.pdf");
+  MakeRenderer(OutputFormat::kPdf)->Render(document, pdf);
+  const std::vector<int> darkest = DarkestPerRow(dir, pdf);
+  ASSERT_GT(darkest.size(), 300u);
+  const auto ruled = [&](int y) { return std::min(darkest[y - 1], darkest[y]) < 200; };
+  EXPECT_TRUE(ruled(100));
+  EXPECT_TRUE(ruled(200));
+  EXPECT_FALSE(ruled(150));
+  EXPECT_FALSE(ruled(300));
+}
+
+TEST(PdfRendering, SameInputAndEpochGiveTheSameFile) {
+  setenv("SOURCE_DATE_EPOCH", "1767225600", 1);
+  ScratchDir dir;
+  MakeRenderer(OutputFormat::kPdf)->Render(TwoPageReport(), dir.Path("a.pdf"));
+  MakeRenderer(OutputFormat::kPdf)->Render(TwoPageReport(), dir.Path("b.pdf"));
+  unsetenv("SOURCE_DATE_EPOCH");
+  EXPECT_EQ(ReadFile(dir.Path("a.pdf")), ReadFile(dir.Path("b.pdf")));
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/render/page_model.h"
+#include "tests/render/render_test_support.h"
+
+namespace {
+
+// The grid of SmallDocument: margin 28 points, a cell 4.2 points wide, a row 10 points high.
+// Column c starts at x = 28 + 4.2 c; 42 points are 10 cells.
+int Col(int column) {
+  return static_cast<int>(28 + 4.2 * column + 0.5);
+}
+constexpr int kTenCells = 42;
+
+struct TextCase {
+  const char* Name;
+  std::function<void(Document&)> Build;
+  std::string Expected;
+};
+
+Page& NewPage(Document& document) {
+  return document.Pages.emplace_back();
+}
+
+const std::vector<TextCase> kCases = {
+    {"AlignsInsideTheBox",
+     [](Document& d) {
+       Page& p = NewPage(d);
+       p.AddLine(0, 10);
+       p.AddRun(Col(0), kTenCells, Align::kLeft, 0, "Nota");
+       p.AddRun(Col(10), kTenCells, Align::kRight, 0, "1.234,56");
+       p.AddRun(Col(20), kTenCells, Align::kCenter, 1, "ISS");
+     },
+     "Nota        1.234,56   ISS\n"},
+    {"CutsAccentedTextByCodePoints",
+     [](Document& d) {
+       Page& p = NewPage(d);
+       p.AddLine(0, 10);
+       p.AddRun(Col(0), 21, Align::kLeft, 0, "Relação de Impostos");
+       p.AddRun(Col(6), 21, Align::kRight, 0, "Período");
+     },
+     "Relaç Perío\n"},
+    {"SkipsRowsByHeightAndSeparatesPages",
+     [](Document& d) {
+       Page& first = NewPage(d);
+       first.AddLine(0, 10);
+       first.AddRun(Col(2), kTenCells, Align::kLeft, 0, "Página 1 de {PAGES}");
+       first.AddLine(30, 10);
+       first.AddRun(Col(0), kTenCells, Align::kLeft, 0, "Espécie");
+       Page& second = NewPage(d);
+       second.AddLine(10, 10);
+       second.AddRun(Col(0), kTenCells * 2, Align::kLeft, 0, "Página 2 de {PAGES}");
+     },
+     "  Página 1 d\n\n\nEspécie\n\f\nPágina 2 de 2\n"},
+    {"DrawsRulesOnFreeRowsOnly",
+     [](Document& d) {
+       d.PageWidth = 28 + 4.2 * 12 + 28;
+       Page& p = NewPage(d);
+       p.AddLine(0, 10);
+       p.AddRun(Col(0), kTenCells, Align::kLeft, 0, "Série");
+       p.AddLine(20, 10, true);
+       p.AddRun(Col(0), kTenCells, Align::kLeft, 0, "Total");
+       p.AddLine(30, 10, true);
+       p.AddRun(Col(0), kTenCells, Align::kLeft, 0, "Saída");
+       p.AddLine(40, 10, true);
+     },
+     "Série\n------------\nTotal\nSaída\n------------\n"},
+    {"LaterRunsOverwriteOverlaps",
+     [](Document& d) {
+       Page& p = NewPage(d);
+       p.AddLine(0, 10);
+       p.AddRun(Col(0), kTenCells, Align::kLeft, 0, "Contábil");
+       p.AddRun(Col(4), kTenCells, Align::kLeft, 0, "ção");
+     },
+     "Contçãol\n"},
+    {"MergesLinesOnOneRowAndTrimsBlanks",
+     [](Document& d) {
+       Page& p = NewPage(d);
+       p.AddLine(0, 5);
+       p.AddRun(Col(10), kTenCells, Align::kLeft, 0, "B  ");
+       p.AddLine(5, 5);
+       p.AddRun(Col(0), kTenCells, Align::kLeft, 0, "A");
+     },
+     "A         B\n"},
+    {"BlanksControlCharactersAndMarksBadBytes",
+     [](Document& d) {
+       Page& p = NewPage(d);
+       p.AddLine(0, 10);
+       p.AddRun(Col(0), kTenCells * 2, Align::kLeft, 0, "a\tb\nc\fd\xC3(e");
+     },
+     "a b c d\xEF\xBF\xBD(e\n"},
+    {"EmptyPagesStillSeparate",
+     [](Document& d) {
+       NewPage(d);
+       NewPage(d).AddLine(0, 10);
+       d.Pages.back().AddRun(Col(0), kTenCells, Align::kLeft, 0, "{PAGES}");
+     },
+     "\f2\n"},
+};
+
+class TextRendering : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TextRendering, WritesTheExpectedGrid) {
+  Document document = SmallDocument();
+  GetParam().Build(document);
+  ScratchDir dir;
+  const std::string path = dir.Path("out.txt");
+  MakeRenderer(OutputFormat::kText)->Render(document, path);
+  EXPECT_EQ(ReadFile(path), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextRendering, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
