@@ -1,0 +1,135 @@
+// The standard page header: company, title, period, break, movement type, establishment
+// selection, page n of m, time of issue and the column headings (section 1).
+#include <cstdlib>
+#include <ctime>
+
+#include "host/data_services.h"
+#include "host/report.h"
+#include "platform/engine/report_impl.h"
+#include "platform/rtl/fault_injection.h"
+
+namespace {
+
+// The time of issue: SOURCE_DATE_EPOCH (UTC) when set, so that output can be reproduced; else
+// the local time now. Shown as the short date and hh:mm.
+std::string TimeOfIssue() {
+  std::time_t seconds = std::time(nullptr);
+  std::tm parts{};
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  char* end = nullptr;
+  const long long fixed = epoch == nullptr ? 0 : std::strtoll(epoch, &end, 10);
+  if (epoch != nullptr && *epoch != '\0' && *end == '\0' && fixed >= 0) {
+    seconds = static_cast<std::time_t>(fixed);
+    gmtime_r(&seconds, &parts);
+  } else {
+    localtime_r(&seconds, &parts);
+  }
+  char clock[8];
+  std::snprintf(clock, sizeof clock, "%02d:%02d", parts.tm_hour % 100, parts.tm_min % 100);
+  return DateToStr(EncodeDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday)) + " " + clock;
+}
+
+// A date parameter as the header shows it: in the short date format when it is a date, else as
+// typed.
+std::string PeriodDate(const std::string& text) {
+  const std::string trimmed = Trim(text);
+  TDateTime date = 0;
+  return TryStrToDate(trimmed, date) ? DateToStr(date) : trimmed;
+}
+
+struct HeaderRun {
+  int X;
+  int Width;
+  Align Alignment;
+  uint8_t Font;
+  std::string Text;
+};
+
+}  // namespace
+
+struct TzCabecalhoRelatorio::Impl {
+  // Adds one header line of runs at the cursor of the current page.
+  void Line(int height, const std::vector<HeaderRun>& runs) const;
+
+  TzrwReport* Rep;
+  std::string EstabSelection;
+  std::string IssuedAt;
+  std::string CompanyName;
+  std::string CompanyRegistration;
+};
+
+void TzCabecalhoRelatorio::Impl::Line(int height, const std::vector<HeaderRun>& runs) const {
+  TzrwReport::Impl& report = Rep->Internals();
+  const int y = report.paginator.Place(height);
+  Page& page = report.CurrentPage();
+  page.AddLine(y, height);
+  for (const HeaderRun& run : runs)
+    page.AddRun(run.X, run.Width, run.Alignment, run.Font, run.Text);
+}
+
+// Of the arguments only the report and the establishment selection shape this header; the
+// others are accepted as the plug-in passes them.
+TzCabecalhoRelatorio::TzCabecalhoRelatorio(TzrwReport* rep, bool, bool, bool, bool, bool,
+                                           const std::vector<int>&, int, int, int,
+                                           const std::string& estabSelection, const std::string&,
+                                           bool)
+    : impl_(std::make_unique<Impl>()) {
+  fault::Checkpoint("TzCabecalhoRelatorio.Create");
+  if (rep == nullptr) throw Exception("Cabeçalho sem relatório.");
+  impl_->Rep = rep;
+  impl_->EstabSelection = estabSelection;
+  impl_->IssuedAt = TimeOfIssue();
+}
+
+TzCabecalhoRelatorio::~TzCabecalhoRelatorio() = default;
+
+void TzCabecalhoRelatorio::Executar(int32_t company) {
+  fault::Checkpoint("TzCabecalhoRelatorio.Executar");
+  TzrwReport::Impl& report = impl_->Rep->Internals();
+  if (report.trace != nullptr) report.trace->Write({{"ev", "company"}, {"code", company}});
+  std::unique_ptr<TzClientDataSet> row = ExecutarSQL(
+      "select NOMEEMPRESA, TIPOINSCR, INSCRFEDERAL from EMPRESA where CODIGOEMPRESA = :Codigo",
+      {TSQLValue(int64_t{company})});
+  if (row->IsEmpty()) throw Exception("Empresa " + std::to_string(company) + " não encontrada.");
+  impl_->CompanyName = row->FieldByName("NOMEEMPRESA").AsString();
+  // TIPOINSCR counts kinds from 1 (1 CNPJ, 2 CPF, ...), the formatter from 0.
+  const auto kind = static_cast<TzTipoInscrFederal>(row->FieldByName("TIPOINSCR").AsInteger() - 1);
+  impl_->CompanyRegistration =
+      FormatarInscrFederal(kind, row->FieldByName("INSCRFEDERAL").AsString(), true);
+  // The header names the company: a new company never continues another one's page.
+  report.paginator.EndPage();
+}
+
+void TzCabecalhoRelatorio::ImpressaoCabecalho() {
+  fault::Checkpoint("TzCabecalhoRelatorio.ImpressaoCabecalho");
+  TzrwReport::Impl& report = impl_->Rep->Internals();
+  if (!report.paginator.PageOpen()) report.OpenPage();
+  const Layout& layout = report.layout;
+  const HeaderStyle& style = layout.Header;
+  const int left = static_cast<int>(layout.MarginLeft);
+  const int width = static_cast<int>(layout.PageWidth - layout.MarginRight) - left;
+  const int third = width / 3;
+  const std::string page = "Página " + std::to_string(report.paginator.PageCount()) + " de {PAGES}";
+  const std::string estab = impl_->EstabSelection.empty() ? "todos" : impl_->EstabSelection;
+  const Impl& header = *impl_;
+
+  header.Line(style.LineHeight,
+              {{left, width - 120, Align::kLeft, style.BoldFont, header.CompanyName},
+               {left + width - 120, 120, Align::kRight, style.Font, page}});
+  header.Line(
+      style.LineHeight,
+      {{left, width - 120, Align::kLeft, style.Font, header.CompanyRegistration},
+       {left + width - 120, 120, Align::kRight, style.Font, "Emissão: " + header.IssuedAt}});
+  header.Line(style.TitleHeight,
+              {{left, width, Align::kCenter, style.TitleFont, "Relação de Impostos Retidos"}});
+  header.Line(style.LineHeight, {{left, third, Align::kLeft, style.Font,
+                                  "Período: " + PeriodDate(report.ParamText("pDataInicial")) +
+                                      " a " + PeriodDate(report.ParamText("pDataFinal"))},
+                                 {left + third, third, Align::kCenter, style.Font,
+                                  "Quebra: " + std::string(report.FieldText("RModelo"))},
+                                 {left + 2 * third, width - 2 * third, Align::kRight, style.Font,
+                                  "Tipo: " + std::string(report.FieldText("RTipo"))}});
+  header.Line(style.LineHeight,
+              {{left, width, Align::kLeft, style.Font, "Estabelecimentos: " + estab}});
+  report.DrawSection(report.Section(1));
+}

@@ -1,0 +1,102 @@
+// The report layout as the engine loads it from its JSON file: the page, the fonts, the numbered
+// sections with their heights and items, the report fields, the labels and the parameters of the
+// screen.
+//
+// File format (one JSON object):
+//   "page":       {"width", "height", "marginLeft", "marginRight", "marginTop", "marginBottom"}
+//                 in points; "textCellWidth", "textRowHeight" for the plain-text rendering.
+//   "fonts":      [{"family", "size", "bold"}], referred to by index; at least one.
+//   "header":     {"lineHeight", "titleHeight", "font", "boldFont", "titleFont"}: the standard
+//                 page header's lines.
+//   "fields":     ["RModelo", ...]: the report fields the plug-in may set.
+//   "labels":     [{"name", "caption", "left", "width", "visible", "flag", "font"}].
+//   "parameters": [{"name", "caption", "default"}], in screen order.
+//   "sections":   [{"number", "height", "ruleAbove", "ruleBelow", "items": [...]}]; an item is
+//                 {"field": name} (the field's current text), {"text": "..."} (a fixed text) or
+//                 {"label": name} (the label's caption where its Left is, when it is visible),
+//                 placed with "x" (points from the page's left edge) or "at": a label name (its
+//                 current Left), "width", "align" ("left", "right", "center") and "font".
+//
+// A label's Flag marks a heading over a numeric column: its caption is then right-aligned in the
+// label's width (as the numbers under it are); without the flag it is left-aligned.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/page_model.h"
+
+struct LayoutItem {
+  enum class Kind : uint8_t { kField, kText, kLabel };
+  Kind ItemKind = Kind::kText;
+  int Field = -1;    // kField: index into Layout::Fields
+  int Label = -1;    // kLabel: the label drawn; otherwise the label whose Left places the item
+  std::string Text;  // kText
+  int X = 0;         // when no label places the item
+  int Width = 0;
+  Align Alignment = Align::kLeft;
+  uint8_t Font = 0;
+};
+
+struct LayoutSection {
+  int Number = 0;
+  int Height = 0;
+  bool RuleAbove = false;
+  bool RuleBelow = false;
+  std::vector<LayoutItem> Items;
+};
+
+struct LayoutLabel {
+  std::string Name;
+  std::string Caption;
+  int Left = 30;
+  int Width = 60;
+  bool Visible = true;
+  bool Flag = false;
+  uint8_t Font = 0;
+};
+
+struct LayoutParameter {
+  std::string Name;
+  std::string Caption;
+  std::string Default;
+};
+
+struct HeaderStyle {
+  int LineHeight = 11;
+  int TitleHeight = 16;
+  uint8_t Font = 0;
+  uint8_t BoldFont = 0;
+  uint8_t TitleFont = 0;
+};
+
+struct Layout {
+  std::string Path;  // the file it came from, for messages
+  double PageWidth = 595.28;
+  double PageHeight = 841.89;
+  double MarginLeft = 28;
+  double MarginRight = 28;
+  double MarginTop = 28;
+  double MarginBottom = 28;
+  double TextCellWidth = 4.2;
+  double TextRowHeight = 10;
+  std::vector<FontSpec> Fonts;
+  HeaderStyle Header;
+  std::vector<std::string> Fields;
+  std::vector<LayoutLabel> Labels;
+  std::vector<LayoutParameter> Parameters;
+  std::vector<LayoutSection> Sections;
+
+  // Index of the name in Fields / Labels, or -1.
+  int FieldIndex(std::string_view name) const;
+  int LabelIndex(std::string_view name) const;
+  // The section of that number, or nullptr.
+  const LayoutSection* Section(int number) const;
+};
+
+// Reads and checks the layout file. Raises Exception naming the file and the problem: a missing
+// or unreadable file, malformed JSON, a missing or mistyped entry, a duplicate name, or an item
+// that names a field, label or font the layout does not declare.
+Layout LoadLayout(const std::string& path);

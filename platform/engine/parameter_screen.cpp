@@ -1,0 +1,52 @@
+// The flow of the parameter screen: defaults, the handler's configuration and change events,
+// the user's edits and the check of required parameters before a run.
+#include <utility>
+
+#include "platform/engine/report_impl.h"
+#include "platform/engine/report_run.h"
+
+ParameterScreen::ParameterScreen(TzrwReport& report, TzrwBaseDll& handler)
+    : report_(report), handler_(handler) {}
+
+ParameterScreen::~ParameterScreen() = default;
+
+void ParameterScreen::Open() {
+  TzpqPowerParam::Impl& screen = report_.Internals().params;
+  screen.Reset();
+  handler_.DepoisConfigurar(&parent_);
+  for (const auto& param : screen.Params) handler_.DoParamChange(&report_, param->Item);
+}
+
+void ParameterScreen::Edit(const std::string& name, const std::string& value) {
+  ScreenParam* param = report_.Internals().params.Find(name);
+  if (param == nullptr) throw ScreenRefusal("Parâmetro desconhecido: " + name + ".");
+  if (!param->Enabled) throw ScreenRefusal("Parâmetro " + name + " desabilitado.");
+  std::string previous = std::exchange(param->FieldState.Value, value);
+  try {
+    for (const auto& validator : param->FieldState.Validators) validator();
+  } catch (const Exception& refusal) {
+    param->FieldState.Value = std::move(previous);
+    throw ScreenRefusal(refusal.Message());
+  } catch (...) {
+    param->FieldState.Value = std::move(previous);
+    throw;
+  }
+  handler_.DoParamChange(&report_, param->Item);
+}
+
+void ParameterScreen::CheckRequired() const {
+  for (const auto& param : report_.Internals().params.Params) {
+    if (param->Required && Trim(param->FieldState.Value).empty()) {
+      throw ScreenRefusal("Parâmetro obrigatório não informado: " + param->Definition->Name + ".");
+    }
+  }
+}
+
+std::vector<ParamState> ParameterScreen::States() const {
+  std::vector<ParamState> states;
+  for (const auto& param : report_.Internals().params.Params) {
+    states.push_back(
+        {param->Definition->Name, param->FieldState.Value, param->Enabled, param->Required});
+  }
+  return states;
+}

@@ -1,0 +1,69 @@
+#include "tests/engine/engine_test_support.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/engine/report_impl.h"
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "engine-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::Write(const std::string& name, const std::string& text) const {
+  const std::string path = path_ + "/" + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+std::string ProductLayoutPath() {
+  return std::string(RETIDOS_SOURCE_DIR) + "/layouts/relatorio_impostos_retidos.json";
+}
+
+std::string SmallLayoutText() {
+  return R"({
+  "page": {"width": 200, "height": 100, "marginLeft": 10, "marginRight": 10, "marginTop": 10,
+           "marginBottom": 10},
+  "fonts": [{"family": "DejaVu Sans", "size": 7}],
+  "header": {"lineHeight": 10, "titleHeight": 10},
+  "fields": ["RCampo"],
+  "labels": [{"name": "etiTotal", "caption": "Total", "left": 30, "width": 50}],
+  "parameters": [{"name": "pModelo", "default": "1"}],
+  "sections": [
+    {"number": 1, "height": 10, "items": [{"label": "etiTotal"}]},
+    {"number": 9, "height": 20, "items": [{"field": "RCampo", "at": "etiTotal", "width": 60}]},
+    {"number": 14, "height": 30}
+  ]
+})";
+}
+
+std::unique_ptr<TzrwReport> MakeReport(const std::string& layoutPath) {
+  return std::make_unique<TzrwReport>(layoutPath);
+}
+
+const std::vector<Page>& PagesOf(TzrwReport& report) {
+  return report.Internals().document.Pages;
+}
+
+std::vector<std::string> PageTexts(const Page& page) {
+  std::vector<std::string> lines;
+  for (const Line& line : page.Lines()) {
+    std::string text;
+    for (uint16_t i = 0; i < line.RunCount; ++i) {
+      if (i > 0) text += "|";
+      text += page.Text(page.Run(line.FirstRun + i));
+    }
+    lines.push_back(text);
+  }
+  return lines;
+}

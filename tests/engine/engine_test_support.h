@@ -1,0 +1,41 @@
+// Helpers of the engine's tests: a temporary folder, layout files and reading pages back.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/report.h"
+#include "platform/render/page_model.h"
+
+// A folder of its own under /tmp, removed with everything in it at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Writes the file (name inside the folder) and returns its path.
+  std::string Write(const std::string& name, const std::string& text) const;
+
+ private:
+  std::string path_;
+};
+
+// The report's own layout in the source tree.
+std::string ProductLayoutPath();
+
+// A layout with one parameter, one field (RCampo), one label (etiTotal) and sections 1 (10 high,
+// the label), 9 (20 high, the field) and 14 (30 high), on a page whose body is 80 points high.
+std::string SmallLayoutText();
+
+// A report on a layout file, made with new so that it lives at a 32-bit address.
+std::unique_ptr<TzrwReport> MakeReport(const std::string& layoutPath);
+
+// The pages the report laid out so far.
+const std::vector<Page>& PagesOf(TzrwReport& report);
+
+// The texts of a page's runs, line by line, runs separated by "|".
+std::vector<std::string> PageTexts(const Page& page);

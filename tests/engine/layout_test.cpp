@@ -1,0 +1,119 @@
+// Layout files that cannot serve a report are refused naming the file and the item, at load
+// time or when the plug-in names something the layout lacks.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/engine/engine_test_support.h"
+
+namespace {
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+struct BadLayout {
+  const char* Case;
+  std::string Text;     // written to layout.json; empty: no file at all
+  std::string Problem;  // the message after "Layout inválido: <file> (" or the whole message
+};
+
+class BadLayoutTest : public ::testing::TestWithParam<BadLayout> {};
+
+TEST_P(BadLayoutTest, IsRefusedNamingTheFileAndTheProblem) {
+  TempDir dir;
+  const std::string path = dir.Path() + "/layout.json";
+  if (!GetParam().Text.empty()) dir.Write("layout.json", GetParam().Text);
+  const std::string expected = GetParam().Text.empty()
+                                   ? "Layout não encontrado: " + path + "."
+                                   : "Layout inválido: " + path + " (" + GetParam().Problem + ").";
+  try {
+    TzrwReport report(path);
+    FAIL() << "layout accepted";
+  } catch (const Exception& error) {
+    EXPECT_EQ(std::string(error.Message()), expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BadLayoutTest,
+    ::testing::Values(
+        BadLayout{"MissingFile", "", ""},
+        BadLayout{"MalformedJson", Replaced(SmallLayoutText(), "\"fields\":", "\"fields\""),
+                  "JSON malformado perto da linha 6"},
+        BadLayout{"NotAnObject", "[1, 2]", "o conteúdo não é um objeto JSON"},
+        BadLayout{"NoLabels", Replaced(SmallLayoutText(), "\"labels\"", "\"etiquetas\""),
+                  "layout: falta \"labels\""},
+        BadLayout{"ItemNamesAMissingLabel",
+                  Replaced(SmallLayoutText(), "\"at\": \"etiTotal\"", "\"at\": \"etiSoma\""),
+                  "seção 9, item 1: etiqueta etiSoma não declarada"},
+        BadLayout{"ItemNamesAMissingField",
+                  Replaced(SmallLayoutText(), "{\"field\": \"RCampo\"", "{\"field\": \"RSoma\""),
+                  "seção 9, item 1: campo RSoma não declarado"},
+        BadLayout{"DuplicateSection",
+                  Replaced(SmallLayoutText(), "\"number\": 14", "\"number\": 9"),
+                  "seção 9: seção repetida"},
+        BadLayout{"UndeclaredFont",
+                  Replaced(SmallLayoutText(), "\"width\": 60}", "\"width\": 60, \"font\": 3}"),
+                  "seção 9, item 1: fonte 3 não declarada"},
+        BadLayout{"WrongType", Replaced(SmallLayoutText(), "\"height\": 20", "\"height\": \"20\""),
+                  "seção 9: \"height\" deve ser um número inteiro"}),
+    [](const auto& info) { return std::string(info.param.Case); });
+
+struct MissingName {
+  const char* Case;
+  std::function<void(TzrwReport&)> Call;
+  std::string Message;  // before " não encontrad... no layout <file>."
+};
+
+class MissingNameTest : public ::testing::TestWithParam<MissingName> {};
+
+TEST_P(MissingNameTest, IsRefusedNamingTheItemAndTheLayout) {
+  TempDir dir;
+  const std::string path = dir.Write("layout.json", SmallLayoutText());
+  auto report = MakeReport(path);
+  try {
+    GetParam().Call(*report);
+    FAIL() << "name accepted";
+  } catch (const Exception& error) {
+    EXPECT_EQ(std::string(error.Message()), GetParam().Message + path + ".");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MissingNameTest,
+    ::testing::Values(MissingName{"Label", [](TzrwReport& r) { r.LabelByName("etiPessoa"); },
+                                  "Etiqueta etiPessoa não encontrada no layout "},
+                      MissingName{"Caption",
+                                  [](TzrwReport& r) { r.SetCodeObjCaption("etiNrLcto", "Nr"); },
+                                  "Etiqueta etiNrLcto não encontrada no layout "},
+                      MissingName{"Field", [](TzrwReport& r) { r.RepParam("RTotal", "x"); },
+                                  "Campo RTotal não encontrado no layout "},
+                      MissingName{"Section", [](TzrwReport& r) { r.RepPrintSection(17); },
+                                  "Seção 17 não encontrada no layout "},
+                      MissingName{"AskedSection", [](TzrwReport& r) { r.CodeCanPrintSection(-1); },
+                                  "Seção -1 não encontrada no layout "}),
+    [](const auto& info) { return std::string(info.param.Case); });
+
+TEST(ProductLayoutTest, HoldsEverySectionFieldAndLabelTheReportNames) {
+  auto report = MakeReport(ProductLayoutPath());
+  for (int section : {1, 8, 9, 10, 13, 14, 15, 16, 17}) {
+    EXPECT_NO_THROW(report->CodeCanPrintSection(section)) << section;
+  }
+  for (const char* field :
+       {"RModelo", "RTipo", "RQuebra", "RTotal", "RChaveLctoFis", "RCodigoPessoa", "RInfoPessoa",
+        "RInscrFederal", "RInscrEstadual", "RDataLctoFis", "RNumeroNF", "REspecieNF", "RSerieNF",
+        "RValorContabil", "RBaseCalculo", "RAliquota", "RValorImposto", "pValorTotal"}) {
+    EXPECT_NO_THROW(report->RepParam(field, "x")) << field;
+  }
+  for (const char* label :
+       {"etiPessoa", "etiNrLcto", "etiDataLctoFis", "etiNumeroNF", "etiEspecieNF", "etiSerieNF",
+        "etiAliquota", "etiQuebra", "etiTotal", "etqTotQuebra"}) {
+    EXPECT_NO_THROW(report->LabelByName(label)) << label;
+  }
+  EXPECT_EQ(report->LabelByName("etiQuebra").Left(), 30);
+  EXPECT_EQ(report->LabelByName("etiNrLcto").Left(), 30);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The standard header and the output: a run's pages rendered to PDF and read back, the checks of
+// the output folder, and a failed rendering that leaves an older file as it was.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/report_run.h"
+#include "platform/sql/connection.h"
+#include "tests/engine/engine_test_support.h"
+
+namespace {
+
+std::string PdfText(const std::string& path) {
+  const std::string command = "pdftotext -layout '" + path + "' -";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string text;
+  std::array<char, 4096> buffer{};
+  for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;) {
+    text.append(buffer.data(), n);
+  }
+  return text;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class OutputTest : public ::testing::Test {
+ protected:
+  OutputTest()
+      : report_(MakeReport(ProductLayoutPath())), run_(*report_, RunOptions{"", true, {}}) {
+    setenv("SOURCE_DATE_EPOCH", "1709648100", 1);  // 05/03/2024 14:15 UTC
+    database_ = OpenConnection(dir_.Path() + "/empresas.db", true);
+    database_->ExecuteScript(
+        "create table EMPRESA (CODIGOEMPRESA integer primary key, NOMEEMPRESA varchar(100), "
+        "TIPOINSCR integer, INSCRFEDERAL varchar(20));"
+        "insert into EMPRESA values (7, 'Comércio Ação Ltda', 1, '12345678000195');");
+    SetCurrentConnection(database_.get());
+  }
+  ~OutputTest() override {
+    SetCurrentConnection(nullptr);
+    unsetenv("SOURCE_DATE_EPOCH");
+  }
+
+  // One company with a header and two detail lines, as a plug-in prints them.
+  void PrintCompany(const std::string& estabSelection) {
+    header_ = std::make_unique<TzCabecalhoRelatorio>(report_.get(), false, false, true, false, true,
+                                                     std::vector<int>{11, 11}, 12, -1, -1,
+                                                     estabSelection, "", false);
+    report_->SetOnPrintSection([this](TObject*, int section) {
+      if (section == 1) header_->ImpressaoCabecalho();
+    });
+    report_->EdFindFieldControl("pDataInicial").SetAsString("1/3/2024");
+    report_->EdFindFieldControl("pDataFinal").SetAsString("31/03/2024");
+    run_.Begin();
+    header_->Executar(7);
+    report_->RepParam("RModelo", "Imposto");
+    report_->RepParam("RTipo", "Entrada");
+    report_->LabelByName("etiDataLctoFis").SetVisible(false);
+    for (const char* key : {"101", "102"}) {
+      report_->RepParam("RChaveLctoFis", key);
+      report_->RepParam("RCodigoPessoa", "12  Serviços Técnicos São João");
+      report_->RepParam("RValorImposto", "1.234,56");
+      report_->RepPrintSection(9);
+    }
+    run_.End();
+  }
+
+  TempDir dir_;
+  std::unique_ptr<TzSQLConnection> database_;
+  std::unique_ptr<TzrwReport> report_;
+  ReportRun run_;
+  std::unique_ptr<TzCabecalhoRelatorio> header_;
+};
+
+TEST_F(OutputTest, TheHeaderTakesUpTheCompanyAndFillsThePageTop) {
+  PrintCompany("");
+  ASSERT_EQ(run_.PageCount(), 1);
+  const std::vector<std::string> lines = PageTexts(PagesOf(*report_)[0]);
+  const std::vector<std::string> expected = {
+      "Comércio Ação Ltda|Página 1 de {PAGES}",
+      "CNPJ: 12.345.678/0001-95|Emissão: 05/03/2024 14:15",
+      "Relação de Impostos Retidos",
+      "Período: 01/03/2024 a 31/03/2024|Quebra: Imposto|Tipo: Entrada",
+      "Estabelecimentos: todos",
+      "Nr Lcto|Pessoa|Nº NF|Esp.|Série|Valor Contábil|Base Cálculo|Alíq. %|Valor Imposto",
+      "",
+      "101|12  Serviços Técnicos São João|1.234,56",
+      "102|12  Serviços Técnicos São João|1.234,56"};
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(run_.TraceLines()[1], R"({"ev":"company","code":7})");
+}
+
+TEST_F(OutputTest, APdfHoldsTheHeaderTheFieldsAndTheAccentedCaptions) {
+  PrintCompany("1, 3-4");
+  const std::string path = dir_.Path() + "/relatorio.pdf";
+  run_.Render(path);
+  const std::string text = PdfText(path);
+  for (const char* expected : {"Comércio Ação Ltda", "Página 1 de 1", "Relação de Impostos Retidos",
+                               "Tipo: Entrada", "Estabelecimentos: 1, 3-4", "Valor Contábil",
+                               "Alíq. %", "Serviços Técnicos São João", "1.234,56"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".relatorio"), std::string::npos);
+  }
+}
+
+TEST_F(OutputTest, AnUnknownCompanyIsRefused) {
+  header_ =
+      std::make_unique<TzCabecalhoRelatorio>(report_.get(), false, false, true, false, true,
+                                             std::vector<int>{11, 11}, 12, -1, -1, "", "", false);
+  try {
+    header_->Executar(8);
+    FAIL() << "company accepted";
+  } catch (const Exception& error) {
+    EXPECT_STREQ(error.Message(), "Empresa 8 não encontrada.");
+  }
+}
+
+TEST_F(OutputTest, AFailedRenderingLeavesAnOlderFileAsItWas) {
+  PrintCompany("");
+  const std::string path = dir_.Write("relatorio.txt", "older report");
+  // The temporary name is taken by a folder, so the renderer cannot write it.
+  const std::string blocked = dir_.Path() + "/.relatorio.txt." + std::to_string(getpid()) + ".tmp";
+  std::filesystem::create_directory(blocked);
+  EXPECT_THROW(run_.Render(path), Exception);
+  EXPECT_EQ(ReadFile(path), "older report");
+  std::filesystem::remove(blocked);
+  run_.Render(path);
+  EXPECT_NE(ReadFile(path).find("Relação de Impostos Retidos"), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 2);
+}
+
+struct OutputPathCase {
+  const char* Case;
+  std::string Path;     // "<dir>" stands for the test's folder
+  std::string Message;  // "<dir>" likewise; empty: accepted
+};
+
+class OutputPathTest : public ::testing::TestWithParam<OutputPathCase> {};
+
+std::string WithDir(std::string text, const std::string& dir) {
+  for (size_t at; (at = text.find("<dir>")) != std::string::npos;) text.replace(at, 5, dir);
+  return text;
+}
+
+TEST_P(OutputPathTest, IsCheckedBeforeTheRun) {
+  TempDir dir;
+  const std::string message = WithDir(GetParam().Message, dir.Path());
+  try {
+    CheckOutputPath(WithDir(GetParam().Path, dir.Path()));
+    EXPECT_EQ(message, "");
+  } catch (const Exception& error) {
+    EXPECT_EQ(std::string(error.Message()), message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OutputPathTest,
+    ::testing::Values(OutputPathCase{"StandardOutput", "-", ""},
+                      OutputPathCase{"PdfInAFolder", "<dir>/r.pdf", ""},
+                      OutputPathCase{"MissingFolder", "<dir>/nada/r.pdf",
+                                     "Pasta de saída não encontrada: <dir>/nada"},
+                      OutputPathCase{
+                          "UnknownFormat", "<dir>/r.doc",
+                          "Formato de saída não suportado: <dir>/r.doc (use .pdf, .txt ou -)."}),
+    [](const auto& info) { return std::string(info.param.Case); });
+
+}  // namespace
