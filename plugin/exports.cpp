@@ -1,0 +1,38 @@
+// The plug-in's only two exports. Everything else in the library has hidden visibility.
+#include <cstdint>
+#include <memory>
+
+#include "host/report.h"
+#include "host/rtl.h"
+#include "report/relacao_imposto_retido.h"
+
+#define RETIDOS_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// The report class; written once, while the library is loaded, and never cleared.
+const TzrwBaseDllClass* FClassDll = nullptr;
+
+[[maybe_unused]] const bool kClasseRegistrada = [] {
+  FClassDll = &ClasseRelacaoImpostoRetido();
+  return true;
+}();
+
+}  // namespace
+
+RETIDOS_EXPORT const TzrwBaseDllClass* ClassDll() {
+  return FClassDll;
+}
+
+// One run of the report on the host report at the packed address. The address is only looked up
+// in the host's registry of live reports, never dereferenced, so a stale or random value is
+// refused like any other. The report object is freed on every way out.
+RETIDOS_EXPORT void Imprimir(int32_t AEndereco) {
+  TzrwReport* rep = TzrwReport::FindLive(static_cast<std::intptr_t>(AEndereco));
+  if (rep == nullptr) {
+    throw Exception("Erro: Endereço: " + IntToHex(AEndereco, 8) + " nao é de relatório.");
+  }
+  if (FClassDll == nullptr) throw Exception("FClassDll está nil.");
+  const std::unique_ptr<TzrwBaseDll> relatorio = FClassDll->Create(rep);
+  relatorio->ImprimirInterno();
+}

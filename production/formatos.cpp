@@ -1,0 +1,19 @@
+#include "production/formatos.h"
+
+#include "host/rtl.h"
+
+std::string FormatarValor(double valor) {
+  return FormatFloat("#,##0.00", valor);
+}
+
+std::string TextoPessoa(const TVaroORRelacaoImpostoRetido& relatorio, TzClientDataSet& movimento,
+                        std::string_view separador) {
+  std::string texto = movimento.Fields(relatorio.ix_CODIGOPESSOA).AsString();
+  texto += separador;
+  texto += movimento.Fields(relatorio.ix_NOMEPESSOA).AsString();
+  return texto;
+}
+
+TzTipoInscrFederal TipoInscricao(int32_t tipoInscr) {
+  return static_cast<TzTipoInscrFederal>(static_cast<uint8_t>(tipoInscr - 1));
+}

@@ -1,0 +1,123 @@
+#include "tests/plugin/fixture_db.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <utility>
+
+#include "platform/sql/connection.h"
+#include "platform/sql/schema.h"
+
+namespace fixture {
+
+namespace {
+
+using Coluna = std::pair<std::string, TSQLValue>;
+
+void Inserir(TzSQLConnection& conexao, const std::string& tabela,
+             const std::vector<Coluna>& colunas) {
+  std::string nomes;
+  std::string parametros;
+  TSQLValues valores;
+  for (size_t i = 0; i < colunas.size(); ++i) {
+    const std::string separador = i == 0 ? "" : ", ";
+    nomes += separador + colunas[i].first;
+    parametros += separador + ":p" + std::to_string(i);
+    valores.push_back(colunas[i].second);
+  }
+  conexao.Execute("insert into " + tabela + " (" + nomes + ") values (" + parametros + ")",
+                  valores);
+}
+
+void AcrescentarImpostos(std::vector<Coluna>& colunas, const std::vector<Imposto>& impostos) {
+  for (const Imposto& imposto : impostos) {
+    colunas.emplace_back("BASECALCULO" + imposto.Sigla, imposto.Base);
+    colunas.emplace_back("ALIQ" + imposto.Sigla, imposto.Aliquota);
+    colunas.emplace_back("VALOR" + imposto.Sigla, imposto.Valor);
+    if (imposto.Codigo != 0 || imposto.Variacao != 0) {
+      colunas.emplace_back("CODIGOIMPOSTO" + imposto.Sigla, imposto.Codigo);
+      colunas.emplace_back("VARIACAOIMPOSTO" + imposto.Sigla, imposto.Variacao);
+    }
+  }
+}
+
+void InserirEntrada(TzSQLConnection& conexao, const Lancamento& l) {
+  std::vector<Coluna> colunas{{"CODIGOEMPRESA", l.Empresa},
+                              {"CHAVELCTOFISENTRETIDO", l.Chave},
+                              {"CODIGOESTAB", l.Estab},
+                              {"CODIGOPESSOA", l.Pessoa},
+                              {"NUMERONF", l.Numero},
+                              {"ESPECIENF", l.Especie},
+                              {"SERIENF", l.Serie},
+                              {"DATALCTOFIS", TSQLDate{Dia(l.Dia)}},
+                              {"DATAEMISSAO", TSQLDate{Dia(l.Dia)}},
+                              {"VALORCONTABIL", l.ValorContabil}};
+  AcrescentarImpostos(colunas, l.Impostos);
+  Inserir(conexao, "LCTOFISENTRETIDO", colunas);
+}
+
+void InserirSaida(TzSQLConnection& conexao, const Lancamento& l) {
+  Inserir(conexao, "LCTOFISSAI",
+          {{"CODIGOEMPRESA", l.Empresa},
+           {"CHAVELCTOFISSAI", l.Chave},
+           {"CODIGOESTAB", l.Estab},
+           {"CODIGOPESSOA", l.Pessoa},
+           {"NUMERONF", l.Numero},
+           {"ESPECIENF", l.Especie},
+           {"SERIENF", l.Serie},
+           {"DATALCTOFIS", TSQLDate{Dia(l.Dia)}},
+           {"VALORCONTABIL", l.ValorContabil}});
+  std::vector<Coluna> colunas{{"CODIGOEMPRESA", l.Empresa},
+                              {"CHAVELCTOFISSAI", l.Chave},
+                              {"CODIGOESTAB", l.Estab},
+                              {"DATALCTOFIS", TSQLDate{Dia(l.Dia)}}};
+  AcrescentarImpostos(colunas, l.Impostos);
+  Inserir(conexao, "LCTOFISSAIRETIDO", colunas);
+}
+
+void InserirCadastros(TzSQLConnection& conexao, const Banco& banco) {
+  for (const Empresa& e : banco.Empresas) {
+    Inserir(conexao, "EMPRESA",
+            {{"CODIGOEMPRESA", e.Codigo},
+             {"NOMEEMPRESA", e.Nome},
+             {"TIPOINSCR", int64_t{1}},
+             {"INSCRFEDERAL", std::string("11222333000181")}});
+  }
+  for (const Estab& e : banco.Estabs) {
+    Inserir(conexao, "ESTAB",
+            {{"CODIGOEMPRESA", e.Empresa},
+             {"CODIGOESTAB", e.Codigo},
+             {"NOMEESTAB", e.Nome},
+             {"APELIDOESTAB", e.Apelido}});
+  }
+  for (const Pessoa& p : banco.Pessoas) {
+    Inserir(conexao, "PESSOA",
+            {{"CODIGOPESSOA", p.Codigo},
+             {"NOMEPESSOA", p.Nome},
+             {"SIGLAESTADO", std::string("SP")},
+             {"TIPOINSCR", p.TipoInscr},
+             {"INSCRFEDERAL", p.InscrFederal},
+             {"INSCRESTAD", p.InscrEstad}});
+  }
+}
+
+}  // namespace
+
+TDateTime Dia(int day) {
+  return EncodeDate(2024, 1, day);
+}
+
+std::string Gravar(const Banco& banco, const std::string& nome) {
+  const std::filesystem::path caminho = std::filesystem::path(testing::TempDir()) / (nome + ".db");
+  std::filesystem::remove(caminho);
+  const auto conexao = OpenConnection(caminho.string(), true);
+  CreateSchema(*conexao);
+  conexao->Begin();
+  InserirCadastros(*conexao, banco);
+  for (const Lancamento& l : banco.Entradas) InserirEntrada(*conexao, l);
+  for (const Lancamento& l : banco.Saidas) InserirSaida(*conexao, l);
+  conexao->Commit();
+  return caminho.string();
+}
+
+}  // namespace fixture

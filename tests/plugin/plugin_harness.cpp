@@ -1,0 +1,161 @@
+#include "tests/plugin/plugin_harness.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/engine/report_run.h"
+#include "platform/rtl/fault_injection.h"
+#include "platform/sql/connection.h"
+
+namespace harness {
+
+namespace {
+
+struct Biblioteca {
+  using ClassDllFn = const TzrwBaseDllClass* (*)();
+  using ImprimirFn = void (*)(int32_t);
+
+  Biblioteca() {
+    const std::string caminho = std::string(RETIDOS_BINARY_DIR) + "/librelacaoimpostoretido.so";
+    handle = dlopen(caminho.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) throw std::runtime_error(dlerror());
+    classDll = reinterpret_cast<ClassDllFn>(dlsym(handle, "ClassDll"));
+    imprimir = reinterpret_cast<ImprimirFn>(dlsym(handle, "Imprimir"));
+    if (classDll == nullptr || imprimir == nullptr) throw std::runtime_error("exports missing");
+  }
+
+  void* handle = nullptr;
+  ClassDllFn classDll = nullptr;
+  ImprimirFn imprimir = nullptr;
+};
+
+const Biblioteca& Plugin() {
+  static const Biblioteca biblioteca;
+  return biblioteca;
+}
+
+std::string Texto(const nlohmann::json& evento, const char* campo) {
+  const auto& campos = evento["fields"];
+  return campos.contains(campo) ? campos[campo].get<std::string>() : std::string();
+}
+
+std::string ResumoImpressao(const nlohmann::json& evento) {
+  const int secao = evento["section"].get<int>();
+  const std::string numero = std::to_string(secao);
+  switch (secao) {
+    case 8:
+      return numero + " " + Texto(evento, "RQuebra");
+    case 9:
+      return numero + " " + Texto(evento, "RChaveLctoFis") + "|" + Texto(evento, "RCodigoPessoa");
+    case 10:
+    case 16:
+      return numero + " " + Texto(evento, "RTotal");
+    case 13:
+      return numero + " " + Texto(evento, "RInfoPessoa");
+    case 15:
+      return numero + " " + Texto(evento, "RCodigoPessoa");
+    default:
+      return numero;
+  }
+}
+
+}  // namespace
+
+const TzrwBaseDllClass* ClassDll() {
+  return Plugin().classDll();
+}
+
+void Imprimir(int32_t endereco) {
+  Plugin().imprimir(endereco);
+}
+
+std::string CaminhoLayout() {
+  const std::string construido =
+      std::string(RETIDOS_BINARY_DIR) + "/layouts/relatorio_impostos_retidos.json";
+  if (std::filesystem::exists(construido)) return construido;
+  return std::string(RETIDOS_SOURCE_DIR) + "/layouts/relatorio_impostos_retidos.json";
+}
+
+std::unique_ptr<TzrwReport> NovoRelatorio(const std::vector<int64_t>& empresas) {
+  auto relatorio = std::make_unique<TzrwReport>(CaminhoLayout());
+  TzClientDataSet& q = *relatorio->Companies();
+  if (!q.Active()) {
+    q.FieldDefs().Add("CODIGOEMPRESA", TFieldType::ftInteger);
+    q.CreateDataSet();
+  }
+  for (const int64_t empresa : empresas) {
+    q.Append();
+    q.FieldByName("CODIGOEMPRESA").SetAsInteger(empresa);
+    q.Post();
+  }
+  q.First();
+  return relatorio;
+}
+
+Resultado Executar(const std::string& banco, const std::vector<int64_t>& empresas,
+                   const Edicoes& edicoes, long falharNaChamada) {
+  const auto conexao = OpenConnection(banco);
+  SetCurrentConnection(conexao.get());
+  const auto relatorio = NovoRelatorio(empresas);
+  const auto tela = ClassDll()->Create(relatorio.get());
+  ParameterScreen screen(*relatorio, *tela);
+  screen.Open();
+  screen.Edit("pDataInicial", "01/01/2024");
+  screen.Edit("pDataFinal", "31/01/2024");
+  for (const auto& [nome, valor] : edicoes) screen.Edit(nome, valor);
+
+  Resultado resultado;
+  ReportRun run(*relatorio, RunOptions{std::string(), true, {}});
+  run.Begin();
+  const int32_t endereco = relatorio->PackedAddress();
+  if (falharNaChamada > 0) {
+    fault::Arm(falharNaChamada);
+  } else {
+    fault::StartCounting();
+  }
+  try {
+    Imprimir(endereco);
+    resultado.Chamadas = fault::Calls();
+    fault::Off();
+    run.End();
+  } catch (const Exception& erro) {
+    fault::Off();
+    resultado.Erro = erro.Message();
+    run.Fail(resultado.Erro);
+  }
+  SetCurrentConnection(nullptr);
+  for (const std::string& linha : run.TraceLines()) {
+    resultado.Eventos.push_back(nlohmann::json::parse(linha));
+  }
+  resultado.HandlerRestante = relatorio->HasOnPrintSection();
+  return resultado;
+}
+
+std::vector<std::string> Resumo(const Resultado& resultado) {
+  std::vector<std::string> linhas;
+  for (const nlohmann::json& evento : resultado.Eventos) {
+    const std::string tipo = evento["ev"].get<std::string>();
+    if (tipo == "print") {
+      linhas.push_back(ResumoImpressao(evento));
+    } else if (tipo == "company") {
+      linhas.push_back("company " + std::to_string(evento["code"].get<int64_t>()));
+    } else if (tipo == "pageend" || tipo == "newpage") {
+      linhas.push_back(tipo);
+    } else if (tipo == "canprint" && !evento["result"].get<bool>()) {
+      linhas.push_back("canprint " + std::to_string(evento["section"].get<int>()) + " false");
+    }
+  }
+  return linhas;
+}
+
+std::vector<nlohmann::json> Impressoes(const Resultado& resultado, int secao) {
+  std::vector<nlohmann::json> impressoes;
+  for (const nlohmann::json& evento : resultado.Eventos) {
+    if (evento["ev"] == "print" && evento["section"] == secao) impressoes.push_back(evento);
+  }
+  return impressoes;
+}
+
+}  // namespace harness
