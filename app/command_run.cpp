@@ -1,0 +1,120 @@
+#include "app/command_run.h"
+
+#include <iostream>
+
+#include "app/company_selection.h"
+#include "app/program_paths.h"
+#include "app/progress_bar.h"
+#include "app/report_session.h"
+#include "app/usage_error.h"
+
+namespace {
+
+TLocale ParseLocale(const std::string& name) {
+  if (name == "pt_BR") return TLocale::ptBR;
+  if (name == "en_US") return TLocale::enUS;
+  throw UsageError("Idioma inválido: " + name + " (use pt_BR ou en_US).");
+}
+
+// The output must be a PDF or text file, or "-", in a folder that can be written.
+void CheckOutput(const std::string& output) {
+  if (output != "-" && !output.ends_with(".pdf") && !output.ends_with(".txt")) {
+    throw UsageError("Arquivo de saída deve terminar em .pdf ou .txt: " + output + ".");
+  }
+  try {
+    CheckOutputPath(output);
+  } catch (const Exception& error) {
+    throw UsageError(error.Message());
+  }
+}
+
+// Prints the report on the session's report, with the trace and progress of the run.
+// Returns the run's page count, 0 when the plug-in printed nothing.
+int Print(ReportSession& session, const RunRequest& request) {
+  ProgressBar progress(ProgressBar::Wanted(request.Quiet));
+  ReportRun run(session.Report(), RunOptions{request.Trace, false, progress.Callback()});
+  run.Begin();
+  try {
+    session.Plugin().Imprimir(session.Report().PackedAddress());
+  } catch (const std::exception& error) {
+    progress.Clear();
+    run.Fail(error.what());
+    throw;
+  }
+  progress.Clear();
+  run.End();
+  if (!run.PrintedAnything()) return 0;
+  run.Render(request.Output);
+  return run.PageCount();
+}
+
+void PrintSummary(const std::string& output, int pages) {
+  if (output == "-") return;
+  std::cout << "Relatório gravado em " << output << " (" << pages
+            << (pages == 1 ? " página).\n" : " páginas).\n");
+}
+
+class RunCommand : public Command {
+ public:
+  explicit RunCommand(CLI::App& app) {
+    Subcommand = app.add_subcommand("run", "Imprime o relatório de impostos retidos");
+    Subcommand
+        ->add_option("--db", request_.Database, "Arquivo SQLite ou URI postgresql:// (obrigatória)")
+        ->type_name("BANCO");
+    Subcommand
+        ->add_option("--empresas", request_.Companies,
+                     "Códigos das empresas: \"1,3-5\" (padrão: todas)")
+        ->type_name("TEXTO");
+    Subcommand->add_option("--param", request_.Edits, "Valor de um parâmetro da tela, em ordem")
+        ->type_name("NOME=VALOR")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    Subcommand
+        ->add_option("--output", request_.Output,
+                     "Arquivo .pdf ou .txt, ou - para texto na saída padrão (padrão: "
+                     "relatorio.pdf)")
+        ->type_name("ARQUIVO");
+    Subcommand->add_option("--trace", request_.Trace, "Grava o rastro da execução (JSON por linha)")
+        ->type_name("ARQUIVO");
+    Subcommand->add_option("--locale", request_.Locale, "Idioma: pt_BR (padrão) ou en_US")
+        ->type_name("IDIOMA");
+    Subcommand->add_option("--plugin", request_.PluginPath, "Outro arquivo de plug-in")
+        ->type_name("ARQUIVO");
+    Subcommand->add_flag("--quiet", request_.Quiet, "Não mostra o progresso");
+  }
+
+  int Execute() override {
+    if (request_.Database.empty()) {
+      throw UsageError("Opção obrigatória não informada: --db.");
+    }
+    return RunReport(request_);
+  }
+
+ private:
+  RunRequest request_;
+};
+
+}  // namespace
+
+int RunReport(const RunRequest& request) {
+  const TLocale locale = ParseLocale(request.Locale);
+  CheckOutput(request.Output);
+  const CompanySelection companies(request.Companies);
+  ReportSession session(
+      SessionOptions{request.Database, locale,
+                     request.PluginPath.empty() ? DefaultPluginPath() : request.PluginPath});
+  companies.FillCompanies(session.Report());
+  session.ApplyEdits(request.Edits);
+  session.Screen().CheckRequired();
+  const int pages = Print(session, request);
+  if (pages == 0) {
+    std::cout << "Nenhum dado a imprimir para os parâmetros informados.\n";
+  } else {
+    PrintSummary(request.Output, pages);
+  }
+  return 0;
+}
+
+std::unique_ptr<Command> AddRunCommand(CLI::App& app) {
+  return std::make_unique<RunCommand>(app);
+}

@@ -1,0 +1,26 @@
+// The command run: one report on a database, written to a PDF or text file or to standard output.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/command.h"
+
+struct RunRequest {
+  std::string Database;
+  std::string Companies;
+  std::vector<std::string> Edits;  // "NOME=VALOR", applied in order
+  std::string Output = "relatorio.pdf";
+  std::string Trace;
+  std::string Locale = "pt_BR";
+  std::string PluginPath;  // empty: the plug-in beside the command
+  bool Quiet = false;
+};
+
+// Runs the report: checks the output, opens the session, fills the companies, applies the edits,
+// checks the required parameters, prints and renders. Prints the summary line (unless the report
+// goes to standard output) or, when nothing was printed, says so and writes no file. Returns 0.
+int RunReport(const RunRequest& request);
+
+std::unique_ptr<Command> AddRunCommand(CLI::App& app);

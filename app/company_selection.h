@@ -1,0 +1,20 @@
+// The companies of a run (Q): the rows of EMPRESA picked by an interval text of codes.
+#pragma once
+
+#include <string>
+
+#include "host/report.h"
+
+class CompanySelection {
+ public:
+  // Reads the interval text ("1,3-5"; empty selects every company). Raises UsageError with
+  // `Seleção inválida: "<texto>".` when it is not an interval.
+  explicit CompanySelection(const std::string& text);
+
+  // Fills the report's companies with the selected codes of EMPRESA, in ascending order, and
+  // puts them on the first row. REQUIRES: a current connection.
+  void FillCompanies(TzrwReport& report) const;
+
+ private:
+  std::string condition_;
+};

@@ -1,0 +1,527 @@
+#include "app/demo_data.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "app/check_digits.h"
+#include "host/data_services.h"
+#include "host/rtl.h"
+
+namespace {
+
+constexpr int kYear = 2026;
+constexpr int kFirstMonth = 7;
+constexpr int kMonths = 3;
+constexpr uint64_t kSeed = 20260701;
+// No IRRF and no PIS/COFINS/CSLL is withheld when the amount would be this or less.
+constexpr double kMinimumWithholding = 10.0;
+
+// SplitMix64, so that the data are the same on every machine and library.
+class Generator {
+ public:
+  explicit Generator(uint64_t seed) : state_(seed) {}
+  uint64_t Next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
+  bool Chance(int percent) { return Below(100) < percent; }
+  double Amount(double low, double high) {
+    return Cents(low + (high - low) * static_cast<double>(Below(1000000)) / 1e6);
+  }
+  std::string Digits(int count) {
+    std::string digits;
+    for (int i = 0; i < count; ++i) digits += static_cast<char>('0' + Below(10));
+    return digits;
+  }
+  static double Cents(double value) { return std::round(value * 100) / 100; }
+
+ private:
+  uint64_t state_;
+};
+
+// --- Client companies and their establishments ---
+
+struct EstabSeed {
+  const char* Name;
+  const char* Nickname;
+};
+
+struct CompanySeed {
+  const char* Name;
+  const char* Root;  // the 8 digits every establishment shares
+  std::vector<EstabSeed> Estabs;
+  // What the company sells: services with cession of labour (INSS), or goods and services.
+  bool CedesLabour;
+};
+
+const std::vector<CompanySeed>& Companies() {
+  static const std::vector<CompanySeed> companies = {
+      {"Alfa Serviços Empresariais Ltda",
+       "45723174",
+       {{"Alfa Serviços Empresariais Ltda", "Matriz"},
+        {"Alfa Serviços Empresariais Ltda", "Campinas"},
+        {"Alfa Serviços Empresariais Ltda", "Santos"},
+        {"Alfa Serviços Empresariais - Filial Sorocaba", ""}},
+       false},
+      {"Construtora Horizonte S.A.",
+       "07526557",
+       {{"Construtora Horizonte S.A.", "Belo Horizonte"},
+        {"Construtora Horizonte S.A.", "Contagem"}},
+       true},
+      {"Vértice Tecnologia da Informação Ltda",
+       "33041260",
+       {{"Vértice Tecnologia da Informação Ltda", "Curitiba"}},
+       false},
+  };
+  return companies;
+}
+
+// The 4 digits of an establishment in its CNPJ. REQUIRES: 1 <= number <= 9999.
+std::string Branch(int number) {
+  const std::string digits = std::to_string(number);
+  return std::string(4 - digits.size(), '0') + digits;
+}
+
+// --- Suppliers and customers ---
+
+// What a person does decides what is withheld on its documents.
+enum class Profile {
+  kProfessional,  // consulting, accounting, legal: IRRF 1.5%
+  kLabour,        // cleaning, security, labour supply: IRRF 1%, INSS 11%
+  kBroker,        // commissions and brokerage: IRRF 1.5% code 8045
+  kBuilder,       // construction with cession of labour, payroll-tax regime: INSS 3.5%
+  kGoods,         // goods: nothing withheld
+  kIndividual,    // self-employed person: INSS 11%, ISSQN
+  kCustomer,      // private company buying from the client companies
+  kPublicBody,    // federal body: IRPJ with PIS/COFINS/CSLL
+  kCityHall,      // municipal body: ISSQN only
+};
+
+struct PersonSeed {
+  const char* Name;
+  const char* State;
+  Profile Kind;
+  bool Simplified = false;     // simplified regime: suffers no PIS/COFINS/CSLL withholding
+  bool SeparateCodes = false;  // PIS, COFINS and CSLL under their own codes, not 5952
+};
+
+const std::vector<PersonSeed>& People() {
+  using P = Profile;
+  static const std::vector<PersonSeed> people = {
+      {"Contábil Paulista Assessoria Ltda", "SP", P::kProfessional},
+      {"Moraes & Lima Advogados Associados", "SP", P::kProfessional, false, true},
+      {"Consultoria Andrade Gestão Empresarial Ltda", "RJ", P::kProfessional},
+      {"Engenharia Serra Azul Projetos Ltda", "MG", P::kProfessional, true},
+      {"Auditores Reunidos do Sul S/S", "RS", P::kProfessional, false, true},
+      {"Instituto Delta de Treinamento Ltda", "PR", P::kProfessional, true},
+      {"Limpeza Brilho Total Serviços Ltda", "SP", P::kLabour},
+      {"Guardiã Segurança Patrimonial Ltda", "MG", P::kLabour},
+      {"Conserva Bahia Serviços Gerais Ltda", "BA", P::kLabour, false, true},
+      {"Mão de Obra Temporária Recife Ltda", "PE", P::kLabour},
+      {"Portaria e Recepção Goiás Ltda", "GO", P::kLabour, true},
+      {"Corretora Vitória Seguros Ltda", "ES", P::kBroker},
+      {"Representações Comerciais Pampa Ltda", "RS", P::kBroker, true},
+      {"Agência Rota Viagens e Comissões Ltda", "SC", P::kBroker},
+      {"Edifica Obras e Reformas Ltda", "MG", P::kBuilder},
+      {"Construções Planalto Central Ltda", "DF", P::kBuilder},
+      {"Distribuidora de Papéis Ipiranga Ltda", "SP", P::kGoods},
+      {"Atacado Nordeste de Materiais Ltda", "CE", P::kGoods},
+      {"Informática Paraná Comércio Ltda", "PR", P::kGoods, true},
+      {"Móveis Serra Gaúcha Indústria Ltda", "RS", P::kGoods},
+      {"João Batista de Oliveira", "SP", P::kIndividual},
+      {"Maria Aparecida dos Santos", "MG", P::kIndividual},
+      {"Carlos Eduardo Ferreira", "RJ", P::kIndividual},
+      {"Ana Paula Rodrigues", "PR", P::kIndividual},
+      {"Francisco das Chagas Sousa", "PI", P::kIndividual},
+      {"Supermercados Boa Compra S.A.", "SP", P::kCustomer},
+      {"Hospital Santa Clara Ltda", "SP", P::kCustomer},
+      {"Indústria Metalúrgica Vale do Aço S.A.", "MG", P::kCustomer},
+      {"Transportadora Rodovia Sul Ltda", "SC", P::kCustomer},
+      {"Banco Cooperativo Horizonte S.A.", "RJ", P::kCustomer},
+      {"Shopping Center Paulista Ltda", "SP", P::kCustomer},
+      {"Frigorífico Pantanal Ltda", "MS", P::kCustomer},
+      {"Rede Escolar Saber Ltda", "PR", P::kCustomer},
+      {"Usina Açucareira Piracicaba S.A.", "SP", P::kCustomer},
+      {"Universidade Federal do Planalto", "DF", P::kPublicBody},
+      {"Agência Nacional de Infraestrutura", "DF", P::kPublicBody},
+      {"Tribunal Regional Federal da 6ª Região", "MG", P::kPublicBody},
+      {"Instituto Federal de Educação do Paraná", "PR", P::kPublicBody},
+      {"Prefeitura Municipal de Campinas", "SP", P::kCityHall},
+      {"Prefeitura Municipal de Contagem", "MG", P::kCityHall},
+  };
+  return people;
+}
+
+bool IsSupplier(Profile kind) {
+  return kind != Profile::kCustomer && kind != Profile::kPublicBody && kind != Profile::kCityHall;
+}
+
+// --- Tax codes ---
+
+struct TaxCodeSeed {
+  int Code;
+  int Variation;
+  const char* Description;
+  const char* Group;
+};
+
+const std::vector<TaxCodeSeed>& TaxCodes() {
+  static const std::vector<TaxCodeSeed> codes = {
+      {1708, 1, "IRRF - Serviços profissionais prestados por pessoa jurídica (1,5%)", "1.02"},
+      {1708, 2, "IRRF - Limpeza, conservação, segurança e locação de mão de obra (1%)", "1.02"},
+      {8045, 1, "IRRF - Comissões e corretagens pagas a pessoa jurídica (1,5%)", "1.02"},
+      {8045, 2, "IRRF - Serviços de propaganda e publicidade (1,5%)", "1.02"},
+      {5952, 1, "CSRF - PIS, COFINS e CSLL retidos de pessoa jurídica (4,65%)", "1.11"},
+      {5952, 2, "CSRF - PIS, COFINS e CSLL retidos com alíquota reduzida", "1.11"},
+      {5979, 1, "PIS retido de pessoa jurídica (0,65%)", "1.11"},
+      {5960, 1, "COFINS retida de pessoa jurídica (3%)", "1.11"},
+      {5987, 1, "CSLL retida de pessoa jurídica (1%)", "1.11"},
+      {6147, 1, "Retenção por órgão público - Fornecimento de bens (5,85%)", "1.12"},
+      {6190, 1, "Retenção por órgão público - Prestação de serviços (9,45%)", "1.12"},
+      {6190, 2, "Retenção por órgão público - Serviços de engenharia (9,45%)", "1.12"},
+      {2089, 1, "IRPJ - Lucro presumido", "2.01"},
+      {2372, 1, "CSLL - Lucro presumido", "2.01"},
+      {8109, 1, "PIS - Faturamento", "2.01"},
+      {2172, 1, "COFINS - Faturamento", "2.01"},
+  };
+  return codes;
+}
+
+// --- Postings ---
+
+enum Tax { kInss, kIrpj, kIrrf, kIssqn, kPis, kCofins, kCsll, kTaxCount };
+
+struct Withholding {
+  bool Present = false;
+  double Base = 0;
+  double Rate = 0;  // percent
+  int64_t Code = 0;
+  int64_t Variation = 0;
+};
+
+using Withholdings = std::array<Withholding, kTaxCount>;
+
+void Withhold(Withholdings& taxes, Tax tax, double base, double rate, int64_t code = 0,
+              int64_t variation = 0) {
+  taxes[tax] = {true, base, rate, code, variation};
+}
+
+double Amount(double base, double rate) {
+  return Generator::Cents(base * rate / 100);
+}
+
+// IRRF, when above the minimum.
+void WithholdIncomeTax(Withholdings& taxes, double base, double rate, int64_t code,
+                       int64_t variation) {
+  if (Amount(base, rate) > kMinimumWithholding) Withhold(taxes, kIrrf, base, rate, code, variation);
+}
+
+// PIS, COFINS and CSLL together (4.65%), when their sum is above the minimum.
+void WithholdContributions(Withholdings& taxes, double base, bool separateCodes) {
+  if (Amount(base, 4.65) <= kMinimumWithholding) return;
+  Withhold(taxes, kPis, base, 0.65, separateCodes ? 5979 : 5952, 1);
+  Withhold(taxes, kCofins, base, 3.0, separateCodes ? 5960 : 5952, 1);
+  Withhold(taxes, kCsll, base, 1.0, separateCodes ? 5987 : 5952, 1);
+}
+
+double ServiceTaxRate(Generator& random) {
+  static constexpr std::array<double, 4> kRates = {2.0, 3.0, 4.0, 5.0};
+  return kRates[static_cast<size_t>(random.Below(static_cast<int>(kRates.size())))];
+}
+
+// What a client company withholds on a purchase from that supplier.
+Withholdings PurchaseWithholdings(const PersonSeed& supplier, double value, Generator& random) {
+  Withholdings taxes;
+  const bool contributions = !supplier.Simplified;
+  switch (supplier.Kind) {
+    case Profile::kProfessional:
+      WithholdIncomeTax(taxes, value, 1.5, 1708, 1);
+      if (contributions) WithholdContributions(taxes, value, supplier.SeparateCodes);
+      if (random.Chance(60)) Withhold(taxes, kIssqn, value, ServiceTaxRate(random));
+      break;
+    case Profile::kLabour:
+      Withhold(taxes, kInss, value, 11.0);
+      WithholdIncomeTax(taxes, value, 1.0, 1708, 2);
+      if (contributions) WithholdContributions(taxes, value, supplier.SeparateCodes);
+      if (random.Chance(50)) Withhold(taxes, kIssqn, value, ServiceTaxRate(random));
+      break;
+    case Profile::kBroker:
+      WithholdIncomeTax(taxes, value, 1.5, 8045, 1);
+      if (contributions) WithholdContributions(taxes, value, supplier.SeparateCodes);
+      break;
+    case Profile::kBuilder:
+      Withhold(taxes, kInss, Generator::Cents(value * 0.5), 3.5);
+      Withhold(taxes, kIssqn, value, ServiceTaxRate(random));
+      break;
+    case Profile::kIndividual:
+      Withhold(taxes, kInss, value, 11.0);
+      if (random.Chance(50)) Withhold(taxes, kIssqn, value, 5.0);
+      break;
+    default:  // goods: nothing withheld
+      break;
+  }
+  return taxes;
+}
+
+// What a customer withholds on a sale of that client company.
+Withholdings SaleWithholdings(const CompanySeed& seller, const PersonSeed& customer, double value,
+                              Generator& random) {
+  Withholdings taxes;
+  if (customer.Kind == Profile::kPublicBody) {
+    const bool goods = !seller.CedesLabour && random.Chance(30);
+    const int64_t code = goods ? 6147 : 6190;
+    Withhold(taxes, kIrpj, value, goods ? 1.2 : 4.8);
+    Withhold(taxes, kPis, value, 0.65, code, 1);
+    Withhold(taxes, kCofins, value, 3.0, code, 1);
+    Withhold(taxes, kCsll, value, 1.0, code, 1);
+  } else if (customer.Kind == Profile::kCityHall) {
+    Withhold(taxes, kIssqn, value, ServiceTaxRate(random));
+  } else if (random.Chance(90)) {  // the rest: a sale on which the customer withheld nothing
+    if (seller.CedesLabour) Withhold(taxes, kInss, value, 11.0);
+    WithholdIncomeTax(taxes, value, seller.CedesLabour ? 1.0 : 1.5, 1708,
+                      seller.CedesLabour ? 2 : 1);
+    WithholdContributions(taxes, value, false);
+    if (random.Chance(40)) Withhold(taxes, kIssqn, value, ServiceTaxRate(random));
+  }
+  return taxes;
+}
+
+// --- Statements ---
+
+std::string InsertStatement(const std::string& table, const std::vector<std::string>& columns) {
+  std::string names;
+  std::string values;
+  for (const std::string& column : columns) {
+    names += (names.empty() ? "" : ", ") + column;
+    values += (values.empty() ? ":" : ", :") + column;
+  }
+  return "insert into " + table + " (" + names + ") values (" + values + ")";
+}
+
+struct TaxColumns {
+  const char* Stem;
+  Tax Slot;
+};
+constexpr std::array<TaxColumns, 6> kEntryTaxes = {{{"INSS", kInss},
+                                                    {"IRRF", kIrrf},
+                                                    {"ISSQN", kIssqn},
+                                                    {"PIS", kPis},
+                                                    {"COFINS", kCofins},
+                                                    {"CSLL", kCsll}}};
+constexpr std::array<TaxColumns, 7> kExitTaxes = {{{"INSS", kInss},
+                                                   {"IRPJ", kIrpj},
+                                                   {"IRRF", kIrrf},
+                                                   {"ISSQN", kIssqn},
+                                                   {"PIS", kPis},
+                                                   {"COFINS", kCofins},
+                                                   {"CSLL", kCsll}}};
+constexpr std::array<TaxColumns, 4> kCodedTaxes = {
+    {{"IRRF", kIrrf}, {"CSLL", kCsll}, {"PIS", kPis}, {"COFINS", kCofins}}};
+
+template <size_t N>
+void AddTaxColumns(std::vector<std::string>& columns, const std::array<TaxColumns, N>& taxes) {
+  for (const TaxColumns& tax : taxes) {
+    for (const char* prefix : {"BASECALCULO", "ALIQ", "VALOR"})
+      columns.push_back(prefix + std::string(tax.Stem));
+  }
+  for (const TaxColumns& tax : kCodedTaxes) {
+    columns.push_back("CODIGOIMPOSTO" + std::string(tax.Stem));
+    columns.push_back("VARIACAOIMPOSTO" + std::string(tax.Stem));
+  }
+}
+
+template <size_t N>
+void AddTaxValues(TSQLValues& row, const Withholdings& taxes,
+                  const std::array<TaxColumns, N>& columns) {
+  for (const TaxColumns& column : columns) {
+    const Withholding& tax = taxes[column.Slot];
+    if (tax.Present) {
+      row.insert(row.end(), {tax.Base, tax.Rate, Amount(tax.Base, tax.Rate)});
+    } else {
+      row.insert(row.end(), {std::monostate{}, std::monostate{}, std::monostate{}});
+    }
+  }
+  for (const TaxColumns& column : kCodedTaxes) {
+    const Withholding& tax = taxes[column.Slot];
+    if (tax.Present && tax.Code != 0) {
+      row.insert(row.end(), {tax.Code, tax.Variation});
+    } else {
+      row.insert(row.end(), {std::monostate{}, std::monostate{}});
+    }
+  }
+}
+
+// --- Writer ---
+
+class DemoWriter {
+ public:
+  explicit DemoWriter(TzSQLConnection& connection) : db_(connection), random_(kSeed) {}
+
+  void Write() {
+    WriteCompanies();
+    WritePeople();
+    WriteTaxCodes();
+    for (size_t company = 0; company < Companies().size(); ++company) WriteMovement(company);
+  }
+
+ private:
+  void WriteCompanies() {
+    const std::string company =
+        InsertStatement("EMPRESA", {"CODIGOEMPRESA", "NOMEEMPRESA", "TIPOINSCR", "INSCRFEDERAL"});
+    const std::string estab = InsertStatement(
+        "ESTAB",
+        {"CODIGOEMPRESA", "CODIGOESTAB", "NOMEESTAB", "APELIDOESTAB", "TIPOINSCR", "INSCRFEDERAL"});
+    int64_t code = 0;
+    for (const CompanySeed& seed : Companies()) {
+      ++code;
+      const std::string root(seed.Root);
+      db_.Execute(company,
+                  {code, std::string(seed.Name), int64_t{0}, CompleteCnpj(root + Branch(1))});
+      for (size_t i = 0; i < seed.Estabs.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        db_.Execute(estab, {code, int64_t{number}, std::string(seed.Estabs[i].Name),
+                            std::string(seed.Estabs[i].Nickname), int64_t{0},
+                            CompleteCnpj(root + Branch(number))});
+      }
+    }
+  }
+
+  void WritePeople() {
+    const std::string person = InsertStatement(
+        "PESSOA",
+        {"CODIGOPESSOA", "NOMEPESSOA", "SIGLAESTADO", "TIPOINSCR", "INSCRFEDERAL", "INSCRESTAD"});
+    int64_t code = 100;
+    for (const PersonSeed& seed : People()) {
+      const bool individual = seed.Kind == Profile::kIndividual;
+      const bool publicBody = seed.Kind == Profile::kPublicBody || seed.Kind == Profile::kCityHall;
+      const std::string number =
+          individual ? CompleteCpf(random_.Digits(9)) : CompleteCnpj(random_.Digits(8) + Branch(1));
+      const std::string stateRegistration =
+          individual || publicBody ? std::string() : random_.Digits(9 + random_.Below(4));
+      db_.Execute(person, {code, std::string(seed.Name), std::string(seed.State),
+                           int64_t{individual ? 1 : 0}, number, stateRegistration});
+      codes_.push_back(code);
+      code += 1 + random_.Below(3);
+    }
+  }
+
+  void WriteTaxCodes() {
+    const std::string tax = InsertStatement(
+        "IMPOSTO", {"CODIGOIMPOSTO", "VARIACAOIMPOSTO", "DESCRIMPOSTO", "GRUPOIMPOSTO"});
+    for (const TaxCodeSeed& seed : TaxCodes()) {
+      db_.Execute(tax, {int64_t{seed.Code}, int64_t{seed.Variation}, std::string(seed.Description),
+                        std::string(seed.Group)});
+    }
+  }
+
+  // A person of the wanted side (suppliers or customers), at random.
+  size_t PickPerson(bool supplier) {
+    for (;;) {
+      const auto index = static_cast<size_t>(random_.Below(static_cast<int>(People().size())));
+      if (IsSupplier(People()[index].Kind) == supplier) return index;
+    }
+  }
+
+  TDateTime DayOf(int monthOffset) {
+    return EncodeDate(kYear, kFirstMonth + monthOffset, 1 + random_.Below(28));
+  }
+
+  void WriteMovement(size_t company) {
+    const CompanySeed& seed = Companies()[company];
+    const auto code = static_cast<int64_t>(company + 1);
+    for (int month = 0; month < kMonths; ++month) {
+      for (size_t estab = 0; estab < seed.Estabs.size(); ++estab) {
+        const auto estabCode = static_cast<int64_t>(estab + 1);
+        for (int i = 4 + random_.Below(4); i > 0; --i) WriteEntry(code, estabCode, month);
+        for (int i = 3 + random_.Below(3); i > 0; --i) WriteExit(seed, code, estabCode, month);
+      }
+    }
+  }
+
+  void WriteEntry(int64_t company, int64_t estab, int month) {
+    static const std::string statement = [] {
+      std::vector<std::string> columns = {"CODIGOEMPRESA", "CHAVELCTOFISENTRETIDO",
+                                          "CODIGOESTAB",   "CODIGOPESSOA",
+                                          "NUMERONF",      "ESPECIENF",
+                                          "SERIENF",       "DATALCTOFIS",
+                                          "DATAEMISSAO",   "VALORCONTABIL"};
+      AddTaxColumns(columns, kEntryTaxes);
+      return InsertStatement("LCTOFISENTRETIDO", columns);
+    }();
+    const size_t person = PickPerson(true);
+    const bool goods = People()[person].Kind == Profile::kGoods;
+    const double value = random_.Amount(150, goods ? 25000 : 60000);
+    const TDateTime posted = DayOf(month);
+    TSQLValues row = {company,
+                      ++entryKeys_[static_cast<size_t>(company)],
+                      estab,
+                      codes_[person],
+                      int64_t{1000 + random_.Below(90000)},
+                      std::string(goods ? "NFE" : "NFSE"),
+                      std::string(goods ? "1" : "A"),
+                      TSQLDate{posted},
+                      TSQLDate{posted - random_.Below(6)},
+                      value};
+    AddTaxValues(row, PurchaseWithholdings(People()[person], value, random_), kEntryTaxes);
+    db_.Execute(statement, row);
+  }
+
+  void WriteExit(const CompanySeed& seller, int64_t company, int64_t estab, int month) {
+    static const std::string posting = InsertStatement(
+        "LCTOFISSAI", {"CODIGOEMPRESA", "CHAVELCTOFISSAI", "CODIGOESTAB", "CODIGOPESSOA",
+                       "NUMERONF", "ESPECIENF", "SERIENF", "DATALCTOFIS", "VALORCONTABIL"});
+    static const std::string withheld = [] {
+      std::vector<std::string> columns = {"CODIGOEMPRESA", "CHAVELCTOFISSAI", "CODIGOESTAB",
+                                          "DATALCTOFIS"};
+      AddTaxColumns(columns, kExitTaxes);
+      return InsertStatement("LCTOFISSAIRETIDO", columns);
+    }();
+    const size_t person = PickPerson(false);
+    const double value = random_.Amount(800, 90000);
+    const TDateTime posted = DayOf(month);
+    const int64_t key = ++exitKeys_[static_cast<size_t>(company)];
+    db_.Execute(posting, {company, key, estab, codes_[person], 5000 + key, std::string("NFSE"),
+                          std::string("1"), TSQLDate{posted}, value});
+    if (random_.Chance(10)) return;  // a sale with no withholding record at all
+    TSQLValues row = {company, key, estab, TSQLDate{posted}};
+    AddTaxValues(row, SaleWithholdings(seller, People()[person], value, random_), kExitTaxes);
+    db_.Execute(withheld, row);
+  }
+
+  TzSQLConnection& db_;
+  Generator random_;
+  std::vector<int64_t> codes_;  // PESSOA codes, by position in People()
+  std::array<int64_t, 4> entryKeys_{};
+  std::array<int64_t, 4> exitKeys_{};
+};
+
+std::string PtBrDate(int year, int month, int day) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d/%02d/%04d", day % 100, month % 100, year % 10000);
+  return text;
+}
+
+}  // namespace
+
+void WriteDemoData(TzSQLConnection& connection) {
+  connection.Begin();
+  try {
+    DemoWriter(connection).Write();
+    connection.Commit();
+  } catch (...) {
+    connection.Rollback();
+    throw;
+  }
+}
+
+std::vector<std::string> DemoPeriodEdits() {
+  int year = 0, month = 0, day = 0;
+  DecodeDate(EncodeDate(kYear, kFirstMonth + kMonths, 1) - 1, year, month, day);
+  return {"pDataInicial=" + PtBrDate(kYear, kFirstMonth, 1),
+          "pDataFinal=" + PtBrDate(year, month, day)};
+}

@@ -1,0 +1,65 @@
+// retidos: the withheld-tax report from the command line.
+#include <CLI/CLI.hpp>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "app/command.h"
+#include "app/command_demo.h"
+#include "app/command_init_db.h"
+#include "app/command_run.h"
+#include "app/command_screen.h"
+#include "app/help_text.h"
+#include "app/usage_error.h"
+#include "platform/engine/report_run.h"
+
+namespace {
+
+constexpr int kUsageStatus = 2;
+constexpr int kFailureStatus = 1;
+
+int Fail(const char* message, int status) {
+  std::cerr << message << '\n';
+  return status;
+}
+
+int Execute(const std::vector<std::unique_ptr<Command>>& commands) {
+  for (const auto& command : commands) {
+    if (command->Subcommand->parsed()) return command->Execute();
+  }
+  throw UsageError("Informe um comando: demo, run, screen ou init-db. Veja retidos --help.");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app("Relação de impostos retidos: imprime os impostos retidos nas entradas e saídas.",
+               "retidos");
+  app.set_version_flag("--version", "retidos " RETIDOS_VERSION, "Mostra a versão e sai");
+  std::vector<std::unique_ptr<Command>> commands;
+  commands.push_back(AddDemoCommand(app));
+  commands.push_back(AddRunCommand(app));
+  commands.push_back(AddScreenCommand(app));
+  commands.push_back(AddInitDbCommand(app));
+  app.require_subcommand(0, 1);
+  UsePortugueseHelp(app);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& success) {
+    return app.exit(success);
+  } catch (const CLI::ParseError& error) {
+    return Fail(ParseErrorMessage(error).c_str(), kUsageStatus);
+  }
+  try {
+    return Execute(commands);
+  } catch (const UsageError& error) {
+    return Fail(error.Message(), kUsageStatus);
+  } catch (const ScreenRefusal& error) {
+    return Fail(error.Message(), kUsageStatus);
+  } catch (const std::exception& error) {
+    return Fail(error.what(), kFailureStatus);
+  } catch (...) {
+    return Fail("Erro inesperado.", kFailureStatus);
+  }
+}

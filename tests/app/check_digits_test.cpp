@@ -1,0 +1,30 @@
+#include "app/check_digits.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CheckDigitCase {
+  const char* Name;
+  bool Cnpj;
+  const char* Digits;
+  const char* Complete;
+};
+
+class CheckDigitTest : public testing::TestWithParam<CheckDigitCase> {};
+
+TEST_P(CheckDigitTest, AddsBothDigits) {
+  const CheckDigitCase& row = GetParam();
+  EXPECT_EQ(row.Cnpj ? CompleteCnpj(row.Digits) : CompleteCpf(row.Digits), row.Complete);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, CheckDigitTest,
+    testing::Values(CheckDigitCase{"CnpjHeadOffice", true, "112223330001", "11222333000181"},
+                    CheckDigitCase{"CnpjZeroRoot", true, "000000000001", "00000000000191"},
+                    CheckDigitCase{"CnpjBranch", true, "112223330002", "11222333000262"},
+                    CheckDigitCase{"Cpf", false, "111444777", "11144477735"},
+                    CheckDigitCase{"CpfRemainderBelowTwo", false, "529982247", "52998224725"}),
+    [](const testing::TestParamInfo<CheckDigitCase>& info) { return info.param.Name; });
+
+}  // namespace

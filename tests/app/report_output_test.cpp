@@ -1,0 +1,159 @@
+// The report of the small database as text, as PDF and as a trace.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "command_runner.h"
+#include "small_database.h"
+
+namespace {
+
+constexpr const char* kJuly =
+    "--db small.db --param pDataInicial=01/07/2026 --param pDataFinal=31/07/2026 ";
+
+std::string Expected(const std::string& name) {
+  return ReadFile(std::filesystem::path(RETIDOS_SOURCE_DIR) / "tests/app/expected" / name);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string PdfText(const std::filesystem::path& pdf) {
+  const std::string command = "pdftotext -layout '" + pdf.string() + "' -";
+  std::string text;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return text;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  pclose(pipe);
+  return text;
+}
+
+struct TextCase {
+  const char* Name;
+  std::string Arguments;
+  const char* ExpectedFile;
+};
+
+class TextReportTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TextReportTest, MatchesExpectedFile) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+
+  const CommandResult result =
+      RunRetidos(folder, std::string("run ") + kJuly + GetParam().Arguments + " --output -");
+
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  EXPECT_EQ(result.Err, "");
+  EXPECT_EQ(result.Out, Expected(GetParam().ExpectedFile));
+  EXPECT_EQ(folder.Files(), std::set<std::string>{"small.db"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Small, TextReportTest,
+    testing::Values(TextCase{"ByTax", "", "small_by_tax.txt"},
+                    TextCase{"ByDocumentOneEstab",
+                             "--param pQuebra=2 --param pCodigoEstab=1 --param "
+                             "pIncluirDadosPessoa=1",
+                             "small_by_document_estab1.txt"},
+                    TextCase{"SummaryInEnglish",
+                             "--param pModelo=2 --locale en_US --param pDataInicial=07/01/2026 "
+                             "--param pDataFinal=07/31/2026",
+                             "small_summary_en.txt"}),
+    [](const testing::TestParamInfo<TextCase>& info) { return info.param.Name; });
+
+TEST(ReportOutput, PdfReadsBack) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+
+  const CommandResult result =
+      RunRetidos(folder, std::string("run ") + kJuly + "--param pTipoMovimento=1 --output r.pdf");
+
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  EXPECT_EQ(result.Err, "");
+  EXPECT_EQ(result.Out, "Relatório gravado em r.pdf (1 página).\n");
+  const std::string text = PdfText(folder / "r.pdf");
+  for (const char* expected : {"Relação de Impostos Retidos", "Empresa Teste Ltda",
+                               "Limpeza Modelo Ltda", "José da Silva", "Página 1 de 1"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+}
+
+TEST(ReportOutput, TextFileWithSummaryLine) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+
+  const CommandResult result = RunRetidos(folder, std::string("run ") + kJuly + "--output r.txt");
+
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  EXPECT_EQ(result.Out, "Relatório gravado em r.txt (2 páginas).\n");
+  EXPECT_EQ(ReadFile(folder / "r.txt"), Expected("small_by_tax.txt"));
+}
+
+TEST(ReportOutput, NothingToPrintWritesNoFile) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+
+  const CommandResult result = RunRetidos(
+      folder, "run --db small.db --param pDataInicial=01/01/2025 --param pDataFinal=31/01/2025");
+
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  EXPECT_EQ(result.Out, "Nenhum dado a imprimir para os parâmetros informados.\n");
+  EXPECT_EQ(result.Err, "");
+  EXPECT_EQ(folder.Files(), std::set<std::string>{"small.db"});
+}
+
+TEST(ReportOutput, CompanyOutsideSelectionPrintsNothing) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+
+  const CommandResult result =
+      RunRetidos(folder, std::string("run ") + kJuly + "--empresas '1-6;8'");
+
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  EXPECT_EQ(result.Out, "Nenhum dado a imprimir para os parâmetros informados.\n");
+}
+
+// Each line of the trace is compared as JSON, so the order of keys inside an event is free.
+TEST(ReportOutput, TraceLineByLine) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+
+  const CommandResult result = RunRetidos(
+      folder, std::string("run ") + kJuly +
+                  "--param pModelo=2 --param pTipoMovimento=2 --trace t.jsonl --output r.txt");
+
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  const std::vector<std::string> actual = Lines(ReadFile(folder / "t.jsonl"));
+  const std::vector<std::string> expected = Lines(Expected("small_exits_summary.trace.jsonl"));
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(nlohmann::json::parse(actual[i]), nlohmann::json::parse(expected[i]))
+        << "line " << i + 1;
+  }
+}
+
+TEST(ReportOutput, TraceEndsWithTheError) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+
+  const CommandResult result =
+      RunRetidos(folder, "run --db small.db --param pDataInicial=01/07/2026 --trace t.jsonl");
+
+  EXPECT_EQ(result.Status, 1);
+  const std::vector<std::string> lines = Lines(ReadFile(folder / "t.jsonl"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(nlohmann::json::parse(lines[0])["ev"], "start");
+  EXPECT_EQ(nlohmann::json::parse(lines[1]),
+            nlohmann::json::parse(R"({"ev":"error","message":"Data final inválida."})"));
+}
+
+}  // namespace
