@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/check_digits.h"
+#include "app/deterministic_random.h"
 #include "host/data_services.h"
 #include "host/rtl.h"
 
@@ -17,32 +18,11 @@ constexpr int kMonths = 3;
 constexpr uint64_t kSeed = 20260701;
 // No IRRF and no PIS/COFINS/CSLL is withheld when the amount would be this or less.
 constexpr double kMinimumWithholding = 10.0;
+// TIPOINSCR counts the kinds of federal registration from 1: 1 CNPJ, 2 CPF.
+constexpr int64_t kTipoCnpj = 1;
+constexpr int64_t kTipoCpf = 2;
 
-// SplitMix64, so that the data are the same on every machine and library.
-class Generator {
- public:
-  explicit Generator(uint64_t seed) : state_(seed) {}
-  uint64_t Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-  bool Chance(int percent) { return Below(100) < percent; }
-  double Amount(double low, double high) {
-    return Cents(low + (high - low) * static_cast<double>(Below(1000000)) / 1e6);
-  }
-  std::string Digits(int count) {
-    std::string digits;
-    for (int i = 0; i < count; ++i) digits += static_cast<char>('0' + Below(10));
-    return digits;
-  }
-  static double Cents(double value) { return std::round(value * 100) / 100; }
-
- private:
-  uint64_t state_;
-};
+using Generator = DeterministicRandom;
 
 // --- Client companies and their establishments ---
 
@@ -381,11 +361,11 @@ class DemoWriter {
       ++code;
       const std::string root(seed.Root);
       db_.Execute(company,
-                  {code, std::string(seed.Name), int64_t{0}, CompleteCnpj(root + Branch(1))});
+                  {code, std::string(seed.Name), kTipoCnpj, CompleteCnpj(root + Branch(1))});
       for (size_t i = 0; i < seed.Estabs.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
         db_.Execute(estab, {code, int64_t{number}, std::string(seed.Estabs[i].Name),
-                            std::string(seed.Estabs[i].Nickname), int64_t{0},
+                            std::string(seed.Estabs[i].Nickname), kTipoCnpj,
                             CompleteCnpj(root + Branch(number))});
       }
     }
@@ -404,7 +384,7 @@ class DemoWriter {
       const std::string stateRegistration =
           individual || publicBody ? std::string() : random_.Digits(9 + random_.Below(4));
       db_.Execute(person, {code, std::string(seed.Name), std::string(seed.State),
-                           int64_t{individual ? 1 : 0}, number, stateRegistration});
+                           individual ? kTipoCpf : kTipoCnpj, number, stateRegistration});
       codes_.push_back(code);
       code += 1 + random_.Below(3);
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/deterministic_random.h"
 #include "host/data_services.h"
 #include "host/rtl.h"
 #include "platform/sql/connection.h"
@@ -25,28 +26,7 @@ struct Options {
   uint64_t Seed = 42;
 };
 
-// SplitMix64: small, fast and the same on every machine.
-class Random {
- public:
-  explicit Random(uint64_t seed) : state_(seed) {}
-  uint64_t Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-  bool Chance(int percent) { return Below(100) < percent; }
-  double Amount(double low, double high) {
-    const double v = low + (high - low) * static_cast<double>(Next() % 1000000) / 1e6;
-    return std::round(v * 100) / 100;
-  }
-
- private:
-  uint64_t state_;
-};
-
-double Cents(double v) { return std::round(v * 100) / 100; }
+using Random = DeterministicRandom;
 
 // One tax group of a posting: base, rate and amount, or three NULLs when the tax is absent.
 void AddTax(TSQLValues& row, bool present, double base, double rate) {
@@ -54,7 +34,7 @@ void AddTax(TSQLValues& row, bool present, double base, double rate) {
     row.insert(row.end(), {std::monostate{}, std::monostate{}, std::monostate{}});
     return;
   }
-  row.insert(row.end(), {base, rate, Cents(base * rate / 100)});
+  row.insert(row.end(), {base, rate, Random::Cents(base * rate / 100)});
 }
 
 void AddCode(TSQLValues& row, bool present, int64_t code, int64_t variation) {

@@ -35,9 +35,10 @@ class DemoDatabase : public testing::Test {
 std::unique_ptr<TempFolder> DemoDatabase::folder_;
 std::unique_ptr<TzSQLConnection> DemoDatabase::connection_;
 
+// TIPOINSCR 1 is a CNPJ, 2 a CPF.
 bool ValidNumber(int kind, const std::string& number) {
-  if (kind == 0) return number.size() == 14 && CompleteCnpj(number.substr(0, 12)) == number;
-  return kind == 1 && number.size() == 11 && CompleteCpf(number.substr(0, 9)) == number;
+  if (kind == 1) return number.size() == 14 && CompleteCnpj(number.substr(0, 12)) == number;
+  return kind == 2 && number.size() == 11 && CompleteCpf(number.substr(0, 9)) == number;
 }
 
 TEST_F(DemoDatabase, EstablishmentsShareTheirCompanyRoot) {
@@ -50,7 +51,7 @@ TEST_F(DemoDatabase, EstablishmentsShareTheirCompanyRoot) {
     const std::string company = rows->FieldByName("CNPJEMPRESA").AsString();
     EXPECT_EQ(company.substr(8, 4), "0001");
     const int estab = rows->FieldByName("CODIGOESTAB").AsInteger();
-    EXPECT_TRUE(ValidNumber(0, number)) << number;
+    EXPECT_TRUE(ValidNumber(1, number)) << number;
     EXPECT_EQ(number.substr(0, 8), company.substr(0, 8));
     EXPECT_EQ(number.substr(8, 4), "000" + std::to_string(estab));
     ++estabs[rows->FieldByName("CODIGOEMPRESA").AsInteger()];
@@ -68,8 +69,8 @@ TEST_F(DemoDatabase, PersonsHaveValidNumbersInSeveralStates) {
     ++kinds[kind];
     states.insert(rows->FieldByName("SIGLAESTADO").AsString());
   }
-  EXPECT_EQ(kinds[0] + kinds[1], 40);
-  EXPECT_GE(kinds[1], 3);
+  EXPECT_EQ(kinds[1] + kinds[2], 40);
+  EXPECT_GE(kinds[2], 3);
   EXPECT_GE(states.size(), 8u);
 }
 

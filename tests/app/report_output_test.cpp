@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
@@ -14,8 +16,18 @@ namespace {
 constexpr const char* kJuly =
     "--db small.db --param pDataInicial=01/07/2026 --param pDataFinal=31/07/2026 ";
 
-std::string Expected(const std::string& name) {
-  return ReadFile(std::filesystem::path(RETIDOS_SOURCE_DIR) / "tests/app/expected" / name);
+std::filesystem::path ExpectedPath(const std::string& name) {
+  return std::filesystem::path(RETIDOS_SOURCE_DIR) / "tests/app/expected" / name;
+}
+
+std::string Expected(const std::string& name) { return ReadFile(ExpectedPath(name)); }
+
+// With RETIDOS_UPDATE_EXPECTED set, the expected text files are rewritten from the actual output
+// (after a deliberate change of the layout); the comparison then passes by construction, so the
+// files must be reviewed before they are committed.
+void UpdateExpectedIfAsked(const std::string& name, const std::string& actual) {
+  if (std::getenv("RETIDOS_UPDATE_EXPECTED") == nullptr) return;
+  std::ofstream(ExpectedPath(name), std::ios::binary) << actual;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -52,6 +64,7 @@ TEST_P(TextReportTest, MatchesExpectedFile) {
       RunRetidos(folder, std::string("run ") + kJuly + GetParam().Arguments + " --output -");
 
   ASSERT_EQ(result.Status, 0) << result.Err;
+  UpdateExpectedIfAsked(GetParam().ExpectedFile, result.Out);
   EXPECT_EQ(result.Err, "");
   EXPECT_EQ(result.Out, Expected(GetParam().ExpectedFile));
   EXPECT_EQ(folder.Files(), std::set<std::string>{"small.db"});

@@ -26,15 +26,15 @@ void Tax(TSQLValues& row, double base, double rate) {
 }
 
 void Fill(TzSQLConnection& db) {
-  db.Execute("insert into EMPRESA values (7, 'Empresa Teste Ltda', 0, '11222333000181')");
+  db.Execute("insert into EMPRESA values (7, 'Empresa Teste Ltda', 1, '11222333000181')");
   db.Execute(
-      "insert into ESTAB values (7, 1, 'Empresa Teste Ltda', 'Matriz', 0, '11222333000181')");
-  db.Execute("insert into ESTAB values (7, 2, 'Empresa Teste Ltda', '', 0, '11222333000262')");
+      "insert into ESTAB values (7, 1, 'Empresa Teste Ltda', 'Matriz', 1, '11222333000181')");
+  db.Execute("insert into ESTAB values (7, 2, 'Empresa Teste Ltda', '', 1, '11222333000262')");
   db.Execute(
-      "insert into PESSOA values (10, 'Limpeza Modelo Ltda', 'SP', 0, '00000000000191', "
+      "insert into PESSOA values (10, 'Limpeza Modelo Ltda', 'SP', 1, '00000000000191', "
       "'123456789')");
-  db.Execute("insert into PESSOA values (11, 'José da Silva', 'MG', 1, '11144477735', '')");
-  db.Execute("insert into PESSOA values (12, 'Cliente Público', 'DF', 0, '11222333000262', '')");
+  db.Execute("insert into PESSOA values (11, 'José da Silva', 'MG', 2, '11144477735', '')");
+  db.Execute("insert into PESSOA values (12, 'Cliente Público', 'DF', 1, '11222333000262', '')");
   db.Execute(
       "insert into IMPOSTO values (1708, 1, 'IRRF serviços profissionais', '1.02'), (1708, 2, "
       "'IRRF limpeza', '1.02'), (5952, 1, 'PIS/COFINS/CSLL', '1.11'), (6190, 1, 'Órgão "
