@@ -5,6 +5,7 @@
 
 #include "app/database.h"
 #include "app/usage_error.h"
+#include "platform/sql/postgres/pg_uri.h"
 
 namespace {
 
@@ -20,7 +21,9 @@ class InitDbCommand : public Command {
   int Execute() override {
     if (database_.empty()) throw UsageError("Opção obrigatória não informada: --db.");
     InitializeDatabase(database_, demo_);
-    std::cout << "Banco de dados criado: " << database_
+    // A server URI is shown without its password.
+    const std::string shown = IsServerUri(database_) ? PgUri(database_).Public() : database_;
+    std::cout << "Banco de dados criado: " << shown
               << (demo_ ? " (com dados de demonstração).\n" : ".\n");
     return 0;
   }

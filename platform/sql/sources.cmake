@@ -11,7 +11,9 @@ target_sources(host PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/statements.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tax_control.cpp
   ${CMAKE_CURRENT_LIST_DIR}/postgres/pg_connection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/postgres/pg_errors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/postgres/pg_parameters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/postgres/pg_pipeline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/postgres/pg_types.cpp
   ${CMAKE_CURRENT_LIST_DIR}/postgres/pg_uri.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sqlite/declared_type.cpp

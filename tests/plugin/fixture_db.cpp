@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <utility>
 
@@ -101,6 +105,30 @@ void InserirCadastros(TzSQLConnection& conexao, const Banco& banco) {
   }
 }
 
+void Escrever(TzSQLConnection& conexao, const Banco& banco) {
+  CreateSchema(conexao);
+  conexao.Begin();
+  InserirCadastros(conexao, banco);
+  for (const Lancamento& l : banco.Entradas) InserirEntrada(conexao, l);
+  for (const Lancamento& l : banco.Saidas) InserirSaida(conexao, l);
+  conexao.Commit();
+}
+
+// A schema name of the test's name and process: lower-case letters, digits and "_".
+std::string NomeDeEsquema(const std::string& nome) {
+  std::string esquema = "teste_";
+  for (const char c : nome.substr(0, 40)) {
+    esquema +=
+        std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
+  }
+  return esquema + "_" + std::to_string(getpid());
+}
+
+std::string ComCaminhoDeBusca(const std::string& uri, const std::string& esquema) {
+  const char separador = uri.find('?') == std::string::npos ? '?' : '&';
+  return uri + separador + "options=-csearch_path%3D" + esquema;
+}
+
 }  // namespace
 
 TDateTime Dia(int day) {
@@ -110,14 +138,37 @@ TDateTime Dia(int day) {
 std::string Gravar(const Banco& banco, const std::string& nome) {
   const std::filesystem::path caminho = std::filesystem::path(testing::TempDir()) / (nome + ".db");
   std::filesystem::remove(caminho);
-  const auto conexao = OpenConnection(caminho.string(), true);
-  CreateSchema(*conexao);
-  conexao->Begin();
-  InserirCadastros(*conexao, banco);
-  for (const Lancamento& l : banco.Entradas) InserirEntrada(*conexao, l);
-  for (const Lancamento& l : banco.Saidas) InserirSaida(*conexao, l);
-  conexao->Commit();
+  Escrever(*OpenConnection(caminho.string(), true), banco);
   return caminho.string();
+}
+
+std::string UriDoServidor() {
+  const char* uri = std::getenv("RETIDOS_PG_URI");
+  return uri == nullptr ? std::string() : uri;
+}
+
+EsquemaNoServidor::EsquemaNoServidor(const std::string& nome)
+    : nome_(NomeDeEsquema(nome)), uri_(ComCaminhoDeBusca(UriDoServidor(), nome_)) {
+  OpenConnection(UriDoServidor())
+      ->ExecuteScript("drop schema if exists " + nome_ + " cascade; create schema " + nome_);
+}
+
+EsquemaNoServidor::~EsquemaNoServidor() {
+  try {
+    OpenConnection(UriDoServidor())->ExecuteScript("drop schema " + nome_ + " cascade");
+  } catch (const Exception& erro) {
+    ADD_FAILURE() << "esquema " << nome_ << " não removido: " << erro.Message();
+  }
+}
+
+BancoGravado::BancoGravado(const Banco& banco, const std::string& nome, Destino destino) {
+  if (destino == Destino::SQLite) {
+    endereco_ = Gravar(banco, nome);
+    return;
+  }
+  esquema_ = std::make_unique<EsquemaNoServidor>(nome);
+  endereco_ = esquema_->Uri();
+  Escrever(*OpenConnection(endereco_), banco);
 }
 
 }  // namespace fixture

@@ -1,7 +1,9 @@
-// Builds real SQLite databases with the system's schema from small tables written in C++.
+// Builds real databases with the system's schema from small tables written in C++: SQLite files,
+// or schemas of their own on the PostgreSQL test server (RETIDOS_PG_URI).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,5 +67,40 @@ struct Banco {
 
 // Writes the database to a new file in the test's temporary folder and returns its path.
 std::string Gravar(const Banco& banco, const std::string& nome);
+
+enum class Destino { SQLite, PostgreSQL };
+
+// The test server's URI; empty when none is given (the tests on it then skip).
+std::string UriDoServidor();
+
+// An empty schema of its own on the test server, for one test, dropped at the end with all it
+// holds. Tests that run side by side on the same server never see each other's tables.
+class EsquemaNoServidor {
+ public:
+  explicit EsquemaNoServidor(const std::string& nome);
+  ~EsquemaNoServidor();
+  EsquemaNoServidor(const EsquemaNoServidor&) = delete;
+  EsquemaNoServidor& operator=(const EsquemaNoServidor&) = delete;
+
+  // The server's URI with the schema as the search path: what a connection opens.
+  const std::string& Uri() const { return uri_; }
+
+ private:
+  std::string nome_;
+  std::string uri_;
+};
+
+// The database written on either destination, kept while the object lives.
+class BancoGravado {
+ public:
+  BancoGravado(const Banco& banco, const std::string& nome, Destino destino);
+
+  // The file, or the URI of the schema.
+  const std::string& Endereco() const { return endereco_; }
+
+ private:
+  std::unique_ptr<EsquemaNoServidor> esquema_;
+  std::string endereco_;
+};
 
 }  // namespace fixture

@@ -95,7 +95,8 @@ std::unique_ptr<TzrwReport> NovoRelatorio(const std::vector<int64_t>& empresas) 
 }
 
 Resultado Executar(const std::string& banco, const std::vector<int64_t>& empresas,
-                   const Edicoes& edicoes, long falharNaChamada) {
+                   const Edicoes& edicoes, long falharNaChamada,
+                   const std::function<void(int, int)>& aoProgredir) {
   const auto conexao = OpenConnection(banco);
   SetCurrentConnection(conexao.get());
   const auto relatorio = NovoRelatorio(empresas);
@@ -107,7 +108,7 @@ Resultado Executar(const std::string& banco, const std::vector<int64_t>& empresa
   for (const auto& [nome, valor] : edicoes) screen.Edit(nome, valor);
 
   Resultado resultado;
-  ReportRun run(*relatorio, RunOptions{std::string(), true, {}});
+  ReportRun run(*relatorio, RunOptions{std::string(), true, aoProgredir});
   run.Begin();
   const int32_t endereco = relatorio->PackedAddress();
   if (falharNaChamada > 0) {
@@ -126,10 +127,12 @@ Resultado Executar(const std::string& banco, const std::vector<int64_t>& empresa
     run.Fail(resultado.Erro);
   }
   SetCurrentConnection(nullptr);
-  for (const std::string& linha : run.TraceLines()) {
+  resultado.Rastro = run.TraceLines();
+  for (const std::string& linha : resultado.Rastro) {
     resultado.Eventos.push_back(nlohmann::json::parse(linha));
   }
   resultado.HandlerRestante = relatorio->HasOnPrintSection();
+  resultado.EmpresasFiltradas = relatorio->Companies()->Filtered();
   return resultado;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -26,17 +27,20 @@ std::string CaminhoLayout();
 std::unique_ptr<TzrwReport> NovoRelatorio(const std::vector<int64_t>& empresas);
 
 struct Resultado {
+  std::vector<std::string> Rastro;      // the trace's lines as the engine wrote them
   std::vector<nlohmann::json> Eventos;  // the trace, one event a line
   std::string Erro;                     // the message of the exception, if the run raised
   bool HandlerRestante = false;         // OnPrintSection still installed after the run
+  bool EmpresasFiltradas = false;       // the report's companies (Q) left filtered after the run
   long Chamadas = 0;                    // host calls made inside Imprimir
 };
 
 // One run on the database with the screen's defaults changed by the edits, in order. The period
 // defaults to January 2024 unless the edits say otherwise. With falharNaChamada k > 0 the k-th host
-// call inside Imprimir raises.
+// call inside Imprimir raises. aoProgredir, when given, is called for every CSLShowProgress(i, n).
 Resultado Executar(const std::string& banco, const std::vector<int64_t>& empresas,
-                   const Edicoes& edicoes, long falharNaChamada = 0);
+                   const Edicoes& edicoes, long falharNaChamada = 0,
+                   const std::function<void(int, int)>& aoProgredir = {});
 
 // The trace condensed to one text per event that matters for the order of the listing:
 // "company 1", "8 <RQuebra>", "9 <RChaveLctoFis>|<RCodigoPessoa>", "10 <RTotal>",

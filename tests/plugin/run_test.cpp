@@ -1,20 +1,37 @@
-// Whole runs of the built plug-in on SQLite fixtures, asserted on the recorded trace.
+// Whole runs of the built plug-in on fixtures written to SQLite and to the PostgreSQL test server,
+// asserted on the recorded trace; the traces of both databases are compared line for line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "platform/sql/connection.h"
+#include "platform/sql/postgres/pg_uri.h"
 
 #include "tests/plugin/fixture_db.h"
 #include "tests/plugin/plugin_harness.h"
 
 namespace {
 
+using fixture::Destino;
 using fixture::Imposto;
 using fixture::Lancamento;
 using Linhas = std::vector<std::string>;
 
 const std::string kPeriodo = "Total do Período de 01/01/2024 a 31/01/2024";
+
+const auto kDestinos = testing::Values(Destino::SQLite, Destino::PostgreSQL);
+
+std::string NomeDe(Destino destino) {
+  return destino == Destino::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+// The tests on the server skip when no server is given.
+bool SemServidor(Destino destino) {
+  return destino == Destino::PostgreSQL && fixture::UriDoServidor().empty();
+}
 
 // Two establishments; entries with INSS and IRRF, ISSQN, and INSS in the second one; one exit with
 // IRPJ and PIS.
@@ -56,165 +73,192 @@ struct Cenario {
   Linhas esperado;
 };
 
-class CenarioTest : public testing::TestWithParam<Cenario> {};
+class CenarioTest : public testing::TestWithParam<std::tuple<Cenario, Destino>> {
+ protected:
+  void SetUp() override {
+    if (SemServidor(std::get<1>(GetParam()))) GTEST_SKIP() << "RETIDOS_PG_URI not set";
+  }
+};
 
 TEST_P(CenarioTest, PrintsSectionsInOrder) {
-  const std::string banco = fixture::Gravar(GetParam().banco(), GetParam().nome);
-  const harness::Resultado resultado = harness::Executar(banco, {1}, GetParam().edicoes);
+  const auto& [cenario, destino] = GetParam();
+  const fixture::BancoGravado banco(cenario.banco(), cenario.nome, destino);
+  const harness::Resultado resultado = harness::Executar(banco.Endereco(), {1}, cenario.edicoes);
   ASSERT_EQ(resultado.Erro, "");
-  EXPECT_EQ(harness::Resumo(resultado), GetParam().esperado);
+  EXPECT_EQ(harness::Resumo(resultado), cenario.esperado);
   EXPECT_FALSE(resultado.HandlerRestante);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Listagens, CenarioTest,
-    testing::Values(Cenario{"DocumentListingTwoPostingsAndPerTaxBlocks",
-                            DoisEstabelecimentos,
-                            {{"pQuebra", "2"}, {"pTipoMovimento", "1"}},
-                            {"company 1",
-                             "8 Filial: 1 - Matriz",
-                             "8 ",
-                             Documento(1, 10, 100, "1.000,00"),
-                             "8 Fornecedor: 10 Fornecedor A",
-                             "15 INSS",
-                             "15 IRRF",
-                             "16 *** Total Lançamento:",
-                             "8 ",
-                             Documento(2, 11, 200, "500,00"),
-                             "8 Fornecedor: 20 Fornecedor B",
-                             "15 ISSQN",
-                             "16 *** Total Lançamento:",
-                             "17",
-                             "15 Total do INSS",
-                             "15 Total do IRRF",
-                             "15 Total do ISSQN",
-                             "8 ",
-                             "8 Filial: 2 - Filial Campinas (Campinas)",
-                             "8 ",
-                             Documento(3, 12, 300, "2.000,00"),
-                             "8 Fornecedor: 10 Fornecedor A",
-                             "15 INSS",
-                             "16 *** Total Lançamento:",
-                             "17",
-                             "15 Total do INSS",
-                             "15 Total do IRRF",
-                             "15 Total do ISSQN",
-                             "8 ",
-                             "8 " + kPeriodo,
-                             "pageend"}},
-                    Cenario{"TaxListingWithPersonDataAndTotals",
-                            DuasPessoas,
-                            {{"pTipoMovimento", "1"},
-                             {"pImposto", "2"},
-                             {"pIncluirDadosPessoa", "1"},
-                             {"pTotalizarPessoa", "1"},
-                             {"pCodigoEstab", "1"}},
-                            {"company 1", "8 Imposto: INSS", "13 10  Fornecedor A", "9 1|", "9 4|",
-                             "9 |Total Fornecedor", "13 20  Fornecedor B", "9 5|",
-                             "9 |Total Fornecedor", "10 *** Total Imposto: INSS", "8 ",
-                             "10 Total do Imposto: INSS", "10 " + kPeriodo, "pageend"}},
-                    Cenario{"Model2WithoutPersonTotals",
-                            DoisEstabelecimentos,
-                            {{"pModelo", "2"}, {"pTipoMovimento", "1"}},
-                            {"company 1", "8 Filial: 1 - Matriz", "8 ", "10 INSS", "10 IRRF",
-                             "10 ISSQN", "8 ", "8 Filial: 2 - Filial Campinas (Campinas)", "8 ",
-                             "10 INSS", "8 ", "10 " + kPeriodo, "pageend"}},
-                    Cenario{"Model2WithPersonTotals",
-                            DuasPessoas,
-                            {{"pModelo", "2"},
-                             {"pTipoMovimento", "1"},
-                             {"pTotalizarPessoa", "1"},
-                             {"pCodigoEstab", "1"}},
-                            {"company 1", "8 Imposto: INSS", "9 |10  Fornecedor A",
-                             "9 |20  Fornecedor B", "10 *** Total Imposto: INSS", "8 ",
-                             "10 " + kPeriodo, "pageend"}},
-                    Cenario{"Model1PeriodSummaryRepeatsTaxPerEstablishment",
-                            DoisEstabelecimentos,
-                            {{"pTipoMovimento", "1"}, {"pImposto", "2"}},
-                            {"company 1", "8 Filial: 1 - Matriz", "8 ", "8 Imposto: INSS",
-                             "9 1|10  Fornecedor A", "10 *** Total Imposto: INSS", "8 ",
-                             "8 Filial: 2 - Filial Campinas (Campinas)", "8 ", "8 Imposto: INSS",
-                             "9 3|10  Fornecedor A", "10 *** Total Imposto: INSS", "8 ",
-                             "10 Total do Imposto: INSS", "10 Total do Imposto: INSS",
-                             "10 " + kPeriodo, "pageend"}},
-                    Cenario{"ExitPassAfterEntryPassByTax",
-                            DoisEstabelecimentos,
-                            {{"pCodigoEstab", "1"}},
-                            {"company 1",
-                             "8 Imposto: INSS",
-                             "9 1|10  Fornecedor A",
-                             "10 *** Total Imposto: INSS",
-                             "8 ",
-                             "8 Imposto: IRRF",
-                             "9 1|10  Fornecedor A",
-                             "10 *** Total Imposto: IRRF",
-                             "8 ",
-                             "8 Imposto: ISSQN",
-                             "9 2|20  Fornecedor B",
-                             "10 *** Total Imposto: ISSQN",
-                             "8 ",
-                             "10 Total do Imposto: INSS",
-                             "10 Total do Imposto: IRRF",
-                             "10 Total do Imposto: ISSQN",
-                             "10 " + kPeriodo,
-                             "pageend",
-                             "8 Imposto: IRPJ",
-                             "9 1|20  Fornecedor B",
-                             "10 *** Total Imposto: IRPJ",
-                             "8 ",
-                             "8 Imposto: PIS",
-                             "9 1|20  Fornecedor B",
-                             "10 *** Total Imposto: PIS",
-                             "8 ",
-                             "10 Total do Imposto: IRPJ",
-                             "10 Total do Imposto: PIS",
-                             "10 " + kPeriodo,
-                             "pageend"}},
-                    Cenario{"ExitPassAfterEntryPassByDocument",
-                            DoisEstabelecimentos,
-                            {{"pQuebra", "2"}, {"pCodigoEstab", "1"}},
-                            {"company 1",
-                             Documento(1, 10, 100, "1.000,00"),
-                             "8 Fornecedor: 10 Fornecedor A",
-                             "15 INSS",
-                             "15 IRRF",
-                             "16 *** Total Lançamento:",
-                             "8 ",
-                             Documento(2, 11, 200, "500,00"),
-                             "8 Fornecedor: 20 Fornecedor B",
-                             "15 ISSQN",
-                             "16 *** Total Lançamento:",
-                             "17",
-                             "15 Total do INSS",
-                             "15 Total do IRRF",
-                             "15 Total do ISSQN",
-                             "8 ",
-                             "8 " + kPeriodo,
-                             "pageend",
-                             Documento(1, 15, 900, "800,00"),
-                             "8 Cliente: 20 Fornecedor B",
-                             "15 IRPJ",
-                             "15 PIS",
-                             "16 *** Total Lançamento:",
-                             "17",
-                             "15 Total do IRPJ",
-                             "15 Total do PIS",
-                             "8 ",
-                             "8 " + kPeriodo,
-                             "pageend"}},
-                    Cenario{"NoTaxSelectedPrintsNothing",
-                            DoisEstabelecimentos,
-                            {{"pImposto", "9"}},
-                            {"company 1"}}),
-    [](const testing::TestParamInfo<Cenario>& info) { return info.param.nome; });
+const std::vector<Cenario>& Cenarios() {
+  static const std::vector<Cenario> cenarios{
+      Cenario{"DocumentListingTwoPostingsAndPerTaxBlocks",
+              DoisEstabelecimentos,
+              {{"pQuebra", "2"}, {"pTipoMovimento", "1"}},
+              {"company 1",
+               "8 Filial: 1 - Matriz",
+               "8 ",
+               Documento(1, 10, 100, "1.000,00"),
+               "8 Fornecedor: 10 Fornecedor A",
+               "15 INSS",
+               "15 IRRF",
+               "16 *** Total Lançamento:",
+               "8 ",
+               Documento(2, 11, 200, "500,00"),
+               "8 Fornecedor: 20 Fornecedor B",
+               "15 ISSQN",
+               "16 *** Total Lançamento:",
+               "17",
+               "15 Total do INSS",
+               "15 Total do IRRF",
+               "15 Total do ISSQN",
+               "8 ",
+               "8 Filial: 2 - Filial Campinas (Campinas)",
+               "8 ",
+               Documento(3, 12, 300, "2.000,00"),
+               "8 Fornecedor: 10 Fornecedor A",
+               "15 INSS",
+               "16 *** Total Lançamento:",
+               "17",
+               "15 Total do INSS",
+               "15 Total do IRRF",
+               "15 Total do ISSQN",
+               "8 ",
+               "8 " + kPeriodo,
+               "pageend"}},
+      Cenario{"TaxListingWithPersonDataAndTotals",
+              DuasPessoas,
+              {{"pTipoMovimento", "1"},
+               {"pImposto", "2"},
+               {"pIncluirDadosPessoa", "1"},
+               {"pTotalizarPessoa", "1"},
+               {"pCodigoEstab", "1"}},
+              {"company 1", "8 Imposto: INSS", "13 10  Fornecedor A", "9 1|", "9 4|",
+               "9 |Total Fornecedor", "13 20  Fornecedor B", "9 5|", "9 |Total Fornecedor",
+               "10 *** Total Imposto: INSS", "8 ", "10 Total do Imposto: INSS", "10 " + kPeriodo,
+               "pageend"}},
+      Cenario{"Model2WithoutPersonTotals",
+              DoisEstabelecimentos,
+              {{"pModelo", "2"}, {"pTipoMovimento", "1"}},
+              {"company 1", "8 Filial: 1 - Matriz", "8 ", "10 INSS", "10 IRRF", "10 ISSQN", "8 ",
+               "8 Filial: 2 - Filial Campinas (Campinas)", "8 ", "10 INSS", "8 ", "10 " + kPeriodo,
+               "pageend"}},
+      Cenario{"Model2WithPersonTotals",
+              DuasPessoas,
+              {{"pModelo", "2"},
+               {"pTipoMovimento", "1"},
+               {"pTotalizarPessoa", "1"},
+               {"pCodigoEstab", "1"}},
+              {"company 1", "8 Imposto: INSS", "9 |10  Fornecedor A", "9 |20  Fornecedor B",
+               "10 *** Total Imposto: INSS", "8 ", "10 " + kPeriodo, "pageend"}},
+      Cenario{
+          "Model1PeriodSummaryRepeatsTaxPerEstablishment",
+          DoisEstabelecimentos,
+          {{"pTipoMovimento", "1"}, {"pImposto", "2"}},
+          {"company 1", "8 Filial: 1 - Matriz", "8 ", "8 Imposto: INSS", "9 1|10  Fornecedor A",
+           "10 *** Total Imposto: INSS", "8 ", "8 Filial: 2 - Filial Campinas (Campinas)", "8 ",
+           "8 Imposto: INSS", "9 3|10  Fornecedor A", "10 *** Total Imposto: INSS", "8 ",
+           "10 Total do Imposto: INSS", "10 Total do Imposto: INSS", "10 " + kPeriodo, "pageend"}},
+      Cenario{"ExitPassAfterEntryPassByTax",
+              DoisEstabelecimentos,
+              {{"pCodigoEstab", "1"}},
+              {"company 1",
+               "8 Imposto: INSS",
+               "9 1|10  Fornecedor A",
+               "10 *** Total Imposto: INSS",
+               "8 ",
+               "8 Imposto: IRRF",
+               "9 1|10  Fornecedor A",
+               "10 *** Total Imposto: IRRF",
+               "8 ",
+               "8 Imposto: ISSQN",
+               "9 2|20  Fornecedor B",
+               "10 *** Total Imposto: ISSQN",
+               "8 ",
+               "10 Total do Imposto: INSS",
+               "10 Total do Imposto: IRRF",
+               "10 Total do Imposto: ISSQN",
+               "10 " + kPeriodo,
+               "pageend",
+               "8 Imposto: IRPJ",
+               "9 1|20  Fornecedor B",
+               "10 *** Total Imposto: IRPJ",
+               "8 ",
+               "8 Imposto: PIS",
+               "9 1|20  Fornecedor B",
+               "10 *** Total Imposto: PIS",
+               "8 ",
+               "10 Total do Imposto: IRPJ",
+               "10 Total do Imposto: PIS",
+               "10 " + kPeriodo,
+               "pageend"}},
+      Cenario{"ExitPassAfterEntryPassByDocument",
+              DoisEstabelecimentos,
+              {{"pQuebra", "2"}, {"pCodigoEstab", "1"}},
+              {"company 1",
+               Documento(1, 10, 100, "1.000,00"),
+               "8 Fornecedor: 10 Fornecedor A",
+               "15 INSS",
+               "15 IRRF",
+               "16 *** Total Lançamento:",
+               "8 ",
+               Documento(2, 11, 200, "500,00"),
+               "8 Fornecedor: 20 Fornecedor B",
+               "15 ISSQN",
+               "16 *** Total Lançamento:",
+               "17",
+               "15 Total do INSS",
+               "15 Total do IRRF",
+               "15 Total do ISSQN",
+               "8 ",
+               "8 " + kPeriodo,
+               "pageend",
+               Documento(1, 15, 900, "800,00"),
+               "8 Cliente: 20 Fornecedor B",
+               "15 IRPJ",
+               "15 PIS",
+               "16 *** Total Lançamento:",
+               "17",
+               "15 Total do IRPJ",
+               "15 Total do PIS",
+               "8 ",
+               "8 " + kPeriodo,
+               "pageend"}},
+      Cenario{
+          "NoTaxSelectedPrintsNothing", DoisEstabelecimentos, {{"pImposto", "9"}}, {"company 1"}}};
+  return cenarios;
+}
+
+INSTANTIATE_TEST_SUITE_P(Listagens, CenarioTest,
+                         testing::Combine(testing::ValuesIn(Cenarios()), kDestinos),
+                         [](const testing::TestParamInfo<CenarioTest::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).nome) + "_" +
+                                  NomeDe(std::get<1>(info.param));
+                         });
+
+// The whole runs below, on each database.
+class ExecucaoTest : public testing::TestWithParam<Destino> {
+ protected:
+  void SetUp() override {
+    if (SemServidor(GetParam())) GTEST_SKIP() << "RETIDOS_PG_URI not set";
+  }
+  fixture::BancoGravado Gravar(const fixture::Banco& banco, const std::string& nome) const {
+    return fixture::BancoGravado(banco, nome, GetParam());
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Bancos, ExecucaoTest, kDestinos,
+                         [](const testing::TestParamInfo<Destino>& info) {
+                           return NomeDe(info.param);
+                         });
 
 std::string Campo(const nlohmann::json& evento, const char* nome) {
   return evento["fields"][nome].get<std::string>();
 }
 
-TEST(Execucao, DocumentListingValuesAndPositions) {
-  const std::string banco = fixture::Gravar(DoisEstabelecimentos(), "valores_documento");
-  const auto resultado = harness::Executar(banco, {1}, {{"pQuebra", "2"}, {"pTipoMovimento", "1"}});
+TEST_P(ExecucaoTest, DocumentListingValuesAndPositions) {
+  const fixture::BancoGravado banco = Gravar(DoisEstabelecimentos(), "valores_documento");
+  const auto resultado =
+      harness::Executar(banco.Endereco(), {1}, {{"pQuebra", "2"}, {"pTipoMovimento", "1"}});
   ASSERT_EQ(resultado.Erro, "");
   const auto totais = harness::Impressoes(resultado, 16);
   ASSERT_EQ(totais.size(), 3u);
@@ -235,9 +279,9 @@ TEST(Execucao, DocumentListingValuesAndPositions) {
   EXPECT_EQ(periodo["labels"]["etiQuebra"]["left"], 30);
 }
 
-TEST(Execucao, ExitPassRelabelsAndRestartsTotals) {
-  const std::string banco = fixture::Gravar(DoisEstabelecimentos(), "saidas");
-  const auto resultado = harness::Executar(banco, {1}, {{"pCodigoEstab", "1"}});
+TEST_P(ExecucaoTest, ExitPassRelabelsAndRestartsTotals) {
+  const fixture::BancoGravado banco = Gravar(DoisEstabelecimentos(), "saidas");
+  const auto resultado = harness::Executar(banco.Endereco(), {1}, {{"pCodigoEstab", "1"}});
   ASSERT_EQ(resultado.Erro, "");
   std::vector<nlohmann::json> periodos;
   for (const auto& total : harness::Impressoes(resultado, 10)) {
@@ -257,9 +301,9 @@ TEST(Execucao, ExitPassRelabelsAndRestartsTotals) {
   EXPECT_EQ(Campo(saidas, "RModelo"), "Imposto");
 }
 
-TEST(Execucao, HeadingsOfModel2WithoutPersonTotals) {
-  const std::string banco = fixture::Gravar(DoisEstabelecimentos(), "cabecalhos");
-  const auto resultado = harness::Executar(banco, {1}, {{"pModelo", "2"}});
+TEST_P(ExecucaoTest, HeadingsOfModel2WithoutPersonTotals) {
+  const fixture::BancoGravado banco = Gravar(DoisEstabelecimentos(), "cabecalhos");
+  const auto resultado = harness::Executar(banco.Endereco(), {1}, {{"pModelo", "2"}});
   ASSERT_EQ(resultado.Erro, "");
   const nlohmann::json rotulos = harness::Impressoes(resultado, 10).front()["labels"];
   EXPECT_EQ(rotulos["etiNrLcto"]["caption"], "Imposto");
@@ -286,9 +330,9 @@ fixture::Banco MuitosLancamentos() {
   return banco;
 }
 
-TEST(Execucao, FullPagesRefuseSections8And14) {
-  const std::string banco = fixture::Gravar(MuitosLancamentos(), "paginas");
-  const auto resultado = harness::Executar(banco, {1}, {{"pQuebra", "2"}});
+TEST_P(ExecucaoTest, FullPagesRefuseSections8And14) {
+  const fixture::BancoGravado banco = Gravar(MuitosLancamentos(), "paginas");
+  const auto resultado = harness::Executar(banco.Endereco(), {1}, {{"pQuebra", "2"}});
   ASSERT_EQ(resultado.Erro, "");
   const Linhas resumo = harness::Resumo(resultado);
   const auto depois = [&resumo](const std::string& linha) {
@@ -312,10 +356,10 @@ fixture::Banco DuasEmpresas() {
   return banco;
 }
 
-TEST(Execucao, SecondCompanyReexecutesWithItsOwnRows) {
-  const std::string banco = fixture::Gravar(DuasEmpresas(), "empresas");
+TEST_P(ExecucaoTest, SecondCompanyReexecutesWithItsOwnRows) {
+  const fixture::BancoGravado banco = Gravar(DuasEmpresas(), "empresas");
   const auto resultado =
-      harness::Executar(banco, {3, 2}, {{"pTipoMovimento", "1"}, {"pModelo", "2"}});
+      harness::Executar(banco.Endereco(), {3, 2}, {{"pTipoMovimento", "1"}, {"pModelo", "2"}});
   ASSERT_EQ(resultado.Erro, "");
   int progresso = 0;
   for (const auto& evento : resultado.Eventos) progresso += evento["ev"] == "progress";
@@ -325,28 +369,107 @@ TEST(Execucao, SecondCompanyReexecutesWithItsOwnRows) {
                                                 "10 ISSQN", "8 ", "10 " + kPeriodo, "pageend"}));
 }
 
-TEST(Execucao, InvalidParameterEndsRunBeforeAnyOutput) {
-  const std::string banco = fixture::Gravar(DoisEstabelecimentos(), "invalido");
-  const auto resultado = harness::Executar(banco, {1}, {{"pDataFinal", "31/12/2023"}});
+TEST_P(ExecucaoTest, InvalidParameterEndsRunBeforeAnyOutput) {
+  const fixture::BancoGravado banco = Gravar(DoisEstabelecimentos(), "invalido");
+  const auto resultado = harness::Executar(banco.Endereco(), {1}, {{"pDataFinal", "31/12/2023"}});
   EXPECT_EQ(resultado.Erro, "Data inicial deve ser inferior a data final.");
   EXPECT_TRUE(harness::Resumo(resultado).empty());
   EXPECT_FALSE(resultado.HandlerRestante);
 }
 
-TEST(Execucao, FailureInSecondCompanyReleasesEverything) {
-  const std::string banco = fixture::Gravar(DuasEmpresas(), "falha");
+TEST_P(ExecucaoTest, FailureInSecondCompanyReleasesEverything) {
+  const fixture::BancoGravado banco = Gravar(DuasEmpresas(), "falha");
   const harness::Edicoes edicoes{{"pQuebra", "2"}};
-  const long primeira = harness::Executar(banco, {1}, edicoes).Chamadas;
-  const long ambas = harness::Executar(banco, {1, 2}, edicoes).Chamadas;
+  const long primeira = harness::Executar(banco.Endereco(), {1}, edicoes).Chamadas;
+  const long ambas = harness::Executar(banco.Endereco(), {1, 2}, edicoes).Chamadas;
   ASSERT_GT(ambas, primeira);
   const long meio = primeira + (ambas - primeira) / 2;
-  const auto resultado = harness::Executar(banco, {1, 2}, edicoes, meio);
+  const auto resultado = harness::Executar(banco.Endereco(), {1, 2}, edicoes, meio);
   EXPECT_EQ(resultado.Erro.rfind("Falha simulada na chamada " + std::to_string(meio), 0), 0u)
       << resultado.Erro;
   EXPECT_FALSE(resultado.HandlerRestante);
   const Linhas resumo = harness::Resumo(resultado);
   EXPECT_NE(std::find(resumo.begin(), resumo.end(), "company 2"), resumo.end());
   EXPECT_EQ(resultado.Eventos.back()["ev"], "error");
+}
+
+// The same run on the same fixture, once on each database.
+struct Comparacao {
+  std::string nome;
+  fixture::Banco (*banco)();
+  std::vector<int64_t> empresas;
+  harness::Edicoes edicoes;
+};
+
+std::vector<Comparacao> Comparacoes() {
+  std::vector<Comparacao> comparacoes;
+  for (const Cenario& c : Cenarios()) comparacoes.push_back({c.nome, c.banco, {1}, c.edicoes});
+  const std::vector<Comparacao> outras{
+      {"ManyPagesByDocument", MuitosLancamentos, {1}, {{"pQuebra", "2"}}},
+      {"ManyPagesByTaxWithPersonData", MuitosLancamentos, {1}, {{"pIncluirDadosPessoa", "1"}}},
+      {"ThreeCompanies", DuasEmpresas, {1, 2, 3}, {}},
+      {"Model2PersonTotalsOrdered",
+       DuasEmpresas,
+       {2, 1},
+       {{"pModelo", "2"}, {"pTotalizarPessoa", "1"}, {"pOrdenar", "2"}}},
+      {"InvalidPeriod", DoisEstabelecimentos, {1}, {{"pDataFinal", "31/12/2023"}}}};
+  comparacoes.insert(comparacoes.end(), outras.begin(), outras.end());
+  return comparacoes;
+}
+
+class MesmoRastroTest : public testing::TestWithParam<Comparacao> {
+ protected:
+  void SetUp() override {
+    if (SemServidor(Destino::PostgreSQL)) GTEST_SKIP() << "RETIDOS_PG_URI not set";
+  }
+};
+
+TEST_P(MesmoRastroTest, SQLiteAndPostgreSQLTraceTheSameLines) {
+  const Comparacao& c = GetParam();
+  const fixture::BancoGravado arquivo(c.banco(), c.nome, Destino::SQLite);
+  const fixture::BancoGravado servidor(c.banco(), c.nome, Destino::PostgreSQL);
+  const harness::Resultado sqlite = harness::Executar(arquivo.Endereco(), c.empresas, c.edicoes);
+  const harness::Resultado postgres = harness::Executar(servidor.Endereco(), c.empresas, c.edicoes);
+  EXPECT_EQ(postgres.Erro, sqlite.Erro);
+  ASSERT_FALSE(sqlite.Rastro.empty());
+  ASSERT_EQ(postgres.Rastro.size(), sqlite.Rastro.size());
+  for (size_t i = 0; i < sqlite.Rastro.size(); ++i) {
+    EXPECT_EQ(postgres.Rastro[i], sqlite.Rastro[i]) << "linha " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bancos, MesmoRastroTest, testing::ValuesIn(Comparacoes()),
+                         [](const testing::TestParamInfo<Comparacao>& info) {
+                           return info.param.nome;
+                         });
+
+// Ends the backend of the run's connection from another connection, as when the server stops in
+// the middle of a run, and waits until it has ended.
+void EncerrarConexaoAtual() {
+  TzClientDataSet pid;
+  CurrentConnection()->Query("select pg_backend_pid() as PID", {}, pid);
+  TzClientDataSet encerrada;
+  OpenConnection(fixture::UriDoServidor())
+      ->Query("select pg_terminate_backend(cast(:Pid as integer), 5000) as OK",
+              {pid.Fields(0).AsLargeInt()}, encerrada);
+}
+
+TEST(ServidorPerdido, RunEndsWithTheServerTextAndNeverThePassword) {
+  if (SemServidor(Destino::PostgreSQL)) GTEST_SKIP() << "RETIDOS_PG_URI not set";
+  const fixture::BancoGravado banco(DuasEmpresas(), "servidor_perdido", Destino::PostgreSQL);
+  const auto resultado = harness::Executar(banco.Endereco(), {1, 2}, {}, 0, [](int i, int) {
+    if (i == 2) EncerrarConexaoAtual();
+  });
+  EXPECT_EQ(resultado.Erro.find("Conexão com o banco de dados postgresql://"), 0u)
+      << resultado.Erro;
+  EXPECT_NE(resultado.Erro.find("terminating connection due to administrator command"),
+            std::string::npos)
+      << resultado.Erro;
+  EXPECT_EQ(resultado.Eventos.back()["ev"], "error");
+  EXPECT_EQ(resultado.Eventos.back()["message"], resultado.Erro);
+  const PgUri uri(banco.Endereco());
+  for (const std::string& linha : resultado.Rastro) EXPECT_EQ(uri.Scrub(linha), linha);
+  EXPECT_FALSE(resultado.HandlerRestante);
 }
 
 }  // namespace

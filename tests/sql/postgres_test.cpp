@@ -32,8 +32,10 @@ class PostgresTest : public ::testing::Test {
   void SetUp() override {
     if (ServerUri().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
     db_ = OpenConnection(ServerUri());
+    // Temporary tables belong to the test's own session: tests running side by side on the
+    // same database do not see each other's.
     db_->ExecuteScript(
-        "drop table if exists TIPOS; create table TIPOS (I2 SMALLINT, I4 INTEGER, I8 BIGINT, "
+        "create temp table TIPOS (I2 SMALLINT, I4 INTEGER, I8 BIGINT, "
         "N NUMERIC(15,2), F4 REAL, F8 DOUBLE PRECISION, D DATE, S TIMESTAMP, X TEXT, "
         "V VARCHAR(7), C CHAR(2), \"Misto\" INTEGER);"
         "insert into TIPOS values (1, 2, 3, 1234.56, 1.5, 2.25, '2026-01-05', "
@@ -133,5 +135,103 @@ TEST_F(PostgresTest, ConnectionErrorsNeverShowThePassword) {
   }
   EXPECT_EQ(db_->Describe().find(password), std::string::npos);
 }
+
+// Inserts inside a transaction are queued without waiting for the server; a failure among them
+// still raises with the server's text, at the latest at Commit, and nothing is kept.
+struct QueuedCase {
+  const char* name;
+  int rows;
+  int duplicateAt;  // the row that repeats key 1; 0: none
+  bool queryBeforeCommit;
+  const char* expected;  // the message raised; "": none
+  int64_t kept;
+};
+
+class QueuedInsertTest : public PostgresTest, public ::testing::WithParamInterface<QueuedCase> {};
+
+int64_t CountOf(const std::string& table) {
+  return ExecutarSQL("select count(*) as N from " + table, {})->FieldByName("N").AsLargeInt();
+}
+
+TEST_P(QueuedInsertTest, FailuresSurfaceWithTheServerText) {
+  const QueuedCase& c = GetParam();
+  db_->ExecuteScript("create temp table FILA (K integer primary key, D date, V numeric(15,2))");
+  std::string message;
+  db_->Begin();
+  try {
+    for (int row = 1; row <= c.rows; ++row) {
+      db_->Execute(
+          "insert into FILA (K, D, V) values (:K, :D, :V)",
+          {int64_t{row == c.duplicateAt ? 1 : row}, TSQLDate{EncodeDate(2026, 1, 5)}, row * 0.01});
+    }
+    if (c.queryBeforeCommit) {
+      EXPECT_EQ(CountOf("FILA"), c.rows);
+    }
+    db_->Commit();
+  } catch (const Exception& e) {
+    message = e.Message();
+    db_->Rollback();
+  }
+  EXPECT_EQ(message, c.expected);
+  EXPECT_EQ(CountOf("FILA"), c.kept);
+}
+
+const char kDuplicate[] = "duplicate key value violates unique constraint \"fila_pkey\"";
+
+INSTANTIATE_TEST_SUITE_P(
+    Transaction, QueuedInsertTest,
+    ::testing::Values(QueuedCase{"ManyBatches", 2500, 0, false, "", 2500},
+                      QueuedCase{"QueryReadsQueuedRows", 2500, 0, true, "", 2500},
+                      QueuedCase{"FailureRaisedAtCommit", 10, 5, false, kDuplicate, 0},
+                      QueuedCase{"FailureInLaterBatch", 2500, 1500, false, kDuplicate, 0},
+                      QueuedCase{"FailureRaisedAtNextQuery", 10, 5, true, kDuplicate, 0}),
+    [](const ::testing::TestParamInfo<QueuedCase>& info) { return info.param.name; });
+
+// The backend of the test's connection is ended from another connection, as when the server
+// stops or restarts in the middle of a run; the call waits until the backend has ended.
+void EndBackendOf(TzSQLConnection& victim) {
+  TzClientDataSet pid;
+  victim.Query("select pg_backend_pid() as PID", {}, pid);
+  const auto other = OpenConnection(ServerUri());
+  TzClientDataSet ended;
+  other->Query("select pg_terminate_backend(cast(:Pid as integer), 5000) as OK",
+               {pid.Fields(0).AsLargeInt()}, ended);
+  ASSERT_EQ(ended.Fields(0).AsString(), "t");
+}
+
+struct GoneCase {
+  const char* name;
+  void (*work)(TzSQLConnection& db);
+};
+
+class ServerGoneTest : public PostgresTest, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(ServerGoneTest, SaysTheConnectionIsLost) {
+  EndBackendOf(*db_);
+  try {
+    GetParam().work(*db_);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    const std::string message = e.Message();
+    EXPECT_EQ(message.find("Conexão com o banco de dados " + db_->Describe() + " perdida: "), 0u)
+        << message;
+    EXPECT_NE(message.find("terminating connection due to administrator command"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(message.find(PasswordOf(ServerUri())), std::string::npos) << message;
+  }
+  db_->Rollback();  // harmless on a lost connection
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DuringRun, ServerGoneTest,
+    ::testing::Values(GoneCase{"Query", [](TzSQLConnection&) { ExecutarSQL("select 1", {}); }},
+                      GoneCase{"QueuedInserts",
+                               [](TzSQLConnection& db) {
+                                 db.Begin();
+                                 db.Execute("insert into TIPOS (I4) values (:I)", {int64_t{7}});
+                                 db.Commit();
+                               }}),
+    [](const ::testing::TestParamInfo<GoneCase>& info) { return info.param.name; });
 
 }  // namespace

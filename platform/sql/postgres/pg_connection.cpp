@@ -5,34 +5,12 @@
 
 #include "platform/dataset/dataset_loader.h"
 #include "platform/sql/named_parameters.h"
+#include "platform/sql/postgres/pg_errors.h"
 #include "platform/sql/postgres/pg_parameters.h"
 #include "platform/sql/postgres/pg_types.h"
 #include "platform/sql/result_fields.h"
 
 namespace {
-
-struct ClearResult {
-  void operator()(PGresult* result) const { PQclear(result); }
-};
-using Result = std::unique_ptr<PGresult, ClearResult>;
-
-// libpq's texts span lines ("...failed: Connection refused\n\tIs the server running..."); the
-// command shows a message on one line.
-std::string OneLine(std::string_view text) {
-  std::string line;
-  bool blank = false;
-  for (const char c : text) {
-    const bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
-    if (space) {
-      blank = !line.empty();
-      continue;
-    }
-    if (blank) line += ' ';
-    blank = false;
-    line += c;
-  }
-  return line;
-}
 
 bool Succeeded(const PGresult* result) {
   const ExecStatusType status = PQresultStatus(result);
@@ -77,16 +55,21 @@ std::vector<TFieldDef> ResultFields(const PGresult* result, TzClientDataSet& int
 
 }  // namespace
 
-PgConnection::PgConnection(const std::string& uri) : uri_(uri) {
+PgConnection::Handle PgConnection::Connect(const PgUri& uri) {
   // Values given first are overridden by the URI's own options.
   const char* keywords[] = {"connect_timeout", "client_encoding", "dbname", nullptr};
-  const char* values[] = {"10", "UTF8", uri_.Full().c_str(), nullptr};
-  conn_.reset(PQconnectdbParams(keywords, values, 1));
-  if (!conn_) throw Exception("Memória insuficiente para conectar ao banco de dados.");
-  if (PQstatus(conn_.get()) != CONNECTION_OK) {
-    throw Exception("Não foi possível conectar ao banco de dados " + uri_.Public() + ": " +
-                    uri_.Scrub(OneLine(PQerrorMessage(conn_.get()))));
+  const char* values[] = {"10", "UTF8", uri.Full().c_str(), nullptr};
+  Handle conn(PQconnectdbParams(keywords, values, 1));
+  if (!conn) throw Exception("Memória insuficiente para conectar ao banco de dados.");
+  if (PQstatus(conn.get()) != CONNECTION_OK) {
+    throw Exception("Não foi possível conectar ao banco de dados " + uri.Public() + ": " +
+                    uri.Scrub(OneLine(PQerrorMessage(conn.get()))));
   }
+  return conn;
+}
+
+PgConnection::PgConnection(const std::string& uri)
+    : uri_(uri), conn_(Connect(uri_)), pipeline_(conn_.get(), uri_) {
   // The server's notices (for instance on "create table") are not for the user.
   PQsetNoticeProcessor(
       conn_.get(), [](void*, const char*) {}, nullptr);
@@ -96,21 +79,19 @@ PgConnection::PgConnection(const std::string& uri) : uri_(uri) {
 PgConnection::~PgConnection() = default;
 
 void PgConnection::Fail(const PGresult* result) const {
-  const char* primary =
-      result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-  const std::string text = primary != nullptr ? primary : PQerrorMessage(conn_.get());
-  throw Exception(uri_.Scrub(OneLine(text)));
+  RaiseServerError(conn_.get(), result, uri_);
 }
 
 const std::string& PgConnection::PreparedName(const std::string& sql,
                                               const PgParameters& parameters) {
   std::string key = parameters.Kinds() + '\n' + sql;
   if (const auto found = statements_.find(key); found != statements_.end()) return found->second;
+  pipeline_.Finish();
   const PositionalStatement positional = ToPositional(sql, '$');
   CheckParameterCount(positional.ParameterCount, static_cast<size_t>(parameters.Count()));
   std::string name = "retidos_" + std::to_string(statements_.size() + 1);
-  const Result prepared(PQprepare(conn_.get(), name.c_str(), positional.Text.c_str(),
-                                  parameters.Count(), parameters.Types()));
+  const PgResult prepared(PQprepare(conn_.get(), name.c_str(), positional.Text.c_str(),
+                                    parameters.Count(), parameters.Types()));
   if (!prepared || !Succeeded(prepared.get())) Fail(prepared.get());
   return statements_.emplace(std::move(key), std::move(name)).first->second;
 }
@@ -118,6 +99,7 @@ const std::string& PgConnection::PreparedName(const std::string& sql,
 void PgConnection::Query(const std::string& sql, const TSQLValues& values, TzClientDataSet& into) {
   const PgParameters parameters(values);
   const std::string& name = PreparedName(sql, parameters);
+  pipeline_.Finish();
   if (!PQsendQueryPrepared(conn_.get(), name.c_str(), parameters.Count(), parameters.Values(),
                            nullptr, nullptr, 0)) {
     Fail(nullptr);
@@ -127,7 +109,7 @@ void PgConnection::Query(const std::string& sql, const TSQLValues& values, TzCli
   PQsetSingleRowMode(conn_.get());
   std::optional<DataSetLoader> loader;
   std::vector<TFieldDef> fields;
-  while (const Result result{PQgetResult(conn_.get())}) {
+  while (const PgResult result{PQgetResult(conn_.get())}) {
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) Fail(result.get());
     if (!loader) {
@@ -143,26 +125,38 @@ void PgConnection::Query(const std::string& sql, const TSQLValues& values, TzCli
 void PgConnection::Execute(const std::string& sql, const TSQLValues& values) {
   const PgParameters parameters(values);
   const std::string& name = PreparedName(sql, parameters);
-  const Result result(PQexecPrepared(conn_.get(), name.c_str(), parameters.Count(),
-                                     parameters.Values(), nullptr, nullptr, 0));
+  if (inTransaction_) {
+    pipeline_.Send(name, parameters);
+    return;
+  }
+  const PgResult result(PQexecPrepared(conn_.get(), name.c_str(), parameters.Count(),
+                                       parameters.Values(), nullptr, nullptr, 0));
   if (!result || !Succeeded(result.get())) Fail(result.get());
 }
 
 void PgConnection::ExecuteScript(const std::string& script) {
-  const Result result(PQexec(conn_.get(), script.c_str()));
+  pipeline_.Finish();
+  const PgResult result(PQexec(conn_.get(), script.c_str()));
   if (!result || !Succeeded(result.get())) Fail(result.get());
 }
 
 void PgConnection::Begin() {
   ExecuteScript("begin");
+  inTransaction_ = true;
 }
 
 void PgConnection::Commit() {
+  // A failure still queued raises here, before "commit" (which on a failed transaction would
+  // quietly roll back); the caller then rolls back.
+  pipeline_.Finish();
   ExecuteScript("commit");
+  inTransaction_ = false;
 }
 
 void PgConnection::Rollback() noexcept {
+  pipeline_.Discard();
   PQclear(PQexec(conn_.get(), "rollback"));
+  inTransaction_ = false;
 }
 
 bool PgConnection::HasTables() {

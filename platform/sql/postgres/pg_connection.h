@@ -1,6 +1,8 @@
 // A PostgreSQL server as the host's connection (libpq). Statements are prepared on the server
 // once per text and kind of values; values travel as typed parameters, never inside the text;
-// rows arrive one at a time, so a large result never sits twice in memory.
+// rows arrive one at a time, so a large result never sits twice in memory. Inside a transaction,
+// Execute queues its statement without waiting for the server (see PgPipeline): a failure then
+// raises at a later Execute, at the next Query or script, or at the latest at Commit.
 #pragma once
 
 #include <libpq-fe.h>
@@ -11,6 +13,7 @@
 
 #include "platform/sql/connection.h"
 #include "platform/sql/postgres/pg_parameters.h"
+#include "platform/sql/postgres/pg_pipeline.h"
 #include "platform/sql/postgres/pg_uri.h"
 
 class PgConnection final : public TzSQLConnection {
@@ -33,12 +36,17 @@ class PgConnection final : public TzSQLConnection {
     void operator()(PGconn* conn) const { PQfinish(conn); }
   };
 
+  using Handle = std::unique_ptr<PGconn, FinishConnection>;
+
+  static Handle Connect(const PgUri& uri);
   // The server-side statement for the text and the kinds of the values, prepared on first use.
   const std::string& PreparedName(const std::string& sql, const PgParameters& parameters);
   [[noreturn]] void Fail(const PGresult* result) const;
 
   PgUri uri_;
-  std::unique_ptr<PGconn, FinishConnection> conn_;
+  Handle conn_;
+  PgPipeline pipeline_;
+  bool inTransaction_ = false;
   // Server-side statement names by value kinds and text.
   std::unordered_map<std::string, std::string> statements_;
 };

@@ -1,5 +1,8 @@
 #include "platform/sql/sqlite/sqlite_connection.h"
 
+#include <cstdlib>
+
+#include "host/rtl.h"
 #include "platform/rtl/iso_date.h"
 #include "platform/sql/named_parameters.h"
 #include "platform/sql/sqlite/sqlite_result.h"
@@ -7,8 +10,17 @@
 namespace {
 
 // A writer holding the file is waited for this long before a statement gives up with SQLite's
-// "database is locked".
+// "database is locked". RETIDOS_BUSY_TIMEOUT_MS (milliseconds, 0 or more) sets another wait.
 constexpr int kBusyTimeoutMs = 5000;
+
+int BusyTimeoutMs() {
+  const char* setting = std::getenv("RETIDOS_BUSY_TIMEOUT_MS");
+  int32_t milliseconds = 0;
+  if (setting == nullptr || !TryStrToInt(setting, milliseconds) || milliseconds < 0) {
+    return kBusyTimeoutMs;
+  }
+  return milliseconds;
+}
 
 // A movement query reads the table in index order, that is, all over the file: a page cache of
 // 64 MiB and reads through a memory map keep that from costing a system call per page.
@@ -57,7 +69,7 @@ SQLiteConnection::SQLiteConnection(const std::string& file, bool create) : file_
   db_.reset(db);
   if (rc != SQLITE_OK) Fail();
   sqlite3_extended_result_codes(db, 0);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db, BusyTimeoutMs());
   // SQLite reads the file lazily: touching the catalogue now reports a file that is not a
   // database at once, not at the first statement.
   if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) !=

@@ -1,0 +1,68 @@
+#include "platform/sql/postgres/pg_pipeline.h"
+
+#include "platform/sql/postgres/pg_errors.h"
+
+namespace {
+
+bool Failed(const PGresult* result) {
+  const ExecStatusType status = PQresultStatus(result);
+  return status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE;
+}
+
+}  // namespace
+
+void PgPipeline::Send(const std::string& name, const PgParameters& parameters) {
+  Enter();
+  if (!PQsendQueryPrepared(conn_, name.c_str(), parameters.Count(), parameters.Values(), nullptr,
+                           nullptr, 0)) {
+    RaiseServerError(conn_, nullptr, uri_);
+  }
+  if (++queued_ < kBatch) return;
+  const PgResult failure = ReadBatch();
+  if (failure) RaiseServerError(conn_, failure.get(), uri_);
+}
+
+void PgPipeline::Finish() {
+  if (!active_) return;
+  const PgResult failure = ReadBatch();
+  Leave();
+  if (failure) RaiseServerError(conn_, failure.get(), uri_);
+}
+
+void PgPipeline::Discard() noexcept {
+  try {
+    Finish();
+  } catch (...) {
+    // The transaction is being abandoned: its failures no longer matter.
+  }
+  Leave();
+}
+
+void PgPipeline::Enter() {
+  if (active_) return;
+  if (!PQenterPipelineMode(conn_)) RaiseServerError(conn_, nullptr, uri_);
+  active_ = true;
+}
+
+PgResult PgPipeline::ReadBatch() {
+  if (queued_ == 0) return nullptr;
+  if (!PQpipelineSync(conn_)) RaiseServerError(conn_, nullptr, uri_);
+  queued_ = 0;
+  PgResult failure;
+  for (;;) {
+    PgResult result(PQgetResult(conn_));
+    if (!result) {
+      // Each statement's results end with a null; a broken connection gives nothing but nulls.
+      if (PQstatus(conn_) == CONNECTION_BAD) RaiseServerError(conn_, failure.get(), uri_);
+      continue;
+    }
+    if (PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC) return failure;
+    if (!failure && Failed(result.get())) failure = std::move(result);
+  }
+}
+
+void PgPipeline::Leave() {
+  if (!active_) return;
+  PQexitPipelineMode(conn_);
+  active_ = false;
+}

@@ -1,0 +1,113 @@
+// The command on the PostgreSQL test server: init-db with the demo data, then the demo report,
+// which must come out the same as on a SQLite file; and the command's errors on the server.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/demo_data.h"
+#include "platform/sql/postgres/pg_uri.h"
+#include "tests/app/command_runner.h"
+#include "tests/plugin/fixture_db.h"
+
+namespace {
+
+// The options of a run of the demo's whole period, as text on standard output.
+std::string DemoRun() {
+  std::string options = " --quiet --output -";
+  for (const std::string& edit : DemoPeriodEdits()) options += " --param " + edit;
+  return options;
+}
+
+class ComandoNoServidor : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (fixture::UriDoServidor().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
+    esquema_ = std::make_unique<fixture::EsquemaNoServidor>(
+        testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+
+  // The schema's URI, quoted for the shell.
+  std::string Db() const { return " --db '" + esquema_->Uri() + "'"; }
+  std::string Publica() const { return PgUri(esquema_->Uri()).Public(); }
+
+  TempFolder pasta_;
+  std::unique_ptr<fixture::EsquemaNoServidor> esquema_;
+};
+
+// Neither the URI with its password nor the password itself.
+void ExpectSemSenha(const CommandResult& resultado) {
+  const PgUri uri(fixture::UriDoServidor());
+  EXPECT_EQ(uri.Scrub(resultado.Out), resultado.Out);
+  EXPECT_EQ(uri.Scrub(resultado.Err), resultado.Err);
+}
+
+TEST_F(ComandoNoServidor, DemoReportIsTheSameAsOnSQLite) {
+  const CommandResult criado = RunRetidos(pasta_, "init-db --demo" + Db());
+  ASSERT_EQ(criado.Status, 0) << criado.Err;
+  EXPECT_EQ(criado.Out, "Banco de dados criado: " + Publica() + " (com dados de demonstração).\n");
+  ExpectSemSenha(criado);
+  ASSERT_EQ(RunRetidos(pasta_, "init-db --demo --db demo.db").Status, 0);
+
+  const CommandResult servidor = RunRetidos(pasta_, "run" + Db() + DemoRun());
+  const CommandResult arquivo = RunRetidos(pasta_, "run --db demo.db" + DemoRun());
+  ASSERT_EQ(servidor.Status, 0) << servidor.Err;
+  ASSERT_EQ(arquivo.Status, 0) << arquivo.Err;
+  EXPECT_NE(arquivo.Out.find("Relação de Impostos Retidos"), std::string::npos);
+  EXPECT_EQ(servidor.Out, arquivo.Out);
+  EXPECT_EQ(servidor.Err, "");
+}
+
+// The server's URI with another password, or at a port where nothing listens.
+std::string ComSenhaErrada(const std::string& uri) {
+  const size_t senha = uri.find(':', uri.find("://") + 3) + 1;
+  return uri.substr(0, senha) + "Errada" + uri.substr(senha);
+}
+
+std::string SemServidorOuvindo(const std::string& uri) {
+  const size_t senha = uri.find(':', uri.find("://") + 3) + 1;
+  const size_t arroba = uri.find('@');
+  return "postgresql://u:" + uri.substr(senha, arroba - senha) + "@127.0.0.1:1/retidos_test";
+}
+
+struct CasoDeErro {
+  const char* nome;
+  bool criarAntes;  // init-db on the schema first
+  std::string comando;
+  std::string banco;  // empty: the test's schema
+  int status;
+  std::string inicio;  // what standard error starts with
+  std::string contem;  // the server's or libpq's own text
+};
+
+TEST_F(ComandoNoServidor, ErrorsCarryTheServerTextAndNoPassword) {
+  const std::string uri = fixture::UriDoServidor();
+  const CasoDeErro casos[] = {
+      {"TablesAlreadyThere", true, "init-db", "", 1, "O banco de dados já contém tabelas.\n", ""},
+      {"NoTables", false, "run --quiet --output x.txt", "", 1, "", "does not exist"},
+      {"WrongPassword", false, "run --quiet --output x.txt", ComSenhaErrada(uri), 1,
+       "Não foi possível conectar ao banco de dados postgresql://",
+       "password authentication failed"},
+      {"Refused", false, "init-db", SemServidorOuvindo(uri), 1,
+       "Não foi possível conectar ao banco de dados postgresql://u@127.0.0.1:1/retidos_test: ",
+       "Connection refused"},
+  };
+  for (const CasoDeErro& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    const fixture::EsquemaNoServidor esquema(caso.nome);
+    const std::string banco = caso.banco.empty() ? esquema.Uri() : caso.banco;
+    if (caso.criarAntes) {
+      ASSERT_EQ(RunRetidos(pasta_, "init-db --db '" + banco + "'").Status, 0);
+    }
+    const CommandResult resultado = RunRetidos(pasta_, caso.comando + " --db '" + banco + "'");
+    EXPECT_EQ(resultado.Status, caso.status);
+    EXPECT_EQ(resultado.Err.rfind(caso.inicio, 0), 0u) << resultado.Err;
+    EXPECT_NE(resultado.Err.find(caso.contem), std::string::npos) << resultado.Err;
+    EXPECT_EQ(resultado.Out, "");
+    EXPECT_EQ(PgUri(banco).Scrub(resultado.Err), resultado.Err);
+    EXPECT_FALSE(std::filesystem::exists(pasta_ / "x.txt"));
+  }
+}
+
+}  // namespace
