@@ -1,14 +1,30 @@
 // The plug-in base class with the host's default behaviour, and the class descriptor's base.
+#include <atomic>
+
 #include "host/report.h"
+#include "platform/engine/registry.h"
 #include "platform/rtl/fault_injection.h"
+
+namespace {
+
+std::atomic<long> g_livePluginObjects{0};
+
+}  // namespace
+
+long LivePluginObjects() {
+  return g_livePluginObjects.load();
+}
 
 TzrwBaseDll::TzrwBaseDll(TzrwReport* _ARep) : Rep(_ARep), Q(nullptr) {
   fault::Checkpoint("TzrwBaseDll.Create");
   if (_ARep == nullptr) throw Exception("Objeto de relatório sem relatório do host.");
   Q = _ARep->Companies();
+  ++g_livePluginObjects;
 }
 
-TzrwBaseDll::~TzrwBaseDll() = default;
+TzrwBaseDll::~TzrwBaseDll() {
+  --g_livePluginObjects;
+}
 
 std::string TzrwBaseDll::Versao() {
   fault::Checkpoint("TzrwBaseDll.Versao");

@@ -123,6 +123,8 @@ void TzrwReport::Impl::StartPage() {
 
 void TzrwReport::Impl::OpenPage() {
   paginator.OpenPage();
+  // A finished page keeps no spare room: a long report holds tens of thousands of them.
+  if (!document.Pages.empty()) document.Pages.back().Compact();
   document.Pages.emplace_back();
   if (trace != nullptr) {
     trace->Write({{"ev", "pageheader"}, {"page", paginator.PageCount()}});
@@ -256,9 +258,10 @@ void TzrwReport::SetOnPrintSection(TPrintSectionEvent handler) {
   impl_->onPrintSection = std::move(handler);
 }
 
+// A release: the handler is gone even when the call then reports a failure.
 void TzrwReport::ClearOnPrintSection() {
-  fault::Checkpoint("TzrwReport.ClearOnPrintSection");
   impl_->onPrintSection = nullptr;
+  fault::Checkpoint("TzrwReport.ClearOnPrintSection");
 }
 
 bool TzrwReport::HasOnPrintSection() const {

@@ -1,0 +1,7 @@
+// The small database of the fault sweeps: two companies with entries and exits, persons with
+// registration numbers and tax codes, so that one run reaches every host operation.
+#pragma once
+
+#include "tests/plugin/fixture_db.h"
+
+fixture::Banco SweepDatabase();
