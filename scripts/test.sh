@@ -21,3 +21,6 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRETIDOS_SANITIZE=ON
   -DRETIDOS_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+# Bounded fuzzing of the parsers from the committed seed corpus.
+bash scripts/fuzz.sh 15
