@@ -89,6 +89,7 @@ const Document& Report(int pages) {
     Page& page = document.Pages.emplace_back();
     AddHeader(page, number);
     for (int line = 0; line < kLinesPerPage; ++line) AddDetail(page, 64 + 12 * line, values);
+    page.Compact();
   }
   return document;
 }
@@ -104,6 +105,9 @@ void RenderReport(benchmark::State& state, OutputFormat format, const char* exte
       benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate);
   state.counters["bytes_per_page"] = static_cast<double>(std::filesystem::file_size(path)) / pages;
+  size_t held = 0;
+  for (const Page& page : document.Pages) held += page.MemoryUse();
+  state.counters["memory_per_page"] = static_cast<double>(held) / pages;
   std::filesystem::remove(path);
 }
 

@@ -23,9 +23,12 @@ database() {
 declare -A wall rss
 measure() {
   local name=$1; shift
-  local times=() peak=0 out
+  local times=() peak=0 out stats="$work/.time"
   for _ in $(seq "$runs"); do
-    out=$( { /usr/bin/time -f "%e %M" "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
+    # time writes its figures to a file of its own: the command's output goes to /dev/null.
+    /usr/bin/time -o "$stats" -f "%e %M" "$@" >/dev/null 2>&1 ||
+      { echo "Falhou: $name" >&2; exit 1; }
+    out=$(tail -n 1 "$stats")
     times+=("${out% *}")
     [ "${out#* }" -gt "$peak" ] && peak=${out#* }
   done
@@ -86,5 +89,7 @@ ratio() { awk -v a="${wall[$1]}" -v b="${wall[$2]}" 'BEGIN { printf "%.2f", (b >
   echo "| PDF 1M / text 1M | $(ratio pdf-1m text-1m) | <= 3.0 |"
   echo "| text 1M / text 100k | $(ratio text-1m text-100k) | <= 11 |"
   echo "| 500 estabs / 1 estab (1M) | $(ratio text-1m-e500 text-1m-e1) | <= 1.2 |"
+  # The profiles behind the figures and what stands in the way of a target.
+  if [ -f bench/notes.md ]; then echo; cat bench/notes.md; fi
 } > bench/results.md
 cat bench/results.md

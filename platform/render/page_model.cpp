@@ -7,11 +7,29 @@
 #include "platform/render/pdf/pdf_renderer.h"
 #include "platform/render/text/text_renderer.h"
 
+namespace {
+
+// Page buffers are indexed with 32 bits, a line counts its runs in 16 and a page its boxes in 16.
+[[noreturn]] void Overflow() {
+  throw std::logic_error("Page buffers overflow");
+}
+
+size_t SlotOf(uint64_t key, size_t slots) {
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots - 1);
+}
+
+}  // namespace
+
+uint64_t Page::KeyOf(const Box& box) {
+  return uint64_t{static_cast<uint16_t>(box.X)} | uint64_t{static_cast<uint16_t>(box.Width)} << 16 |
+         uint64_t{static_cast<uint8_t>(box.Alignment)} << 32 | uint64_t{box.Font} << 40;
+}
+
 size_t Page::AddLine(int y, int height, bool ruleAbove) {
   Line line;
   line.Y = static_cast<int16_t>(y);
   line.Height = static_cast<int16_t>(height);
-  line.FirstRun = static_cast<uint32_t>(runs_.size());
+  line.FirstRun = static_cast<uint32_t>(textStart_.size());
   line.RuleAbove = ruleAbove;
   lines_.push_back(line);
   return lines_.size() - 1;
@@ -21,21 +39,60 @@ void Page::AddRun(int x, int width, Align alignment, uint8_t font, std::string_v
   if (text.empty()) return;
   if (lines_.empty()) throw std::logic_error("Page::AddRun called before Page::AddLine");
   Line& line = lines_.back();
-  // The flat buffers are indexed with 32 bits and a line counts its runs in 16.
   if (line.RunCount == std::numeric_limits<uint16_t>::max() ||
       text_.size() + text.size() > std::numeric_limits<uint32_t>::max()) {
-    throw std::logic_error("Page buffers overflow");
+    Overflow();
   }
-  TextRun run;
-  run.X = static_cast<int16_t>(x);
-  run.Width = static_cast<int16_t>(width);
-  run.Alignment = alignment;
-  run.Font = font;
-  run.TextOffset = static_cast<uint32_t>(text_.size());
-  run.TextLength = static_cast<uint32_t>(text.size());
+  const uint16_t box =
+      BoxIndex({static_cast<int16_t>(x), static_cast<int16_t>(width), alignment, font});
+  textStart_.push_back(static_cast<uint32_t>(text_.size()));
+  boxOfRun_.push_back(box);
   text_.append(text);
-  runs_.push_back(run);
   ++line.RunCount;
+}
+
+uint16_t Page::BoxIndex(const Box& box) {
+  if (boxSlots_.size() < 4 * (boxes_.size() + 1)) RehashBoxes();
+  const uint64_t key = KeyOf(box);
+  const size_t mask = boxSlots_.size() - 1;
+  size_t slot = SlotOf(key, boxSlots_.size());
+  for (; boxSlots_[slot] != 0; slot = (slot + 1) & mask) {
+    const auto held = static_cast<uint16_t>(boxSlots_[slot] - 1);
+    if (KeyOf(boxes_[held]) == key) return held;
+  }
+  if (boxes_.size() == std::numeric_limits<uint16_t>::max()) Overflow();
+  boxes_.push_back(box);
+  boxSlots_[slot] = static_cast<uint16_t>(boxes_.size());
+  return static_cast<uint16_t>(boxes_.size() - 1);
+}
+
+// Sizes the table to a power of two of at least four times the boxes and places every box again.
+void Page::RehashBoxes() {
+  size_t slots = 64;
+  while (slots < 4 * (boxes_.size() + 1)) slots *= 2;
+  boxSlots_.assign(slots, 0);
+  for (size_t i = 0; i < boxes_.size(); ++i) {
+    const Box& box = boxes_[i];
+    size_t slot = SlotOf(KeyOf(box), slots);
+    while (boxSlots_[slot] != 0) slot = (slot + 1) & (slots - 1);
+    boxSlots_[slot] = static_cast<uint16_t>(i + 1);
+  }
+}
+
+void Page::Compact() {
+  lines_.shrink_to_fit();
+  textStart_.shrink_to_fit();
+  boxOfRun_.shrink_to_fit();
+  boxes_.shrink_to_fit();
+  boxSlots_ = {};
+  text_.shrink_to_fit();
+}
+
+size_t Page::MemoryUse() const {
+  return sizeof(Page) + lines_.capacity() * sizeof(Line) +
+         textStart_.capacity() * sizeof(uint32_t) + boxOfRun_.capacity() * sizeof(uint16_t) +
+         boxes_.capacity() * sizeof(Box) + boxSlots_.capacity() * sizeof(uint16_t) +
+         text_.capacity();
 }
 
 Renderer::~Renderer() = default;

@@ -18,7 +18,7 @@ struct HOST_API FontSpec {
   bool Bold = false;
 };
 
-// One piece of text on a line. The text lives in the page's buffer.
+// One piece of text on a line, as the renderers read it. The text lives in the page's buffer.
 struct TextRun {
   int16_t X = 0;      // left edge of the box
   int16_t Width = 0;  // box width; the text is aligned inside it and clipped to it
@@ -42,25 +42,53 @@ struct Line {
   bool RuleAbove = false;  // draw a rule across the body width at Y
 };
 
-// One page. Runs and texts of all lines are kept in two flat buffers, so that tens of thousands
-// of pages stay compact. The text "{PAGES}" in a run stands for the page count, filled in when
-// drawing.
+// One page. Tens of thousands of pages stay in memory until the run ends, so a page is kept
+// compact: the texts of all runs in one buffer, each run as the offset of its text (its end is
+// the next run's start) and the index of its box (position, width, alignment, font) in a table
+// of the page's distinct boxes, which repeat on every line of a section. The text "{PAGES}" in
+// a run stands for the page count, filled in when drawing.
 class HOST_API Page {
  public:
   // Adds a line and returns its index; add its runs right after.
   size_t AddLine(int y, int height, bool ruleAbove = false);
   // Adds a run to the last line; an empty text adds nothing.
   void AddRun(int x, int width, Align alignment, uint8_t font, std::string_view text);
+  // Gives back the room that growing left behind; call when the page is complete. Runs can
+  // still be added afterwards.
+  void Compact();
 
   const std::vector<Line>& Lines() const { return lines_; }
-  const TextRun& Run(size_t index) const { return runs_[index]; }
+  TextRun Run(size_t index) const {
+    const Box& box = boxes_[boxOfRun_[index]];
+    const uint32_t start = textStart_[index];
+    const uint32_t end =
+        index + 1 < textStart_.size() ? textStart_[index + 1] : static_cast<uint32_t>(text_.size());
+    return {box.X, box.Width, box.Alignment, box.Font, start, end - start};
+  }
   std::string_view Text(const TextRun& run) const {
     return std::string_view(text_).substr(run.TextOffset, run.TextLength);
   }
+  // Bytes the page holds, capacity included.
+  size_t MemoryUse() const;
 
  private:
+  struct Box {
+    int16_t X = 0;
+    int16_t Width = 0;
+    Align Alignment = Align::kLeft;
+    uint8_t Font = 0;
+  };
+
+  static uint64_t KeyOf(const Box& box);
+  uint16_t BoxIndex(const Box& box);
+  void RehashBoxes();
+
   std::vector<Line> lines_;
-  std::vector<TextRun> runs_;
+  std::vector<uint32_t> textStart_;  // per run
+  std::vector<uint16_t> boxOfRun_;   // per run
+  std::vector<Box> boxes_;
+  // Open-addressing table over boxes_ (1 + index, 0 free), only while runs are added.
+  std::vector<uint16_t> boxSlots_;
   std::string text_;
 };
 
