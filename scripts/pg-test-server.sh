@@ -10,7 +10,8 @@
 set -euo pipefail
 
 bin=/usr/lib/postgresql/15/bin
-state_file="${TMPDIR:-/tmp}/retidos-pg-test.state"
+# RETIDOS_PG_STATE names the state file, so that two test runs on one machine keep apart.
+state_file="${RETIDOS_PG_STATE:-${TMPDIR:-/tmp}/retidos-pg-test.state}"
 role=retidos_test
 database=retidos_test
 system_user=retidos-pg

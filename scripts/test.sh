@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
+RETIDOS_PG_STATE=$(mktemp -u "${TMPDIR:-/tmp}/retidos-pg-state.XXXXXX")
+export RETIDOS_PG_STATE
 eval "$(bash scripts/pg-test-server.sh start)"
 trap 'bash scripts/pg-test-server.sh stop >/dev/null 2>&1 || true' EXIT
 

@@ -5,6 +5,7 @@
 
 #include "command_runner.h"
 #include "small_database.h"
+#include "tests/support/read_file.h"
 
 namespace {
 

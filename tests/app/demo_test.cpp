@@ -7,6 +7,7 @@
 #include "command_runner.h"
 #include "host/data_services.h"
 #include "platform/sql/connection.h"
+#include "tests/support/read_file.h"
 
 namespace {
 

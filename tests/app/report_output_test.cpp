@@ -1,15 +1,15 @@
 // The report of the small database as text, as PDF and as a trace.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <vector>
 
 #include "command_runner.h"
 #include "small_database.h"
+#include "tests/support/pdf_text.h"
+#include "tests/support/read_file.h"
 
 namespace {
 
@@ -20,7 +20,9 @@ std::filesystem::path ExpectedPath(const std::string& name) {
   return std::filesystem::path(RETIDOS_SOURCE_DIR) / "tests/app/expected" / name;
 }
 
-std::string Expected(const std::string& name) { return ReadFile(ExpectedPath(name)); }
+std::string Expected(const std::string& name) {
+  return ReadFile(ExpectedPath(name));
+}
 
 // With RETIDOS_UPDATE_EXPECTED set, the expected text files are rewritten from the actual output
 // (after a deliberate change of the layout); the comparison then passes by construction, so the
@@ -28,24 +30,6 @@ std::string Expected(const std::string& name) { return ReadFile(ExpectedPath(nam
 void UpdateExpectedIfAsked(const std::string& name, const std::string& actual) {
   if (std::getenv("RETIDOS_UPDATE_EXPECTED") == nullptr) return;
   std::ofstream(ExpectedPath(name), std::ios::binary) << actual;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string PdfText(const std::filesystem::path& pdf) {
-  const std::string command = "pdftotext -layout '" + pdf.string() + "' -";
-  std::string text;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return text;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  pclose(pipe);
-  return text;
 }
 
 struct TextCase {

@@ -1,4 +1,4 @@
-// Helpers of the engine's tests: a temporary folder, layout files and reading pages back.
+// Helpers of the engine's tests: layout files and reading pages back.
 #pragma once
 
 #include <memory>
@@ -7,22 +7,6 @@
 
 #include "host/report.h"
 #include "platform/render/page_model.h"
-
-// A folder of its own under /tmp, removed with everything in it at the end of the test.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& Path() const { return path_; }
-  // Writes the file (name inside the folder) and returns its path.
-  std::string Write(const std::string& name, const std::string& text) const;
-
- private:
-  std::string path_;
-};
 
 // The report's own layout in the source tree.
 std::string ProductLayoutPath();

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ struct BadLayout {
 class BadLayoutTest : public ::testing::TestWithParam<BadLayout> {};
 
 TEST_P(BadLayoutTest, IsRefusedNamingTheFileAndTheProblem) {
-  TempDir dir;
-  const std::string path = dir.Path() + "/layout.json";
+  TempFolder dir;
+  const std::string path = (dir / "layout.json").string();
   if (!GetParam().Text.empty()) dir.Write("layout.json", GetParam().Text);
   const std::string expected = GetParam().Text.empty()
                                    ? "Layout não encontrado: " + path + "."
@@ -70,7 +71,7 @@ struct MissingName {
 class MissingNameTest : public ::testing::TestWithParam<MissingName> {};
 
 TEST_P(MissingNameTest, IsRefusedNamingTheItemAndTheLayout) {
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.Write("layout.json", SmallLayoutText());
   auto report = MakeReport(path);
   try {

@@ -3,39 +3,23 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/engine/report_run.h"
 #include "platform/sql/connection.h"
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/pdf_text.h"
+#include "tests/support/read_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
-
-std::string PdfText(const std::string& path) {
-  const std::string command = "pdftotext -layout '" + path + "' -";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string text;
-  std::array<char, 4096> buffer{};
-  for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;) {
-    text.append(buffer.data(), n);
-  }
-  return text;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class OutputTest : public ::testing::Test {
  protected:
   OutputTest()
       : report_(MakeReport(ProductLayoutPath())), run_(*report_, RunOptions{"", true, {}}) {
     setenv("SOURCE_DATE_EPOCH", "1709648100", 1);  // 05/03/2024 14:15 UTC
-    database_ = OpenConnection(dir_.Path() + "/empresas.db", true);
+    database_ = OpenConnection((dir_ / "empresas.db").string(), true);
     database_->ExecuteScript(
         "create table EMPRESA (CODIGOEMPRESA integer primary key, NOMEEMPRESA varchar(100), "
         "TIPOINSCR integer, INSCRFEDERAL varchar(20));"
@@ -71,7 +55,7 @@ class OutputTest : public ::testing::Test {
     run_.End();
   }
 
-  TempDir dir_;
+  TempFolder dir_;
   std::unique_ptr<TzSQLConnection> database_;
   std::unique_ptr<TzrwReport> report_;
   ReportRun run_;
@@ -98,7 +82,7 @@ TEST_F(OutputTest, TheHeaderTakesUpTheCompanyAndFillsThePageTop) {
 
 TEST_F(OutputTest, APdfHoldsTheHeaderTheFieldsAndTheAccentedCaptions) {
   PrintCompany("1, 3-4");
-  const std::string path = dir_.Path() + "/relatorio.pdf";
+  const std::string path = (dir_ / "relatorio.pdf").string();
   run_.Render(path);
   const std::string text = PdfText(path);
   for (const char* expected : {"Comércio Ação Ltda", "Página 1 de 1", "Relação de Impostos Retidos",
@@ -127,7 +111,8 @@ TEST_F(OutputTest, AFailedRenderingLeavesAnOlderFileAsItWas) {
   PrintCompany("");
   const std::string path = dir_.Write("relatorio.txt", "older report");
   // The temporary name is taken by a folder, so the renderer cannot write it.
-  const std::string blocked = dir_.Path() + "/.relatorio.txt." + std::to_string(getpid()) + ".tmp";
+  const std::string blocked =
+      (dir_ / (".relatorio.txt." + std::to_string(getpid()) + ".tmp")).string();
   std::filesystem::create_directory(blocked);
   EXPECT_THROW(run_.Render(path), Exception);
   EXPECT_EQ(ReadFile(path), "older report");
@@ -151,10 +136,10 @@ std::string WithDir(std::string text, const std::string& dir) {
 }
 
 TEST_P(OutputPathTest, IsCheckedBeforeTheRun) {
-  TempDir dir;
-  const std::string message = WithDir(GetParam().Message, dir.Path());
+  TempFolder dir;
+  const std::string message = WithDir(GetParam().Message, dir.Path().string());
   try {
-    CheckOutputPath(WithDir(GetParam().Path, dir.Path()));
+    CheckOutputPath(WithDir(GetParam().Path, dir.Path().string()));
     EXPECT_EQ(message, "");
   } catch (const Exception& error) {
     EXPECT_EQ(std::string(error.Message()), message);

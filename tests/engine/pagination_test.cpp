@@ -4,6 +4,7 @@
 
 #include "platform/engine/report_run.h"
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ class PaginationTest : public ::testing::Test {
   }
   const std::vector<Page>& Pages() { return PagesOf(*report_); }
 
-  TempDir dir_;
+  TempFolder dir_;
   std::unique_ptr<TzrwReport> report_;
   ReportRun run_;
   std::vector<int> handled_;
@@ -104,7 +105,7 @@ TEST_F(PaginationTest, ANewRunStartsWithoutPages) {
 }
 
 TEST_F(PaginationTest, ASectionTallerThanThePageIsPlacedOnAPageOfItsOwn) {
-  TempDir dir;
+  TempFolder dir;
   std::string text = SmallLayoutText();
   text.replace(text.find("\"height\": 30"), 12, "\"height\": 95");
   auto report = MakeReport(dir.Write("tall.json", text));

@@ -2,19 +2,12 @@
 // or error event; the same lines in memory and in the file.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "platform/engine/report_run.h"
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/read_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
-
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 class TraceTest : public ::testing::Test {
  protected:
@@ -62,8 +55,8 @@ const std::vector<std::string> kScriptLines = {
 };
 
 TEST_F(TraceTest, RecordsEveryCallOfARunInOrder) {
-  TempDir dir;
-  const std::string path = dir.Path() + "/trace.jsonl";
+  TempFolder dir;
+  const std::string path = (dir / "trace.jsonl").string();
   std::vector<int> progress;
   ReportRun run(*report_, RunOptions{path, true, [&](int i, int n) { progress = {i, n}; }});
   Script(run);
@@ -71,7 +64,7 @@ TEST_F(TraceTest, RecordsEveryCallOfARunInOrder) {
   std::vector<std::string> expected = kScriptLines;
   expected.push_back(R"({"ev":"end"})");
   EXPECT_EQ(run.TraceLines(), expected);
-  EXPECT_EQ(ReadLines(path), expected);
+  EXPECT_EQ(Lines(ReadFile(path)), expected);
   EXPECT_EQ(progress, (std::vector<int>{1, 2}));
   EXPECT_EQ(run.PageCount(), 2);
 }

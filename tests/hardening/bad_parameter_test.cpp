@@ -3,6 +3,7 @@
 // left exactly as it was (no value ever reaches SQL as a statement).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,22 +106,19 @@ std::vector<ParameterCase> AllCases() {
 class HostileParameterTest : public testing::TestWithParam<ParameterCase> {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new TempFolder();
+    folder_ = std::make_unique<TempFolder>();
     database_ = (*folder_ / MakeSmallDatabase(*folder_)).string();
-    contents_ = new std::string(Contents(database_));
+    contents_ = Contents(database_);
   }
-  static void TearDownTestSuite() {
-    delete contents_;
-    delete folder_;
-  }
-  static TempFolder* folder_;
+  static void TearDownTestSuite() { folder_.reset(); }
+  static std::unique_ptr<TempFolder> folder_;
   static std::string database_;
-  static std::string* contents_;
+  static std::string contents_;
 };
 
-TempFolder* HostileParameterTest::folder_ = nullptr;
+std::unique_ptr<TempFolder> HostileParameterTest::folder_;
 std::string HostileParameterTest::database_;
-std::string* HostileParameterTest::contents_ = nullptr;
+std::string HostileParameterTest::contents_;
 
 TEST_P(HostileParameterTest, EndsCleanlyAndChangesNothing) {
   const std::string edit = GetParam().Parameter + "=" + GetParam().Value.Text;
@@ -132,7 +130,7 @@ TEST_P(HostileParameterTest, EndsCleanlyAndChangesNothing) {
   ASSERT_GE(result.Status, 0) << "killed by a signal";
   EXPECT_LE(result.Status, 2) << result.Err;
   EXPECT_TRUE(IsExpectedMessage(result.Status, result.Err)) << result.Err;
-  EXPECT_EQ(Contents(database_), *contents_);
+  EXPECT_EQ(Contents(database_), contents_);
   std::filesystem::remove(*folder_ / "r.txt");
 }
 

@@ -1,10 +1,7 @@
 // Every host call of a whole report run fails once, in turn: the run must end with that failure's
 // message and leave nothing behind (no plug-in object, no handler, no filter, no output file).
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -14,6 +11,8 @@
 #include "platform/rtl/fault_injection.h"
 #include "tests/hardening/sweep_database.h"
 #include "tests/plugin/plugin_harness.h"
+#include "tests/support/read_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -29,30 +28,17 @@ const std::vector<Scenario> kScenarios{
      {{"pQuebra", "1"}, {"pIncluirDadosPessoa", "1"}, {"pTotalizarPessoa", "1"}}},
     {"ByFiscalDocument", {{"pQuebra", "2"}, {"pOrdenar", "2"}}}};
 
-// Names in the shared temporary folder, apart for each process (builds may run side by side).
-std::string UniqueName(const std::string& name) {
-  return name + "-" + std::to_string(getpid());
-}
-
 bool IsInjectedMessage(const std::string& message, long k) {
   const std::string prefix = "Falha simulada na chamada " + std::to_string(k) + " (";
   return message.starts_with(prefix) && message.ends_with(").") &&
          message.size() > prefix.size() + 2;
 }
 
-std::string LastLine(const fs::path& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::string last;
-  while (std::getline(in, line)) last = line;
-  return last;
-}
-
 class FaultSweepTest : public testing::TestWithParam<Scenario> {};
 
 // Driven through the plug-in's Imprimir on a report of the test's own.
 TEST_P(FaultSweepTest, EveryCallInsideImprimirFailsCleanly) {
-  const std::string database = fixture::Gravar(SweepDatabase(), UniqueName(GetParam().Name));
+  const std::string database = fixture::Gravar(SweepDatabase(), GetParam().Name);
   const auto counted = harness::Executar(database, {1, 2}, GetParam().Edits);
   ASSERT_EQ(counted.Erro, "");
   ASSERT_GT(counted.Chamadas, 0);
@@ -71,7 +57,6 @@ TEST_P(FaultSweepTest, EveryCallInsideImprimirFailsCleanly) {
     EXPECT_FALSE(failed.EmpresasFiltradas);
     EXPECT_EQ(LivePluginObjects(), 0);
   }
-  fs::remove(database);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, FaultSweepTest, testing::ValuesIn(kScenarios),
@@ -79,11 +64,9 @@ INSTANTIATE_TEST_SUITE_P(Runs, FaultSweepTest, testing::ValuesIn(kScenarios),
 
 // Driven the way the command runs a report, from opening the database to writing the file.
 TEST(FaultSweep, EveryCallOfTheCommandFailsWithoutWritingTheReport) {
-  const fs::path folder = fs::path(testing::TempDir()) / UniqueName("sweep-command");
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const TempFolder folder;
   RunRequest request;
-  request.Database = fixture::Gravar(SweepDatabase(), UniqueName("sweep-command"));
+  request.Database = fixture::Gravar(SweepDatabase(), "sweep-command");
   request.Edits = {"pDataInicial=01/01/2024", "pDataFinal=31/01/2024", "pIncluirDadosPessoa=1",
                    "pTotalizarPessoa=1"};
   request.Output = (folder / "relatorio.txt").string();
@@ -114,22 +97,18 @@ TEST(FaultSweep, EveryCallOfTheCommandFailsWithoutWritingTheReport) {
     ASSERT_TRUE(fault::Fired());
     EXPECT_TRUE(IsInjectedMessage(message, k)) << message;
     EXPECT_EQ(LivePluginObjects(), 0);
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      left.push_back(entry.path().filename().string());
-    }
     const bool traced = fs::exists(request.Trace);
-    EXPECT_EQ(left.size(), traced ? 1u : 0u) << "files left beside the report";
+    EXPECT_EQ(folder.Files().size(), traced ? 1u : 0u) << "files left beside the report";
     // The trace closes the plug-in's run; drawing the pages comes after it.
     const bool rendering = message.ends_with("(Render).");
     const nlohmann::json end = rendering ? nlohmann::json{{"ev", "end"}}
                                          : nlohmann::json{{"ev", "error"}, {"message", message}};
     if (traced) {
-      EXPECT_EQ(nlohmann::json::parse(LastLine(request.Trace)), end);
+      const std::vector<std::string> lines = Lines(ReadFile(request.Trace));
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(nlohmann::json::parse(lines.back()), end);
     }
   }
-  fs::remove_all(folder);
-  fs::remove(request.Database);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "platform/sql/connection.h"
 #include "platform/sql/schema.h"
+#include "tests/support/temp_folder.h"
 
 namespace fixture {
 
@@ -45,32 +46,28 @@ void AcrescentarImpostos(std::vector<Coluna>& colunas, const std::vector<Imposto
   }
 }
 
+// The document of a posting, under the key column of its table.
+std::vector<Coluna> Documento(const Lancamento& l, const std::string& chave) {
+  return {{"CODIGOEMPRESA", l.Empresa},
+          {chave, l.Chave},
+          {"CODIGOESTAB", l.Estab},
+          {"CODIGOPESSOA", l.Pessoa},
+          {"NUMERONF", l.Numero},
+          {"ESPECIENF", l.Especie},
+          {"SERIENF", l.Serie},
+          {"DATALCTOFIS", TSQLDate{Dia(l.Dia)}},
+          {"VALORCONTABIL", l.ValorContabil}};
+}
+
 void InserirEntrada(TzSQLConnection& conexao, const Lancamento& l) {
-  std::vector<Coluna> colunas{{"CODIGOEMPRESA", l.Empresa},
-                              {"CHAVELCTOFISENTRETIDO", l.Chave},
-                              {"CODIGOESTAB", l.Estab},
-                              {"CODIGOPESSOA", l.Pessoa},
-                              {"NUMERONF", l.Numero},
-                              {"ESPECIENF", l.Especie},
-                              {"SERIENF", l.Serie},
-                              {"DATALCTOFIS", TSQLDate{Dia(l.Dia)}},
-                              {"DATAEMISSAO", TSQLDate{Dia(l.Dia)}},
-                              {"VALORCONTABIL", l.ValorContabil}};
+  std::vector<Coluna> colunas = Documento(l, "CHAVELCTOFISENTRETIDO");
+  colunas.emplace_back("DATAEMISSAO", TSQLDate{Dia(l.Dia)});
   AcrescentarImpostos(colunas, l.Impostos);
   Inserir(conexao, "LCTOFISENTRETIDO", colunas);
 }
 
 void InserirSaida(TzSQLConnection& conexao, const Lancamento& l) {
-  Inserir(conexao, "LCTOFISSAI",
-          {{"CODIGOEMPRESA", l.Empresa},
-           {"CHAVELCTOFISSAI", l.Chave},
-           {"CODIGOESTAB", l.Estab},
-           {"CODIGOPESSOA", l.Pessoa},
-           {"NUMERONF", l.Numero},
-           {"ESPECIENF", l.Especie},
-           {"SERIENF", l.Serie},
-           {"DATALCTOFIS", TSQLDate{Dia(l.Dia)}},
-           {"VALORCONTABIL", l.ValorContabil}});
+  Inserir(conexao, "LCTOFISSAI", Documento(l, "CHAVELCTOFISSAI"));
   std::vector<Coluna> colunas{{"CODIGOEMPRESA", l.Empresa},
                               {"CHAVELCTOFISSAI", l.Chave},
                               {"CODIGOESTAB", l.Estab},
@@ -124,6 +121,12 @@ std::string NomeDeEsquema(const std::string& nome) {
   return esquema + "_" + std::to_string(getpid());
 }
 
+// The folder of this process's database files, removed when the tests end.
+const TempFolder& PastaDosBancos() {
+  static const TempFolder pasta;
+  return pasta;
+}
+
 std::string ComCaminhoDeBusca(const std::string& uri, const std::string& esquema) {
   const char separador = uri.find('?') == std::string::npos ? '?' : '&';
   return uri + separador + "options=-csearch_path%3D" + esquema;
@@ -136,7 +139,7 @@ TDateTime Dia(int day) {
 }
 
 std::string Gravar(const Banco& banco, const std::string& nome) {
-  const std::filesystem::path caminho = std::filesystem::path(testing::TempDir()) / (nome + ".db");
+  const std::filesystem::path caminho = PastaDosBancos() / (nome + ".db");
   std::filesystem::remove(caminho);
   Escrever(*OpenConnection(caminho.string(), true), banco);
   return caminho.string();

@@ -65,7 +65,7 @@ struct Banco {
   std::vector<Lancamento> Saidas;
 };
 
-// Writes the database to a new file in the test's temporary folder and returns its path.
+// Writes the database to a new file in the tests' temporary folder and returns its path.
 std::string Gravar(const Banco& banco, const std::string& nome);
 
 enum class Destino { SQLite, PostgreSQL };

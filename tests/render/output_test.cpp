@@ -6,6 +6,7 @@
 #include "host/rtl.h"
 #include "platform/render/page_model.h"
 #include "tests/render/render_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -76,9 +77,9 @@ struct UnwritableCase {
 class UnwritablePath : public testing::TestWithParam<UnwritableCase> {};
 
 TEST_P(UnwritablePath, RaisesNamingThePathAndCause) {
-  ScratchDir dir;
+  TempFolder dir;
   const std::string name = GetParam().Path;
-  const std::string path = name.front() == '/' ? name : dir.Path(name);
+  const std::string path = name.front() == '/' ? name : (dir / name).string();
   Document document = SmallDocument();
   // Enough pages that the output passes the writers' buffers.
   for (int i = 0; i < 300; ++i) {

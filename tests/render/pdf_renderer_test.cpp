@@ -8,16 +8,11 @@
 
 #include "platform/render/page_model.h"
 #include "tests/render/render_test_support.h"
+#include "tests/support/pdf_text.h"
+#include "tests/support/read_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
-
-// The text of a PDF as poppler's pdftotext lays it out.
-std::string PdfText(const ScratchDir& dir, const std::string& pdf) {
-  const std::string text = dir.Path("text.txt");
-  const std::string command = "pdftotext -layout '" + pdf + "' '" + text + "'";
-  if (std::system(command.c_str()) != 0) return "pdftotext failed on " + pdf;
-  return ReadFile(text);
-}
 
 Document TwoPageReport() {
   Document document = SmallDocument();
@@ -42,11 +37,11 @@ Document TwoPageReport() {
 }
 
 TEST(PdfRendering, TextReadsBackWithAccentsAndPageCount) {
-  ScratchDir dir;
-  const std::string pdf = dir.Path("report.pdf");
+  TempFolder dir;
+  const std::string pdf = (dir / "report.pdf").string();
   MakeRenderer(OutputFormat::kPdf)->Render(TwoPageReport(), pdf);
   ASSERT_EQ(ReadFile(pdf).substr(0, 5), "%PDF-");
-  const std::string text = PdfText(dir, pdf);
+  const std::string text = PdfText(pdf);
   for (const char* expected :
        {"Relação de Impostos Retidos", "Página 1 de 2", "Página 2 de 2", "Espécie", "Série",
         "Período Contábil", "Saída", "NF-e", "1.234,56", "Constru…"}) {
@@ -62,21 +57,21 @@ TEST(PdfRendering, TextsNeedingFullShapingStillDraw) {
   page.AddLine(28, 12);
   // A decomposed accent (e + combining acute) goes through pango's shaping.
   page.AddRun(28, 200, Align::kLeft, 0, "Cafe\xCC\x81 Ltda");
-  ScratchDir dir;
-  const std::string pdf = dir.Path("shaped.pdf");
+  TempFolder dir;
+  const std::string pdf = (dir / "shaped.pdf").string();
   MakeRenderer(OutputFormat::kPdf)->Render(document, pdf);
-  const std::string text = PdfText(dir, pdf);
+  const std::string text = PdfText(pdf);
   EXPECT_NE(text.find("Caf"), std::string::npos) << text;
   EXPECT_NE(text.find("Ltda"), std::string::npos) << text;
 }
 
 // The darkest grey of each pixel row across the body, from the page rasterized at 72 dpi (one
 // pixel per point) by poppler's pdftoppm.
-std::vector<int> DarkestPerRow(const ScratchDir& dir, const std::string& pdf) {
+std::vector<int> DarkestPerRow(const TempFolder& dir, const std::string& pdf) {
   const std::string command =
-      "pdftoppm -r 72 -gray -singlefile '" + pdf + "' '" + dir.Path("page") + "'";
+      "pdftoppm -r 72 -gray -singlefile '" + pdf + "' '" + (dir / "page").string() + "'";
   if (std::system(command.c_str()) != 0) return {};
-  std::istringstream image(ReadFile(dir.Path("page.pgm")));
+  std::istringstream image(ReadFile(dir / "page.pgm"));
   std::string magic;
   int width = 0, height = 0, maximum = 0;
   image >> magic >> width >> height >> maximum;
@@ -99,8 +94,8 @@ TEST(PdfRendering, RulesCrossTheBodyBesideShapedTexts) {
   page.AddRun(28, 50, Align::kLeft, 0, "Total");
   page.AddLine(200, 12, true);
   page.AddRun(28, 50, Align::kLeft, 0, "Cafe\xCC\x81");
-  ScratchDir dir;
-  const std::string pdf = dir.Path("rules.pdf");
+  TempFolder dir;
+  const std::string pdf = (dir / "rules.pdf").string();
   MakeRenderer(OutputFormat::kPdf)->Render(document, pdf);
   const std::vector<int> darkest = DarkestPerRow(dir, pdf);
   ASSERT_GT(darkest.size(), 300u);
@@ -113,11 +108,11 @@ TEST(PdfRendering, RulesCrossTheBodyBesideShapedTexts) {
 
 TEST(PdfRendering, SameInputAndEpochGiveTheSameFile) {
   setenv("SOURCE_DATE_EPOCH", "1767225600", 1);
-  ScratchDir dir;
-  MakeRenderer(OutputFormat::kPdf)->Render(TwoPageReport(), dir.Path("a.pdf"));
-  MakeRenderer(OutputFormat::kPdf)->Render(TwoPageReport(), dir.Path("b.pdf"));
+  TempFolder dir;
+  MakeRenderer(OutputFormat::kPdf)->Render(TwoPageReport(), (dir / "a.pdf").string());
+  MakeRenderer(OutputFormat::kPdf)->Render(TwoPageReport(), (dir / "b.pdf").string());
   unsetenv("SOURCE_DATE_EPOCH");
-  EXPECT_EQ(ReadFile(dir.Path("a.pdf")), ReadFile(dir.Path("b.pdf")));
+  EXPECT_EQ(ReadFile(dir / "a.pdf"), ReadFile(dir / "b.pdf"));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "platform/render/page_model.h"
 #include "tests/render/render_test_support.h"
+#include "tests/support/read_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -107,8 +109,8 @@ class TextRendering : public testing::TestWithParam<TextCase> {};
 TEST_P(TextRendering, WritesTheExpectedGrid) {
   Document document = SmallDocument();
   GetParam().Build(document);
-  ScratchDir dir;
-  const std::string path = dir.Path("out.txt");
+  TempFolder dir;
+  const std::string path = (dir / "out.txt").string();
   MakeRenderer(OutputFormat::kText)->Render(document, path);
   EXPECT_EQ(ReadFile(path), GetParam().Expected);
 }

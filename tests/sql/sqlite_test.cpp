@@ -6,6 +6,7 @@
 #include "host/data_services.h"
 #include "platform/sql/schema.h"
 #include "tests/sql/temp_database.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ TEST(SQLiteOpenTest, BadFilesRaiseClearly) {
   TempFolder folder;
   for (const OpenCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = folder.File(c.file);
+    const std::string path = (folder / c.file).string();
     if (c.content != nullptr) std::ofstream(path) << c.content;
     std::string expected = c.message;
     if (const size_t at = expected.find("%s"); at != std::string::npos) {

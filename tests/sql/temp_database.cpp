@@ -1,24 +1,8 @@
 #include "tests/sql/temp_database.h"
 
-#include <unistd.h>
-
-#include <random>
-
 #include "platform/sql/schema.h"
 
-TempFolder::TempFolder() {
-  std::random_device random;
-  path_ = std::filesystem::temp_directory_path() /
-          ("retidos-sql-" + std::to_string(getpid()) + "-" + std::to_string(random()));
-  std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-TempDatabase::TempDatabase() : path_(folder_.File("test.db")) {
+TempDatabase::TempDatabase() : path_((folder_ / "test.db").string()) {
   connection_ = OpenConnection(path_, true);
   CreateSchema(*connection_);
   SetCurrentConnection(connection_.get());
