@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!TryStrToDate(DateToStr(date), again) || again != date) __builtin_trap();
     }
     int32_t number = 0;
-    if (TryStrToInt(text, number) && StrToIntDef(IntToStr(number), number + 1) != number) {
+    if (TryStrToInt(text, number) && StrToIntDef(IntToStr(number), number ^ 1) != number) {
       __builtin_trap();
     }
     if (size >= sizeof(double)) {
