@@ -15,7 +15,6 @@
 #include "platform/render/pdf/font_face.h"
 #include "platform/render/pdf/gobject_ptr.h"
 #include "platform/render/run_text.h"
-#include "platform/rtl/fault_injection.h"
 
 namespace {
 
@@ -204,15 +203,13 @@ void PageDrawer::ShowBatches() {
   }
 }
 
-[[noreturn]] void FailCairo(const std::string& path, cairo_status_t status) {
-  throw Exception("Não foi possível gravar o arquivo de saída " + path + ": " +
-                  cairo_status_to_string(status) + ".");
-}
-
 }  // namespace
 
-void PdfRenderer::Render(const Document& document, const std::string& path) {
-  fault::Checkpoint("Render");
+void FailPdfOutput(const std::string& path, const std::string& cause) {
+  throw Exception("Não foi possível gravar o arquivo de saída " + path + ": " + cause + ".");
+}
+
+void DrawPdfPages(const Document& document, PageSpan pages, const std::string& path) {
   OutputFile out(path);
   Sink sink{&out, nullptr};
   OwnedPtr<cairo_surface_t, cairo_surface_destroy> surface(cairo_pdf_surface_create_for_stream(
@@ -221,8 +218,8 @@ void PdfRenderer::Render(const Document& document, const std::string& path) {
   OwnedPtr<cairo_t, cairo_destroy> cr(cairo_create(surface.get()));
   {
     PageDrawer drawer(document, cr.get());
-    for (const Page& page : document.Pages) {
-      drawer.Draw(page);
+    for (size_t i = pages.First; i < pages.First + pages.Count; ++i) {
+      drawer.Draw(document.Pages[i]);
       cairo_show_page(cr.get());
       // A write error (a full disk) stops the run at the page where it happened.
       if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) break;
@@ -232,7 +229,7 @@ void PdfRenderer::Render(const Document& document, const std::string& path) {
   cairo_surface_finish(surface.get());
   if (sink.Error) std::rethrow_exception(sink.Error);
   if (const cairo_status_t status = cairo_surface_status(surface.get()); status != 0) {
-    FailCairo(path, status);
+    FailPdfOutput(path, cairo_status_to_string(status));
   }
   out.Close();
 }

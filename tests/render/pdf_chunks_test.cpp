@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/render/page_model.h"
+#include "platform/render/pdf/pdf_parallel.h"
+#include "tests/render/render_test_support.h"
+#include "tests/support/read_file.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+constexpr int kPages = 2000;
+constexpr size_t kChunks = 4;
+
+// A report of kPages small pages, each naming its number and the page count.
+Document LongReport() {
+  Document document = SmallDocument();
+  document.Title = "Relação de Impostos Retidos";
+  for (int number = 1; number <= kPages; ++number) {
+    Page& page = document.Pages.emplace_back();
+    page.AddLine(28, 14);
+    page.AddRun(28, 300, Align::kLeft, 1, "Relação de Impostos Retidos");
+    page.AddRun(400, 167, Align::kRight, 0, "Página " + std::to_string(number) + " de {PAGES}");
+    page.AddLine(60, 12, true);
+    page.AddRun(28, 200, Align::kLeft, 0, "Construtora São João Ltda");
+  }
+  return document;
+}
+
+// The output of a poppler tool run on the PDF.
+std::string Poppler(const TempFolder& dir, const std::string& command) {
+  const std::string out = (dir / "poppler.txt").string();
+  if (std::system((command + " > '" + out + "'").c_str()) != 0) return "failed: " + command;
+  return ReadFile(out);
+}
+
+// The value of a field of pdfinfo's report, without the padding before it.
+std::string InfoField(const std::string& info, const std::string& field) {
+  for (const std::string& line : Lines(info)) {
+    if (line.rfind(field + ":", 0) != 0) continue;
+    const size_t start = line.find_first_not_of(' ', field.size() + 1);
+    return start == std::string::npos ? "" : line.substr(start);
+  }
+  return field + " missing from:\n" + info;
+}
+
+std::string PageText(const TempFolder& dir, const std::string& pdf, int page) {
+  const std::string number = std::to_string(page);
+  return Poppler(dir, "pdftotext -f " + number + " -l " + number + " '" + pdf + "' -");
+}
+
+TEST(PdfChunks, PartsMergeIntoOneDocumentInPageOrder) {
+  TempFolder dir;
+  const std::string pdf = (dir / "report.pdf").string();
+  RenderPdfInChunks(LongReport(), pdf, kChunks);
+  const std::string info = Poppler(dir, "pdfinfo '" + pdf + "'");
+  EXPECT_EQ(InfoField(info, "Pages"), "2000");
+  EXPECT_EQ(InfoField(info, "Title"), "Relação de Impostos Retidos");
+  EXPECT_EQ(InfoField(info, "Page size"), "595.28 x 841.89 pts (A4)");
+  // The first and last pages, and the first page of the second part.
+  for (const int page : {1, 501, kPages}) {
+    const std::string text = PageText(dir, pdf, page);
+    const std::string expected = "Página " + std::to_string(page) + " de 2000";
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing from:\n" << text;
+    EXPECT_NE(text.find("São João"), std::string::npos) << text;
+  }
+  const std::string fonts = Poppler(dir, "pdffonts '" + pdf + "'");
+  EXPECT_EQ(fonts.find(" no "), std::string::npos) << "every font must be embedded:\n" << fonts;
+  EXPECT_EQ(dir.Files(), (std::set<std::string>{"poppler.txt", "report.pdf"}));
+}
+
+TEST(PdfChunks, SameInputAndEpochGiveTheSameFile) {
+  setenv("SOURCE_DATE_EPOCH", "1767225600", 1);
+  TempFolder dir;
+  const Document document = LongReport();
+  RenderPdfInChunks(document, (dir / "a.pdf").string(), kChunks);
+  RenderPdfInChunks(document, (dir / "b.pdf").string(), kChunks);
+  unsetenv("SOURCE_DATE_EPOCH");
+  EXPECT_EQ(ReadFile(dir / "a.pdf"), ReadFile(dir / "b.pdf"));
+}
+
+struct FailureCase {
+  const char* Name;
+  // Spoils the document or names an output that cannot be written; returns the output path.
+  std::function<std::string(const TempFolder&, Document&)> Spoil;
+  std::string Message;  // {DIR} stands for the folder
+};
+
+class PdfChunkFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(PdfChunkFailure, RaisesTheFirstErrorAndLeavesNoParts) {
+  TempFolder dir;
+  Document document = LongReport();
+  const std::string pdf = GetParam().Spoil(dir, document);
+  std::string message = GetParam().Message;
+  if (const size_t at = message.find("{DIR}"); at != std::string::npos) {
+    message.replace(at, 5, dir.Path().string());
+  }
+  try {
+    RenderPdfInChunks(document, pdf, kChunks);
+    ADD_FAILURE() << "no error raised";
+  } catch (const std::exception& error) {
+    EXPECT_EQ(error.what(), message);
+  }
+  for (const std::string& name : dir.Files()) {
+    EXPECT_EQ(name.find(".part-"), std::string::npos) << name << " left behind";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PdfChunkFailure,
+    testing::Values(
+        FailureCase{"FontMissingOnTheLastPage",
+                    [](const TempFolder& dir, Document& document) {
+                      document.Pages.back().AddLine(100, 12);
+                      document.Pages.back().AddRun(28, 100, Align::kLeft, 9, "x");
+                      return (dir / "report.pdf").string();
+                    },
+                    "Run font index out of range"},
+        FailureCase{"OutputFolderMissing",
+                    [](const TempFolder& dir, Document&) {
+                      return (dir / "missing" / "report.pdf").string();
+                    },
+                    "Não foi possível criar o arquivo de saída {DIR}/missing/report.pdf: a pasta "
+                    "não existe."}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.Name); });
+
+}  // namespace
