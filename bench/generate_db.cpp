@@ -126,11 +126,11 @@ void InsertPostings(TzSQLConnection& db, const Options& options, Random& random)
       {"CODIGOEMPRESA", "CHAVELCTOFISENTRETIDO", "CODIGOESTAB", "CODIGOPESSOA", "NUMERONF",
        "ESPECIENF", "SERIENF", "DATALCTOFIS", "DATAEMISSAO", "VALORCONTABIL"},
       {"INSS", "IRRF", "ISSQN", "PIS", "COFINS", "CSLL"});
-  const std::string exit = InsertStatement(
-      "LCTOFISSAI",
-      {"CODIGOEMPRESA", "CHAVELCTOFISSAI", "CODIGOESTAB", "CODIGOPESSOA", "NUMERONF", "ESPECIENF",
-       "SERIENF", "DATALCTOFIS", "VALORCONTABIL"},
-      {});
+  const std::string exit =
+      InsertStatement("LCTOFISSAI",
+                      {"CODIGOEMPRESA", "CHAVELCTOFISSAI", "CODIGOESTAB", "CODIGOPESSOA",
+                       "NUMERONF", "ESPECIENF", "SERIENF", "DATALCTOFIS", "VALORCONTABIL"},
+                      {});
   const std::string exitWithheld = InsertStatement(
       "LCTOFISSAIRETIDO", {"CODIGOEMPRESA", "CHAVELCTOFISSAI", "CODIGOESTAB", "DATALCTOFIS"},
       {"INSS", "IRPJ", "IRRF", "ISSQN", "PIS", "COFINS", "CSLL"});
@@ -145,8 +145,16 @@ void InsertPostings(TzSQLConnection& db, const Options& options, Random& random)
     const Withholding w = Draw(random, isExit);
     row.clear();
     if (!isExit) {
-      row = {int64_t{1}, key, estab, person, int64_t{1000 + random.Below(900000)},
-             std::string("NFS"), std::string("1"), date, date, value};
+      row = {int64_t{1},
+             key,
+             estab,
+             person,
+             int64_t{1000 + random.Below(900000)},
+             std::string("NFS"),
+             std::string("1"),
+             date,
+             date,
+             value};
     } else {
       db.Execute(exit, {int64_t{1}, key, estab, person, int64_t{1000 + random.Below(900000)},
                         std::string("NFE"), std::string("2"), date, value});
@@ -172,12 +180,18 @@ Options Parse(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i];
     const std::string value = argv[i + 1];
-    if (name == "--db") options.Database = value;
-    else if (name == "--rows") options.Rows = std::stol(value);
-    else if (name == "--estabs") options.Estabs = std::stoi(value);
-    else if (name == "--persons") options.Persons = std::stoi(value);
-    else if (name == "--seed") options.Seed = std::stoull(value);
-    else throw Exception("Opção desconhecida: " + name);
+    if (name == "--db")
+      options.Database = value;
+    else if (name == "--rows")
+      options.Rows = std::stol(value);
+    else if (name == "--estabs")
+      options.Estabs = std::stoi(value);
+    else if (name == "--persons")
+      options.Persons = std::stoi(value);
+    else if (name == "--seed")
+      options.Seed = std::stoull(value);
+    else
+      throw Exception("Opção desconhecida: " + name);
   }
   if (options.Database.empty() || options.Rows < 0 || options.Estabs < 1 || options.Persons < 1)
     throw Exception(

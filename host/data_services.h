@@ -28,12 +28,9 @@ using TSQLValues = std::vector<TSQLValue>;
 // open dataset with every result row, owned by the caller. Field types follow the declared
 // column types. The flags and numbers are the host's calling convention and are accepted as
 // passed. A database error raises with the database's own text.
-HOST_API std::unique_ptr<TzClientDataSet> ExecutarSQL(const std::string& sql,
-                                                      const TSQLValues& values, bool a = true,
-                                                      bool b = true, int c = -1,
-                                                      const std::string& d = std::string(),
-                                                      TzSQLConnection* _AConexao = nullptr,
-                                                      bool e = true);
+HOST_API std::unique_ptr<TzClientDataSet> ExecutarSQL(
+    const std::string& sql, const TSQLValues& values, bool a = true, bool b = true, int c = -1,
+    const std::string& d = std::string(), TzSQLConnection* _AConexao = nullptr, bool e = true);
 
 // Re-runs the statement that made the dataset, with new values; the same object is refilled
 // and keeps its sort order. REQUIRES: the dataset came from ExecutarSQL.

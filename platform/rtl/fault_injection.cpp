@@ -27,11 +27,17 @@ void Arm(long k) {
   g_fired = false;
 }
 
-void Off() { detail::g_mode = Mode::kOff; }
+void Off() {
+  detail::g_mode = Mode::kOff;
+}
 
-long Calls() { return g_calls; }
+long Calls() {
+  return g_calls;
+}
 
-bool Fired() { return g_fired; }
+bool Fired() {
+  return g_fired;
+}
 
 void detail::Hit(const char* operation) {
   ++g_calls;
