@@ -255,6 +255,7 @@ class LayoutReader {
     if (item.Width <= 0) Fail(where + ": \"width\" deve ser positivo");
     item.Alignment = AlignmentOf(Text(entry, "align", where, "left"), where);
     item.Font = FontOf(entry, "font", where);
+    item.Once = item.ItemKind == LayoutItem::Kind::kField && Boolean(entry, "once", where, false);
     return item;
   }
 

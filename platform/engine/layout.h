@@ -15,7 +15,10 @@
 //                 {"field": name} (the field's current text), {"text": "..."} (a fixed text) or
 //                 {"label": name} (the label's caption where its Left is, when it is visible),
 //                 placed with "x" (points from the page's left edge) or "at": a label name (its
-//                 current Left), "width", "align" ("left", "right", "center") and "font".
+//                 current Left), "width", "align" ("left", "right", "center") and "font". A field
+//                 item with "once": true shows its value only on the first section printed after
+//                 the field was set: for a value that belongs to one line (a total) while the
+//                 field keeps it for later sections.
 //
 // A label's Flag marks a heading over a numeric column: its caption is then right-aligned in the
 // label's width (as the numbers under it are); without the flag it is left-aligned.
@@ -38,6 +41,7 @@ struct LayoutItem {
   int Width = 0;
   Align Alignment = Align::kLeft;
   uint8_t Font = 0;
+  bool Once = false;  // kField: shown only on the first section printed after the field was set
 };
 
 struct LayoutSection {

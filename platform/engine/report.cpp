@@ -37,6 +37,7 @@ TzrwReport::Impl::Impl(TzrwReport& report, const std::string& layoutPath)
       layout(LoadLayout(layoutPath)),
       fieldValues(layout.Fields.size()),
       fieldSet(layout.Fields.size(), 0),
+      fieldFresh(layout.Fields.size(), 0),
       fieldIndex(layout.Fields),
       labelIndex(NamesOf(layout.Labels)),
       paginator(static_cast<int>(layout.MarginTop),
@@ -144,6 +145,7 @@ void TzrwReport::Impl::DrawSection(const LayoutSection& section) {
       continue;
     }
     const int x = item.Label < 0 ? item.X : labels[static_cast<size_t>(item.Label)]->State.Left;
+    if (item.Once && !TakeFresh(item.Field)) continue;
     const std::string& text = item.ItemKind == LayoutItem::Kind::kField
                                   ? fieldValues[static_cast<size_t>(item.Field)]
                                   : item.Text;
@@ -152,9 +154,18 @@ void TzrwReport::Impl::DrawSection(const LayoutSection& section) {
   if (section.RuleBelow) page.AddLine(y + section.Height, 0, true);
 }
 
+// A "once" item shows its field only on the first section printed after the field was set.
+bool TzrwReport::Impl::TakeFresh(int field) {
+  const auto index = static_cast<size_t>(field);
+  const bool fresh = fieldFresh[index] != 0;
+  fieldFresh[index] = 0;
+  return fresh;
+}
+
 void TzrwReport::Impl::ResetRun() {
   for (std::string& value : fieldValues) value.clear();
   std::fill(fieldSet.begin(), fieldSet.end(), 0);
+  std::fill(fieldFresh.begin(), fieldFresh.end(), 0);
   for (const auto& label : labels) label->State.Reset();
   document.Pages.clear();
   paginator.Reset();
@@ -202,6 +213,7 @@ std::string TzrwReport::RepParam(std::string_view field, std::string_view value)
   const auto index = static_cast<size_t>(impl_->FieldIndex(field));
   impl_->fieldValues[index].assign(value);  // reuses the field's buffer
   impl_->fieldSet[index] = 1;
+  impl_->fieldFresh[index] = 1;
   return std::string();
 }
 

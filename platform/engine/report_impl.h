@@ -111,6 +111,7 @@ struct TzrwReport::Impl {
   // Lays out a section's items at the cursor of the current page.
   // REQUIRES: a page is open.
   void DrawSection(const LayoutSection& section);
+  bool TakeFresh(int field);
   Page& CurrentPage() { return document.Pages.back(); }
 
   // --- Run ---
@@ -122,6 +123,7 @@ struct TzrwReport::Impl {
   Layout layout;
   std::vector<std::string> fieldValues;  // by field index
   std::vector<uint8_t> fieldSet;         // whether the plug-in set the field in this run
+  std::vector<uint8_t> fieldFresh;       // set since a "once" item last showed it
   NameIndex fieldIndex;
   NameIndex labelIndex;
   std::vector<std::unique_ptr<LabelSlot>> labels;  // layout order
