@@ -7,6 +7,7 @@
 
 #include "app/check_digits.h"
 #include "app/deterministic_random.h"
+#include "app/insert_statement.h"
 #include "host/data_services.h"
 #include "host/rtl.h"
 
@@ -273,16 +274,6 @@ Withholdings SaleWithholdings(const CompanySeed& seller, const PersonSeed& custo
 
 // --- Statements ---
 
-std::string InsertStatement(const std::string& table, const std::vector<std::string>& columns) {
-  std::string names;
-  std::string values;
-  for (const std::string& column : columns) {
-    names += (names.empty() ? "" : ", ") + column;
-    values += (values.empty() ? ":" : ", :") + column;
-  }
-  return "insert into " + table + " (" + names + ") values (" + values + ")";
-}
-
 struct TaxColumns {
   const char* Stem;
   Tax Slot;
@@ -305,14 +296,9 @@ constexpr std::array<TaxColumns, 4> kCodedTaxes = {
 
 template <size_t N>
 void AddTaxColumns(std::vector<std::string>& columns, const std::array<TaxColumns, N>& taxes) {
-  for (const TaxColumns& tax : taxes) {
-    for (const char* prefix : {"BASECALCULO", "ALIQ", "VALOR"})
-      columns.push_back(prefix + std::string(tax.Stem));
-  }
-  for (const TaxColumns& tax : kCodedTaxes) {
-    columns.push_back("CODIGOIMPOSTO" + std::string(tax.Stem));
-    columns.push_back("VARIACAOIMPOSTO" + std::string(tax.Stem));
-  }
+  std::vector<std::string_view> stems;
+  for (const TaxColumns& tax : taxes) stems.push_back(tax.Stem);
+  ::AddTaxColumns(columns, stems);
 }
 
 template <size_t N>

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/deterministic_random.h"
+#include "app/insert_statement.h"
 #include "host/data_services.h"
 #include "host/rtl.h"
 #include "platform/sql/connection.h"
@@ -98,40 +99,26 @@ void InsertReferenceData(TzSQLConnection& db, const Options& options) {
   }
 }
 
-// "insert into TABLE (columns) values (:p1, ...)" for the fixed columns, then base, rate and
-// amount of each tax stem, then code and variation of each code stem.
-std::string InsertStatement(const std::string& table, std::vector<std::string> columns,
-                            const std::vector<std::string>& taxStems) {
-  for (const auto& stem : taxStems) {
-    columns.insert(columns.end(), {"BASECALCULO" + stem, "ALIQ" + stem, "VALOR" + stem});
-  }
-  if (!taxStems.empty()) {
-    for (const char* stem : {"IRRF", "CSLL", "PIS", "COFINS"}) {
-      columns.insert(columns.end(),
-                     {std::string("CODIGOIMPOSTO") + stem, std::string("VARIACAOIMPOSTO") + stem});
-    }
-  }
-  std::string names, params;
-  for (size_t i = 0; i < columns.size(); ++i) {
-    names += (i ? ", " : "") + columns[i];
-    params += (i ? ", :p" : ":p") + std::to_string(i + 1);
-  }
-  return "insert into " + table + " (" + names + ") values (" + params + ")";
+// The insert statement of a posting table: its own columns, then the tax columns of the stems.
+std::string PostingInsert(const std::string& table, std::vector<std::string> columns,
+                          const std::vector<std::string_view>& taxStems) {
+  if (!taxStems.empty()) AddTaxColumns(columns, taxStems);
+  return InsertStatement(table, columns);
 }
 
 void InsertPostings(TzSQLConnection& db, const Options& options, Random& random) {
   const TDateTime first = EncodeDate(2026, 1, 1);
-  const std::string entry = InsertStatement(
+  const std::string entry = PostingInsert(
       "LCTOFISENTRETIDO",
       {"CODIGOEMPRESA", "CHAVELCTOFISENTRETIDO", "CODIGOESTAB", "CODIGOPESSOA", "NUMERONF",
        "ESPECIENF", "SERIENF", "DATALCTOFIS", "DATAEMISSAO", "VALORCONTABIL"},
       {"INSS", "IRRF", "ISSQN", "PIS", "COFINS", "CSLL"});
   const std::string exit =
-      InsertStatement("LCTOFISSAI",
-                      {"CODIGOEMPRESA", "CHAVELCTOFISSAI", "CODIGOESTAB", "CODIGOPESSOA",
-                       "NUMERONF", "ESPECIENF", "SERIENF", "DATALCTOFIS", "VALORCONTABIL"},
-                      {});
-  const std::string exitWithheld = InsertStatement(
+      PostingInsert("LCTOFISSAI",
+                    {"CODIGOEMPRESA", "CHAVELCTOFISSAI", "CODIGOESTAB", "CODIGOPESSOA", "NUMERONF",
+                     "ESPECIENF", "SERIENF", "DATALCTOFIS", "VALORCONTABIL"},
+                    {});
+  const std::string exitWithheld = PostingInsert(
       "LCTOFISSAIRETIDO", {"CODIGOEMPRESA", "CHAVELCTOFISSAI", "CODIGOESTAB", "DATALCTOFIS"},
       {"INSS", "IRPJ", "IRRF", "ISSQN", "PIS", "COFINS", "CSLL"});
   TSQLValues row;

@@ -9,6 +9,7 @@
 
 namespace {
 
+// A value, the locale it is written in, and the text expected.
 struct FormatCase {
   const char* name;
   TLocale locale;
@@ -88,14 +89,7 @@ TEST(FormatFloat, OtherPatternRaises) {
   }
 }
 
-struct FloatToStrCase {
-  const char* name;
-  TLocale locale;
-  double value;
-  const char* expected;
-};
-
-const FloatToStrCase kFloatToStrCases[] = {
+const FormatCase kFloatToStrCases[] = {
     {"Whole", TLocale::ptBR, 5.0, "5"},
     {"CommaSeparator", TLocale::ptBR, 1234.5, "1234,5"},
     {"DotSeparator", TLocale::enUS, 1234.5, "1234.5"},
@@ -104,10 +98,10 @@ const FloatToStrCase kFloatToStrCases[] = {
     {"NegativeZero", TLocale::ptBR, -0.0, "0"},
 };
 
-class FloatToStrTest : public testing::TestWithParam<FloatToStrCase> {};
+class FloatToStrTest : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(FloatToStrTest, Converts) {
-  const FloatToStrCase& c = GetParam();
+  const FormatCase& c = GetParam();
   LocaleGuard guard(c.locale);
   EXPECT_EQ(FloatToStr(c.value), c.expected);
 }
