@@ -10,7 +10,10 @@ packages=(
   libcairo2-dev libpango1.0-dev fonts-dejavu-core libqpdf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  poppler-utils time
+  poppler-utils qpdf time
+  libxlsxwriter-dev python3-openpyxl
+  libcpp-httplib-dev libssl-dev chromium chromium-driver python3-selenium
+  libharfbuzz-dev zlib1g-dev
 )
 
 missing=()
