@@ -12,6 +12,10 @@
 
 enum class Align : uint8_t { kLeft, kRight, kCenter };
 
+// What a renderer does with a text wider than its box: a text may be shortened with "…"; a
+// number never shows in part, the PDF sets it smaller to fit.
+enum class Overflow : uint8_t { kEllipsis, kNumber };
+
 struct HOST_API FontSpec {
   std::string Family = "DejaVu Sans";
   double Size = 8;  // points
@@ -24,6 +28,7 @@ struct TextRun {
   int16_t Width = 0;  // box width; the text is aligned inside it and clipped to it
   Align Alignment = Align::kLeft;
   uint8_t Font = 0;  // index into Document::Fonts
+  Overflow Fit = Overflow::kEllipsis;
   uint32_t TextOffset = 0;
   uint32_t TextLength = 0;
 };
@@ -52,7 +57,8 @@ class HOST_API Page {
   // Adds a line and returns its index; add its runs right after.
   size_t AddLine(int y, int height, bool ruleAbove = false);
   // Adds a run to the last line; an empty text adds nothing.
-  void AddRun(int x, int width, Align alignment, uint8_t font, std::string_view text);
+  void AddRun(int x, int width, Align alignment, uint8_t font, std::string_view text,
+              Overflow fit = Overflow::kEllipsis);
   // Gives back the room that growing left behind; call when the page is complete. Runs can
   // still be added afterwards.
   void Compact();
@@ -63,7 +69,7 @@ class HOST_API Page {
     const uint32_t start = textStart_[index];
     const uint32_t end =
         index + 1 < textStart_.size() ? textStart_[index + 1] : static_cast<uint32_t>(text_.size());
-    return {box.X, box.Width, box.Alignment, box.Font, start, end - start};
+    return {box.X, box.Width, box.Alignment, box.Font, box.Fit, start, end - start};
   }
   std::string_view Text(const TextRun& run) const {
     return std::string_view(text_).substr(run.TextOffset, run.TextLength);
@@ -77,6 +83,7 @@ class HOST_API Page {
     int16_t Width = 0;
     Align Alignment = Align::kLeft;
     uint8_t Font = 0;
+    Overflow Fit = Overflow::kEllipsis;
   };
 
   static uint64_t KeyOf(const Box& box);
@@ -94,6 +101,7 @@ class HOST_API Page {
 
 struct HOST_API Document {
   std::string Title;          // the PDF's title, when not empty
+  std::string Subject;        // the PDF's subject, when not empty
   double PageWidth = 595.28;  // A4 portrait, points
   double PageHeight = 841.89;
   double MarginLeft = 28;
@@ -106,7 +114,7 @@ struct HOST_API Document {
   double TextRowHeight = 10;
 };
 
-// Draws finished pages. Implementations: PDF (cairo and pango) and plain text.
+// Draws finished pages. Implementations: PDF and plain text.
 class HOST_API Renderer {
  public:
   virtual ~Renderer();

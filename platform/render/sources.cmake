@@ -3,19 +3,17 @@ target_sources(host PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/output_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_text.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pdf/font_face.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pdf/pdf_merge.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pdf/pdf_parallel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdf/deflater.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdf/embedded_font.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdf/font_program.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdf/ordered_batches.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdf/page_content.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdf/pdf_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf/pdf_renderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdf/pdf_syntax.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdf/text_operators.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdf/text_shaper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text/text_renderer.cpp)
 
-pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo cairo-pdf harfbuzz)
-pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
-target_link_libraries(host PRIVATE PkgConfig::PANGOCAIRO PkgConfig::QPDF)
-
-# qpdf's headers do not compile as C++20 with clang 14 and GCC 12's library (a vector of a type
-# still incomplete there); the merge needs nothing newer than C++17.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/pdf/pdf_merge.cpp
-    PROPERTIES COMPILE_OPTIONS "-std=c++17")
-endif()
+pkg_check_modules(PDF_LIBS REQUIRED IMPORTED_TARGET harfbuzz harfbuzz-subset fontconfig zlib)
+target_link_libraries(host PRIVATE PkgConfig::PDF_LIBS)

@@ -1,235 +1,223 @@
 #include "platform/render/pdf/pdf_renderer.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <pango/pangocairo.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <exception>
-#include <stdexcept>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
-#include "host/rtl.h"
 #include "platform/render/output_file.h"
-#include "platform/render/pdf/font_face.h"
-#include "platform/render/pdf/gobject_ptr.h"
+#include "platform/render/pdf/deflater.h"
+#include "platform/render/pdf/embedded_font.h"
+#include "platform/render/pdf/font_program.h"
+#include "platform/render/pdf/ordered_batches.h"
+#include "platform/render/pdf/page_content.h"
+#include "platform/render/pdf/pdf_file.h"
+#include "platform/render/pdf/pdf_syntax.h"
 #include "platform/render/run_text.h"
+#include "platform/rtl/fault_injection.h"
 
 namespace {
 
-constexpr double kRuleWidth = 0.5;
+// Object numbers: the fixed objects first, then each font's objects, then each page and its
+// content stream, so that every number is known before anything is written.
+constexpr uint32_t kCatalog = 1;
+constexpr uint32_t kPageTree = 2;
+constexpr uint32_t kResources = 3;
+constexpr uint32_t kInfo = 4;
+constexpr uint32_t kFirstFont = 5;
 
-// Where cairo's output goes: the file, keeping the first error, since an exception must not
-// cross cairo's C frames.
-struct Sink {
-  OutputFile* Out = nullptr;
-  std::exception_ptr Error;
-};
+// Pages a thread makes at a time, and batches per thread made ahead of the writer.
+constexpr size_t kPagesPerBatch = 16;
+constexpr size_t kBatchesAhead = 4;
 
-cairo_status_t WriteChunk(void* closure, const unsigned char* data, unsigned int length) {
-  auto* sink = static_cast<Sink*>(closure);
-  if (sink->Error) return CAIRO_STATUS_WRITE_ERROR;
-  try {
-    sink->Out->Write(std::string_view(reinterpret_cast<const char*>(data), length));
-    return CAIRO_STATUS_SUCCESS;
-  } catch (...) {
-    sink->Error = std::current_exception();
-    return CAIRO_STATUS_WRITE_ERROR;
-  }
+// The pages as the writer reads them.
+size_t PageCount(const Document& document) {
+  return document.Pages.size();
+}
+const Page& PageAt(const Document& document, size_t index) {
+  return document.Pages[index];
 }
 
-// The creation date, fixed by SOURCE_DATE_EPOCH when set so that output can be reproduced.
-void SetMetadata(cairo_surface_t* surface, const Document& document) {
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "retidos");
-  if (!document.Title.empty()) {
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, document.Title.c_str());
-  }
-  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-  if (epoch == nullptr) return;
-  char* end = nullptr;
-  const std::time_t seconds = static_cast<std::time_t>(std::strtoll(epoch, &end, 10));
-  std::tm utc{};
-  if (end == epoch || *end != '\0' || gmtime_r(&seconds, &utc) == nullptr) return;
-  char date[32];
-  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, date);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_MOD_DATE, date);
-}
-
-// Draws the pages of one document on a cairo context.
-class PageDrawer {
- public:
-  PageDrawer(const Document& document, cairo_t* cr);
-  void Draw(const Page& page);
-
- private:
-  void DrawLine(const Page& page, const Line& line);
-  void DrawRules(const Page& page);
-  void DrawRun(const Line& line, const TextRun& run, std::string_view text);
-  bool Shape(FontFace& face, std::string_view text);
-  void DrawShaped(const TextRun& run, std::string_view text, double baseline);
-  void ShowBatches();
-  FontFace& Face(uint8_t index);
-
-  const Document& document_;
-  cairo_t* cr_;
-  RunText runText_;
-  OwnedPtr<PangoFontMap, g_object_unref> fontMap_;
-  OwnedPtr<PangoContext, g_object_unref> context_;
-  OwnedPtr<PangoLayout, g_object_unref> layout_;  // for texts that need full shaping
-  std::vector<FontFace> faces_;
-  // The glyphs of the current page, per font, shown with one call per font.
-  std::vector<std::vector<cairo_glyph_t>> batches_;
-  std::vector<cairo_glyph_t> shaped_;  // the current run's glyphs, from x = 0
-  double shapedWidth_ = 0;
+// The document's fonts: one program per font file, shared by the sizes set in it.
+struct Fonts {
+  std::vector<std::unique_ptr<FontProgram>> Programs;
+  std::vector<PdfFontUse> Uses;  // per document font
 };
 
-PageDrawer::PageDrawer(const Document& document, cairo_t* cr)
-    : document_(document),
-      cr_(cr),
-      runText_(std::to_string(document.Pages.size())),
-      fontMap_(pango_cairo_font_map_new()),
-      context_(pango_font_map_create_context(fontMap_.get())) {
-  pango_cairo_update_context(cr_, context_.get());
-  layout_.reset(pango_layout_new(context_.get()));
-  pango_layout_set_single_paragraph_mode(layout_.get(), TRUE);
-  pango_layout_set_ellipsize(layout_.get(), PANGO_ELLIPSIZE_END);
+Fonts LoadFonts(const Document& document) {
+  Fonts fonts;
+  std::map<std::string, size_t> programOfFile;
   const std::vector<FontSpec> fallback(1);
   for (const FontSpec& spec : document.Fonts.empty() ? fallback : document.Fonts) {
-    faces_.emplace_back(context_.get(), spec);
+    const std::string file = FontProgram::FileOf(spec);
+    auto [entry, added] = programOfFile.try_emplace(file, fonts.Programs.size());
+    if (added) fonts.Programs.push_back(std::make_unique<FontProgram>(file, spec.Family));
+    fonts.Uses.push_back({entry->second, spec.Size});
   }
-  batches_.resize(faces_.size());
-  cairo_set_line_width(cr_, kRuleWidth);
+  return fonts;
 }
 
-FontFace& PageDrawer::Face(uint8_t index) {
-  if (index >= faces_.size()) throw std::logic_error("Run font index out of range");
-  return faces_[index];
-}
-
-void PageDrawer::Draw(const Page& page) {
-  for (const Line& line : page.Lines()) DrawLine(page, line);
-  ShowBatches();
-  DrawRules(page);
-}
-
-// The rules of the page as one path, stroked once.
-void PageDrawer::DrawRules(const Page& page) {
-  bool any = false;
-  for (const Line& line : page.Lines()) {
-    if (!line.RuleAbove) continue;
-    cairo_move_to(cr_, document_.MarginLeft, line.Y);
-    cairo_line_to(cr_, document_.PageWidth - document_.MarginRight, line.Y);
-    any = true;
+// The creation date: SOURCE_DATE_EPOCH when set, so that output can be reproduced, else now.
+std::string CreationDate() {
+  std::time_t seconds = std::time(nullptr);
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr) {
+    char* end = nullptr;
+    const long long value = std::strtoll(epoch, &end, 10);
+    if (end != epoch && *end == '\0') seconds = static_cast<std::time_t>(value);
   }
-  if (any) cairo_stroke(cr_);
+  std::tm utc{};
+  char date[32] = "D:19700101000000Z";
+  if (gmtime_r(&seconds, &utc) != nullptr) std::strftime(date, sizeof date, "D:%Y%m%d%H%M%SZ", &utc);
+  return date;
 }
 
-void PageDrawer::DrawLine(const Page& page, const Line& line) {
-  for (uint32_t r = line.FirstRun; r < line.FirstRun + line.RunCount; ++r) {
-    const TextRun& run = page.Run(r);
-    if (run.Width <= 0) continue;
-    DrawRun(line, run, runText_.Prepare(page.Text(run)));
+std::string Properties(const Document& document) {
+  std::string info = "<<";
+  RunText clean("");
+  for (const auto& [key, value] : {std::pair<const char*, const std::string&>{"Title", document.Title},
+                                   {"Subject", document.Subject}}) {
+    if (value.empty()) continue;
+    info += " /";
+    info += key;
+    info += ' ';
+    pdf::AppendTextString(info, clean.Prepare(value));
   }
+  const std::string date = CreationDate();
+  return info + " /Creator (retidos) /Producer (retidos) /CreationDate (" + date +
+         ") /ModDate (" + date + ") >>";
 }
 
-void PageDrawer::DrawRun(const Line& line, const TextRun& run, std::string_view text) {
-  FontFace& face = Face(run.Font);
-  // The text is centred on the line's height by its ascent and descent.
-  const double baseline = line.Y + (line.Height + face.Ascent() - face.Descent()) / 2;
-  if (!Shape(face, text)) {
-    DrawShaped(run, text, baseline);
-    return;
+// The content streams of one batch of pages, compressed.
+struct Batch {
+  std::vector<std::string> Streams;
+};
+
+// One worker thread's tools.
+struct Worker {
+  template <typename... Args>
+  explicit Worker(Args&&... args) : Content(std::forward<Args>(args)...) {}
+
+  PageContent Content;
+  Deflater Compressor;
+  std::string Text;
+};
+
+class DocumentWriter {
+ public:
+  DocumentWriter(const Document& document, const std::string& path)
+      : document_(document), fonts_(LoadFonts(document)), out_(path), file_(out_) {
+    firstPage_ = kFirstFont + kObjectsPerFont * static_cast<uint32_t>(fonts_.Programs.size());
   }
-  double x = run.X;
-  if (shapedWidth_ > run.Width) {
-    // Elide: keep the glyphs that fit before the ellipsis.
-    const GlyphInfo& ellipsis = face.Ellipsis();
-    if (ellipsis.Advance > run.Width) return;  // not even the ellipsis fits
-    const auto glyphEnd = [&](size_t i) {
-      return i + 1 < shaped_.size() ? shaped_[i + 1].x : shapedWidth_;
+
+  void Write(size_t threads) {
+    WritePages(threads);
+    WriteFonts();
+    WriteDocument();
+    out_.Close();
+  }
+
+ private:
+  uint32_t PageObject(size_t index) const { return firstPage_ + 2 * static_cast<uint32_t>(index); }
+
+  void WritePages(size_t threads) {
+    const size_t pages = PageCount(document_);
+    const size_t batches = (pages + kPagesPerBatch - 1) / kPagesPerBatch;
+    threads = std::clamp<size_t>(threads, 1, std::max<size_t>(batches, 1));
+    for (size_t t = 0; t < threads; ++t) {
+      workers_.push_back(std::make_unique<Worker>(document_, fonts_.Programs, fonts_.Uses,
+                                                  std::to_string(pages)));
+    }
+    std::vector<Batch> slots(threads * kBatchesAhead);
+    std::string page = "<< /Type /Page /Parent ";
+    pdf::AppendReference(page, kPageTree);
+    page += " /MediaBox [0 0 ";
+    pdf::AppendNumber(page, document_.PageWidth);
+    page += ' ';
+    pdf::AppendNumber(page, document_.PageHeight);
+    page += "] /Resources ";
+    pdf::AppendReference(page, kResources);
+    page += " /Contents ";
+    const auto make = [&](size_t worker, size_t index) {
+      Worker& tools = *workers_[worker];
+      Batch& batch = slots[index % slots.size()];
+      const size_t first = index * kPagesPerBatch;
+      batch.Streams.resize(std::min(kPagesPerBatch, pages - first));
+      for (size_t i = 0; i < batch.Streams.size(); ++i) {
+        tools.Content.Write(PageAt(document_, first + i), tools.Text);
+        tools.Compressor.Compress(tools.Text, batch.Streams[i]);
+      }
     };
-    size_t kept = 0;
-    while (kept < shaped_.size() && glyphEnd(kept) + ellipsis.Advance <= run.Width) ++kept;
-    const double ellipsisX = kept < shaped_.size() ? shaped_[kept].x : shapedWidth_;
-    shaped_.resize(kept);
-    shaped_.push_back({ellipsis.Index, ellipsisX, 0});
-  } else if (run.Alignment == Align::kRight) {
-    x += run.Width - shapedWidth_;
-  } else if (run.Alignment == Align::kCenter) {
-    x += (run.Width - shapedWidth_) / 2;
+    std::string object;
+    const auto take = [&](size_t index) {
+      const Batch& batch = slots[index % slots.size()];
+      for (size_t i = 0; i < batch.Streams.size(); ++i) {
+        const uint32_t number = PageObject(index * kPagesPerBatch + i);
+        object = page;
+        pdf::AppendReference(object, number + 1);
+        object += " >>";
+        file_.Object(number, object);
+        file_.CompressedStream(number + 1, batch.Streams[i]);
+      }
+    };
+    MakeInOrder(batches, threads, slots.size(), make, take);
   }
-  auto& batch = batches_[run.Font];
-  for (const cairo_glyph_t& g : shaped_) batch.push_back({g.index, x + g.x, baseline});
-}
 
-// Lays the text out from x = 0 with the face's glyph table; false when some character needs
-// full shaping.
-bool PageDrawer::Shape(FontFace& face, std::string_view text) {
-  shaped_.clear();
-  double x = 0;
-  for (size_t pos = 0; pos < text.size();) {
-    const GlyphInfo& glyph = face.Glyph(NextCodePoint(text, pos));
-    if (!glyph.Simple) return false;
-    shaped_.push_back({glyph.Index, x, 0});
-    x += glyph.Advance;
+  void WriteFonts() {
+    std::vector<GlyphTexts> used(fonts_.Programs.size());
+    for (const auto& worker : workers_) {
+      const std::vector<GlyphTexts> own = worker->Content.UsedGlyphs();
+      for (size_t p = 0; p < own.size(); ++p) used[p].Merge(own[p]);
+    }
+    std::string resources = "<< /Font <<";
+    Deflater compressor;
+    for (size_t p = 0; p < fonts_.Programs.size(); ++p) {
+      const uint32_t first = kFirstFont + kObjectsPerFont * static_cast<uint32_t>(p);
+      WriteEmbeddedFont(file_, compressor, *fonts_.Programs[p], used[p], first);
+      if (used[p].Map().empty()) continue;  // drawn nowhere: left out of the pages' resources
+      resources += " /F";
+      pdf::AppendInteger(resources, static_cast<int64_t>(p));
+      resources += ' ';
+      pdf::AppendReference(resources, first);
+    }
+    file_.Object(kResources, resources + " >> /ProcSet [/PDF /Text] >>");
   }
-  shapedWidth_ = x;
-  return true;
-}
 
-void PageDrawer::DrawShaped(const TextRun& run, std::string_view text, double baseline) {
-  PangoLayout* layout = layout_.get();
-  pango_layout_set_font_description(layout, Face(run.Font).Description());
-  pango_layout_set_width(layout, run.Width * PANGO_SCALE);
-  pango_layout_set_alignment(layout, run.Alignment == Align::kRight    ? PANGO_ALIGN_RIGHT
-                                     : run.Alignment == Align::kCenter ? PANGO_ALIGN_CENTER
-                                                                       : PANGO_ALIGN_LEFT);
-  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-  const double layoutBaseline = pango_layout_get_baseline(layout) / double{PANGO_SCALE};
-  cairo_move_to(cr_, run.X, baseline - layoutBaseline);
-  pango_cairo_show_layout(cr_, layout);
-  cairo_new_path(cr_);
-}
-
-void PageDrawer::ShowBatches() {
-  for (size_t i = 0; i < batches_.size(); ++i) {
-    auto& batch = batches_[i];
-    if (batch.empty()) continue;
-    cairo_set_scaled_font(cr_, faces_[i].ScaledFont());
-    cairo_show_glyphs(cr_, batch.data(), static_cast<int>(batch.size()));
-    batch.clear();
+  void WriteDocument() {
+    const size_t pages = PageCount(document_);
+    std::string tree = "<< /Type /Pages /Count ";
+    pdf::AppendInteger(tree, static_cast<int64_t>(pages));
+    tree += " /Kids [";
+    for (size_t i = 0; i < pages; ++i) {
+      tree += i % 10 == 0 ? '\n' : ' ';
+      pdf::AppendReference(tree, PageObject(i));
+    }
+    file_.Object(kPageTree, tree + "\n] >>");
+    file_.Object(kInfo, Properties(document_));
+    std::string catalog = "<< /Type /Catalog /Pages ";
+    pdf::AppendReference(catalog, kPageTree);
+    file_.Object(kCatalog, catalog + " >>");
+    file_.Finish(kCatalog, kInfo);
   }
-}
+
+  const Document& document_;
+  Fonts fonts_;
+  OutputFile out_;
+  PdfFile file_;
+  uint32_t firstPage_ = 0;
+  std::vector<std::unique_ptr<Worker>> workers_;
+};
 
 }  // namespace
 
-void FailPdfOutput(const std::string& path, const std::string& cause) {
-  throw Exception("Não foi possível gravar o arquivo de saída " + path + ": " + cause + ".");
+void WritePdf(const Document& document, const std::string& path, size_t threads) {
+  DocumentWriter(document, path).Write(threads);
 }
 
-void DrawPdfPages(const Document& document, PageSpan pages, const std::string& path) {
-  OutputFile out(path);
-  Sink sink{&out, nullptr};
-  OwnedPtr<cairo_surface_t, cairo_surface_destroy> surface(cairo_pdf_surface_create_for_stream(
-      WriteChunk, &sink, document.PageWidth, document.PageHeight));
-  SetMetadata(surface.get(), document);
-  OwnedPtr<cairo_t, cairo_destroy> cr(cairo_create(surface.get()));
-  {
-    PageDrawer drawer(document, cr.get());
-    for (size_t i = pages.First; i < pages.First + pages.Count; ++i) {
-      drawer.Draw(document.Pages[i]);
-      cairo_show_page(cr.get());
-      // A write error (a full disk) stops the run at the page where it happened.
-      if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) break;
-    }
-  }
-  cr.reset();
-  cairo_surface_finish(surface.get());
-  if (sink.Error) std::rethrow_exception(sink.Error);
-  if (const cairo_status_t status = cairo_surface_status(surface.get()); status != 0) {
-    FailPdfOutput(path, cairo_status_to_string(status));
-  }
-  out.Close();
+void PdfRenderer::Render(const Document& document, const std::string& path) {
+  fault::Checkpoint("Render");
+  WritePdf(document, path, UsableCores());
 }

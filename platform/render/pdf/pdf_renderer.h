@@ -1,31 +1,23 @@
-// PDF rendering with cairo and pango.
+// PDF rendering: page content written directly, with HarfBuzz for the text and its fonts.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
+#include "host/export.h"
 #include "platform/render/page_model.h"
 
-// Draws each page at the document's size. Texts are set in their fonts, aligned inside their
-// box and elided with "…" when wider than it; a rule is a thin line across the body at its
-// line's top. Each distinct code point of a font is looked up through pango once and lines are
-// drawn as glyph runs; texts that need full shaping (a character the font lacks, combining
-// marks) go through a pango layout. Long documents are drawn in page ranges side by side.
+// Writes A4 (the document's size) pages whose texts are set in the document's fonts, embedded
+// as subsets with the map back to Unicode, and the document's properties (title, subject, the
+// program as creator; the dates are SOURCE_DATE_EPOCH's when set, so that output can be
+// reproduced byte for byte). The content of the pages is made on as many threads as the
+// process may use and written in page order.
 class PdfRenderer : public Renderer {
  public:
   void Render(const Document& document, const std::string& path) override;
 };
 
-// A contiguous range of a document's pages.
-struct PageSpan {
-  size_t First = 0;
-  size_t Count = 0;
-};
-
-// Draws the pages of the span into one PDF file at path, with the document's metadata. Every
-// cairo and pango object is the call's own, so calls may run on several threads at once.
-// "{PAGES}" stands for the whole document's page count.
-void DrawPdfPages(const Document& document, PageSpan pages, const std::string& path);
-
-// Raises the error of an output file that could not be written, with its cause.
-[[noreturn]] void FailPdfOutput(const std::string& path, const std::string& cause);
+// Writes the document as a PDF file at path, its pages' content made on `threads` threads
+// (at least one). Raises Exception naming the path when it cannot be written, and the first
+// error of any thread once all have ended.
+HOST_API void WritePdf(const Document& document, const std::string& path, size_t threads);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/render/page_model.h"
-#include "platform/render/pdf/pdf_parallel.h"
+#include "platform/render/pdf/pdf_renderer.h"
 #include "tests/render/render_test_support.h"
 #include "tests/support/read_file.h"
 #include "tests/support/temp_folder.h"
@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kPages = 2000;
-constexpr size_t kChunks = 4;
+constexpr size_t kThreads = 4;
 
 // A report of kPages small pages, each naming its number and the page count.
 Document LongReport() {
@@ -54,15 +54,15 @@ std::string PageText(const TempFolder& dir, const std::string& pdf, int page) {
   return Poppler(dir, "pdftotext -f " + number + " -l " + number + " '" + pdf + "' -");
 }
 
-TEST(PdfChunks, PartsMergeIntoOneDocumentInPageOrder) {
+TEST(PdfThreads, PagesMadeSideBySideComeInPageOrder) {
   TempFolder dir;
   const std::string pdf = (dir / "report.pdf").string();
-  RenderPdfInChunks(LongReport(), pdf, kChunks);
+  WritePdf(LongReport(), pdf, kThreads);
   const std::string info = Poppler(dir, "pdfinfo '" + pdf + "'");
   EXPECT_EQ(InfoField(info, "Pages"), "2000");
   EXPECT_EQ(InfoField(info, "Title"), "Relação de Impostos Retidos");
   EXPECT_EQ(InfoField(info, "Page size"), "595.28 x 841.89 pts (A4)");
-  // The first and last pages, and the first page of the second part.
+  // The first and last pages, and one in between.
   for (const int page : {1, 501, kPages}) {
     const std::string text = PageText(dir, pdf, page);
     const std::string expected = "Página " + std::to_string(page) + " de 2000";
@@ -74,12 +74,12 @@ TEST(PdfChunks, PartsMergeIntoOneDocumentInPageOrder) {
   EXPECT_EQ(dir.Files(), (std::set<std::string>{"poppler.txt", "report.pdf"}));
 }
 
-TEST(PdfChunks, SameInputAndEpochGiveTheSameFile) {
+TEST(PdfThreads, SameInputAndEpochGiveTheSameFile) {
   setenv("SOURCE_DATE_EPOCH", "1767225600", 1);
   TempFolder dir;
   const Document document = LongReport();
-  RenderPdfInChunks(document, (dir / "a.pdf").string(), kChunks);
-  RenderPdfInChunks(document, (dir / "b.pdf").string(), kChunks);
+  WritePdf(document, (dir / "a.pdf").string(), kThreads);
+  WritePdf(document, (dir / "b.pdf").string(), 1);
   unsetenv("SOURCE_DATE_EPOCH");
   EXPECT_EQ(ReadFile(dir / "a.pdf"), ReadFile(dir / "b.pdf"));
 }
@@ -91,9 +91,9 @@ struct FailureCase {
   std::string Message;  // {DIR} stands for the folder
 };
 
-class PdfChunkFailure : public testing::TestWithParam<FailureCase> {};
+class PdfThreadFailure : public testing::TestWithParam<FailureCase> {};
 
-TEST_P(PdfChunkFailure, RaisesTheFirstErrorAndLeavesNoParts) {
+TEST_P(PdfThreadFailure, RaisesTheFirstErrorAndLeavesNothingElse) {
   TempFolder dir;
   Document document = LongReport();
   const std::string pdf = GetParam().Spoil(dir, document);
@@ -102,18 +102,18 @@ TEST_P(PdfChunkFailure, RaisesTheFirstErrorAndLeavesNoParts) {
     message.replace(at, 5, dir.Path().string());
   }
   try {
-    RenderPdfInChunks(document, pdf, kChunks);
+    WritePdf(document, pdf, kThreads);
     ADD_FAILURE() << "no error raised";
   } catch (const std::exception& error) {
     EXPECT_EQ(error.what(), message);
   }
   for (const std::string& name : dir.Files()) {
-    EXPECT_EQ(name.find(".part-"), std::string::npos) << name << " left behind";
+    EXPECT_EQ(name, "report.pdf") << name << " left behind";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PdfChunkFailure,
+    Cases, PdfThreadFailure,
     testing::Values(
         FailureCase{"FontMissingOnTheLastPage",
                     [](const TempFolder& dir, Document& document) {
