@@ -7,7 +7,7 @@ packages=(
   libsqlite3-dev sqlite3
   libpq-dev postgresql-15
   nlohmann-json3-dev libcli11-dev
-  libcairo2-dev libpango1.0-dev fonts-dejavu-core libqpdf-dev
+  libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   poppler-utils qpdf time

@@ -112,6 +112,12 @@ void TzCabecalhoRelatorio::ImpressaoCabecalho() {
   const std::string page = "Página " + std::to_string(report.paginator.PageCount()) + " de {PAGES}";
   const std::string estab = impl_->EstabSelection.empty() ? "todos" : impl_->EstabSelection;
   const Impl& header = *impl_;
+  const std::string title = "Relação de Impostos Retidos";
+  const std::string period = "Período: " + PeriodDate(report.ParamText("pDataInicial")) + " a " +
+                             PeriodDate(report.ParamText("pDataFinal"));
+  // The document's properties (the PDF's title and subject) say what its headers say.
+  report.document.Title = title;
+  report.document.Subject = period;
 
   header.Line(style.LineHeight,
               {{left, width - 120, Align::kLeft, style.BoldFont, header.CompanyName},
@@ -120,11 +126,8 @@ void TzCabecalhoRelatorio::ImpressaoCabecalho() {
       style.LineHeight,
       {{left, width - 120, Align::kLeft, style.Font, header.CompanyRegistration},
        {left + width - 120, 120, Align::kRight, style.Font, "Emissão: " + header.IssuedAt}});
-  header.Line(style.TitleHeight,
-              {{left, width, Align::kCenter, style.TitleFont, "Relação de Impostos Retidos"}});
-  header.Line(style.LineHeight, {{left, third, Align::kLeft, style.Font,
-                                  "Período: " + PeriodDate(report.ParamText("pDataInicial")) +
-                                      " a " + PeriodDate(report.ParamText("pDataFinal"))},
+  header.Line(style.TitleHeight, {{left, width, Align::kCenter, style.TitleFont, title}});
+  header.Line(style.LineHeight, {{left, third, Align::kLeft, style.Font, period},
                                  {left + third, third, Align::kCenter, style.Font,
                                   "Quebra: " + std::string(report.FieldText("RModelo"))},
                                  {left + 2 * third, width - 2 * third, Align::kRight, style.Font,

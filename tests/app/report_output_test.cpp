@@ -54,6 +54,24 @@ TEST_P(TextReportTest, MatchesExpectedFile) {
   EXPECT_EQ(folder.Files(), std::set<std::string>{"small.db"});
 }
 
+// The PDF of the same report read back with the PDF text tool in its layout mode, which rebuilds
+// the columns from where each glyph stands: placement, alignment and cuts show in it.
+TEST_P(TextReportTest, PdfLayoutMatchesExpectedFile) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+
+  const CommandResult result =
+      RunRetidos(folder, std::string("run ") + kJuly + GetParam().Arguments + " --output r.pdf");
+
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  const std::string name =
+      std::filesystem::path(GetParam().ExpectedFile).stem().string() + ".pdf-layout.txt";
+  const std::string text = PdfText(folder / "r.pdf");
+  UpdateExpectedIfAsked(name, text);
+  EXPECT_EQ(text, Expected(name));
+  EXPECT_EQ(folder.Files(), (std::set<std::string>{"r.pdf", "small.db"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Small, TextReportTest,
     testing::Values(TextCase{"ByTax", "", "small_by_tax.txt"},
@@ -77,6 +95,13 @@ TEST(ReportOutput, PdfReadsBack) {
   ASSERT_EQ(result.Status, 0) << result.Err;
   EXPECT_EQ(result.Err, "");
   EXPECT_EQ(result.Out, "Relatório gravado em r.pdf (1 página).\n");
+  const std::string pdf = (folder / "r.pdf").string();
+  EXPECT_EQ(std::system(("qpdf --check '" + pdf + "' >/dev/null").c_str()), 0);
+  // The document's properties name the report and its period.
+  EXPECT_EQ(
+      std::system(("pdfinfo '" + pdf + "' | grep -q '^Subject: *Período: 01/07/2026 a 31/07/2026$'")
+                      .c_str()),
+      0);
   const std::string text = PdfText(folder / "r.pdf");
   for (const char* expected : {"Relação de Impostos Retidos", "Empresa Teste Ltda",
                                "Limpeza Modelo Ltda", "José da Silva", "Página 1 de 1"}) {

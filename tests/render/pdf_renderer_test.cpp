@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -55,7 +56,7 @@ TEST(PdfRendering, TextsNeedingFullShapingStillDraw) {
   Document document = SmallDocument();
   Page& page = document.Pages.emplace_back();
   page.AddLine(28, 12);
-  // A decomposed accent (e + combining acute) goes through pango's shaping.
+  // A decomposed accent (e + combining acute) goes through HarfBuzz's full shaping.
   page.AddRun(28, 200, Align::kLeft, 0, "Cafe\xCC\x81 Ltda");
   TempFolder dir;
   const std::string pdf = (dir / "shaped.pdf").string();
@@ -105,6 +106,95 @@ TEST(PdfRendering, RulesCrossTheBodyBesideShapedTexts) {
   EXPECT_FALSE(ruled(150));
   EXPECT_FALSE(ruled(300));
 }
+
+TEST(PdfRendering, FontsAreEmbeddedSubsetsThatReadBackAsUnicode) {
+  TempFolder dir;
+  const std::string pdf = (dir / "report.pdf").string();
+  MakeRenderer(OutputFormat::kPdf)->Render(TwoPageReport(), pdf);
+  const std::string check = Poppler(dir, "qpdf --check '" + pdf + "'");
+  EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+  const std::vector<std::string> fonts = Lines(Poppler(dir, "pdffonts '" + pdf + "'"));
+  ASSERT_EQ(fonts.size(), 4u) << "two fonts under the heading";
+  for (size_t i = 2; i < fonts.size(); ++i) {
+    std::istringstream line(fonts[i]);
+    std::string name, cid, truetype, encoding, embedded, subset, unicode;
+    line >> name >> cid >> truetype >> encoding >> embedded >> subset >> unicode;
+    EXPECT_EQ(name.find('+'), 6u) << fonts[i];
+    EXPECT_EQ(cid + " " + truetype, "CID TrueType") << fonts[i];
+    EXPECT_EQ(embedded + subset + unicode, "yesyesyes") << fonts[i];
+  }
+}
+
+TEST(PdfRendering, DocumentPropertiesNameTheReportAndTheProgram) {
+  Document document = TwoPageReport();
+  document.Subject = "Período: 01/07/2026 a 31/07/2026";
+  TempFolder dir;
+  const std::string pdf = (dir / "report.pdf").string();
+  setenv("SOURCE_DATE_EPOCH", "1767225600", 1);
+  MakeRenderer(OutputFormat::kPdf)->Render(document, pdf);
+  unsetenv("SOURCE_DATE_EPOCH");
+  const std::string info = Poppler(dir, "pdfinfo -isodates '" + pdf + "'");
+  EXPECT_EQ(InfoField(info, "Title"), "Relação de Impostos Retidos");
+  EXPECT_EQ(InfoField(info, "Subject"), "Período: 01/07/2026 a 31/07/2026");
+  EXPECT_EQ(InfoField(info, "Creator"), "retidos");
+  EXPECT_EQ(InfoField(info, "CreationDate"), "2026-01-01T00:00:00Z");
+  EXPECT_EQ(InfoField(info, "Page size"), "595.28 x 841.89 pts (A4)");
+  EXPECT_EQ(InfoField(info, "Pages"), "2");
+}
+
+// A text wider than its box, by what it holds: where its words land on the page.
+struct OverflowCase {
+  const char* Name;
+  const char* Text;
+  int Width;
+  Align Alignment;
+  Overflow Fit;
+  const char* Shown;  // the text read back, "" when nothing shows
+};
+
+class PdfOverflow : public testing::TestWithParam<OverflowCase> {};
+
+TEST_P(PdfOverflow, ShowsTheTextInsideItsBox) {
+  constexpr int kLeft = 100;
+  const OverflowCase& c = GetParam();
+  Document document = SmallDocument();
+  Page& page = document.Pages.emplace_back();
+  page.AddLine(100, 12);
+  page.AddRun(kLeft, c.Width, c.Alignment, 1, c.Text, c.Fit);
+  TempFolder dir;
+  const std::string pdf = (dir / "overflow.pdf").string();
+  MakeRenderer(OutputFormat::kPdf)->Render(document, pdf);
+  // One word per line of the bounding-box listing: <word xMin=".." yMin=".." xMax=".." ..>text<
+  std::string shown;
+  double left = 1e9, right = -1e9;
+  for (const std::string& line : Lines(Poppler(dir, "pdftotext -bbox '" + pdf + "' -"))) {
+    double xMin = 0, yMin = 0, xMax = 0;
+    if (std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\"", &xMin, &yMin,
+                    &xMax) != 3) {
+      continue;
+    }
+    const size_t start = line.find('>') + 1;
+    shown += (shown.empty() ? "" : " ") + line.substr(start, line.rfind("</") - start);
+    left = std::min(left, xMin);
+    right = std::max(right, xMax);
+  }
+  EXPECT_EQ(shown, c.Shown);
+  if (shown.empty()) return;
+  EXPECT_GE(left, kLeft - 0.01);
+  EXPECT_LE(right, kLeft + c.Width + 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PdfOverflow,
+    testing::Values(OverflowCase{"NameCutWithEllipsis", "Construtora São João Ltda", 60,
+                                 Align::kLeft, Overflow::kEllipsis, "Construtor…"},
+                    OverflowCase{"NumberSetSmallerWhole", "9.999.999.999.999,99", 50, Align::kRight,
+                                 Overflow::kNumber, "9.999.999.999.999,99"},
+                    OverflowCase{"NumberThatFitsStaysAligned", "1.234,56", 60, Align::kRight,
+                                 Overflow::kNumber, "1.234,56"},
+                    OverflowCase{"NoRoomForTheEllipsis", "Ltda", 3, Align::kLeft,
+                                 Overflow::kEllipsis, ""}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PdfRendering, SameInputAndEpochGiveTheSameFile) {
   setenv("SOURCE_DATE_EPOCH", "1767225600", 1);

@@ -32,23 +32,6 @@ Document LongReport() {
   return document;
 }
 
-// The output of a poppler tool run on the PDF.
-std::string Poppler(const TempFolder& dir, const std::string& command) {
-  const std::string out = (dir / "poppler.txt").string();
-  if (std::system((command + " > '" + out + "'").c_str()) != 0) return "failed: " + command;
-  return ReadFile(out);
-}
-
-// The value of a field of pdfinfo's report, without the padding before it.
-std::string InfoField(const std::string& info, const std::string& field) {
-  for (const std::string& line : Lines(info)) {
-    if (line.rfind(field + ":", 0) != 0) continue;
-    const size_t start = line.find_first_not_of(' ', field.size() + 1);
-    return start == std::string::npos ? "" : line.substr(start);
-  }
-  return field + " missing from:\n" + info;
-}
-
 std::string PageText(const TempFolder& dir, const std::string& pdf, int page) {
   const std::string number = std::to_string(page);
   return Poppler(dir, "pdftotext -f " + number + " -l " + number + " '" + pdf + "' -");

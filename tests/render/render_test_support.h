@@ -1,7 +1,17 @@
-// Helpers of the renderer tests: small documents.
+// Helpers of the renderer tests: small documents and what poppler's tools read from a PDF.
 #pragma once
 
+#include <string>
+
 #include "platform/render/page_model.h"
+#include "tests/support/temp_folder.h"
 
 // A document with the regular and the bold DejaVu Sans at 8 points and no pages.
 Document SmallDocument();
+
+// The output of a poppler (or qpdf) command line, run with its output in a file of dir;
+// "failed: <command>" when it exits with an error.
+std::string Poppler(const TempFolder& dir, const std::string& command);
+
+// The value of a field of pdfinfo's report, without the padding before it.
+std::string InfoField(const std::string& info, const std::string& field);

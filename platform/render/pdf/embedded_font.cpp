@@ -91,7 +91,8 @@ std::string ToUnicodeMap(const GlyphTexts& used) {
   const auto& texts = used.Map();
   // At most 100 entries a block.
   for (auto entry = texts.begin(); entry != texts.end();) {
-    const size_t block = std::min<size_t>(100, static_cast<size_t>(std::distance(entry, texts.end())));
+    const size_t block =
+        std::min<size_t>(100, static_cast<size_t>(std::distance(entry, texts.end())));
     pdf::AppendInteger(map, static_cast<int64_t>(block));
     map += " beginbfchar\n";
     for (size_t i = 0; i < block; ++i, ++entry) {

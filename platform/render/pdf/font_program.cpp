@@ -39,11 +39,12 @@ std::string MatchFile(const FontSpec& spec) {
 std::string PostScriptNameOf(hb_face_t* face) {
   std::array<char, 128> name{};
   unsigned size = name.size();
-  hb_ot_name_get_utf8(face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &size,
-                      name.data());
+  hb_ot_name_get_utf8(face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &size, name.data());
   std::string text(name.data(), size);
   // A name goes into the file as a PDF name: keep the characters that need no escape.
-  std::erase_if(text, [](char c) { return c <= ' ' || c > '~' || std::string_view("()<>[]{}/%#").find(c) != std::string_view::npos; });
+  std::erase_if(text, [](char c) {
+    return c <= ' ' || c > '~' || std::string_view("()<>[]{}/%#").find(c) != std::string_view::npos;
+  });
   return text.empty() ? "Font" : text;
 }
 
@@ -57,7 +58,6 @@ int16_t BigEndian16(const char* bytes) {
 std::string FontProgram::FileOf(const FontSpec& spec) {
   return MatchFile(spec);
 }
-
 
 FontProgram::FontProgram(const std::string& file, const std::string& family) {
   const size_t hash = file.rfind('#');

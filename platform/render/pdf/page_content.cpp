@@ -35,9 +35,11 @@ void PageContent::Write(const Page& page, std::string& out) {
   pdf::AppendNumber(out, document_.PageHeight);
   out += " cm\n";
   TextOperators text(out);
-  for (size_t i = 0; i < shapedCount_; ++i) text.Show(shaped_[i].Program, shaped_[i].Size, shaped_[i].Glyphs);
+  for (size_t i = 0; i < shapedCount_; ++i)
+    text.Show(shaped_[i].Program, shaped_[i].Size, shaped_[i].Glyphs);
   for (const Shown& shown : byFont_) text.Show(shown.Program, shown.Size, shown.Glyphs);
-  for (size_t i = 0; i < shrunkCount_; ++i) text.Show(shrunk_[i].Program, shrunk_[i].Size, shrunk_[i].Glyphs);
+  for (size_t i = 0; i < shrunkCount_; ++i)
+    text.Show(shrunk_[i].Program, shrunk_[i].Size, shrunk_[i].Glyphs);
   text.End();
   WriteRules(page, out);
 }
@@ -92,7 +94,7 @@ void PageContent::PlaceRun(const Line& line, const TextRun& run, std::string_vie
   } else if (run.Alignment == Align::kCenter) {
     x += (run.Width - width) / 2;
   }
-  Shown& shown = !shaped.Nominal     ? OnItsOwn(shaped_, shapedCount_, use.Program, size)
+  Shown& shown = !shaped.Nominal    ? OnItsOwn(shaped_, shapedCount_, use.Program, size)
                  : size != use.Size ? OnItsOwn(shrunk_, shrunkCount_, use.Program, size)
                                     : byFont_[run.Font];
   for (size_t i = 0; i < count; ++i) {
@@ -101,8 +103,8 @@ void PageContent::PlaceRun(const Line& line, const TextRun& run, std::string_vie
                             baseline - glyph.YOffset * scale, glyph.Advance * scale});
   }
   if (cut) {
-    shown.Glyphs.push_back({shaper.EllipsisGlyph(), x + pen_[count], baseline,
-                            shaper.EllipsisAdvance() * scale});
+    shown.Glyphs.push_back(
+        {shaper.EllipsisGlyph(), x + pen_[count], baseline, shaper.EllipsisAdvance() * scale});
   }
 }
 

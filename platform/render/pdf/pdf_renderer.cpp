@@ -71,15 +71,17 @@ std::string CreationDate() {
   }
   std::tm utc{};
   char date[32] = "D:19700101000000Z";
-  if (gmtime_r(&seconds, &utc) != nullptr) std::strftime(date, sizeof date, "D:%Y%m%d%H%M%SZ", &utc);
+  if (gmtime_r(&seconds, &utc) != nullptr)
+    std::strftime(date, sizeof date, "D:%Y%m%d%H%M%SZ", &utc);
   return date;
 }
 
 std::string Properties(const Document& document) {
   std::string info = "<<";
   RunText clean("");
-  for (const auto& [key, value] : {std::pair<const char*, const std::string&>{"Title", document.Title},
-                                   {"Subject", document.Subject}}) {
+  for (const auto& [key, value] :
+       {std::pair<const char*, const std::string&>{"Title", document.Title},
+        {"Subject", document.Subject}}) {
     if (value.empty()) continue;
     info += " /";
     info += key;
@@ -87,8 +89,8 @@ std::string Properties(const Document& document) {
     pdf::AppendTextString(info, clean.Prepare(value));
   }
   const std::string date = CreationDate();
-  return info + " /Creator (retidos) /Producer (retidos) /CreationDate (" + date +
-         ") /ModDate (" + date + ") >>";
+  return info + " /Creator (retidos) /Producer (retidos) /CreationDate (" + date + ") /ModDate (" +
+         date + ") >>";
 }
 
 // The content streams of one batch of pages, compressed.
@@ -128,8 +130,8 @@ class DocumentWriter {
     const size_t batches = (pages + kPagesPerBatch - 1) / kPagesPerBatch;
     threads = std::clamp<size_t>(threads, 1, std::max<size_t>(batches, 1));
     for (size_t t = 0; t < threads; ++t) {
-      workers_.push_back(std::make_unique<Worker>(document_, fonts_.Programs, fonts_.Uses,
-                                                  std::to_string(pages)));
+      workers_.push_back(
+          std::make_unique<Worker>(document_, fonts_.Programs, fonts_.Uses, std::to_string(pages)));
     }
     std::vector<Batch> slots(threads * kBatchesAhead);
     std::string page = "<< /Type /Page /Parent ";

@@ -71,9 +71,8 @@ void AppendHex(std::string& out, uint32_t value, int digits) {
 }
 
 void AppendTextString(std::string& out, std::string_view utf8) {
-  const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) {
-    return c >= ' ' && c <= '~';
-  });
+  const bool ascii =
+      std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= ' ' && c <= '~'; });
   if (ascii) {
     out += '(';
     for (const char c : utf8) {
