@@ -1,5 +1,5 @@
 // Renders a long synthetic report (detail lines of codes, names and amounts) to PDF and to text,
-// and reports pages per second for each.
+// and reports pages per second (of wall time: the PDF is made on several threads) for each.
 //
 //   render-bench [--benchmark_filter=Pdf]     (the argument is the page count)
 #include <benchmark/benchmark.h>
@@ -118,8 +118,18 @@ void BM_RenderPdf(benchmark::State& state) {
   RenderReport(state, OutputFormat::kPdf, ".pdf");
 }
 
-BENCHMARK(BM_RenderText)->Arg(20000)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_RenderPdf)->Arg(20000)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_RenderText)
+    ->Arg(20000)
+    ->Arg(2000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_RenderPdf)
+    ->Arg(20000)
+    ->Arg(2000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -62,6 +62,9 @@ db1m500=$work/p1m-e500.db; database "$db1m500" 1000000 500
 measure floor bash -c "floor_sql | sqlite3 '$db1m'"
 measure text-1m bash -c "run '$db1m' $work/out.txt"
 measure pdf-1m bash -c "run '$db1m' $work/out.pdf"
+# The same pair held to two cores, as on an office machine.
+measure text-1m-2cores taskset -c 0,1 bash -c "run '$db1m' $work/out.txt"
+measure pdf-1m-2cores taskset -c 0,1 bash -c "run '$db1m' $work/out.pdf"
 measure doc-1m bash -c "run '$db1m' $work/out.txt pQuebra=2"
 measure model2-1m bash -c "run '$db1m' $work/out.txt pModelo=2"
 measure text-100k bash -c "run '$db100k' $work/out.txt"
@@ -79,14 +82,16 @@ ratio() { awk -v a="${wall[$1]}" -v b="${wall[$2]}" 'BEGIN { printf "%.2f", (b >
   echo
   echo "| run | seconds | peak RSS (MiB) |"
   echo "|---|---|---|"
-  for k in floor text-1m pdf-1m doc-1m model2-1m text-100k text-300k text-1m-e1 text-1m-e50 text-1m-e500; do
+  for k in floor text-1m pdf-1m text-1m-2cores pdf-1m-2cores doc-1m model2-1m text-100k text-300k text-1m-e1 text-1m-e50 text-1m-e500; do
     echo "| $k | ${wall[$k]} | $(( ${rss[$k]} / 1024 )) |"
   done
   echo
   echo "| ratio | value | target |"
   echo "|---|---|---|"
   echo "| text 1M / floor | $(ratio text-1m floor) | <= 1.5 |"
-  echo "| PDF 1M / text 1M | $(ratio pdf-1m text-1m) | <= 3.0 |"
+  echo "| PDF 1M / text 1M | $(ratio pdf-1m text-1m) | <= 1.5 |"
+  echo "| PDF 1M / text 1M, 2 cores | $(ratio pdf-1m-2cores text-1m-2cores) | <= 2.0 |"
+  echo "| PDF 1M peak RSS above text 1M (MiB) | $(( (${rss[pdf-1m]} - ${rss[text-1m]}) / 1024 )) | <= 256 |"
   echo "| text 1M / text 100k | $(ratio text-1m text-100k) | <= 11 |"
   echo "| 500 estabs / 1 estab (1M) | $(ratio text-1m-e500 text-1m-e1) | <= 1.2 |"
   # The profiles behind the figures and what stands in the way of a target.

@@ -5,11 +5,9 @@
 #include <cstddef>
 #include <functional>
 
-#include "host/export.h"
-
 // The cores this process may run on: its affinity mask, which taskset and container limits
 // narrow, else all of the machine's.
-HOST_API size_t UsableCores();
+size_t UsableCores();
 
 // Makes batches 0 .. count-1 with make(worker, index) on `threads` worker threads (worker is
 // 0 .. threads-1), and calls take(index) on the calling thread in index order, each as soon as

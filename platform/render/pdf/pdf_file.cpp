@@ -4,8 +4,7 @@
 
 #include "platform/render/pdf/pdf_syntax.h"
 
-PdfFile::PdfFile(OutputFile& out)
-    : out_(out), crc_(crc32(0, nullptr, 0)), adler_(adler32(0, nullptr, 0)) {
+PdfFile::PdfFile(OutputFile& out) : out_(out), crc_(crc32(0, nullptr, 0)) {
   // The comment of bytes above 127 tells transfer programs that the file is binary.
   Write("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");
 }
@@ -13,7 +12,6 @@ PdfFile::PdfFile(OutputFile& out)
 void PdfFile::Write(std::string_view data) {
   const auto* bytes = reinterpret_cast<const Bytef*>(data.data());
   crc_ = crc32(crc_, bytes, static_cast<uInt>(data.size()));
-  adler_ = adler32(adler_, bytes, static_cast<uInt>(data.size()));
   out_.Write(data);
   offset_ += data.size();
 }
@@ -59,10 +57,11 @@ void PdfFile::Finish(uint32_t catalog, uint32_t info) {
                   static_cast<unsigned long long>(offsets_[number]));
     text += entry;
   }
-  // The identifier: checksums and length of everything before the table.
+  // The identifier: the checksum and length of everything before the table, and the count of
+  // objects.
   std::string id;
   pdf::AppendHex(id, static_cast<uint32_t>(crc_), 8);
-  pdf::AppendHex(id, static_cast<uint32_t>(adler_), 8);
+  pdf::AppendHex(id, static_cast<uint32_t>(offsets_.size()), 8);
   pdf::AppendHex(id, static_cast<uint32_t>(table >> 32), 8);
   pdf::AppendHex(id, static_cast<uint32_t>(table), 8);
   text += "trailer\n<< /Size ";

@@ -34,6 +34,5 @@ class PdfFile {
   uint64_t offset_ = 0;
   std::vector<uint64_t> offsets_;  // by object number; 0 for the unused object 0
   uLong crc_ = 0;
-  uLong adler_ = 0;
   std::string scratch_;
 };

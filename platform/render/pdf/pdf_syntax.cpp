@@ -35,14 +35,19 @@ void AppendFixed(std::string& out, int64_t units, int decimals) {
   for (scale /= 10; scale > 0; scale /= 10) out += static_cast<char>('0' + fraction / scale % 10);
 }
 
+// The nearest integer, halves away from zero (as llround, without the library call).
+int64_t Rounded(double value) {
+  return static_cast<int64_t>(value < 0 ? value - 0.5 : value + 0.5);
+}
+
 }  // namespace
 
 void AppendNumber(std::string& out, double value) {
-  AppendFixed(out, std::llround(value * 1e3), 3);
+  AppendFixed(out, Rounded(value * 1e3), 3);
 }
 
 void AppendMillionths(std::string& out, double value) {
-  AppendFixed(out, std::llround(value * 1e6), 6);
+  AppendFixed(out, Rounded(value * 1e6), 6);
 }
 
 void AppendReference(std::string& out, uint32_t object) {
