@@ -9,6 +9,21 @@
 
 namespace {
 
+// The report fields a section's items show, in layout order, each once.
+std::vector<std::string> FieldsShown(const LayoutSection& section, const Layout& layout) {
+  std::vector<std::string> names;
+  for (const LayoutItem& item : section.Items) {
+    if (item.ItemKind != LayoutItem::Kind::kField) continue;
+    const std::string& name = layout.Fields[static_cast<size_t>(item.Field)];
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
 template <typename Item>
 std::vector<std::string> NamesOf(const std::vector<Item>& items) {
   std::vector<std::string> names;
@@ -50,8 +65,12 @@ TzrwReport::Impl::Impl(TzrwReport& report, const std::string& layoutPath)
   }
   for (const LayoutSection& section : layout.Sections) {
     const auto number = static_cast<size_t>(section.Number);
-    if (sections.size() <= number) sections.resize(number + 1, nullptr);
+    if (sections.size() <= number) {
+      sections.resize(number + 1, nullptr);
+      sectionFields.resize(number + 1);
+    }
     sections[number] = &section;
+    sectionFields[number] = FieldsShown(section, layout);
   }
   document.PageWidth = layout.PageWidth;
   document.PageHeight = layout.PageHeight;
@@ -110,7 +129,15 @@ void TzrwReport::Impl::PrintSection(int number) {
   TracePrint(number);
   // The handler is not re-entered by what it prints itself.
   if (onPrintSection && !inPageHeader) onPrintSection(&self, number);
-  DrawSection(section);
+  const bool hasContent = DrawSection(section);
+  if (!sinks.empty()) FeedSinks(section, hasContent);
+}
+
+void TzrwReport::Impl::FeedSinks(const LayoutSection& section, bool hasContent) const {
+  const PrintedSection printed{section.Number, hasContent,
+                               sectionFields[static_cast<size_t>(section.Number)],
+                               [this](std::string_view name) { return FieldText(name); }};
+  for (SectionSink* sink : sinks) sink->Section(printed);
 }
 
 void TzrwReport::Impl::StartPage() {
@@ -132,7 +159,8 @@ void TzrwReport::Impl::OpenPage() {
   }
 }
 
-void TzrwReport::Impl::DrawSection(const LayoutSection& section) {
+bool TzrwReport::Impl::DrawSection(const LayoutSection& section) {
+  bool hasContent = false;
   const int y = paginator.Place(section.Height);
   Page& page = CurrentPage();
   page.AddLine(y, section.Height, section.RuleAbove);
@@ -150,8 +178,10 @@ void TzrwReport::Impl::DrawSection(const LayoutSection& section) {
                                   ? fieldValues[static_cast<size_t>(item.Field)]
                                   : item.Text;
     page.AddRun(x, item.Width, item.Alignment, item.Font, text);
+    if (item.ItemKind == LayoutItem::Kind::kField && !IsBlank(text)) hasContent = true;
   }
   if (section.RuleBelow) page.AddLine(y + section.Height, 0, true);
+  return hasContent;
 }
 
 // A "once" item shows its field only on the first section printed after the field was set.

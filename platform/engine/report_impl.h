@@ -16,6 +16,7 @@
 #include "platform/engine/paginator.h"
 #include "platform/engine/trace.h"
 #include "platform/render/page_model.h"
+#include "platform/render/section_sink.h"
 
 // Which attributes of a label the plug-in wrote in the run (for the trace).
 enum LabelWrite : uint8_t {
@@ -108,9 +109,12 @@ struct TzrwReport::Impl {
   void StartPage();
   // Opens the next page without calling the handler.
   void OpenPage();
-  // Lays out a section's items at the cursor of the current page.
+  // Lays out a section's items at the cursor of the current page; returns whether it drew a
+  // report field with a non-blank value.
   // REQUIRES: a page is open.
-  void DrawSection(const LayoutSection& section);
+  bool DrawSection(const LayoutSection& section);
+  // Hands the printed section to the attached sinks.
+  void FeedSinks(const LayoutSection& section, bool hasContent) const;
   bool TakeFresh(int field);
   Page& CurrentPage() { return document.Pages.back(); }
 
@@ -129,12 +133,14 @@ struct TzrwReport::Impl {
   std::vector<std::unique_ptr<LabelSlot>> labels;  // layout order
   TzpqPowerParam::Impl params;
   TzpqPowerParam paramsFace{&params};
-  std::vector<const LayoutSection*> sections;  // by section number; nullptr where none
+  std::vector<const LayoutSection*> sections;           // by section number; nullptr where none
+  std::vector<std::vector<std::string>> sectionFields;  // by section number: fields it shows
   Document document;
   Paginator paginator;
   TPrintSectionEvent onPrintSection;
   Trace* trace = nullptr;  // set by the run while it records; nullptr costs one test per call
   std::function<void(int, int)> progress;
+  std::vector<SectionSink*> sinks;  // fed with every printed section while the run attaches them
   TzClientDataSet companies;
   long printedSections = 0;
   bool inPageHeader = false;  // the handler is printing the page header now

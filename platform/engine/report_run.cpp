@@ -8,9 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 #include "platform/engine/report_impl.h"
-#include "platform/render/page_model.h"
+#include "platform/render/output_registry.h"
 
 struct ReportRun::Impl {
   // Stops the report from recording into this run.
@@ -19,15 +20,20 @@ struct ReportRun::Impl {
   TzrwReport::Impl& Report;
   RunOptions Options;
   std::unique_ptr<Trace> Recorder;  // nullptr when the run is not traced
+  std::vector<SectionSink*> Sinks;
+  std::unique_ptr<SectionSink> OutputSink;  // the sink of a section format's output
+  std::string OutputPath;                   // the output OutputSink is for
 };
 
 void ReportRun::Impl::Detach() {
   if (Report.trace == Recorder.get()) Report.trace = nullptr;
   Report.progress = nullptr;
+  Report.sinks.clear();
 }
 
 ReportRun::ReportRun(TzrwReport& report, RunOptions options)
-    : impl_(std::make_unique<Impl>(Impl{report.Internals(), std::move(options), nullptr})) {
+    : impl_(std::make_unique<Impl>(
+          Impl{report.Internals(), std::move(options), nullptr, {}, {}, {}})) {
   if (!impl_->Options.TracePath.empty() || impl_->Options.TraceInMemory) {
     impl_->Recorder =
         std::make_unique<Trace>(impl_->Options.TracePath, impl_->Options.TraceInMemory);
@@ -38,11 +44,24 @@ ReportRun::~ReportRun() {
   impl_->Detach();
 }
 
+void ReportRun::AttachSink(SectionSink& sink) {
+  impl_->Sinks.push_back(&sink);
+}
+
+void ReportRun::PrepareOutput(const std::string& outputPath) {
+  const OutputFormat& format = FormatForPath(outputPath);
+  if (!format.MakeSink) return;
+  impl_->OutputSink = format.MakeSink();
+  impl_->OutputPath = outputPath;
+  impl_->Sinks.push_back(impl_->OutputSink.get());
+}
+
 void ReportRun::Begin() {
   TzrwReport::Impl& report = impl_->Report;
   report.ResetRun();
   report.trace = impl_->Recorder.get();
   report.progress = impl_->Options.Progress;
+  report.sinks = impl_->Sinks;
   if (report.trace == nullptr) return;
   Trace::Event params = Trace::Event::object();
   for (const auto& param : report.params.Params) {
@@ -97,16 +116,26 @@ std::string TemporaryBeside(const std::string& outputPath) {
 }  // namespace
 
 void ReportRun::Render(const std::string& outputPath) const {
-  const Document& document = impl_->Report.document;
-  const std::unique_ptr<Renderer> renderer = MakeRenderer(FormatForPath(outputPath));
+  const OutputFormat& format = FormatForPath(outputPath);
+  const std::unique_ptr<Renderer> renderer = format.MakeRenderer ? format.MakeRenderer() : nullptr;
+  if (!renderer && (!impl_->OutputSink || impl_->OutputPath != outputPath)) {
+    throw std::logic_error("ReportRun::Render: the run was not made for " + outputPath);
+  }
+  const auto write = [&](const std::string& path) {
+    if (renderer) {
+      renderer->Render(impl_->Report.document, path);
+    } else {
+      impl_->OutputSink->Finish(path);
+    }
+  };
   if (outputPath == "-") {
-    renderer->Render(document, outputPath);
+    write(outputPath);
     return;
   }
   CheckOutputPath(outputPath);
   const std::string temporary = TemporaryBeside(outputPath);
   try {
-    renderer->Render(document, temporary);
+    write(temporary);
     if (std::rename(temporary.c_str(), outputPath.c_str()) != 0) {
       throw Exception("Não foi possível gravar " + outputPath + ": " + std::strerror(errno) + ".");
     }

@@ -29,7 +29,7 @@ class PgConnection final : public TzSQLConnection {
   void Commit() override;
   void Rollback() noexcept override;
   bool HasTables() override;
-  std::string Describe() const override { return uri_.Public(); }
+  std::string PublicText() const override { return uri_.Public(); }
 
  private:
   struct FinishConnection {
