@@ -7,7 +7,7 @@
 #include "app/progress_bar.h"
 #include "app/report_session.h"
 #include "app/usage_error.h"
-#include "platform/render/output_registry.h"
+#include "host_command/output_formats.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ TLocale ParseLocale(const std::string& name) {
 
 // The output must end in a registered suffix, or be "-", in a folder that can be written.
 void CheckOutput(const std::string& output) {
-  if (FindFormatForPath(output) == nullptr) {
+  if (!IsKnownOutputPath(output)) {
     throw UsageError("Arquivo de saída deve terminar em " + SuffixList(false) + ": " + output +
                      ".");
   }

@@ -4,7 +4,7 @@
 
 #include "app/demo_data.h"
 #include "app/usage_error.h"
-#include "platform/sql/schema.h"
+#include "host_command/schema.h"
 
 std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& database) {
   if (!IsServerUri(database) && !std::filesystem::exists(database)) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
 
 // Opens an existing database; raises UsageError when the SQLite file does not exist.
 std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& database);

@@ -14,8 +14,8 @@
 #include "app/insert_statement.h"
 #include "host/data_services.h"
 #include "host/rtl.h"
-#include "platform/sql/connection.h"
-#include "platform/sql/schema.h"
+#include "host_command/connection.h"
+#include "host_command/schema.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "host/dataset.h"
 #include "platform/dataset/column.h"
 #include "platform/dataset/filter_binder.h"
+#include "platform/rtl/impl_access.h"
 
 struct TzClientDataSet::Impl {
   static constexpr uint32_t kNoRow = std::numeric_limits<uint32_t>::max();

@@ -17,13 +17,13 @@ struct Cell {
 };
 
 Cell CellOf(TzClientDataSet& dataset, int index) {
-  const TzClientDataSet::Impl& impl = dataset.Internals();
+  const TzClientDataSet::Impl& impl = Internals(dataset);
   return {impl.Columns[static_cast<size_t>(index)], impl.Current};
 }
 
 // The column of the row being appended; values are written only there.
 Column& AppendedColumn(TzClientDataSet& dataset, int index, const std::string& name) {
-  TzClientDataSet::Impl& impl = dataset.Internals();
+  TzClientDataSet::Impl& impl = Internals(dataset);
   if (!impl.Appending) {
     throw Exception("O campo " + name + " só pode receber valores em uma linha nova (Append).");
   }
@@ -74,27 +74,27 @@ std::string TField::AsString() const {
 
 void TField::SetAsInteger(int64_t value) {
   fault::Checkpoint("TField.SetAsInteger");
-  column_value::WriteInteger(AppendedColumn(*owner_, index_, name_), owner_->Internals().Rows,
+  column_value::WriteInteger(AppendedColumn(*owner_, index_, name_), Internals(*owner_).Rows,
                              value);
 }
 
 void TField::SetAsFloat(double value) {
   fault::Checkpoint("TField.SetAsFloat");
-  column_value::WriteFloat(AppendedColumn(*owner_, index_, name_), owner_->Internals().Rows, value);
+  column_value::WriteFloat(AppendedColumn(*owner_, index_, name_), Internals(*owner_).Rows, value);
 }
 
 void TField::SetAsDateTime(TDateTime value) {
   fault::Checkpoint("TField.SetAsDateTime");
-  column_value::WriteDateTime(AppendedColumn(*owner_, index_, name_), owner_->Internals().Rows,
+  column_value::WriteDateTime(AppendedColumn(*owner_, index_, name_), Internals(*owner_).Rows,
                               value);
 }
 
 void TField::SetAsString(std::string_view value) {
   fault::Checkpoint("TField.SetAsString");
-  column_value::WriteText(AppendedColumn(*owner_, index_, name_), owner_->Internals().Rows, value);
+  column_value::WriteText(AppendedColumn(*owner_, index_, name_), Internals(*owner_).Rows, value);
 }
 
 void TField::Clear() {
   fault::Checkpoint("TField.Clear");
-  AppendedColumn(*owner_, index_, name_).SetNull(owner_->Internals().Rows);
+  AppendedColumn(*owner_, index_, name_).SetNull(Internals(*owner_).Rows);
 }

@@ -59,7 +59,7 @@ struct TzCabecalhoRelatorio::Impl {
 };
 
 void TzCabecalhoRelatorio::Impl::Line(int height, const std::vector<HeaderRun>& runs) const {
-  TzrwReport::Impl& report = Rep->Internals();
+  TzrwReport::Impl& report = Internals(*Rep);
   const int y = report.paginator.Place(height);
   Page& page = report.CurrentPage();
   page.AddLine(y, height);
@@ -85,7 +85,7 @@ TzCabecalhoRelatorio::~TzCabecalhoRelatorio() = default;
 
 void TzCabecalhoRelatorio::Executar(int32_t company) {
   fault::Checkpoint("TzCabecalhoRelatorio.Executar");
-  TzrwReport::Impl& report = impl_->Rep->Internals();
+  TzrwReport::Impl& report = Internals(*impl_->Rep);
   if (report.trace != nullptr) report.trace->Write({{"ev", "company"}, {"code", company}});
   std::unique_ptr<TzClientDataSet> row = ExecutarSQL(
       "select NOMEEMPRESA, TIPOINSCR, INSCRFEDERAL from EMPRESA where CODIGOEMPRESA = :Codigo",
@@ -102,7 +102,7 @@ void TzCabecalhoRelatorio::Executar(int32_t company) {
 
 void TzCabecalhoRelatorio::ImpressaoCabecalho() {
   fault::Checkpoint("TzCabecalhoRelatorio.ImpressaoCabecalho");
-  TzrwReport::Impl& report = impl_->Rep->Internals();
+  TzrwReport::Impl& report = Internals(*impl_->Rep);
   if (!report.paginator.PageOpen()) report.OpenPage();
   const Layout& layout = report.layout;
   const HeaderStyle& style = layout.Header;

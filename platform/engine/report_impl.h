@@ -17,6 +17,7 @@
 #include "platform/engine/trace.h"
 #include "platform/render/page_model.h"
 #include "platform/render/section_sink.h"
+#include "platform/rtl/impl_access.h"
 
 // Which attributes of a label the plug-in wrote in the run (for the trace).
 enum LabelWrite : uint8_t {

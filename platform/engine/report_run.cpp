@@ -1,6 +1,6 @@
 // One run on a report: its trace and progress hooks, and the rendering of the finished pages
 // through a temporary file beside the output.
-#include "platform/engine/report_run.h"
+#include "host_command/report_run.h"
 
 #include <unistd.h>
 
@@ -12,11 +12,9 @@
 
 #include "platform/engine/report_impl.h"
 #include "platform/render/output_registry.h"
+#include "platform/render/section_sink.h"
 
 struct ReportRun::Impl {
-  // Stops the report from recording into this run.
-  void Detach();
-
   TzrwReport::Impl& Report;
   RunOptions Options;
   std::unique_ptr<Trace> Recorder;  // nullptr when the run is not traced
@@ -25,15 +23,20 @@ struct ReportRun::Impl {
   std::string OutputPath;                   // the output OutputSink is for
 };
 
-void ReportRun::Impl::Detach() {
-  if (Report.trace == Recorder.get()) Report.trace = nullptr;
-  Report.progress = nullptr;
-  Report.sinks.clear();
+namespace {
+
+// Stops the report from recording into the run.
+void Detach(ReportRun::Impl& run) {
+  if (run.Report.trace == run.Recorder.get()) run.Report.trace = nullptr;
+  run.Report.progress = nullptr;
+  run.Report.sinks.clear();
 }
+
+}  // namespace
 
 ReportRun::ReportRun(TzrwReport& report, RunOptions options)
     : impl_(std::make_unique<Impl>(
-          Impl{report.Internals(), std::move(options), nullptr, {}, {}, {}})) {
+          Impl{Internals(report), std::move(options), nullptr, {}, {}, {}})) {
   if (!impl_->Options.TracePath.empty() || impl_->Options.TraceInMemory) {
     impl_->Recorder =
         std::make_unique<Trace>(impl_->Options.TracePath, impl_->Options.TraceInMemory);
@@ -41,7 +44,7 @@ ReportRun::ReportRun(TzrwReport& report, RunOptions options)
 }
 
 ReportRun::~ReportRun() {
-  impl_->Detach();
+  Detach(*impl_);
 }
 
 void ReportRun::AttachSink(SectionSink& sink) {
@@ -71,14 +74,14 @@ void ReportRun::Begin() {
 }
 
 void ReportRun::End() {
-  impl_->Detach();
+  Detach(*impl_);
   if (!impl_->Recorder) return;
   impl_->Recorder->Write({{"ev", "end"}});
   impl_->Recorder->Close();
 }
 
 void ReportRun::Fail(const std::string& message) {
-  impl_->Detach();
+  Detach(*impl_);
   if (!impl_->Recorder) return;
   impl_->Recorder->Write({{"ev", "error"}, {"message", message}});
   try {

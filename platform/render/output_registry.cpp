@@ -55,6 +55,17 @@ const OutputFormat& FormatForPath(const std::string& path) {
   return *format;
 }
 
+std::vector<OutputFormatInfo> ListOutputFormats() {
+  std::vector<OutputFormatInfo> list;
+  for (const OutputFormat& format : OutputFormats())
+    list.push_back({format.Suffix, format.Caption});
+  return list;
+}
+
+bool IsKnownOutputPath(const std::string& path) {
+  return FindFormatForPath(path) != nullptr;
+}
+
 std::string SuffixList(bool standardOutput) {
   std::vector<std::string_view> suffixes;
   for (const OutputFormat& format : OutputFormats()) {

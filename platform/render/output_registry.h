@@ -2,6 +2,7 @@
 // ignoring case; "-" alone is text on standard output) and is written either by a page renderer,
 // which draws the finished pages, or by a section sink, which consumes the printed sections
 // during the run (data outputs). A new format is one registration line in output_registry.cpp.
+// The command sees the list without the makers (host_command/output_formats.h).
 #pragma once
 
 #include <functional>
@@ -9,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "host/export.h"
+#include "host_command/output_formats.h"
 #include "platform/render/page_model.h"
 #include "platform/render/section_sink.h"
 
-struct HOST_API OutputFormat {
+struct OutputFormat {
   std::string Suffix;   // ".pdf", ".txt"; "-" for standard output
   std::string Caption;  // what a screen offers the user: "PDF", "Texto"
   // Exactly one of the two is set.
@@ -22,15 +23,11 @@ struct HOST_API OutputFormat {
 };
 
 // Every registered format, in registration order.
-HOST_API const std::vector<OutputFormat>& OutputFormats();
+const std::vector<OutputFormat>& OutputFormats();
 
 // The format of an output path, or nullptr when no suffix matches.
-HOST_API const OutputFormat* FindFormatForPath(const std::string& path);
+const OutputFormat* FindFormatForPath(const std::string& path);
 
 // The format of an output path; raises `Formato de saída não suportado: <path> (use .pdf, .txt
 // ou -).` (the registered suffixes) otherwise.
-HOST_API const OutputFormat& FormatForPath(const std::string& path);
-
-// The registered suffixes as a list for messages: ".pdf, .txt ou -"; without standardOutput,
-// only the file suffixes: ".pdf ou .txt".
-HOST_API std::string SuffixList(bool standardOutput);
+const OutputFormat& FormatForPath(const std::string& path);

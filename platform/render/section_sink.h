@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "host/export.h"
-
 // One section as it was printed. Valid only during the SectionSink::Section call.
 struct PrintedSection {
   int Number = 0;
@@ -23,7 +21,7 @@ struct PrintedSection {
   std::function<std::string_view(std::string_view name)> FieldText;
 };
 
-class HOST_API SectionSink {
+class SectionSink {
  public:
   virtual ~SectionSink();
   // Called for every section the plug-in prints (RepPrintSection), in print order. The standard

@@ -1,4 +1,4 @@
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
 
 #include <filesystem>
 

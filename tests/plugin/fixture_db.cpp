@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "platform/sql/connection.h"
-#include "platform/sql/schema.h"
+#include "host_command/connection.h"
+#include "host_command/schema.h"
 #include "tests/support/temp_folder.h"
 
 namespace fixture {

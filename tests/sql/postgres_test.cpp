@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "host/data_services.h"
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
 #include "tests/sql/temp_database.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
+#include "host_command/pg_uri.h"
 #include "platform/sql/postgres/pg_parameters.h"
 #include "platform/sql/postgres/pg_pipeline.h"
-#include "platform/sql/postgres/pg_uri.h"
 
 class PgConnection final : public TzSQLConnection {
  public:

@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
 
 class SQLiteConnection final : public TzSQLConnection {
  public:
