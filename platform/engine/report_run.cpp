@@ -27,9 +27,7 @@ namespace {
 
 // Stops the report from recording into the run.
 void Detach(ReportRun::Impl& run) {
-  if (run.Report.trace == run.Recorder.get()) run.Report.trace = nullptr;
-  run.Report.progress = nullptr;
-  run.Report.sinks.clear();
+  run.Report.DetachRun(run.Recorder.get());
 }
 
 }  // namespace
@@ -62,15 +60,13 @@ void ReportRun::PrepareOutput(const std::string& outputPath) {
 void ReportRun::Begin() {
   TzrwReport::Impl& report = impl_->Report;
   report.ResetRun();
-  report.trace = impl_->Recorder.get();
-  report.progress = impl_->Options.Progress;
-  report.sinks = impl_->Sinks;
-  if (report.trace == nullptr) return;
+  report.AttachRun(impl_->Recorder.get(), impl_->Options.Progress, impl_->Sinks);
+  if (!report.Tracing()) return;
   Trace::Event params = Trace::Event::object();
-  for (const auto& param : report.params.Params) {
+  for (const auto& param : report.Params().Params) {
     params[param->Definition->Name] = param->FieldState.Value;
   }
-  report.trace->Write({{"ev", "start"}, {"params", std::move(params)}});
+  report.Record({{"ev", "start"}, {"params", std::move(params)}});
 }
 
 void ReportRun::End() {
@@ -93,11 +89,11 @@ void ReportRun::Fail(const std::string& message) {
 }
 
 int ReportRun::PageCount() const {
-  return static_cast<int>(impl_->Report.document.Pages.size());
+  return static_cast<int>(impl_->Report.Output().Pages.size());
 }
 
 bool ReportRun::PrintedAnything() const {
-  return impl_->Report.printedSections > 0;
+  return impl_->Report.PrintedSections() > 0;
 }
 
 const std::vector<std::string>& ReportRun::TraceLines() const {
@@ -126,7 +122,7 @@ void ReportRun::Render(const std::string& outputPath) const {
   }
   const auto write = [&](const std::string& path) {
     if (renderer) {
-      renderer->Render(impl_->Report.document, path);
+      renderer->Render(impl_->Report.Output(), path);
     } else {
       impl_->OutputSink->Finish(path);
     }

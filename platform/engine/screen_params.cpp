@@ -96,14 +96,14 @@ void TzParamField::AddValidator(std::function<void()> validator) {
 namespace {
 
 TzpqPowerParam::Impl& ScreenOf(TzpqPowerQuery& query) {
-  return Internals(static_cast<TzrwReport&>(query)).params;
+  return Internals(static_cast<TzrwReport&>(query)).Params();
 }
 
 }  // namespace
 
 TzpqPowerParam& TzpqPowerQuery::Params() {
   fault::Checkpoint("TzpqPowerQuery.Params");
-  return Internals(static_cast<TzrwReport&>(*this)).paramsFace;
+  return Internals(static_cast<TzrwReport&>(*this)).ParamsFace();
 }
 
 TzFraControle& TzpqPowerQuery::EdFindFieldControl(std::string_view name) {
