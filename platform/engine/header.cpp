@@ -79,8 +79,7 @@ void TzCabecalhoRelatorio::Executar(int32_t company) {
       {TSQLValue(int64_t{company})});
   if (row->IsEmpty()) throw Exception("Empresa " + std::to_string(company) + " não encontrada.");
   impl_->CompanyName = row->FieldByName("NOMEEMPRESA").AsString();
-  // TIPOINSCR counts kinds from 1 (1 CNPJ, 2 CPF, ...), the formatter from 0.
-  const auto kind = static_cast<TzTipoInscrFederal>(row->FieldByName("TIPOINSCR").AsInteger() - 1);
+  const TzTipoInscrFederal kind = TipoInscrFederalDe(row->FieldByName("TIPOINSCR").AsInteger());
   impl_->CompanyRegistration =
       FormatarInscrFederal(kind, row->FieldByName("INSCRFEDERAL").AsString(), true);
   // The header names the company: a new company never continues another one's page.
