@@ -101,7 +101,7 @@ struct LineRun {
 // The state behind TzrwReport. Its fields belong to the engine's core (report.cpp: these verbs
 // and TzrwReport's own operations); the run, the standard header and the parameter screen go
 // through the verbs.
-class TzrwReport::Impl {
+struct TzrwReport::Impl {
  public:
   Impl(TzrwReport& self, const std::string& layoutPath);
 
