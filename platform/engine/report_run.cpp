@@ -1,5 +1,5 @@
-// One run on a report: its trace and progress hooks, and the rendering of the finished pages
-// through a temporary file beside the output.
+// One run on a report: its trace, progress and section sinks, and the writing of its output
+// through a temporary file beside it.
 #include "host_command/report_run.h"
 
 #include <unistd.h>
