@@ -3,11 +3,11 @@
 // the platform becomes part of its interface.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,11 +15,38 @@
 
 namespace {
 
+bool IsNameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+// The identifier that ends right before position end (spaces skipped).
+std::string NameBefore(const std::string& text, size_t end) {
+  while (end > 0 && text[end - 1] == ' ') --end;
+  size_t start = end;
+  while (start > 0 && IsNameChar(text[start - 1])) --start;
+  return text.substr(start, end - start);
+}
+
+// The name a HOST_API at that position declares: the class or struct it marks, or the function
+// whose declaration it starts.
+std::string DeclaredAt(const std::string& header, size_t at) {
+  const size_t after = at + std::string("HOST_API").size();
+  const std::string before = NameBefore(header, at);
+  if (before == "class" || before == "struct") {
+    size_t start = after;
+    while (start < header.size() && !IsNameChar(header[start])) ++start;
+    size_t end = start;
+    while (end < header.size() && IsNameChar(header[end])) ++end;
+    return header.substr(start, end - start);
+  }
+  const size_t paren = header.find_first_of("(;{", after);
+  return paren == std::string::npos || header[paren] != '(' ? std::string()
+                                                            : NameBefore(header, paren);
+}
+
 // The names that the public headers export: classes and structs marked HOST_API, and functions
 // declared with it.
 std::set<std::string> DeclaredNames() {
-  static const std::regex kClass(R"((?:class|struct)\s+HOST_API\s+(\w+))");
-  static const std::regex kFunction(R"(HOST_API\s+[^;{(]*?(\w+)\s*\()");
   std::set<std::string> names;
   for (const char* folder : {"host", "host_command", "host_test"}) {
     for (const auto& entry :
@@ -28,14 +55,13 @@ std::set<std::string> DeclaredNames() {
       std::stringstream text;
       text << file.rdbuf();
       const std::string header = text.str();
-      for (const std::regex* pattern : {&kClass, &kFunction}) {
-        for (std::sregex_iterator match(header.begin(), header.end(), *pattern), end; match != end;
-             ++match) {
-          names.insert((*match)[1]);
-        }
+      for (size_t at = header.find("HOST_API "); at != std::string::npos;
+           at = header.find("HOST_API ", at + 1)) {
+        names.insert(DeclaredAt(header, at));
       }
     }
   }
+  names.erase(std::string());
   return names;
 }
 
