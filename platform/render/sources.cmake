@@ -1,6 +1,7 @@
 # Sources of platform/render.
-target_sources(host PRIVATE
+target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/output_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/output_registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf/deflater.cpp
@@ -16,4 +17,4 @@ target_sources(host PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/text/text_renderer.cpp)
 
 pkg_check_modules(PDF_LIBS REQUIRED IMPORTED_TARGET harfbuzz harfbuzz-subset fontconfig zlib)
-target_link_libraries(host PRIVATE PkgConfig::PDF_LIBS)
+target_link_libraries(host_objects PUBLIC PkgConfig::PDF_LIBS)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/output_registry.h"
 #include "platform/render/page_model.h"
 #include "tests/render/render_test_support.h"
 #include "tests/support/pdf_text.h"
@@ -40,7 +41,7 @@ Document TwoPageReport() {
 TEST(PdfRendering, TextReadsBackWithAccentsAndPageCount) {
   TempFolder dir;
   const std::string pdf = (dir / "report.pdf").string();
-  MakeRenderer(OutputFormat::kPdf)->Render(TwoPageReport(), pdf);
+  FormatForPath(".pdf").MakeRenderer()->Render(TwoPageReport(), pdf);
   ASSERT_EQ(ReadFile(pdf).substr(0, 5), "%PDF-");
   const std::string text = PdfText(pdf);
   for (const char* expected :
@@ -60,7 +61,7 @@ TEST(PdfRendering, TextsNeedingFullShapingStillDraw) {
   page.AddRun(28, 200, Align::kLeft, 0, "Cafe\xCC\x81 Ltda");
   TempFolder dir;
   const std::string pdf = (dir / "shaped.pdf").string();
-  MakeRenderer(OutputFormat::kPdf)->Render(document, pdf);
+  FormatForPath(".pdf").MakeRenderer()->Render(document, pdf);
   const std::string text = PdfText(pdf);
   EXPECT_NE(text.find("Caf"), std::string::npos) << text;
   EXPECT_NE(text.find("Ltda"), std::string::npos) << text;
@@ -97,7 +98,7 @@ TEST(PdfRendering, RulesCrossTheBodyBesideShapedTexts) {
   page.AddRun(28, 50, Align::kLeft, 0, "Cafe\xCC\x81");
   TempFolder dir;
   const std::string pdf = (dir / "rules.pdf").string();
-  MakeRenderer(OutputFormat::kPdf)->Render(document, pdf);
+  FormatForPath(".pdf").MakeRenderer()->Render(document, pdf);
   const std::vector<int> darkest = DarkestPerRow(dir, pdf);
   ASSERT_GT(darkest.size(), 300u);
   const auto ruled = [&](int y) { return std::min(darkest[y - 1], darkest[y]) < 200; };
@@ -110,7 +111,7 @@ TEST(PdfRendering, RulesCrossTheBodyBesideShapedTexts) {
 TEST(PdfRendering, FontsAreEmbeddedSubsetsThatReadBackAsUnicode) {
   TempFolder dir;
   const std::string pdf = (dir / "report.pdf").string();
-  MakeRenderer(OutputFormat::kPdf)->Render(TwoPageReport(), pdf);
+  FormatForPath(".pdf").MakeRenderer()->Render(TwoPageReport(), pdf);
   const std::string check = Poppler(dir, "qpdf --check '" + pdf + "'");
   EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
   const std::vector<std::string> fonts = Lines(Poppler(dir, "pdffonts '" + pdf + "'"));
@@ -131,7 +132,7 @@ TEST(PdfRendering, DocumentPropertiesNameTheReportAndTheProgram) {
   TempFolder dir;
   const std::string pdf = (dir / "report.pdf").string();
   setenv("SOURCE_DATE_EPOCH", "1767225600", 1);
-  MakeRenderer(OutputFormat::kPdf)->Render(document, pdf);
+  FormatForPath(".pdf").MakeRenderer()->Render(document, pdf);
   unsetenv("SOURCE_DATE_EPOCH");
   const std::string info = Poppler(dir, "pdfinfo -isodates '" + pdf + "'");
   EXPECT_EQ(InfoField(info, "Title"), "Relação de Impostos Retidos");
@@ -163,7 +164,7 @@ TEST_P(PdfOverflow, ShowsTheTextInsideItsBox) {
   page.AddRun(kLeft, c.Width, c.Alignment, 1, c.Text, c.Fit);
   TempFolder dir;
   const std::string pdf = (dir / "overflow.pdf").string();
-  MakeRenderer(OutputFormat::kPdf)->Render(document, pdf);
+  FormatForPath(".pdf").MakeRenderer()->Render(document, pdf);
   // One word per line of the bounding-box listing: <word xMin=".." yMin=".." xMax=".." ..>text<
   std::string shown;
   double left = 1e9, right = -1e9;
@@ -199,8 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PdfRendering, SameInputAndEpochGiveTheSameFile) {
   setenv("SOURCE_DATE_EPOCH", "1767225600", 1);
   TempFolder dir;
-  MakeRenderer(OutputFormat::kPdf)->Render(TwoPageReport(), (dir / "a.pdf").string());
-  MakeRenderer(OutputFormat::kPdf)->Render(TwoPageReport(), (dir / "b.pdf").string());
+  FormatForPath(".pdf").MakeRenderer()->Render(TwoPageReport(), (dir / "a.pdf").string());
+  FormatForPath(".pdf").MakeRenderer()->Render(TwoPageReport(), (dir / "b.pdf").string());
   unsetenv("SOURCE_DATE_EPOCH");
   EXPECT_EQ(ReadFile(dir / "a.pdf"), ReadFile(dir / "b.pdf"));
 }

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <string>
 
-#include "host/export.h"
 #include "platform/render/page_model.h"
 
 // Writes A4 (the document's size) pages whose texts are set in the document's fonts, embedded
@@ -20,4 +19,4 @@ class PdfRenderer : public Renderer {
 // Writes the document as a PDF file at path, its pages' content made on `threads` threads
 // (at least one). Raises Exception naming the path when it cannot be written, and the first
 // error of any thread once all have ended.
-HOST_API void WritePdf(const Document& document, const std::string& path, size_t threads);
+void WritePdf(const Document& document, const std::string& path, size_t threads);
