@@ -77,7 +77,8 @@ function typedDate(iso) {
 }
 
 function textControl(control, wrapper) {
-  const input = element("input", { type: "text", name: control.name, id: control.name, placeholder: control.help });
+  const input = element("input", { type: "text", name: control.name, id: control.name });
+  if (control.kind === "date") input.placeholder = control.help;
   input.addEventListener("change", () => edit(control.name, input.value));
   const line = element("div", { class: "linha" });
   line.append(input);
@@ -104,7 +105,9 @@ function selectControl(control, wrapper) {
 function checkControl(control, wrapper) {
   const box = element("input", { type: "checkbox", name: control.name, id: control.name, value: "1" });
   box.addEventListener("change", () => edit(control.name, box.checked ? "1" : "0"));
-  wrapper.prepend(box);
+  const line = element("span", { class: "linha" });
+  line.append(box, wrapper.firstChild);
+  wrapper.prepend(line);
 }
 
 function digitsControl(control) {
