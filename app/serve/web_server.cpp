@@ -279,6 +279,10 @@ void WebServer::Edit(Session& session, const httplib::Request& request,
   }
   const std::string name = body["name"];
   const std::string value = body["value"];
+  // A run is given the edits on its command line, where a NUL byte would cut the value short.
+  if (name.find('\0') != std::string::npos || value.find('\0') != std::string::npos) {
+    return SendMessage(response, "Pedido inválido: caractere nulo no valor.", 400);
+  }
   const std::lock_guard lock(session.Mutex);
   std::string refusal;
   if (session.Edits.size() >= kMaxEdits) {
@@ -308,6 +312,8 @@ void WebServer::Print(Session& session, const httplib::Request& request,
       return SendMessage(response, "Já há uma impressão em andamento nesta sessão.", 409);
     }
   }
+  // The page shows the last run only: the earlier results go now.
+  session.Runs.clear();
   const std::string id = RandomKey();
   const std::shared_ptr<PrintRun> run = NewRun(session, companies, *format, id);
   session.Runs.emplace(id, run);

@@ -24,6 +24,7 @@ class ServeProcess {
   // "http://127.0.0.1:PORT" or "https://..." (no final slash).
   const std::string& Url() const { return url_; }
   int Port() const { return port_; }
+  pid_t Pid() const { return pid_; }
   // The folder the server takes as its temporary folder.
   const std::filesystem::path& Temporary() const { return temporary_; }
   // Sends SIGTERM and returns the exit status.
