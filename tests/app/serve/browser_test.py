@@ -79,6 +79,21 @@ def check_tax_code_refused(driver):
     assert code.get_attribute("value") == ""
 
 
+def check_tax_code_picker(driver):
+    """The picker's row sets the code and its variation, which the screen takes."""
+    named(driver, "pCodigoImposto").find_element(By.XPATH, "following-sibling::button").click()
+    choice = WebDriverWait(driver, 30).until(
+        lambda d: d.find_elements(By.CSS_SELECTOR, "#seletor-lista input[type=radio]"))[-1]
+    code, variation = choice.get_attribute("value").split("/")
+    choice.click()
+    driver.find_element(By.ID, "seletor-ok").click()
+    WebDriverWait(driver, 30).until(
+        lambda d: named(d, "pVariacaoImposto").get_attribute("value") == variation)
+    assert named(driver, "pCodigoImposto").get_attribute("value") == code
+    assert driver.find_element(By.ID, "erro-pCodigoImposto").text == ""
+    assert driver.find_element(By.ID, "erro-pVariacaoImposto").text == ""
+
+
 def print_one_company(driver, url, folder, retidos):
     driver.delete_all_cookies()
     open_page(driver, url)
@@ -122,6 +137,7 @@ def main():
         driver = browser(os.path.join(folder, "perfil"))
         check_break_by_document(driver, url)
         check_tax_code_refused(driver)
+        check_tax_code_picker(driver)
         print_one_company(driver, url, folder, retidos)
         if args.screenshot:
             driver.save_screenshot(args.screenshot)
