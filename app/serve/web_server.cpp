@@ -62,7 +62,7 @@ nlohmann::json StatesJson(const std::vector<ParamState>& states) {
 // The companies of the request as an interval text ("1,3,7"); empty when the list is not one of
 // codes.
 std::string CompaniesText(const nlohmann::json& companies) {
-  if (!companies.is_array() || companies.empty() || companies.size() > kMaxCompanies) return {};
+  if (!companies.is_array() || companies.size() > kMaxCompanies) return {};
   std::vector<int64_t> codes;
   for (const auto& code : companies) {
     if (!code.is_number_integer() || code.get<int64_t>() < 0 || code.get<int64_t>() > INT32_MAX) {
@@ -300,8 +300,12 @@ void WebServer::Print(Session& session, const httplib::Request& request,
                       httplib::Response& response) {
   const auto body = nlohmann::json::parse(request.body, nullptr, false);
   if (!body.is_object()) return SendMessage(response, "Pedido inválido.", 400);
-  const std::string companies = CompaniesText(body.value("companies", nlohmann::json()));
-  if (companies.empty()) return SendMessage(response, "Selecione ao menos uma empresa.", 422);
+  const nlohmann::json picked = body.value("companies", nlohmann::json::array());
+  if (picked.is_array() && picked.empty()) {
+    return SendMessage(response, "Selecione ao menos uma empresa.", 422);
+  }
+  const std::string companies = CompaniesText(picked);
+  if (companies.empty()) return SendMessage(response, "Códigos de empresa inválidos.", 422);
   const nlohmann::json formatName = body.value("format", nlohmann::json("pdf"));
   const OutputFormat* format =
       formatName.is_string() ? FindFormat(formats_, formatName.get<std::string>()) : nullptr;

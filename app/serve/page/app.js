@@ -40,8 +40,9 @@ function applyScreen(params) {
     state.params.set(param.name, param);
     const control = named(param.name);
     if (!control) continue;
-    control.disabled = !param.enabled;
-    control.required = param.required;
+    // Attributes, not properties: a fieldset has no required property.
+    control.toggleAttribute("disabled", !param.enabled);
+    control.toggleAttribute("required", param.required);
     if (control.tagName === "FIELDSET") {
       for (const box of control.querySelectorAll("input[type=checkbox]")) {
         box.checked = param.value.includes(box.value);

@@ -58,6 +58,7 @@ def pages(pdf):
 
 def check_break_by_document(driver, url):
     open_page(driver, url)
+    assert named(driver, "pImposto").get_attribute("required") is not None
     Select(named(driver, "pQuebra")).select_by_value("2")
     WebDriverWait(driver, 30).until(
         lambda d: named(d, "pTotalizarPessoa").get_attribute("disabled") is not None)
@@ -65,6 +66,7 @@ def check_break_by_document(driver, url):
     taxes = named(driver, "pImposto")
     assert not totals.is_selected(), "pTotalizarPessoa is not 0"
     assert taxes.tag_name == "fieldset" and taxes.get_attribute("disabled") is not None
+    assert taxes.get_attribute("required") is None
     boxes = taxes.find_elements(By.CSS_SELECTOR, "input[type=checkbox]")
     assert boxes and not any(box.is_selected() for box in boxes), "pImposto 1 ticks a box"
     assert named(driver, "pQuebra").get_attribute("required") is not None
