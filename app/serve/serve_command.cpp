@@ -227,7 +227,6 @@ class ServeCommand : public Command {
     const ListenAddress address = ParseListenAddress(options_.Listen);
     const std::string token = Token();
     CheckSecurity(address, options_, token);
-    ParseLocale(options_.Locale);
     if (!IsServerUri(options_.Database)) options_.Database = Absolute(options_.Database);
     options_.PluginPath =
         options_.PluginPath.empty() ? DefaultPluginPath() : Absolute(options_.PluginPath);

@@ -113,44 +113,16 @@ void WebServer::Install(httplib::Server& server) {
     server.Get(std::string("/") + name,
                [this, name](const Request&, Response& response) { Asset(name, response); });
   }
-  server.Get("/api/tela", ForSession([this](Session& session, const Request&,
-                                            Response& response) { ScreenState(session, response); },
-                                     false));
-  server.Post("/api/editar",
-              ForSession([this](Session& session, const Request& request,
-                                Response& response) { Edit(session, request, response); },
-                         true));
-  server.Get("/api/estabelecimentos", ForSession(
-                                          [this](Session&, const Request&, Response& response) {
-                                            SendJson(response, screens_.Establishments());
-                                          },
-                                          false));
-  server.Get("/api/pessoas", ForSession(
-                                 [this](Session&, const Request& request, Response& response) {
-                                   SendJson(response,
-                                            screens_.Persons(request.get_param_value("busca")));
-                                 },
-                                 false));
-  server.Get("/api/impostos",
-             ForSession([this](Session&, const Request&,
-                               Response& response) { SendJson(response, screens_.TaxCodes()); },
-                        false));
-  server.Post("/api/imprimir",
-              ForSession([this](Session& session, const Request& request,
-                                Response& response) { Print(session, request, response); },
-                         true));
-  server.Get(std::string("/api/execucoes/") + kRunId,
-             ForSession([this](Session& session, const Request& request,
-                               Response& response) { RunStatus(session, request, response); },
-                        false));
-  server.Post(std::string("/api/execucoes/") + kRunId + "/cancelar",
-              ForSession([this](Session& session, const Request& request,
-                                Response& response) { Cancel(session, request, response); },
-                         true));
-  server.Get(std::string("/resultados/") + kRunId,
-             ForSession([this](Session& session, const Request& request,
-                               Response& response) { Result(session, request, response); },
-                        false));
+  const std::string run = std::string("/api/execucoes/") + kRunId;
+  server.Get("/api/tela", ForSession(&WebServer::ScreenState, false));
+  server.Post("/api/editar", ForSession(&WebServer::Edit, true));
+  server.Get("/api/estabelecimentos", ForSession(&WebServer::Establishments, false));
+  server.Get("/api/pessoas", ForSession(&WebServer::Persons, false));
+  server.Get("/api/impostos", ForSession(&WebServer::TaxCodes, false));
+  server.Post("/api/imprimir", ForSession(&WebServer::Print, true));
+  server.Get(run, ForSession(&WebServer::RunStatus, false));
+  server.Post(run + "/cancelar", ForSession(&WebServer::Cancel, true));
+  server.Get(std::string("/resultados/") + kRunId, ForSession(&WebServer::Result, false));
 }
 
 httplib::Server::HandlerResponse WebServer::Check(const httplib::Request& request,
@@ -179,28 +151,28 @@ std::shared_ptr<Session> WebServer::SessionOf(const httplib::Request& request) {
 }
 
 httplib::Server::Handler WebServer::ForSession(SessionHandler handler, bool changesState) {
-  return [this, handler = std::move(handler), changesState](const httplib::Request& request,
-                                                            httplib::Response& response) {
-    const std::shared_ptr<Session> session = SessionOf(request);
-    if (session == nullptr) {
-      return SendMessage(response, "Sessão encerrada; recarregue a página.", 401);
-    }
-    if (changesState) {
-      const std::string origin = request.get_header_value("Origin");
-      const std::string own =
-          (settings_.Https ? "https://" : "http://") + request.get_header_value("Host");
-      if (!SameSecret(request.get_header_value(kRequestKeyHeader), session->RequestKey) ||
-          (!origin.empty() && origin != own) ||
-          !request.get_header_value("Content-Type").starts_with("application/json")) {
-        return SendMessage(response, "Pedido recusado: não veio da página desta sessão.", 403);
-      }
-    }
-    try {
-      handler(*session, request, response);
-    } catch (const std::exception& error) {
-      SendMessage(response, settings_.Scrub(error.what()), 500);
-    }
-  };
+  return
+      [this, handler, changesState](const httplib::Request& request, httplib::Response& response) {
+        const std::shared_ptr<Session> session = SessionOf(request);
+        if (session == nullptr) {
+          return SendMessage(response, "Sessão encerrada; recarregue a página.", 401);
+        }
+        if (changesState) {
+          const std::string origin = request.get_header_value("Origin");
+          const std::string own =
+              (settings_.Https ? "https://" : "http://") + request.get_header_value("Host");
+          if (!SameSecret(request.get_header_value(kRequestKeyHeader), session->RequestKey) ||
+              (!origin.empty() && origin != own) ||
+              !request.get_header_value("Content-Type").starts_with("application/json")) {
+            return SendMessage(response, "Pedido recusado: não veio da página desta sessão.", 403);
+          }
+        }
+        try {
+          (this->*handler)(*session, request, response);
+        } catch (const std::exception& error) {
+          SendMessage(response, settings_.Scrub(error.what()), 500);
+        }
+      };
 }
 
 std::string WebServer::SessionCookie(const Session& session) const {
@@ -259,7 +231,20 @@ void WebServer::ShowPage(Session& session, httplib::Response& response) const {
   response.set_content(page, index->MimeType);
 }
 
-void WebServer::ScreenState(Session& session, httplib::Response& response) {
+void WebServer::Establishments(Session&, const httplib::Request&, httplib::Response& response) {
+  SendJson(response, screens_.Establishments());
+}
+
+void WebServer::Persons(Session&, const httplib::Request& request, httplib::Response& response) {
+  SendJson(response, screens_.Persons(request.get_param_value("busca")));
+}
+
+void WebServer::TaxCodes(Session&, const httplib::Request&, httplib::Response& response) {
+  SendJson(response, screens_.TaxCodes());
+}
+
+void WebServer::ScreenState(Session& session, const httplib::Request&,
+                            httplib::Response& response) {
   nlohmann::json formats = nlohmann::json::array();
   for (const OutputFormat& format : formats_) {
     formats.push_back({{"name", format.Name}, {"caption", format.Caption}});

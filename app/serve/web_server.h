@@ -40,7 +40,7 @@ class WebServer {
   void Install(httplib::Server& server);
 
  private:
-  using SessionHandler = std::function<void(Session&, const httplib::Request&, httplib::Response&)>;
+  using SessionHandler = void (WebServer::*)(Session&, const httplib::Request&, httplib::Response&);
 
   httplib::Server::HandlerResponse Check(const httplib::Request& request,
                                          httplib::Response& response) const;
@@ -53,7 +53,11 @@ class WebServer {
   void SignIn(const httplib::Request& request, httplib::Response& response);
   void Asset(const std::string& name, httplib::Response& response) const;
   void ShowPage(Session& session, httplib::Response& response) const;
-  void ScreenState(Session& session, httplib::Response& response);
+  void ScreenState(Session& session, const httplib::Request& request, httplib::Response& response);
+  void Establishments(Session& session, const httplib::Request& request,
+                      httplib::Response& response);
+  void Persons(Session& session, const httplib::Request& request, httplib::Response& response);
+  void TaxCodes(Session& session, const httplib::Request& request, httplib::Response& response);
   void Edit(Session& session, const httplib::Request& request, httplib::Response& response);
   void Print(Session& session, const httplib::Request& request, httplib::Response& response);
   void RunStatus(Session& session, const httplib::Request& request, httplib::Response& response);
