@@ -64,6 +64,8 @@ void PrintRun::Cancel() {
     state_ = RunState::Cancelled;
     message_ = "Impressão cancelada.";
     settled_ = Clock::now();
+    std::error_code ignored;
+    std::filesystem::remove_all(child_.Folder, ignored);
   }
   if (process_ != nullptr) process_->Terminate();
 }
