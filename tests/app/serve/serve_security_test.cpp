@@ -189,8 +189,8 @@ class WriteLock {
   sqlite3* db_ = nullptr;
 };
 
-// A run cancelled while it runs, or still running when the server stops, leaves no file in the
-// server's folder, and the server's folder goes with it.
+// A run cancelled while it runs or while it waits, or still running when the server stops,
+// leaves no file in the server's folder, and the server's folder goes with it.
 TEST(ServeCancel, CancelledAndStoppedRunsLeaveNoFile) {
   TempFolder folder;
   MakeSmallDatabase(folder);
@@ -214,8 +214,13 @@ TEST(ServeCancel, CancelledAndStoppedRunsLeaveNoFile) {
   EXPECT_EQ(end["message"], "Impressão cancelada.");
   EXPECT_EQ(session.Get("/resultados/" + cancelled)->status, 404);
   ASSERT_EQ(other.WaitFor(waiting, "running")["state"], "running");
+  WebSession third(server.Url());
+  const std::string thirdRun = third.Print({7}, "pdf");
+  third.Post("/api/execucoes/" + thirdRun + "/cancelar", nlohmann::json::object());
+  EXPECT_EQ(third.WaitForEnd(thirdRun)["state"], "cancelled");
   for (const std::string& path : FilesUnder(server.Temporary())) {
     EXPECT_EQ(path.find(cancelled), std::string::npos) << path;
+    EXPECT_EQ(path.find(thirdRun), std::string::npos) << path;
   }
   EXPECT_EQ(server.Stop(), 0);
   EXPECT_TRUE(FilesUnder(server.Temporary()).empty());
