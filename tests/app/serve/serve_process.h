@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,8 +29,8 @@ class ServeProcess {
   pid_t Pid() const { return pid_; }
   // The folder the server takes as its temporary folder.
   const std::filesystem::path& Temporary() const { return temporary_; }
-  // Sends SIGTERM and returns the exit status.
-  int Stop();
+  // Sends the signal and returns the exit status.
+  int Stop(int signal = SIGTERM);
 
  private:
   std::filesystem::path temporary_;

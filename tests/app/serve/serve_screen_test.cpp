@@ -186,4 +186,37 @@ TEST_F(ServeTest, SessionsAreIsolated) {
   EXPECT_EQ(first.Get("/resultados/" + run)->status, 200);
 }
 
+// The pickers read their tables with fixed statements: the tax codes of the control's groups only,
+// and a search text that is only ever a value.
+TEST_F(ServeTest, PickersListTheirTables) {
+  WebSession session(Server().Url());
+  const auto list = [&session](const std::string& path) {
+    return nlohmann::json::parse(session.Get(path)->body);
+  };
+  const nlohmann::json taxes = list("/api/impostos");
+  std::vector<std::string> codes;
+  for (const auto& tax : taxes) {
+    codes.push_back(std::to_string(tax["code"].get<int>()) + "/" +
+                    std::to_string(tax["variation"].get<int>()));
+  }
+  EXPECT_EQ(codes, (std::vector<std::string>{"1708/1", "1708/2", "5952/1", "6190/1"}));
+  EXPECT_EQ(taxes[0]["description"], "IRRF serviços profissionais");
+  EXPECT_EQ(list("/api/pessoas?busca=silva"),
+            nlohmann::json::parse(R"([{"code":11,"name":"José da Silva","state":"MG"}])"));
+  EXPECT_EQ(list("/api/pessoas?busca=%25'%20or%20'1'%3D'1"), nlohmann::json::array());
+  EXPECT_EQ(list("/api/pessoas?busca=")[2]["code"], 12);
+  const nlohmann::json establishments = list("/api/estabelecimentos");
+  ASSERT_EQ(establishments.size(), 2U);
+  EXPECT_EQ(establishments[1],
+            nlohmann::json::parse(R"({"company":7,"code":2,"name":"Empresa Teste Ltda"})"));
+}
+
+// Ctrl-C stops the server as SIGTERM does, its folder gone.
+TEST_F(ServeTest, StopsOnInterrupt) {
+  WebSession session(Server().Url());
+  ASSERT_EQ(session.Get("/api/tela")->status, 200);
+  EXPECT_EQ(server_->Stop(SIGINT), 0);
+  EXPECT_TRUE(FilesUnder(server_->Temporary()).empty());
+}
+
 }  // namespace
