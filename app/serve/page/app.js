@@ -254,6 +254,10 @@ async function print(event) {
 
 async function start() {
   const screen = await call("/api/tela");
+  if (!screen.ok) {
+    document.getElementById("mensagem").textContent = screen.message;
+    return;
+  }
   const place = document.getElementById("parametros");
   for (const control of screen.controls) place.append(buildControl(control));
   state.locale = screen.controls[0].help;
