@@ -202,8 +202,8 @@ class ServeCommand : public Command {
         ->add_option("--db", options_.Database, "Arquivo SQLite ou URI postgresql:// (obrigatória)")
         ->type_name("BANCO");
     Subcommand
-        ->add_option("--listen", options_.Listen, "Endereço HOST:PORTA (padrão: 127.0.0.1:8080)")
-        ->type_name("ENDEREÇO");
+        ->add_option("--listen", options_.Listen, "Endereço de escuta (padrão: 127.0.0.1:8080)")
+        ->type_name("HOST:PORTA");
     Subcommand->add_option("--plugin", options_.PluginPath, "Outro arquivo de plug-in")
         ->type_name("ARQUIVO");
     Subcommand->add_option("--locale", options_.Locale, "Idioma: pt_BR (padrão) ou en_US")
@@ -215,8 +215,7 @@ class ServeCommand : public Command {
     Subcommand
         ->add_option("--jobs", options_.Parallel,
                      "Impressões ao mesmo tempo (padrão: metade dos núcleos)")
-        ->type_name("N")
-        ->check(CLI::PositiveNumber);
+        ->type_name("N");
   }
 
   int Execute() override {
@@ -230,6 +229,10 @@ class ServeCommand : public Command {
     if (!IsServerUri(options_.Database)) options_.Database = Absolute(options_.Database);
     options_.PluginPath =
         options_.PluginPath.empty() ? DefaultPluginPath() : Absolute(options_.PluginPath);
+    if (Subcommand->count("--jobs") > 0 && options_.Parallel < 1) {
+      throw UsageError("Valor inválido na opção --jobs: " + std::to_string(options_.Parallel) +
+                       " (use 1 ou mais).");
+    }
     if (options_.Parallel == 0) {
       options_.Parallel = std::max(1, static_cast<int>(std::thread::hardware_concurrency() / 2));
     }

@@ -77,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedStart{"ShortToken", "127.0.0.1:0", "curto", false,
                      "RETIDOS_SERVE_TOKEN deve ter ao menos 16 caracteres."},
         RefusedStart{"NotAnAddress", "8080", nullptr, false,
-                     "Endereço inválido: \"8080\" (use HOST:PORTA)."}),
+                     "Endereço inválido: \"8080\" (use HOST:PORTA)."},
+        RefusedStart{"NoParallelRun", "127.0.0.1:0 --jobs 0", nullptr, false,
+                     "Valor inválido na opção --jobs: 0 (use 1 ou mais)."}),
     [](const testing::TestParamInfo<RefusedStart>& info) { return info.param.Name; });
 
 // With a token, the page asks for it first; the right one gives a Secure, HttpOnly,
