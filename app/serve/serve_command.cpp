@@ -152,6 +152,33 @@ class Expiry {
   std::thread thread_;
 };
 
+// Stops the server on the first of the signals, taken by a thread of its own; when the server
+// stopped otherwise, the thread is woken and ends.
+class StopOnSignal {
+ public:
+  StopOnSignal(httplib::Server& server, const sigset_t& signals)
+      : thread_([this, &server, signals] {
+          int signal = 0;
+          sigwait(&signals, &signal);
+          // A signal that comes before the server listens waits for it to listen.
+          while (listening_ && !server.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+          server.stop();
+        }) {}
+  ~StopOnSignal() {
+    listening_ = false;
+    pthread_kill(thread_.native_handle(), SIGTERM);
+    thread_.join();
+  }
+  StopOnSignal(const StopOnSignal&) = delete;
+  StopOnSignal& operator=(const StopOnSignal&) = delete;
+
+ private:
+  std::atomic<bool> listening_{true};
+  std::thread thread_;
+};
+
 int Serve(const ServeOptions& options, const ListenAddress& address, const std::string& token) {
   const sigset_t signals = StopSignals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
@@ -172,23 +199,15 @@ int Serve(const ServeOptions& options, const ListenAddress& address, const std::
   web.Install(*server);
   std::cout << "Servindo em " << (options.Cert.empty() ? "http://" : "https://")
             << address.Authority(port) << "/" << std::endl;
-  std::atomic<bool> listening{true};
-  std::thread stopper([&] {
-    int signal = 0;
-    sigwait(&signals, &signal);
-    while (listening && !server->is_running())
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    server->stop();
-  });
+  bool listened = false;
   {
+    const StopOnSignal stopper(*server, signals);
     const Expiry expiry(sessions);
-    server->listen_after_bind();
+    listened = server->listen_after_bind();
   }
-  listening = false;
-  pthread_kill(stopper.native_handle(), SIGTERM);
-  stopper.join();
   queue.Stop();
   sessions.Clear();
+  if (!listened) throw Exception("Não foi possível escutar em " + options.Listen + ".");
   std::cout << "Servidor encerrado." << std::endl;
   return 0;
 }
