@@ -96,6 +96,19 @@ def check_tax_code_picker(driver):
     assert driver.find_element(By.ID, "erro-pVariacaoImposto").text == ""
 
 
+def check_establishment_picker(driver):
+    """Two establishments picked become the interval text the screen takes."""
+    named(driver, "pCodigoEstab").find_element(By.XPATH, "following-sibling::button").click()
+    boxes = WebDriverWait(driver, 30).until(
+        lambda d: d.find_elements(By.CSS_SELECTOR, "#seletor-lista input[type=checkbox]"))
+    picked = [box.get_attribute("value") for box in boxes[:2]]
+    for box in boxes[:2]:
+        box.click()
+    driver.find_element(By.ID, "seletor-ok").click()
+    WebDriverWait(driver, 30).until(
+        lambda d: named(d, "pCodigoEstab").get_attribute("value") == ",".join(picked))
+
+
 def print_one_company(driver, url, folder, retidos):
     driver.delete_all_cookies()
     open_page(driver, url)
@@ -140,6 +153,7 @@ def main():
         check_break_by_document(driver, url)
         check_tax_code_refused(driver)
         check_tax_code_picker(driver)
+        check_establishment_picker(driver)
         print_one_company(driver, url, folder, retidos)
         if args.screenshot:
             driver.save_screenshot(args.screenshot)
