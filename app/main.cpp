@@ -13,7 +13,7 @@
 #include "app/help_text.h"
 #include "app/serve/serve_command.h"
 #include "app/usage_error.h"
-#include "platform/engine/report_run.h"
+#include "host_command/report_run.h"
 
 namespace {
 

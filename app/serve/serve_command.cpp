@@ -23,7 +23,7 @@
 #include "app/serve/session_store.h"
 #include "app/serve/web_server.h"
 #include "app/usage_error.h"
-#include "platform/sql/postgres/pg_uri.h"
+#include "host_command/pg_uri.h"
 
 extern char** environ;
 

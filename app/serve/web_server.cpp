@@ -246,7 +246,7 @@ void WebServer::TaxCodes(Session&, const httplib::Request&, httplib::Response& r
 void WebServer::ScreenState(Session& session, const httplib::Request&,
                             httplib::Response& response) {
   nlohmann::json formats = nlohmann::json::array();
-  for (const OutputFormat& format : formats_) {
+  for (const OfferedFormat& format : formats_) {
     formats.push_back({{"name", format.Name}, {"caption", format.Caption}});
   }
   SendJson(response, {{"controls", ParamControls(locale_)},
@@ -292,7 +292,7 @@ void WebServer::Print(Session& session, const httplib::Request& request,
   const std::string companies = CompaniesText(picked);
   if (companies.empty()) return SendMessage(response, "Códigos de empresa inválidos.", 422);
   const nlohmann::json formatName = body.value("format", nlohmann::json("pdf"));
-  const OutputFormat* format =
+  const OfferedFormat* format =
       formatName.is_string() ? FindFormat(formats_, formatName.get<std::string>()) : nullptr;
   if (format == nullptr) return SendMessage(response, "Formato de saída inválido.", 422);
   const std::lock_guard lock(session.Mutex);
@@ -313,7 +313,7 @@ void WebServer::Print(Session& session, const httplib::Request& request,
 }
 
 std::shared_ptr<PrintRun> WebServer::NewRun(Session& session, const std::string& companies,
-                                            const OutputFormat& format, const std::string& id) {
+                                            const OfferedFormat& format, const std::string& id) {
   ChildSpec child;
   child.Program = settings_.Program;
   child.Folder = settings_.Folder / id;
@@ -368,7 +368,7 @@ void WebServer::Result(Session& session, const httplib::Request& request,
     if (!file.empty()) content = ReadBinary(file);
   }
   if (file.empty()) return SendMessage(response, "Resultado não encontrado.", 404);
-  const OutputFormat* format = FindFormat(formats_, file.extension().string().substr(1));
+  const OfferedFormat* format = FindFormat(formats_, file.extension().string().substr(1));
   response.set_header("Content-Disposition",
                       "inline; filename=\"" + file.filename().string() + "\"");
   response.set_content(std::move(content),

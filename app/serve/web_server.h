@@ -65,7 +65,7 @@ class WebServer {
   void Result(Session& session, const httplib::Request& request, httplib::Response& response);
 
   std::shared_ptr<PrintRun> NewRun(Session& session, const std::string& companies,
-                                   const OutputFormat& format, const std::string& id);
+                                   const OfferedFormat& format, const std::string& id);
   nlohmann::json RunJson(const PrintRun& run) const;
   std::string SessionCookie(const Session& session) const;
 
@@ -75,5 +75,5 @@ class WebServer {
   RunQueue& runs_;
   const PageAssets& assets_;
   const TLocale locale_;
-  const std::vector<OutputFormat> formats_;
+  const std::vector<OfferedFormat> formats_;
 };
