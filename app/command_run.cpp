@@ -7,6 +7,7 @@
 #include "app/progress_bar.h"
 #include "app/report_session.h"
 #include "app/usage_error.h"
+#include "platform/render/output_registry.h"
 
 namespace {
 
@@ -16,10 +17,10 @@ TLocale ParseLocale(const std::string& name) {
   throw UsageError("Idioma inválido: " + name + " (use pt_BR ou en_US).");
 }
 
-// The output must be a PDF or text file, or "-", in a folder that can be written.
+// The output must be of a registered format, or "-", in a folder that can be written.
 void CheckOutput(const std::string& output) {
-  if (output != "-" && !output.ends_with(".pdf") && !output.ends_with(".txt")) {
-    throw UsageError("Arquivo de saída deve terminar em .pdf ou .txt: " + output + ".");
+  if (FindOutputFormat(output) == nullptr) {
+    throw UsageError("Arquivo de saída deve terminar em " + OutputSuffixes() + ": " + output + ".");
   }
   try {
     CheckOutputPath(output);
@@ -32,9 +33,10 @@ void CheckOutput(const std::string& output) {
 // Returns the run's page count, 0 when the plug-in printed nothing.
 int Print(ReportSession& session, const RunRequest& request) {
   ProgressBar progress(ProgressBar::Wanted(request.Quiet));
-  ReportRun run(session.Report(), RunOptions{request.Trace, false, progress.Callback()});
-  run.Begin();
+  ReportRun run(session.Report(),
+                RunOptions{request.Trace, false, progress.Callback(), request.Output});
   try {
+    run.Begin();
     session.Plugin().Imprimir(session.Report().PackedAddress());
   } catch (const std::exception& error) {
     progress.Clear();
@@ -71,8 +73,8 @@ class RunCommand : public Command {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     Subcommand
         ->add_option("--output", request_.Output,
-                     "Arquivo .pdf ou .txt, ou - para texto na saída padrão (padrão: "
-                     "relatorio.pdf)")
+                     "Arquivo .pdf, .txt, .xlsx ou .csv, ou - para texto na saída padrão "
+                     "(padrão: relatorio.pdf)")
         ->type_name("ARQUIVO");
     Subcommand->add_option("--trace", request_.Trace, "Grava o rastro da execução (JSON por linha)")
         ->type_name("ARQUIVO");

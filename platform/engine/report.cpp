@@ -136,22 +136,30 @@ void TzrwReport::Impl::DrawSection(const LayoutSection& section) {
   const int y = paginator.Place(section.Height);
   Page& page = CurrentPage();
   page.AddLine(y, section.Height, section.RuleAbove);
+  shownFields.clear();
+  bool content = false;
   for (const LayoutItem& item : section.Items) {
     if (item.ItemKind == LayoutItem::Kind::kLabel) {
       const TzrwLabel::Impl& label = labels[static_cast<size_t>(item.Label)]->State;
       if (!label.Visible) continue;
       page.AddRun(label.Left, label.Definition->Width, label.Flag ? Align::kRight : Align::kLeft,
                   label.Definition->Font, label.Caption);
+      content = content || !label.Caption.empty();
       continue;
     }
     const int x = item.Label < 0 ? item.X : labels[static_cast<size_t>(item.Label)]->State.Left;
     if (item.Once && !TakeFresh(item.Field)) continue;
-    const std::string& text = item.ItemKind == LayoutItem::Kind::kField
-                                  ? fieldValues[static_cast<size_t>(item.Field)]
-                                  : item.Text;
+    const bool field = item.ItemKind == LayoutItem::Kind::kField;
+    const std::string& text = field ? fieldValues[static_cast<size_t>(item.Field)] : item.Text;
     page.AddRun(x, item.Width, item.Alignment, item.Font, text);
+    content = content || !text.empty();
+    if (field && sink != nullptr) shownFields.push_back(item.Field);
   }
   if (section.RuleBelow) page.AddLine(y + section.Height, 0, true);
+  if (sink != nullptr) {
+    sink->Section(PrintedSection{section.Number, content, companyCode, companyName, shownFields,
+                                 fieldValues});
+  }
 }
 
 // A "once" item shows its field only on the first section printed after the field was set.
@@ -170,6 +178,8 @@ void TzrwReport::Impl::ResetRun() {
   document.Pages.clear();
   paginator.Reset();
   printedSections = 0;
+  companyCode = 0;
+  companyName.clear();
 }
 
 void TzrwReport::Impl::TracePrint(int number) const {

@@ -16,6 +16,10 @@
 #include "platform/engine/paginator.h"
 #include "platform/engine/trace.h"
 #include "platform/render/page_model.h"
+#include "platform/render/section_sink.h"
+
+// The title the standard header and the outputs' properties show.
+inline constexpr std::string_view kReportTitle = "Relação de Impostos Retidos";
 
 // Which attributes of a label the plug-in wrote in the run (for the trace).
 enum LabelWrite : uint8_t {
@@ -108,7 +112,8 @@ struct TzrwReport::Impl {
   void StartPage();
   // Opens the next page without calling the handler.
   void OpenPage();
-  // Lays out a section's items at the cursor of the current page.
+  // Lays out a section's items at the cursor of the current page and hands the section to the
+  // run's sink, when one listens.
   // REQUIRES: a page is open.
   void DrawSection(const LayoutSection& section);
   bool TakeFresh(int field);
@@ -133,7 +138,11 @@ struct TzrwReport::Impl {
   Document document;
   Paginator paginator;
   TPrintSectionEvent onPrintSection;
-  Trace* trace = nullptr;  // set by the run while it records; nullptr costs one test per call
+  Trace* trace = nullptr;        // set by the run while it records; nullptr costs one test per call
+  SectionSink* sink = nullptr;   // set by the run while a section output listens
+  std::vector<int> shownFields;  // the fields the section being drawn showed, for the sink
+  int32_t companyCode = 0;       // the company the standard header took up last
+  std::string companyName;
   std::function<void(int, int)> progress;
   TzClientDataSet companies;
   long printedSections = 0;

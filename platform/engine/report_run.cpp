@@ -1,5 +1,5 @@
-// One run on a report: its trace and progress hooks, and the rendering of the finished pages
-// through a temporary file beside the output.
+// One run on a report: its trace, progress and section-output hooks, and the writing of the
+// output through a temporary file beside it.
 #include "platform/engine/report_run.h"
 
 #include <unistd.h>
@@ -10,24 +10,57 @@
 #include <filesystem>
 
 #include "platform/engine/report_impl.h"
-#include "platform/render/page_model.h"
+#include "platform/render/output_registry.h"
+
+namespace {
+
+// A hidden name beside the output, unique to this process, ending in the kind.
+std::string TemporaryBeside(const std::string& outputPath, const char* kind) {
+  const std::filesystem::path target(outputPath);
+  std::string name = ".";
+  name.append(target.filename().string()).append(".").append(std::to_string(getpid()));
+  name.append(kind);
+  return (target.parent_path() / name).string();
+}
+
+}  // namespace
 
 struct ReportRun::Impl {
-  // Stops the report from recording into this run.
+  // Stops the report from recording into this run and feeding its sink.
   void Detach();
+  // What a section output knows of the run.
+  SinkContext ContextOfSink() const;
 
   TzrwReport::Impl& Report;
   RunOptions Options;
-  std::unique_ptr<Trace> Recorder;  // nullptr when the run is not traced
+  std::unique_ptr<Trace> Recorder;    // nullptr when the run is not traced
+  std::unique_ptr<SectionSink> Sink;  // nullptr unless the output takes sections
 };
 
 void ReportRun::Impl::Detach() {
   if (Report.trace == Recorder.get()) Report.trace = nullptr;
+  if (Report.sink == Sink.get()) Report.sink = nullptr;
   Report.progress = nullptr;
 }
 
+SinkContext ReportRun::Impl::ContextOfSink() const {
+  SinkContext context;
+  context.Title = kReportTitle;
+  context.ProgramVersion = "retidos " RETIDOS_VERSION;
+  context.Locale = GetLocale();
+  for (const auto& param : Report.params.Params) {
+    context.Parameters.push_back(
+        {param->Definition->Name, param->Definition->Caption, param->FieldState.Value});
+  }
+  context.FieldNames = Report.layout.Fields;
+  context.OutputPath = Options.Output;
+  context.ScratchPath = TemporaryBeside(Options.Output, ".part");
+  return context;
+}
+
 ReportRun::ReportRun(TzrwReport& report, RunOptions options)
-    : impl_(std::make_unique<Impl>(Impl{report.Internals(), std::move(options), nullptr})) {
+    : impl_(
+          std::make_unique<Impl>(Impl{report.Internals(), std::move(options), nullptr, nullptr})) {
   if (!impl_->Options.TracePath.empty() || impl_->Options.TraceInMemory) {
     impl_->Recorder =
         std::make_unique<Trace>(impl_->Options.TracePath, impl_->Options.TraceInMemory);
@@ -41,6 +74,13 @@ ReportRun::~ReportRun() {
 void ReportRun::Begin() {
   TzrwReport::Impl& report = impl_->Report;
   report.ResetRun();
+  impl_->Sink.reset();
+  const std::string& output = impl_->Options.Output;
+  if (!output.empty()) {
+    const OutputFormat& format = FormatForPath(output);
+    if (format.MakeSink != nullptr) impl_->Sink = format.MakeSink(impl_->ContextOfSink());
+  }
+  report.sink = impl_->Sink.get();
   report.trace = impl_->Recorder.get();
   report.progress = impl_->Options.Progress;
   if (report.trace == nullptr) return;
@@ -60,6 +100,7 @@ void ReportRun::End() {
 
 void ReportRun::Fail(const std::string& message) {
   impl_->Detach();
+  impl_->Sink.reset();
   if (!impl_->Recorder) return;
   impl_->Recorder->Write({{"ev", "error"}, {"message", message}});
   try {
@@ -83,30 +124,27 @@ const std::vector<std::string>& ReportRun::TraceLines() const {
   return impl_->Recorder ? impl_->Recorder->Lines() : kNone;
 }
 
-namespace {
-
-// A hidden name beside the output, unique to this process.
-std::string TemporaryBeside(const std::string& outputPath) {
-  const std::filesystem::path target(outputPath);
-  std::string name = ".";
-  name.append(target.filename().string()).append(".").append(std::to_string(getpid()));
-  name.append(".tmp");
-  return (target.parent_path() / name).string();
-}
-
-}  // namespace
-
 void ReportRun::Render(const std::string& outputPath) const {
-  const Document& document = impl_->Report.document;
-  const std::unique_ptr<Renderer> renderer = MakeRenderer(FormatForPath(outputPath));
+  const OutputFormat& format = FormatForPath(outputPath);
   if (outputPath == "-") {
-    renderer->Render(document, outputPath);
+    format.MakeRenderer()->Render(impl_->Report.document, outputPath);
     return;
   }
   CheckOutputPath(outputPath);
-  const std::string temporary = TemporaryBeside(outputPath);
+  // The sink was fed for the output named at Begin; it is completed once.
+  const std::unique_ptr<SectionSink> sink =
+      format.MakeSink != nullptr && outputPath == impl_->Options.Output ? std::move(impl_->Sink)
+                                                                        : nullptr;
+  if (format.MakeSink != nullptr && sink == nullptr) {
+    throw Exception("A saída " + outputPath + " não acompanhou a execução do relatório.");
+  }
+  const std::string temporary = TemporaryBeside(outputPath, ".tmp");
   try {
-    renderer->Render(document, temporary);
+    if (sink != nullptr) {
+      sink->Finish(temporary);
+    } else {
+      format.MakeRenderer()->Render(impl_->Report.document, temporary);
+    }
     if (std::rename(temporary.c_str(), outputPath.c_str()) != 0) {
       throw Exception("Não foi possível gravar " + outputPath + ": " + std::strerror(errno) + ".");
     }

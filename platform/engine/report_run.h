@@ -59,6 +59,10 @@ struct HOST_API RunOptions {
   bool TraceInMemory = false;
   // Called for CSLShowProgress(i, n); may be empty.
   std::function<void(int position, int count)> Progress;
+  // The output, when it takes the printed sections (a workbook, a CSV file): Begin then sets
+  // up its sink, which every section printed in the run is handed to, and Render completes it.
+  // Empty, or a page output: the run feeds nothing.
+  std::string Output = {};
 };
 
 // One run on a report: Begin before Imprimir, then End or Fail. The trace records every host call
@@ -70,11 +74,12 @@ class HOST_API ReportRun {
   ReportRun(const ReportRun&) = delete;
   ReportRun& operator=(const ReportRun&) = delete;
 
-  // Writes the start event with every parameter's value and clears pages, fields and labels.
+  // Writes the start event with every parameter's value, clears pages, fields and labels, and
+  // sets up the sink of a section output. Raises when the sink cannot be set up.
   void Begin();
   // The run ended normally ("end" event).
   void End();
-  // The run ended with that message ("error" event).
+  // The run ended with that message ("error" event); a section output is dropped.
   void Fail(const std::string& message);
 
   int PageCount() const;
@@ -83,9 +88,11 @@ class HOST_API ReportRun {
   // The trace lines recorded in memory.
   const std::vector<std::string>& TraceLines() const;
 
-  // Draws the finished pages to the file (PDF for ".pdf", text for ".txt", text on standard
-  // output for "-"), through a temporary file beside it renamed at the end. Raises when the
-  // folder is missing or not writable; a failure leaves no file and an older file untouched.
+  // Writes the output in the format its suffix registers: draws the finished pages (PDF for
+  // ".pdf", text for ".txt", text on standard output for "-") or completes the section output
+  // set up at Begin (".xlsx", ".csv"), through a temporary file beside it renamed at the end.
+  // Raises when the folder is missing or not writable; a failure leaves no file and an older
+  // file untouched.
   void Render(const std::string& outputPath) const;
 
   struct Impl;

@@ -114,11 +114,3 @@ class HOST_API Renderer {
   // REQUIRES: path is writable; the caller handles temporary names and renaming.
   virtual void Render(const Document& document, const std::string& path) = 0;
 };
-
-enum class OutputFormat { kPdf, kText };
-
-// The renderer for the format; the caller owns it.
-HOST_API std::unique_ptr<Renderer> MakeRenderer(OutputFormat format);
-// The format for an output path: ".pdf" PDF, ".txt" or "-" text; raises otherwise with
-// `Formato de saída não suportado: <path> (use .pdf, .txt ou -).`
-HOST_API OutputFormat FormatForPath(const std::string& path);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/rtl.h"
-#include "platform/render/page_model.h"
+#include "platform/render/output_registry.h"
 #include "tests/render/render_test_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -13,21 +13,28 @@ namespace {
 struct FormatCase {
   const char* Name;
   const char* Path;
-  OutputFormat Format;
+  const char* Suffix;  // of the format registered for the path
+  bool Pages;          // drawn from the pages (otherwise fed the printed sections)
 };
 
 class FormatForPathAccepts : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatForPathAccepts, TheKnownExtensions) {
-  EXPECT_EQ(FormatForPath(GetParam().Path), GetParam().Format);
+  const OutputFormat& format = FormatForPath(GetParam().Path);
+  EXPECT_EQ(format.Suffix, GetParam().Suffix);
+  EXPECT_EQ(format.MakeRenderer != nullptr, GetParam().Pages);
+  EXPECT_EQ(format.MakeSink == nullptr, GetParam().Pages);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormatForPathAccepts,
-                         testing::Values(FormatCase{"Pdf", "out/relatorio.pdf", OutputFormat::kPdf},
-                                         FormatCase{"PdfUpper", "R.PDF", OutputFormat::kPdf},
-                                         FormatCase{"Text", "relatorio.txt", OutputFormat::kText},
-                                         FormatCase{"TextMixed", "r.TxT", OutputFormat::kText},
-                                         FormatCase{"StandardOutput", "-", OutputFormat::kText}),
+                         testing::Values(FormatCase{"Pdf", "out/relatorio.pdf", ".pdf", true},
+                                         FormatCase{"PdfUpper", "R.PDF", ".pdf", true},
+                                         FormatCase{"Text", "relatorio.txt", ".txt", true},
+                                         FormatCase{"TextMixed", "r.TxT", ".txt", true},
+                                         FormatCase{"StandardOutput", "-", ".txt", true},
+                                         FormatCase{"Workbook", "r.xlsx", ".xlsx", false},
+                                         FormatCase{"WorkbookUpper", "R.XLSX", ".xlsx", false},
+                                         FormatCase{"Csv", "out/r.csv", ".csv", false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 struct RefusedCase {
@@ -43,8 +50,9 @@ TEST_P(FormatForPathRefuses, OtherPathsWithTheMessage) {
     FormatForPath(path);
     FAIL() << "accepted " << path;
   } catch (const Exception& e) {
-    EXPECT_STREQ(e.Message(),
-                 ("Formato de saída não suportado: " + path + " (use .pdf, .txt ou -).").c_str());
+    EXPECT_STREQ(e.Message(), ("Formato de saída não suportado: " + path +
+                               " (use .pdf, .txt, .xlsx, .csv ou -).")
+                                  .c_str());
   }
 }
 
@@ -61,15 +69,15 @@ TEST(TextOutput, DashWritesToStandardOutput) {
   page.AddLine(0, 10);
   page.AddRun(28, 100, Align::kLeft, 0, "Página 1 de {PAGES}");
   testing::internal::CaptureStdout();
-  MakeRenderer(OutputFormat::kText)->Render(document, "-");
+  FormatForPath("-").MakeRenderer()->Render(document, "-");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Página 1 de 1\n");
 }
 
 // A path that cannot be written, for each renderer, and the message it raises.
 struct UnwritableCase {
   const char* Name;
-  OutputFormat Format;
-  const char* Path;  // under the scratch folder unless absolute
+  const char* Suffix;  // of the renderer
+  const char* Path;    // under the scratch folder unless absolute
   const char* Verb;
   const char* Cause;
 };
@@ -90,7 +98,7 @@ TEST_P(UnwritablePath, RaisesNamingThePathAndCause) {
     }
   }
   try {
-    MakeRenderer(GetParam().Format)->Render(document, path);
+    FormatForPath(GetParam().Suffix).MakeRenderer()->Render(document, path);
     FAIL() << "wrote " << path;
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Não foi possível " + std::string(GetParam().Verb) +
@@ -101,13 +109,11 @@ TEST_P(UnwritablePath, RaisesNamingThePathAndCause) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnwritablePath,
     testing::Values(
-        UnwritableCase{"TextMissingFolder", OutputFormat::kText, "nada/r.txt", "criar",
-                       "a pasta não existe"},
-        UnwritableCase{"PdfMissingFolder", OutputFormat::kPdf, "nada/r.pdf", "criar",
-                       "a pasta não existe"},
-        UnwritableCase{"TextFolder", OutputFormat::kText, ".", "criar", "o caminho é uma pasta"},
-        UnwritableCase{"TextDiskFull", OutputFormat::kText, "/dev/full", "gravar", "disco cheio"},
-        UnwritableCase{"PdfDiskFull", OutputFormat::kPdf, "/dev/full", "gravar", "disco cheio"}),
+        UnwritableCase{"TextMissingFolder", ".txt", "nada/r.txt", "criar", "a pasta não existe"},
+        UnwritableCase{"PdfMissingFolder", ".pdf", "nada/r.pdf", "criar", "a pasta não existe"},
+        UnwritableCase{"TextFolder", ".txt", ".", "criar", "o caminho é uma pasta"},
+        UnwritableCase{"TextDiskFull", ".txt", "/dev/full", "gravar", "disco cheio"},
+        UnwritableCase{"PdfDiskFull", ".pdf", "/dev/full", "gravar", "disco cheio"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
