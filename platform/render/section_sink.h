@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/export.h"
 #include "host/rtl.h"
 
 struct RunParameter {
@@ -20,7 +21,7 @@ struct RunParameter {
 };
 
 // What a sink knows of the run from its start.
-struct SinkContext {
+struct HOST_API SinkContext {
   std::string Title;           // the report's title
   std::string ProgramVersion;  // e.g. "retidos 1.1.35"
   TLocale Locale = TLocale::ptBR;
@@ -37,7 +38,7 @@ struct SinkContext {
 };
 
 // One section as it was printed: valid only during the call that hands it over.
-struct PrintedSection {
+struct HOST_API PrintedSection {
   int Number = 0;
   // Whether any of its items drew a text (a blank separating line draws none).
   bool HasContent = false;
@@ -55,7 +56,7 @@ struct PrintedSection {
   std::string_view Text(int field) const;
 };
 
-class SectionSink {
+class HOST_API SectionSink {
  public:
   virtual ~SectionSink();
   // Takes one printed section. Raises Exception when the output cannot be written.
