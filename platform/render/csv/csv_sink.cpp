@@ -92,10 +92,12 @@ void CsvSink::AppendNumber(const Cell& cell, ColumnType type) {
       type == ColumnType::kAmount
           ? std::to_chars(buffer, buffer + sizeof buffer, cell.Value, std::chars_format::fixed, 2)
           : std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(cell.Value));
-  std::string& out = file_.Buffer();
-  for (const char* c = buffer; c != end && error == std::errc(); ++c) {
-    out += *c == '.' ? decimal_ : *c;
+  if (error != std::errc()) {
+    AppendField(cell.Text);
+    return;
   }
+  std::string& out = file_.Buffer();
+  for (const char* c = buffer; c != end; ++c) out += *c == '.' ? decimal_ : *c;
 }
 
 void CsvSink::Finish(const std::string& path) {
