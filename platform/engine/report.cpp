@@ -153,12 +153,14 @@ void TzrwReport::Impl::DrawSection(const LayoutSection& section) {
     const std::string& text = field ? fieldValues[static_cast<size_t>(item.Field)] : item.Text;
     page.AddRun(x, item.Width, item.Alignment, item.Font, text);
     content = content || !text.empty();
-    if (field && sink != nullptr) shownFields.push_back(item.Field);
+    if (field && sink != nullptr)
+      shownFields.push_back(layout.Fields[static_cast<size_t>(item.Field)]);
   }
   if (section.RuleBelow) page.AddLine(y + section.Height, 0, true);
   if (sink != nullptr) {
-    sink->Section(PrintedSection{section.Number, content, companyCode, companyName, shownFields,
-                                 fieldValues});
+    sink->Section(PrintedSection{section.Number, content, shownFields,
+                                 [this](std::string_view name) { return FieldText(name); },
+                                 companyCode, companyName});
   }
 }
 

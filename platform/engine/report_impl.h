@@ -138,10 +138,10 @@ struct TzrwReport::Impl {
   Document document;
   Paginator paginator;
   TPrintSectionEvent onPrintSection;
-  Trace* trace = nullptr;        // set by the run while it records; nullptr costs one test per call
-  SectionSink* sink = nullptr;   // set by the run while a section output listens
-  std::vector<int> shownFields;  // the fields the section being drawn showed, for the sink
-  int32_t companyCode = 0;       // the company the standard header took up last
+  Trace* trace = nullptr;       // set by the run while it records; nullptr costs one test per call
+  SectionSink* sink = nullptr;  // set by the run while a section output listens
+  std::vector<std::string> shownFields;  // the fields the section being drawn showed, for the sink
+  int32_t companyCode = 0;               // the company the standard header took up last
   std::string companyName;
   std::function<void(int, int)> progress;
   TzClientDataSet companies;

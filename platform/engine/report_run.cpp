@@ -52,7 +52,6 @@ SinkContext ReportRun::Impl::ContextOfSink() const {
     context.Parameters.push_back(
         {param->Definition->Name, param->Definition->Caption, param->FieldState.Value});
   }
-  context.FieldNames = Report.layout.Fields;
   context.OutputPath = Options.Output;
   context.ScratchPath = TemporaryBeside(Options.Output, ".part");
   return context;

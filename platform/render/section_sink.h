@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -26,34 +27,29 @@ struct HOST_API SinkContext {
   std::string ProgramVersion;  // e.g. "retidos 1.1.35"
   TLocale Locale = TLocale::ptBR;
   std::vector<RunParameter> Parameters;  // screen order, with the values the run reads
-  std::vector<std::string> FieldNames;   // the report fields, by field index
   // The output the run writes, for messages.
   std::string OutputPath;
   // A file beside the output that the sink may write while the run goes (a name no one else
   // uses). The sink removes what it leaves there unless it finished.
   std::string ScratchPath;
-
-  // The index of a report field, or -1 when the report has no such field.
-  int FieldIndex(std::string_view name) const;
 };
 
-// One section as it was printed: valid only during the call that hands it over.
+// One section as it was printed. Valid only during the SectionSink::Section call.
 struct HOST_API PrintedSection {
   int Number = 0;
   // Whether any of its items drew a text (a blank separating line draws none).
   bool HasContent = false;
+  // The report fields whose items drew on this section, in layout order (a field shown "once"
+  // that was not fresh is not among them).
+  std::span<const std::string> FieldNames;
+  // The current text of any report field by name; empty for a name the layout does not
+  // declare.
+  std::function<std::string_view(std::string_view name)> FieldText;
   // The company whose header the page shows (0 and empty before the first one).
   int32_t CompanyCode = 0;
   std::string_view CompanyName;
-  // The fields whose items drew on this section (a field shown "once" that was not fresh is
-  // not among them), by field index.
-  std::span<const int> ShownFields;
-  // The current text of every report field, by field index.
-  std::span<const std::string> FieldValues;
 
-  bool Shows(int field) const;
-  // The field's current text; empty for -1.
-  std::string_view Text(int field) const;
+  bool Shows(std::string_view name) const;
 };
 
 class HOST_API SectionSink {

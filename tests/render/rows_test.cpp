@@ -2,6 +2,7 @@
 // the spreadsheet outputs list.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,17 +49,6 @@ INSTANTIATE_TEST_SUITE_P(
                     AmountCase{"SeparatorAtEnd", "1.", TLocale::ptBR, false, 0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// The report fields of the product's layout.
-SinkContext Context() {
-  SinkContext context;
-  context.FieldNames = {"RModelo",        "RTipo",          "RQuebra",      "RTotal",
-                        "RChaveLctoFis",  "RCodigoPessoa",  "RInfoPessoa",  "RInscrFederal",
-                        "RInscrEstadual", "RDataLctoFis",   "RNumeroNF",    "REspecieNF",
-                        "RSerieNF",       "RValorContabil", "RBaseCalculo", "RAliquota",
-                        "RValorImposto",  "pValorTotal"};
-  return context;
-}
-
 // One printed section: the fields the plug-in sets before it (they keep their values after),
 // and the fields its items show.
 struct Step {
@@ -70,21 +60,18 @@ struct Step {
 // The rows of a run, each as "Linha|Estabelecimento|Imposto|Nr Lcto|Pessoa|CNPJ/CPF|Data|
 // Valor Contábil|Valor Imposto" (amounts as read back).
 std::vector<std::string> RowsOf(const std::vector<Step>& steps) {
-  const SinkContext context = Context();
-  RowBuilder builder(context);
-  std::vector<std::string> values(context.FieldNames.size());
+  RowBuilder builder(SinkContext{});
+  std::map<std::string, std::string, std::less<>> values;
+  const auto text = [&values](std::string_view name) -> std::string_view {
+    const auto found = values.find(name);
+    return found == values.end() ? std::string_view() : found->second;
+  };
   std::vector<std::string> rows;
   for (const Step& step : steps) {
-    for (const auto& [name, text] : step.Set) {
-      values[static_cast<size_t>(context.FieldIndex(name))] = text;
-    }
-    std::vector<int> shown;
+    for (const auto& [name, value] : step.Set) values[name] = value;
     bool content = false;
-    for (const std::string& name : step.Shown) {
-      shown.push_back(context.FieldIndex(name));
-      content = content || !values[static_cast<size_t>(shown.back())].empty();
-    }
-    const Row* row = builder.Take({step.Section, content, 7, "Empresa Teste", shown, values});
+    for (const std::string& name : step.Shown) content = content || !text(name).empty();
+    const Row* row = builder.Take({step.Section, content, step.Shown, text, 7, "Empresa Teste"});
     if (row == nullptr) continue;
     std::string line;
     for (const size_t column : {0, 2, 4, 5, 6, 7, 9, 13, 16}) {

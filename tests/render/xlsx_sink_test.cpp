@@ -20,7 +20,6 @@ class XlsxSinkTest : public testing::Test {
     context_.Title = "Relação de Impostos Retidos";
     context_.ProgramVersion = "retidos 9.9.9";
     context_.Parameters = {{"pModelo", "Modelo", "1"}, {"pImposto", "Impostos", "2345678"}};
-    context_.FieldNames = {"RTipo", "RChaveLctoFis", "RCodigoPessoa", "RValorImposto"};
     context_.OutputPath = (dir_ / "r.xlsx").string();
     context_.ScratchPath = (dir_ / ".r.xlsx.part").string();
   }
@@ -28,11 +27,18 @@ class XlsxSinkTest : public testing::Test {
 
   // Hands the sink postings 1 to count of company 7.
   void FeedPostings(SectionSink& sink, int count) {
-    std::vector<std::string> values = {"Entrada", "", "10  Limpeza Ltda", "1.000,50"};
-    const std::vector<int> shown = {1, 2, 3};
-    for (int key = 1; key <= count; ++key) {
-      values[1] = std::to_string(key);
-      sink.Section({9, true, 7, "Empresa Teste", shown, values});
+    std::string key;
+    const auto text = [&key](std::string_view name) -> std::string_view {
+      if (name == "RTipo") return "Entrada";
+      if (name == "RChaveLctoFis") return key;
+      if (name == "RCodigoPessoa") return "10  Limpeza Ltda";
+      if (name == "RValorImposto") return "1.000,50";
+      return {};
+    };
+    const std::vector<std::string> shown = {"RChaveLctoFis", "RCodigoPessoa", "RValorImposto"};
+    for (int posting = 1; posting <= count; ++posting) {
+      key = std::to_string(posting);
+      sink.Section({9, true, shown, text, 7, "Empresa Teste"});
     }
   }
 

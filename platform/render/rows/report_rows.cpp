@@ -13,6 +13,27 @@ constexpr int kTaxLine = 15;       // a tax of a document, a line of the per-tax
 constexpr int kPostingTotal = 16;  // a document's total
 constexpr int kPerTaxHead = 17;    // head of the per-tax block
 
+// The layout's report fields that the rows read.
+namespace field {
+constexpr std::string_view kBreak = "RQuebra";
+constexpr std::string_view kBreakAmount = "pValorTotal";
+constexpr std::string_view kTotal = "RTotal";
+constexpr std::string_view kKey = "RChaveLctoFis";
+constexpr std::string_view kPerson = "RCodigoPessoa";
+constexpr std::string_view kPersonInfo = "RInfoPessoa";
+constexpr std::string_view kRegistration = "RInscrFederal";
+constexpr std::string_view kStateRegistration = "RInscrEstadual";
+constexpr std::string_view kDate = "RDataLctoFis";
+constexpr std::string_view kNumber = "RNumeroNF";
+constexpr std::string_view kSpecies = "REspecieNF";
+constexpr std::string_view kSeries = "RSerieNF";
+constexpr std::string_view kAccountingValue = "RValorContabil";
+constexpr std::string_view kBase = "RBaseCalculo";
+constexpr std::string_view kRate = "RAliquota";
+constexpr std::string_view kAmount = "RValorImposto";
+constexpr std::string_view kMovement = "RTipo";
+}  // namespace field
+
 enum ColumnIndex : size_t {
   kLine,
   kCompany,
@@ -81,26 +102,7 @@ bool IsTotal(LineKind kind) {
   return kind != LineKind::kPosting && kind != LineKind::kDocumentTax;
 }
 
-RowBuilder::Fields::Fields(const SinkContext& context)
-    : Break(context.FieldIndex("RQuebra")),
-      Total(context.FieldIndex("RTotal")),
-      Key(context.FieldIndex("RChaveLctoFis")),
-      Person(context.FieldIndex("RCodigoPessoa")),
-      PersonInfo(context.FieldIndex("RInfoPessoa")),
-      Registration(context.FieldIndex("RInscrFederal")),
-      StateRegistration(context.FieldIndex("RInscrEstadual")),
-      Date(context.FieldIndex("RDataLctoFis")),
-      Number(context.FieldIndex("RNumeroNF")),
-      Species(context.FieldIndex("REspecieNF")),
-      Series(context.FieldIndex("RSerieNF")),
-      AccountingValue(context.FieldIndex("RValorContabil")),
-      Base(context.FieldIndex("RBaseCalculo")),
-      Rate(context.FieldIndex("RAliquota")),
-      Amount(context.FieldIndex("RValorImposto")),
-      BreakAmount(context.FieldIndex("pValorTotal")),
-      Movement(context.FieldIndex("RTipo")) {}
-
-RowBuilder::RowBuilder(const SinkContext& context) : locale_(context.Locale), fields_(context) {}
+RowBuilder::RowBuilder(const SinkContext& context) : locale_(context.Locale) {}
 
 const Row* RowBuilder::Take(const PrintedSection& section) {
   FollowPass(section);
@@ -129,7 +131,7 @@ const Row* RowBuilder::Take(const PrintedSection& section) {
 }
 
 void RowBuilder::FollowPass(const PrintedSection& section) {
-  const std::string_view movement = section.Text(fields_.Movement);
+  const std::string_view movement = section.FieldText(field::kMovement);
   if (section.CompanyCode == companyCode_ && movement == movement_) return;
   if (section.CompanyCode != companyCode_) {
     companyCode_ = section.CompanyCode;
@@ -146,7 +148,7 @@ void RowBuilder::FollowPass(const PrintedSection& section) {
 }
 
 const Row* RowBuilder::BreakLine(const PrintedSection& section) {
-  const std::string_view line = section.Text(fields_.Break);
+  const std::string_view line = section.FieldText(field::kBreak);
   std::string_view rest;
   if (After(line, kEstabHeading, rest)) {
     estab_ = rest;
@@ -165,15 +167,15 @@ const Row* RowBuilder::BreakLine(const PrintedSection& section) {
     Start(LineKind::kPeriodTotal);
     Set(kEstab, {});
     Set(kTax, {});
-    SetShown(kAmount, section, fields_.BreakAmount);
+    SetShown(kAmount, section, field::kBreakAmount);
     return &row_;
   }
   return nullptr;
 }
 
 const Row* RowBuilder::DetailLine(const PrintedSection& section) {
-  const std::string_view key = section.Shows(fields_.Key) ? section.Text(fields_.Key) : "";
-  const std::string_view person = section.Text(fields_.Person);
+  const std::string_view key = section.Shows(field::kKey) ? section.FieldText(field::kKey) : "";
+  const std::string_view person = section.FieldText(field::kPerson);
   if (key.empty()) {
     // A person's total: of the person whose postings it closes, or (without postings listed)
     // of the person its caption names.
@@ -194,16 +196,16 @@ const Row* RowBuilder::DetailLine(const PrintedSection& section) {
   }
   Set(kKey, key);
   SetPerson(lastPerson_);
-  SetShown(kDate, section, fields_.Date);
-  SetShown(kNumber, section, fields_.Number);
-  SetShown(kSpecies, section, fields_.Species);
-  SetShown(kSeries, section, fields_.Series);
+  SetShown(kDate, section, field::kDate);
+  SetShown(kNumber, section, field::kNumber);
+  SetShown(kSpecies, section, field::kSpecies);
+  SetShown(kSeries, section, field::kSeries);
   SetAmounts(section);
   return &row_;
 }
 
 const Row* RowBuilder::TotalLine(const PrintedSection& section) {
-  const std::string_view caption = section.Text(fields_.Total);
+  const std::string_view caption = section.FieldText(field::kTotal);
   std::string_view tax;
   if (After(caption, kTaxTotalCaption, tax)) {
     Start(LineKind::kTaxTotal);
@@ -228,7 +230,7 @@ const Row* RowBuilder::TotalLine(const PrintedSection& section) {
 }
 
 const Row* RowBuilder::TaxLine(const PrintedSection& section) {
-  const std::string_view caption = section.Text(fields_.Person);
+  const std::string_view caption = section.FieldText(field::kPerson);
   if (inPerTaxBlock_) {
     Start(LineKind::kPerTaxTotal);
     std::string_view tax = caption;
@@ -251,9 +253,9 @@ const Row* RowBuilder::PostingTotal(const PrintedSection& section) {
 }
 
 void RowBuilder::TakePersonInfo(const PrintedSection& section) {
-  personInfo_.Name = section.Text(fields_.PersonInfo);
-  personInfo_.Registration = section.Text(fields_.Registration);
-  personInfo_.StateRegistration = section.Text(fields_.StateRegistration);
+  personInfo_.Name = section.FieldText(field::kPersonInfo);
+  personInfo_.Registration = section.FieldText(field::kRegistration);
+  personInfo_.StateRegistration = section.FieldText(field::kStateRegistration);
 }
 
 // "Nr. Lcto: K   Data Lcto: D   Número: N   Espécie: E   Série: S   Valor Contábil: V", from
@@ -317,15 +319,15 @@ void RowBuilder::Set(size_t column, std::string_view text) {
   }
 }
 
-void RowBuilder::SetShown(size_t column, const PrintedSection& section, int field) {
-  Set(column, section.Shows(field) ? section.Text(field) : std::string_view());
+void RowBuilder::SetShown(size_t column, const PrintedSection& section, std::string_view field) {
+  Set(column, section.Shows(field) ? section.FieldText(field) : std::string_view());
 }
 
 void RowBuilder::SetAmounts(const PrintedSection& section) {
-  SetShown(kAccountingValue, section, fields_.AccountingValue);
-  SetShown(kBase, section, fields_.Base);
-  SetShown(kRate, section, fields_.Rate);
-  SetShown(kAmount, section, fields_.Amount);
+  SetShown(kAccountingValue, section, field::kAccountingValue);
+  SetShown(kBase, section, field::kBase);
+  SetShown(kRate, section, field::kRate);
+  SetShown(kAmount, section, field::kAmount);
 }
 
 void RowBuilder::SetPerson(const Person& person) {

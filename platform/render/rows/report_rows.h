@@ -98,13 +98,6 @@ class HOST_API RowBuilder {
     std::string Series;
     Person Holder;
   };
-  // The report fields the rows read, by field index (-1 when the layout lacks one).
-  struct Fields {
-    explicit Fields(const SinkContext& context);
-    int Break, Total, Key, Person, PersonInfo, Registration, StateRegistration, Date, Number,
-        Species, Series, AccountingValue, Base, Rate, Amount, BreakAmount, Movement;
-  };
-
   // A new company or movement type starts its headings afresh.
   void FollowPass(const PrintedSection& section);
   const Row* BreakLine(const PrintedSection& section);
@@ -121,13 +114,12 @@ class HOST_API RowBuilder {
   // Sets a column to a text, read back as the column's type.
   void Set(size_t column, std::string_view text);
   // Sets a column to the field's text when the section showed the field.
-  void SetShown(size_t column, const PrintedSection& section, int field);
+  void SetShown(size_t column, const PrintedSection& section, std::string_view field);
   void SetAmounts(const PrintedSection& section);
   void SetPerson(const Person& person);
   void SetDocument(const Document& document);
 
   TLocale locale_;
-  Fields fields_;
   Row row_;
   int32_t companyCode_ = 0;
   std::string company_;         // "7 - Name", as the Empresa column shows it
