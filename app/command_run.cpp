@@ -7,7 +7,7 @@
 #include "app/progress_bar.h"
 #include "app/report_session.h"
 #include "app/usage_error.h"
-#include "platform/render/output_registry.h"
+#include "host_command/output_formats.h"
 
 namespace {
 
@@ -17,10 +17,11 @@ TLocale ParseLocale(const std::string& name) {
   throw UsageError("Idioma inválido: " + name + " (use pt_BR ou en_US).");
 }
 
-// The output must be of a registered format, or "-", in a folder that can be written.
+// The output must end in a registered suffix, or be "-", in a folder that can be written.
 void CheckOutput(const std::string& output) {
-  if (FindOutputFormat(output) == nullptr) {
-    throw UsageError("Arquivo de saída deve terminar em " + OutputSuffixes() + ": " + output + ".");
+  if (!IsKnownOutputPath(output)) {
+    throw UsageError("Arquivo de saída deve terminar em " + SuffixList(false) + ": " + output +
+                     ".");
   }
   try {
     CheckOutputPath(output);
@@ -33,9 +34,10 @@ void CheckOutput(const std::string& output) {
 // Returns the run's page count, 0 when the plug-in printed nothing.
 int Print(ReportSession& session, const RunRequest& request) {
   ProgressBar progress(ProgressBar::Wanted(request.Quiet));
-  ReportRun run(session.Report(),
-                RunOptions{request.Trace, false, progress.Callback(), request.Output});
+  ReportRun run(session.Report(), RunOptions{request.Trace, false, progress.Callback()});
   try {
+    // A section output is written while the run goes: made before it, dropped with a failure.
+    run.PrepareOutput(request.Output);
     run.Begin();
     session.Plugin().Imprimir(session.Report().PackedAddress());
   } catch (const std::exception& error) {
@@ -73,8 +75,8 @@ class RunCommand : public Command {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     Subcommand
         ->add_option("--output", request_.Output,
-                     "Arquivo .pdf, .txt, .xlsx ou .csv, ou - para texto na saída padrão "
-                     "(padrão: relatorio.pdf)")
+                     "Arquivo .pdf ou .txt, ou - para texto na saída padrão (padrão: "
+                     "relatorio.pdf)")
         ->type_name("ARQUIVO");
     Subcommand->add_option("--trace", request_.Trace, "Grava o rastro da execução (JSON por linha)")
         ->type_name("ARQUIVO");

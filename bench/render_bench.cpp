@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/render/output_registry.h"
+#include "platform/render/page_model.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ void RenderReport(benchmark::State& state, const char* extension) {
   const Document& document = Report(pages);
   const std::string path =
       (std::filesystem::temp_directory_path() / ("render-bench" + std::string(extension))).string();
-  const auto renderer = FormatForPath(path).MakeRenderer();
+  const auto renderer = FormatForPath(extension).MakeRenderer();
   for (auto _ : state) renderer->Render(document, path);
   state.counters["pages_per_second"] =
       benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()),

@@ -1,6 +1,6 @@
-// One run on a report: its trace, progress and section-output hooks, and the writing of the
-// output through a temporary file beside it.
-#include "platform/engine/report_run.h"
+// One run on a report: its trace, progress and section sinks, and the writing of its output
+// through a temporary file beside it.
+#include "host_command/report_run.h"
 
 #include <unistd.h>
 
@@ -8,9 +8,20 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 #include "platform/engine/report_impl.h"
 #include "platform/render/output_registry.h"
+#include "platform/render/section_sink.h"
+
+struct ReportRun::Impl {
+  TzrwReport::Impl& Report;
+  RunOptions Options;
+  std::unique_ptr<Trace> Recorder;  // nullptr when the run is not traced
+  std::vector<SectionSink*> Sinks;
+  std::unique_ptr<SectionSink> OutputSink;  // the sink of a section format's output
+  std::string OutputPath;                   // the output OutputSink is for
+};
 
 namespace {
 
@@ -23,43 +34,31 @@ std::string TemporaryBeside(const std::string& outputPath, const char* kind) {
   return (target.parent_path() / name).string();
 }
 
-}  // namespace
-
-struct ReportRun::Impl {
-  // Stops the report from recording into this run and feeding its sink.
-  void Detach();
-  // What a section output knows of the run.
-  SinkContext ContextOfSink() const;
-
-  TzrwReport::Impl& Report;
-  RunOptions Options;
-  std::unique_ptr<Trace> Recorder;    // nullptr when the run is not traced
-  std::unique_ptr<SectionSink> Sink;  // nullptr unless the output takes sections
-};
-
-void ReportRun::Impl::Detach() {
-  if (Report.trace == Recorder.get()) Report.trace = nullptr;
-  if (Report.sink == Sink.get()) Report.sink = nullptr;
-  Report.progress = nullptr;
-}
-
-SinkContext ReportRun::Impl::ContextOfSink() const {
+// What a section output knows of the run on the report.
+SinkContext ContextOfSink(const TzrwReport::Impl& report, const std::string& outputPath) {
   SinkContext context;
   context.Title = kReportTitle;
   context.ProgramVersion = "retidos " RETIDOS_VERSION;
   context.Locale = GetLocale();
-  for (const auto& param : Report.params.Params) {
+  for (const auto& param : report.Params().Params) {
     context.Parameters.push_back(
         {param->Definition->Name, param->Definition->Caption, param->FieldState.Value});
   }
-  context.OutputPath = Options.Output;
-  context.ScratchPath = TemporaryBeside(Options.Output, ".part");
+  context.OutputPath = outputPath;
+  context.ScratchPath = TemporaryBeside(outputPath, ".part");
   return context;
 }
 
+// Stops the report from recording into the run.
+void Detach(ReportRun::Impl& run) {
+  run.Report.DetachRun(run.Recorder.get());
+}
+
+}  // namespace
+
 ReportRun::ReportRun(TzrwReport& report, RunOptions options)
-    : impl_(
-          std::make_unique<Impl>(Impl{report.Internals(), std::move(options), nullptr, nullptr})) {
+    : impl_(std::make_unique<Impl>(
+          Impl{Internals(report), std::move(options), nullptr, {}, {}, {}})) {
   if (!impl_->Options.TracePath.empty() || impl_->Options.TraceInMemory) {
     impl_->Recorder =
         std::make_unique<Trace>(impl_->Options.TracePath, impl_->Options.TraceInMemory);
@@ -67,39 +66,42 @@ ReportRun::ReportRun(TzrwReport& report, RunOptions options)
 }
 
 ReportRun::~ReportRun() {
-  impl_->Detach();
+  Detach(*impl_);
+}
+
+void ReportRun::AttachSink(SectionSink& sink) {
+  impl_->Sinks.push_back(&sink);
+}
+
+void ReportRun::PrepareOutput(const std::string& outputPath) {
+  const OutputFormat& format = FormatForPath(outputPath);
+  if (!format.MakeSink) return;
+  impl_->OutputSink = format.MakeSink(ContextOfSink(impl_->Report, outputPath));
+  impl_->OutputPath = outputPath;
+  impl_->Sinks.push_back(impl_->OutputSink.get());
 }
 
 void ReportRun::Begin() {
   TzrwReport::Impl& report = impl_->Report;
   report.ResetRun();
-  impl_->Sink.reset();
-  const std::string& output = impl_->Options.Output;
-  if (!output.empty()) {
-    const OutputFormat& format = FormatForPath(output);
-    if (format.MakeSink != nullptr) impl_->Sink = format.MakeSink(impl_->ContextOfSink());
-  }
-  report.sink = impl_->Sink.get();
-  report.trace = impl_->Recorder.get();
-  report.progress = impl_->Options.Progress;
-  if (report.trace == nullptr) return;
+  report.AttachRun(impl_->Recorder.get(), impl_->Options.Progress, impl_->Sinks);
+  if (!report.Tracing()) return;
   Trace::Event params = Trace::Event::object();
-  for (const auto& param : report.params.Params) {
+  for (const auto& param : report.Params().Params) {
     params[param->Definition->Name] = param->FieldState.Value;
   }
-  report.trace->Write({{"ev", "start"}, {"params", std::move(params)}});
+  report.Record({{"ev", "start"}, {"params", std::move(params)}});
 }
 
 void ReportRun::End() {
-  impl_->Detach();
+  Detach(*impl_);
   if (!impl_->Recorder) return;
   impl_->Recorder->Write({{"ev", "end"}});
   impl_->Recorder->Close();
 }
 
 void ReportRun::Fail(const std::string& message) {
-  impl_->Detach();
-  impl_->Sink.reset();
+  Detach(*impl_);
   if (!impl_->Recorder) return;
   impl_->Recorder->Write({{"ev", "error"}, {"message", message}});
   try {
@@ -111,11 +113,11 @@ void ReportRun::Fail(const std::string& message) {
 }
 
 int ReportRun::PageCount() const {
-  return static_cast<int>(impl_->Report.document.Pages.size());
+  return static_cast<int>(impl_->Report.Output().Pages.size());
 }
 
 bool ReportRun::PrintedAnything() const {
-  return impl_->Report.printedSections > 0;
+  return impl_->Report.PrintedSections() > 0;
 }
 
 const std::vector<std::string>& ReportRun::TraceLines() const {
@@ -125,25 +127,25 @@ const std::vector<std::string>& ReportRun::TraceLines() const {
 
 void ReportRun::Render(const std::string& outputPath) const {
   const OutputFormat& format = FormatForPath(outputPath);
+  const std::unique_ptr<Renderer> renderer = format.MakeRenderer ? format.MakeRenderer() : nullptr;
+  if (!renderer && (!impl_->OutputSink || impl_->OutputPath != outputPath)) {
+    throw std::logic_error("ReportRun::Render: the run was not made for " + outputPath);
+  }
+  const auto write = [&](const std::string& path) {
+    if (renderer) {
+      renderer->Render(impl_->Report.Output(), path);
+    } else {
+      impl_->OutputSink->Finish(path);
+    }
+  };
   if (outputPath == "-") {
-    format.MakeRenderer()->Render(impl_->Report.document, outputPath);
+    write(outputPath);
     return;
   }
   CheckOutputPath(outputPath);
-  // The sink was fed for the output named at Begin; it is completed once.
-  const std::unique_ptr<SectionSink> sink =
-      format.MakeSink != nullptr && outputPath == impl_->Options.Output ? std::move(impl_->Sink)
-                                                                        : nullptr;
-  if (format.MakeSink != nullptr && sink == nullptr) {
-    throw Exception("A saída " + outputPath + " não acompanhou a execução do relatório.");
-  }
   const std::string temporary = TemporaryBeside(outputPath, ".tmp");
   try {
-    if (sink != nullptr) {
-      sink->Finish(temporary);
-    } else {
-      format.MakeRenderer()->Render(impl_->Report.document, temporary);
-    }
+    write(temporary);
     if (std::rename(temporary.c_str(), outputPath.c_str()) != 0) {
       throw Exception("Não foi possível gravar " + outputPath + ": " + std::strerror(errno) + ".");
     }

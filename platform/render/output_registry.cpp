@@ -1,7 +1,6 @@
 #include "platform/render/output_registry.h"
 
-#include <array>
-#include <vector>
+#include <string_view>
 
 #include "host/rtl.h"
 #include "platform/render/csv/csv_sink.h"
@@ -11,58 +10,74 @@
 
 namespace {
 
-template <typename Output>
+constexpr std::string_view kStandardOutput = "-";
+
+template <typename Made>
 std::unique_ptr<Renderer> Make() {
-  return std::make_unique<Output>();
+  return std::make_unique<Made>();
 }
 
-const std::array<OutputFormat, 4> kFormats{{
-    {".pdf", &Make<PdfRenderer>, nullptr},
-    {".txt", &Make<TextRenderer>, nullptr},
-    {".xlsx", nullptr, [](const SinkContext& context) { return MakeXlsxSink(context); }},
-    {".csv", nullptr, &MakeCsvSink},
-}};
-
-// Where "-" (standard output) goes.
-constexpr std::string_view kStandardOutputSuffix = ".txt";
-
-// "a, b ou c": the suffixes, then extra when given.
-std::string ListOfSuffixes(std::string_view extra = {}) {
-  std::vector<std::string_view> items;
-  for (const OutputFormat& format : kFormats) items.push_back(format.Suffix);
-  if (!extra.empty()) items.push_back(extra);
-  std::string list;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) list += i + 1 == items.size() ? " ou " : ", ";
-    list += items[i];
-  }
-  return list;
+// The registration of every output format: one line each.
+std::vector<OutputFormat> Register() {
+  return {
+      {".pdf", "PDF", Make<PdfRenderer>, nullptr},
+      {".txt", "Texto", Make<TextRenderer>, nullptr},
+      {".xlsx", "Planilha", nullptr,
+       [](const SinkContext& context) { return MakeXlsxSink(context); }},
+      {".csv", "CSV", nullptr, MakeCsvSink},
+      {std::string(kStandardOutput), "Texto na saída padrão", Make<TextRenderer>, nullptr},
+  };
 }
 
-bool EndsWithIgnoringCase(std::string_view path, std::string_view suffix) {
-  return path.size() >= suffix.size() && SameText(path.substr(path.size() - suffix.size()), suffix);
+bool Matches(const OutputFormat& format, const std::string& path) {
+  if (format.Suffix == kStandardOutput) return path == kStandardOutput;
+  const std::string_view suffix = format.Suffix;
+  return path.size() >= suffix.size() &&
+         SameText(std::string_view(path).substr(path.size() - suffix.size()), suffix);
 }
 
 }  // namespace
 
-const OutputFormat* FindOutputFormat(const std::string& path) {
-  for (const OutputFormat& format : kFormats) {
-    if (EndsWithIgnoringCase(path == "-" ? kStandardOutputSuffix : path, format.Suffix)) {
-      return &format;
-    }
+const std::vector<OutputFormat>& OutputFormats() {
+  static const std::vector<OutputFormat> kFormats = Register();
+  return kFormats;
+}
+
+const OutputFormat* FindFormatForPath(const std::string& path) {
+  for (const OutputFormat& format : OutputFormats()) {
+    if (Matches(format, path)) return &format;
   }
   return nullptr;
 }
 
 const OutputFormat& FormatForPath(const std::string& path) {
-  const OutputFormat* format = FindOutputFormat(path);
+  const OutputFormat* format = FindFormatForPath(path);
   if (format == nullptr) {
-    throw Exception("Formato de saída não suportado: " + path + " (use " + ListOfSuffixes("-") +
-                    ").");
+    throw Exception("Formato de saída não suportado: " + path + " (use " + SuffixList(true) + ").");
   }
   return *format;
 }
 
-std::string OutputSuffixes() {
-  return ListOfSuffixes();
+std::vector<OutputFormatInfo> ListOutputFormats() {
+  std::vector<OutputFormatInfo> list;
+  for (const OutputFormat& format : OutputFormats())
+    list.push_back({format.Suffix, format.Caption});
+  return list;
+}
+
+bool IsKnownOutputPath(const std::string& path) {
+  return FindFormatForPath(path) != nullptr;
+}
+
+std::string SuffixList(bool standardOutput) {
+  std::vector<std::string_view> suffixes;
+  for (const OutputFormat& format : OutputFormats()) {
+    if (standardOutput || format.Suffix != kStandardOutput) suffixes.push_back(format.Suffix);
+  }
+  std::string list;
+  for (size_t i = 0; i < suffixes.size(); ++i) {
+    if (i > 0) list += i + 1 == suffixes.size() ? " ou " : ", ";
+    list += suffixes[i];
+  }
+  return list;
 }

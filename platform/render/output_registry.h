@@ -1,27 +1,33 @@
-// The formats a report can be written in, one registration line each: the output file's suffix
-// (matched ignoring case) and either a page renderer, which draws the finished pages, or a
-// section sink, which is fed the printed sections while the run goes. A new format is a folder
-// of its own under platform/render and one line in output_registry.cpp.
+// The output formats, in one table: each is known by the suffix of the output path (matched
+// ignoring case; "-" alone is text on standard output) and is written either by a page renderer,
+// which draws the finished pages, or by a section sink, which consumes the printed sections
+// during the run (data outputs). A new format is one registration line in output_registry.cpp.
+// The command sees the list without the makers (host_command/output_formats.h).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
+#include <vector>
 
-#include "host/export.h"
+#include "host_command/output_formats.h"
 #include "platform/render/page_model.h"
 #include "platform/render/section_sink.h"
 
 struct OutputFormat {
-  std::string_view Suffix;  // ".pdf"
+  std::string Suffix;   // ".pdf", ".txt"; "-" for standard output
+  std::string Caption;  // what a screen offers the user: "PDF", "Texto"
   // Exactly one of the two is set.
-  std::unique_ptr<Renderer> (*MakeRenderer)() = nullptr;
-  std::unique_ptr<SectionSink> (*MakeSink)(const SinkContext& context) = nullptr;
+  std::function<std::unique_ptr<Renderer>()> MakeRenderer;
+  std::function<std::unique_ptr<SectionSink>(const SinkContext& context)> MakeSink;
 };
 
-// The format of an output path ("-" is text on standard output), or nullptr.
-HOST_API const OutputFormat* FindOutputFormat(const std::string& path);
-// The same; raises `Formato de saída não suportado: <path> (use .pdf, .txt, .xlsx, .csv ou -).`
-HOST_API const OutputFormat& FormatForPath(const std::string& path);
-// The registered suffixes for messages: ".pdf, .txt, .xlsx ou .csv".
-HOST_API std::string OutputSuffixes();
+// Every registered format, in registration order.
+const std::vector<OutputFormat>& OutputFormats();
+
+// The format of an output path, or nullptr when no suffix matches.
+const OutputFormat* FindFormatForPath(const std::string& path);
+
+// The format of an output path; raises `Formato de saída não suportado: <path> (use .pdf, .txt
+// ou -).` (the registered suffixes) otherwise.
+const OutputFormat& FormatForPath(const std::string& path);

@@ -3,8 +3,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include "host/rtl.h"
-
 namespace {
 
 // Page buffers are indexed with 32 bits, a line counts its runs in 16 and a page its boxes in 16.

@@ -1,18 +1,15 @@
-// Outputs that take the report's printed sections rather than its drawn pages: a drawn page
-// holds positioned texts, a printed section still knows which report field each text came from.
-// The engine hands every section it prints to the run's sink, in print order, while the run
-// goes; the sink writes its file as it is fed and completes it at the end.
+// A consumer of the sections a run prints, for outputs made of data rather than pages (a
+// spreadsheet, a CSV file): the engine hands it every printed section while the run goes, with
+// the report fields at that moment, and the run asks it to write its file at the end.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "host/export.h"
 #include "host/rtl.h"
 
 struct RunParameter {
@@ -22,7 +19,7 @@ struct RunParameter {
 };
 
 // What a sink knows of the run from its start.
-struct HOST_API SinkContext {
+struct SinkContext {
   std::string Title;           // the report's title
   std::string ProgramVersion;  // e.g. "retidos 1.1.35"
   TLocale Locale = TLocale::ptBR;
@@ -35,15 +32,16 @@ struct HOST_API SinkContext {
 };
 
 // One section as it was printed. Valid only during the SectionSink::Section call.
-struct HOST_API PrintedSection {
+struct PrintedSection {
   int Number = 0;
-  // Whether any of its items drew a text (a blank separating line draws none).
+  // Whether the section drew at least one report field with a non-blank value (a rule or a line
+  // of fixed texts and labels alone has no content).
   bool HasContent = false;
-  // The report fields whose items drew on this section, in layout order (a field shown "once"
-  // that was not fresh is not among them).
+  // The report fields whose items drew on this section, in layout order, each once (a field
+  // shown "once" that was not fresh is not among them).
   std::span<const std::string> FieldNames;
-  // The current text of any report field by name; empty for a name the layout does not
-  // declare.
+  // The current text of any report field by name (the table the engine draws from); empty for a
+  // name the layout does not declare.
   std::function<std::string_view(std::string_view name)> FieldText;
   // The company whose header the page shows (0 and empty before the first one).
   int32_t CompanyCode = 0;
@@ -52,12 +50,13 @@ struct HOST_API PrintedSection {
   bool Shows(std::string_view name) const;
 };
 
-class HOST_API SectionSink {
+class SectionSink {
  public:
   virtual ~SectionSink();
-  // Takes one printed section. Raises Exception when the output cannot be written.
+  // Called for every section the plug-in prints (RepPrintSection), in print order. The standard
+  // page header's lines are not sections and do not come here.
   virtual void Section(const PrintedSection& section) = 0;
-  // Completes the output and leaves it at path (a name in the output's folder). Raises
-  // Exception when it cannot; whatever was written is then removed.
+  // Writes the output to path at the end of a run that printed something.
+  // REQUIRES: path is writable; the caller handles temporary names and renaming.
   virtual void Finish(const std::string& path) = 0;
 };

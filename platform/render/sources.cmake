@@ -1,5 +1,5 @@
 # Sources of platform/render.
-target_sources(host PRIVATE
+target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/output_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_model.cpp
@@ -19,7 +19,8 @@ target_sources(host PRIVATE
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo cairo-pdf harfbuzz)
 pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
-target_link_libraries(host PRIVATE PkgConfig::PANGOCAIRO PkgConfig::QPDF PkgConfig::XLSXWRITER)
+target_link_libraries(host_objects PUBLIC PkgConfig::PANGOCAIRO PkgConfig::QPDF
+  PkgConfig::XLSXWRITER)
 
 # qpdf's headers do not compile as C++20 with clang 14 and GCC 12's library (a vector of a type
 # still incomplete there); the merge needs nothing newer than C++17.

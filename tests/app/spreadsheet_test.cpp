@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "command_runner.h"
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
 #include "tests/support/read_file.h"
 #include "tests/support/workbook.h"
 

@@ -5,6 +5,7 @@
 
 #include "host/rtl.h"
 #include "platform/render/output_registry.h"
+#include "platform/render/page_model.h"
 #include "tests/render/render_test_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -13,28 +14,24 @@ namespace {
 struct FormatCase {
   const char* Name;
   const char* Path;
-  const char* Suffix;  // of the format registered for the path
-  bool Pages;          // drawn from the pages (otherwise fed the printed sections)
+  const char* Suffix;  // of the format found
 };
 
 class FormatForPathAccepts : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatForPathAccepts, TheKnownExtensions) {
-  const OutputFormat& format = FormatForPath(GetParam().Path);
-  EXPECT_EQ(format.Suffix, GetParam().Suffix);
-  EXPECT_EQ(format.MakeRenderer != nullptr, GetParam().Pages);
-  EXPECT_EQ(format.MakeSink == nullptr, GetParam().Pages);
+  EXPECT_EQ(FormatForPath(GetParam().Path).Suffix, GetParam().Suffix);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormatForPathAccepts,
-                         testing::Values(FormatCase{"Pdf", "out/relatorio.pdf", ".pdf", true},
-                                         FormatCase{"PdfUpper", "R.PDF", ".pdf", true},
-                                         FormatCase{"Text", "relatorio.txt", ".txt", true},
-                                         FormatCase{"TextMixed", "r.TxT", ".txt", true},
-                                         FormatCase{"StandardOutput", "-", ".txt", true},
-                                         FormatCase{"Workbook", "r.xlsx", ".xlsx", false},
-                                         FormatCase{"WorkbookUpper", "R.XLSX", ".xlsx", false},
-                                         FormatCase{"Csv", "out/r.csv", ".csv", false}),
+                         testing::Values(FormatCase{"Pdf", "out/relatorio.pdf", ".pdf"},
+                                         FormatCase{"PdfUpper", "R.PDF", ".pdf"},
+                                         FormatCase{"Text", "relatorio.txt", ".txt"},
+                                         FormatCase{"TextMixed", "r.TxT", ".txt"},
+                                         FormatCase{"StandardOutput", "-", "-"},
+                                         FormatCase{"Workbook", "r.xlsx", ".xlsx"},
+                                         FormatCase{"WorkbookUpper", "R.XLSX", ".xlsx"},
+                                         FormatCase{"Csv", "out/r.csv", ".csv"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 struct RefusedCase {
@@ -63,20 +60,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatForPathRefuses,
                                          RefusedCase{"Empty", ""}, RefusedCase{"TwoDashes", "--"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+TEST(OutputFormats, ListsEveryFormatOnceWithACaptionAndOneMaker) {
+  std::vector<std::string> suffixes;
+  for (const OutputFormat& format : OutputFormats()) {
+    suffixes.push_back(format.Suffix);
+    EXPECT_FALSE(format.Caption.empty()) << format.Suffix;
+    EXPECT_NE(static_cast<bool>(format.MakeRenderer), static_cast<bool>(format.MakeSink))
+        << format.Suffix;
+  }
+  EXPECT_EQ(suffixes, (std::vector<std::string>{".pdf", ".txt", ".xlsx", ".csv", "-"}));
+  EXPECT_EQ(SuffixList(true), ".pdf, .txt, .xlsx, .csv ou -");
+  EXPECT_EQ(SuffixList(false), ".pdf, .txt, .xlsx ou .csv");
+}
+
 TEST(TextOutput, DashWritesToStandardOutput) {
   Document document = SmallDocument();
   Page& page = document.Pages.emplace_back();
   page.AddLine(0, 10);
   page.AddRun(28, 100, Align::kLeft, 0, "Página 1 de {PAGES}");
   testing::internal::CaptureStdout();
-  FormatForPath("-").MakeRenderer()->Render(document, "-");
+  FormatForPath(".txt").MakeRenderer()->Render(document, "-");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Página 1 de 1\n");
 }
 
 // A path that cannot be written, for each renderer, and the message it raises.
 struct UnwritableCase {
   const char* Name;
-  const char* Suffix;  // of the renderer
+  const char* Suffix;  // of the renderer's format
   const char* Path;    // under the scratch folder unless absolute
   const char* Verb;
   const char* Cause;

@@ -4,7 +4,6 @@
 
 #include <string_view>
 
-#include "host/export.h"
 #include "host/rtl.h"
 
 namespace printed_values {
@@ -13,13 +12,13 @@ namespace printed_values {
 // in en_US): the Double nearest to the decimal number shown, so that printing it again with
 // two decimals gives the same digits. Thousands separators may be absent. False for anything
 // else, the empty text included.
-HOST_API bool ReadAmount(std::string_view text, TLocale locale, double& value);
+bool ReadAmount(std::string_view text, TLocale locale, double& value);
 
 // A whole number: an optional "-" and decimal digits (at most 15, so the Double is exact).
-HOST_API bool ReadWholeNumber(std::string_view text, double& value);
+bool ReadWholeNumber(std::string_view text, double& value);
 
 // A date in the short date format of the current locale, as a day number (0 is 30/12/1899,
 // which spreadsheets also count from).
-HOST_API bool ReadDate(std::string_view text, double& value);
+bool ReadDate(std::string_view text, double& value);
 
 }  // namespace printed_values

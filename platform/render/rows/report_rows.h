@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include "host/export.h"
 #include "platform/render/section_sink.h"
 
 enum class ColumnType : uint8_t { kText, kInteger, kDate, kAmount };
@@ -56,9 +55,9 @@ enum class LineKind : uint8_t {
 };
 
 // The name of the kind in the "Linha" column ("Lançamento", "Total da pessoa", ...).
-HOST_API std::string_view LineKindName(LineKind kind);
+std::string_view LineKindName(LineKind kind);
 // Every kind but the posting and the document's tax line is a total.
-HOST_API bool IsTotal(LineKind kind);
+bool IsTotal(LineKind kind);
 
 // One cell. Text is what the line prints there (empty: nothing); HasValue tells whether a
 // number or date column's text read back as its type, Value being then the amount, the whole
@@ -75,7 +74,7 @@ struct Row {
 };
 
 // Turns the printed sections of one run, in print order, into rows.
-class HOST_API RowBuilder {
+class RowBuilder {
  public:
   explicit RowBuilder(const SinkContext& context);
 

@@ -8,12 +8,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "host/export.h"
 #include "platform/render/section_sink.h"
 
 // A sheet's rows, the column names' row included.
 inline constexpr uint32_t kSheetRowLimit = 1048576;
 
 // REQUIRES: rowsPerSheet >= 2.
-HOST_API std::unique_ptr<SectionSink> MakeXlsxSink(const SinkContext& context,
-                                                   uint32_t rowsPerSheet = kSheetRowLimit);
+std::unique_ptr<SectionSink> MakeXlsxSink(const SinkContext& context,
+                                          uint32_t rowsPerSheet = kSheetRowLimit);
