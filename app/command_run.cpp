@@ -75,8 +75,8 @@ class RunCommand : public Command {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     Subcommand
         ->add_option("--output", request_.Output,
-                     "Arquivo .pdf ou .txt, ou - para texto na saída padrão (padrão: "
-                     "relatorio.pdf)")
+                     "Arquivo " + SuffixList(false) +
+                         ", ou - para texto na saída padrão (padrão: relatorio.pdf)")
         ->type_name("ARQUIVO");
     Subcommand->add_option("--trace", request_.Trace, "Grava o rastro da execução (JSON por linha)")
         ->type_name("ARQUIVO");
