@@ -30,8 +30,8 @@ size_t Characters(std::string_view text) {
   }));
 }
 
+// The column names and the total lines are bold.
 struct Formats {
-  lxw_format* Head = nullptr;
   lxw_format* Bold = nullptr;
   lxw_format* Amount = nullptr;
   lxw_format* BoldAmount = nullptr;
@@ -96,9 +96,9 @@ XlsxSink::XlsxSink(const SinkContext& context, uint32_t rowsPerSheet)
   workbook_.reset(workbook_new_opt(scratch_.Path().c_str(), &options));
   if (!workbook_) throw Exception("Não foi possível criar a planilha " + context_.OutputPath + ".");
   lxw_workbook* workbook = workbook_.get();
-  formats_ = {NewFormat(workbook, true, nullptr),       NewFormat(workbook, true, nullptr),
-              NewFormat(workbook, false, "#,##0.00"),   NewFormat(workbook, true, "#,##0.00"),
-              NewFormat(workbook, false, "dd/mm/yyyy"), NewFormat(workbook, true, "dd/mm/yyyy")};
+  formats_ = {NewFormat(workbook, true, nullptr), NewFormat(workbook, false, "#,##0.00"),
+              NewFormat(workbook, true, "#,##0.00"), NewFormat(workbook, false, "dd/mm/yyyy"),
+              NewFormat(workbook, true, "dd/mm/yyyy")};
 }
 
 void XlsxSink::Section(const PrintedSection& section) {
@@ -120,7 +120,7 @@ void XlsxSink::NewSheet() {
   if (sheet.Worksheet == nullptr) throw Exception("Não foi possível criar a folha " + name + ".");
   for (size_t column = 0; column < kColumnCount; ++column) {
     WriteText(sheet.Worksheet, 0, static_cast<uint16_t>(column), kColumns[column].Name,
-              formats_.Head);
+              formats_.Bold);
     sheet.Widths[column] = Characters(kColumns[column].Name);
   }
   worksheet_freeze_panes(sheet.Worksheet, 1, 0);
@@ -183,14 +183,14 @@ void XlsxSink::WriteParameters() {
     if (!c.empty()) WriteText(sheet, row, 2, c, format);
     ++row;
   };
-  line("Parâmetro", "Descrição", "Valor", formats_.Head);
+  line("Parâmetro", "Descrição", "Valor", formats_.Bold);
   for (const RunParameter& parameter : context_.Parameters) {
     line(parameter.Name, parameter.Caption, parameter.Value, nullptr);
   }
   line("Idioma", "Idioma dos números e datas", context_.Locale == TLocale::ptBR ? "pt_BR" : "en_US",
        nullptr);
   ++row;
-  line("Empresa", "Nome", "", formats_.Head);
+  line("Empresa", "Nome", "", formats_.Bold);
   for (const auto& [code, name] : companies_) {
     Check(worksheet_write_number(sheet, row, 0, code, nullptr));
     WriteText(sheet, row, 1, name, nullptr);
