@@ -154,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RunCase{"TextByDocument",
                             July({{"pQuebra", "2"}, {"pIncluirDadosPessoa", "1"}}), "txt", ""},
                     RunCase{"Totals", July({{"pModelo", "2"}}), "pdf", ""},
+                    RunCase{"Workbook", July({}), "xlsx", ""},
+                    RunCase{"Csv", July({{"pQuebra", "2"}}), "csv", ""},
                     RunCase{"InvalidDate",
                             {{"pDataInicial", "31/02/2026"}, {"pDataFinal", "31/07/2026"}},
                             "pdf",
