@@ -1,7 +1,6 @@
 #include "platform/render/pdf/pdf_renderer.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "platform/render/pdf/pdf_syntax.h"
 #include "platform/render/run_text.h"
 #include "platform/rtl/fault_injection.h"
+#include "platform/rtl/source_date.h"
 
 namespace {
 
@@ -63,16 +63,12 @@ Fonts LoadFonts(const Document& document) {
 
 // The creation date: SOURCE_DATE_EPOCH when set, so that output can be reproduced, else now.
 std::string CreationDate() {
-  std::time_t seconds = std::time(nullptr);
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr) {
-    char* end = nullptr;
-    const long long value = std::strtoll(epoch, &end, 10);
-    if (end != epoch && *end == '\0') seconds = static_cast<std::time_t>(value);
-  }
+  const std::time_t seconds = SourceDateEpoch().value_or(std::time(nullptr));
   std::tm utc{};
   char date[32] = "D:19700101000000Z";
-  if (gmtime_r(&seconds, &utc) != nullptr)
+  if (gmtime_r(&seconds, &utc) != nullptr) {
     std::strftime(date, sizeof date, "D:%Y%m%d%H%M%SZ", &utc);
+  }
   return date;
 }
 
