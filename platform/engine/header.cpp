@@ -48,35 +48,38 @@ struct HeaderRun {
 }  // namespace
 
 struct TzCabecalhoRelatorio::Impl {
-  // Adds one header line of runs at the cursor of the current page.
-  void Line(int height, const std::vector<HeaderRun>& runs) const;
+  // Adds one header line of runs at the cursor of the current page and returns its top.
+  int Line(int height, const std::vector<HeaderRun>& runs) const;
 
   TzrwReport* Rep;
+  bool Individual = false;  // each company's pages are numbered on their own
   std::string EstabSelection;
   std::string IssuedAt;
   std::string CompanyName;
   std::string CompanyRegistration;
 };
 
-void TzCabecalhoRelatorio::Impl::Line(int height, const std::vector<HeaderRun>& runs) const {
+int TzCabecalhoRelatorio::Impl::Line(int height, const std::vector<HeaderRun>& runs) const {
   TzrwReport::Impl& report = Rep->Internals();
   const int y = report.paginator.Place(height);
   Page& page = report.CurrentPage();
   page.AddLine(y, height);
   for (const HeaderRun& run : runs)
     page.AddRun(run.X, run.Width, run.Alignment, run.Font, run.Text);
+  return y;
 }
 
-// Of the arguments only the report and the establishment selection shape this header; the
-// others are accepted as the plug-in passes them.
-TzCabecalhoRelatorio::TzCabecalhoRelatorio(TzrwReport* rep, bool, bool, bool, bool, bool,
-                                           const std::vector<int>&, int, int, int,
+// Of the arguments only the report, the individual printing and the establishment selection
+// shape this header; the others are accepted as the plug-in passes them.
+TzCabecalhoRelatorio::TzCabecalhoRelatorio(TzrwReport* rep, bool, bool, bool impIndividual, bool,
+                                           bool, const std::vector<int>&, int, int, int,
                                            const std::string& estabSelection, const std::string&,
                                            bool)
     : impl_(std::make_unique<Impl>()) {
   fault::Checkpoint("TzCabecalhoRelatorio.Create");
   if (rep == nullptr) throw Exception("Cabeçalho sem relatório.");
   impl_->Rep = rep;
+  impl_->Individual = impIndividual;
   impl_->EstabSelection = estabSelection;
   impl_->IssuedAt = TimeOfIssue();
 }
@@ -96,8 +99,10 @@ void TzCabecalhoRelatorio::Executar(int32_t company) {
   const auto kind = static_cast<TzTipoInscrFederal>(row->FieldByName("TIPOINSCR").AsInteger() - 1);
   impl_->CompanyRegistration =
       FormatarInscrFederal(kind, row->FieldByName("INSCRFEDERAL").AsString(), true);
-  // The header names the company: a new company never continues another one's page.
+  // The header names the company: a new company never continues another one's page. With
+  // individual printing its pages are numbered as a report of its own.
   report.paginator.EndPage();
+  if (impl_->Individual) report.StartNumberingGroup();
 }
 
 void TzCabecalhoRelatorio::ImpressaoCabecalho() {
@@ -109,7 +114,8 @@ void TzCabecalhoRelatorio::ImpressaoCabecalho() {
   const int left = static_cast<int>(layout.MarginLeft);
   const int width = static_cast<int>(layout.PageWidth - layout.MarginRight) - left;
   const int third = width / 3;
-  const std::string page = "Página " + std::to_string(report.paginator.PageCount()) + " de {PAGES}";
+  const std::string page =
+      "Página " + std::to_string(report.CurrentPage().NumberInGroup()) + " de {PAGES}";
   const std::string estab = impl_->EstabSelection.empty() ? "todos" : impl_->EstabSelection;
   const Impl& header = *impl_;
 
@@ -122,13 +128,17 @@ void TzCabecalhoRelatorio::ImpressaoCabecalho() {
        {left + width - 120, 120, Align::kRight, style.Font, "Emissão: " + header.IssuedAt}});
   header.Line(style.TitleHeight,
               {{left, width, Align::kCenter, style.TitleFont, "Relação de Impostos Retidos"}});
-  header.Line(style.LineHeight, {{left, third, Align::kLeft, style.Font,
-                                  "Período: " + PeriodDate(report.ParamText("pDataInicial")) +
-                                      " a " + PeriodDate(report.ParamText("pDataFinal"))},
-                                 {left + third, third, Align::kCenter, style.Font,
-                                  "Quebra: " + std::string(report.FieldText("RModelo"))},
-                                 {left + 2 * third, width - 2 * third, Align::kRight, style.Font,
-                                  "Tipo: " + std::string(report.FieldText("RTipo"))}});
+  const int periodY =
+      header.Line(style.LineHeight, {{left, third, Align::kLeft, style.Font,
+                                      "Período: " + PeriodDate(report.ParamText("pDataInicial")) +
+                                          " a " + PeriodDate(report.ParamText("pDataFinal"))},
+                                     {left + third, third, Align::kCenter, style.Font,
+                                      "Quebra: " + std::string(report.FieldText("RModelo"))}});
+  // The movement type is that of the page's content, which the page may not show yet: a pass
+  // that printed nothing of substance does not end its page, and the next one goes on there.
+  report.DeferRun({periodY, style.LineHeight, left + 2 * third, width - 2 * third, Align::kRight,
+                   style.Font, "Tipo: ", report.fieldIndex.Find("RTipo"),
+                   std::string(report.FieldText("RTipo")), false});
   header.Line(style.LineHeight,
               {{left, width, Align::kLeft, style.Font, "Estabelecimentos: " + estab}});
   report.DrawSection(report.Section(1));

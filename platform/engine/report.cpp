@@ -124,34 +124,99 @@ void TzrwReport::Impl::StartPage() {
 
 void TzrwReport::Impl::OpenPage() {
   paginator.OpenPage();
+  FinishPage();
   // A finished page keeps no spare room: a long report holds tens of thousands of them.
   if (!document.Pages.empty()) document.Pages.back().Compact();
-  document.Pages.emplace_back();
+  std::vector<uint32_t>& groups = document.GroupPageCounts;
+  if (groups.empty() || newNumberingGroup) groups.push_back(0);
+  newNumberingGroup = false;
+  document.Pages.emplace_back().SetNumbering(static_cast<uint32_t>(groups.size() - 1),
+                                             ++groups.back());
   if (trace != nullptr) {
     trace->Write({{"ev", "pageheader"}, {"page", paginator.PageCount()}});
   }
 }
 
 void TzrwReport::Impl::DrawSection(const LayoutSection& section) {
+  const bool content = CollectItems(section);
+  if (content && !inPageHeader) SettleDeferredRun(true);
   const int y = paginator.Place(section.Height);
   Page& page = CurrentPage();
   page.AddLine(y, section.Height, section.RuleAbove);
+  for (const DrawnItem& item : drawnItems) {
+    const int width = item.Spills ? SpillWidth(item) : item.Width;
+    page.AddRun(item.X, width, item.Alignment, item.Font, item.Text, item.Fit);
+  }
+  if (section.RuleBelow) page.AddLine(y + section.Height, 0, true);
+}
+
+namespace {
+
+bool IsBlank(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) > ' ') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TzrwReport::Impl::CollectItems(const LayoutSection& section) {
+  drawnItems.clear();
+  bool content = false;
   for (const LayoutItem& item : section.Items) {
     if (item.ItemKind == LayoutItem::Kind::kLabel) {
       const TzrwLabel::Impl& label = labels[static_cast<size_t>(item.Label)]->State;
-      if (!label.Visible) continue;
-      page.AddRun(label.Left, label.Definition->Width, label.Flag ? Align::kRight : Align::kLeft,
-                  label.Definition->Font, label.Caption);
+      if (!label.Visible || label.Caption.empty()) continue;
+      drawnItems.push_back({label.Left, label.Definition->Width,
+                            label.Flag ? Align::kRight : Align::kLeft, label.Definition->Font,
+                            Overflow::kEllipsis, false, label.Caption});
       continue;
     }
-    const int x = item.Label < 0 ? item.X : labels[static_cast<size_t>(item.Label)]->State.Left;
     if (item.Once && !TakeFresh(item.Field)) continue;
-    const std::string& text = item.ItemKind == LayoutItem::Kind::kField
-                                  ? fieldValues[static_cast<size_t>(item.Field)]
-                                  : item.Text;
-    page.AddRun(x, item.Width, item.Alignment, item.Font, text);
+    const bool field = item.ItemKind == LayoutItem::Kind::kField;
+    const std::string& text = field ? fieldValues[static_cast<size_t>(item.Field)] : item.Text;
+    if (text.empty()) continue;
+    const int x = item.Label < 0 ? item.X : labels[static_cast<size_t>(item.Label)]->State.Left;
+    const bool spills = field && item.Fit == Overflow::kEllipsis && item.Alignment == Align::kLeft;
+    drawnItems.push_back({x, item.Width, item.Alignment, item.Font, item.Fit, spills, text});
+    content = content || (field && !IsBlank(text));
   }
-  if (section.RuleBelow) page.AddLine(y + section.Height, 0, true);
+  return content;
+}
+
+int TzrwReport::Impl::SpillWidth(const DrawnItem& item) const {
+  double limit = layout.PageWidth - layout.MarginRight;
+  for (const DrawnItem& other : drawnItems) {
+    if (other.X > item.X && other.X - layout.TextCellWidth < limit) {
+      limit = other.X - layout.TextCellWidth;
+    }
+  }
+  return std::max(item.Width, static_cast<int>(limit) - item.X);
+}
+
+void TzrwReport::Impl::DeferRun(DeferredRun run) {
+  deferredRun = std::move(run);
+  deferredRun.Pending = true;
+}
+
+void TzrwReport::Impl::SettleDeferredRun(bool content) {
+  DeferredRun& run = deferredRun;
+  if (!run.Pending) return;
+  run.Pending = false;
+  std::string text = run.Prefix;
+  if (!content) {
+    text += run.Fallback;
+  } else if (run.Field >= 0) {
+    text += fieldValues[static_cast<size_t>(run.Field)];
+  }
+  Page& page = CurrentPage();
+  page.AddLine(run.Y, run.Height);
+  page.AddRun(run.X, run.Width, run.Alignment, run.Font, text);
+}
+
+void TzrwReport::Impl::FinishPage() {
+  if (!document.Pages.empty()) SettleDeferredRun(false);
 }
 
 // A "once" item shows its field only on the first section printed after the field was set.
@@ -168,6 +233,9 @@ void TzrwReport::Impl::ResetRun() {
   std::fill(fieldFresh.begin(), fieldFresh.end(), 0);
   for (const auto& label : labels) label->State.Reset();
   document.Pages.clear();
+  document.GroupPageCounts.clear();
+  deferredRun.Pending = false;
+  newNumberingGroup = false;
   paginator.Reset();
   printedSections = 0;
 }

@@ -87,6 +87,33 @@ struct TzpqPowerParam::Impl {
   void Reset();
 };
 
+// An item of a section as it is drawn on one line: its box and its text.
+struct DrawnItem {
+  int X = 0;
+  int Width = 0;
+  Align Alignment = Align::kLeft;
+  uint8_t Font = 0;
+  Overflow Fit = Overflow::kEllipsis;
+  bool Spills = false;  // a left-aligned text field: may run on over empty items to its right
+  std::string_view Text;
+};
+
+// A run of the page header whose text waits for the page's content: the prefix and the value a
+// report field has when the first section with content is drawn on the page, or, on a page
+// without content, the value it had when the header was drawn.
+struct DeferredRun {
+  int Y = 0;
+  int Height = 0;
+  int X = 0;
+  int Width = 0;
+  Align Alignment = Align::kLeft;
+  uint8_t Font = 0;
+  std::string Prefix;
+  int Field = -1;  // -1: the layout has no such field; it shows as empty
+  std::string Fallback;
+  bool Pending = false;
+};
+
 struct TzrwReport::Impl {
   Impl(TzrwReport& self, const std::string& layoutPath);
 
@@ -111,8 +138,23 @@ struct TzrwReport::Impl {
   // Lays out a section's items at the cursor of the current page.
   // REQUIRES: a page is open.
   void DrawSection(const LayoutSection& section);
+  // Fills drawnItems with what the section shows now; true when it has content: a report field
+  // with a text that is not blank.
+  bool CollectItems(const LayoutSection& section);
+  // The width of a spilling item: up to the next item to its right that shows something, a
+  // text cell short of it, or the body's right edge.
+  int SpillWidth(const DrawnItem& item) const;
   bool TakeFresh(int field);
   Page& CurrentPage() { return document.Pages.back(); }
+  // Holds a header run until the page shows content (DeferredRun). REQUIRES: a page is open.
+  void DeferRun(DeferredRun run);
+  // Adds the held run to the current page: with the field's current value when the page now
+  // shows content, else with the fallback.
+  void SettleDeferredRun(bool content);
+  // Completes the current page: a run still held gets its fallback. Call when the run ends.
+  void FinishPage();
+  // The next page opened starts a page numbering group of its own.
+  void StartNumberingGroup() { newNumberingGroup = true; }
 
   // --- Run ---
   // Clears pages, field values and label writes for a new run.
@@ -130,6 +172,9 @@ struct TzrwReport::Impl {
   TzpqPowerParam::Impl params;
   TzpqPowerParam paramsFace{&params};
   std::vector<const LayoutSection*> sections;  // by section number; nullptr where none
+  std::vector<DrawnItem> drawnItems;           // of the section being drawn
+  DeferredRun deferredRun;
+  bool newNumberingGroup = false;
   Document document;
   Paginator paginator;
   TPrintSectionEvent onPrintSection;

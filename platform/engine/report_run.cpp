@@ -52,6 +52,7 @@ void ReportRun::Begin() {
 }
 
 void ReportRun::End() {
+  impl_->Report.FinishPage();
   impl_->Detach();
   if (!impl_->Recorder) return;
   impl_->Recorder->Write({{"ev", "end"}});

@@ -11,7 +11,10 @@
 // never breaks a line or a page of the output.
 class RunText {
  public:
-  explicit RunText(std::string pageCount) : pageCount_(std::move(pageCount)) {}
+  explicit RunText(std::string pageCount = std::string()) : pageCount_(std::move(pageCount)) {}
+
+  // The page count that "{PAGES}" stands for from now on.
+  void SetPageCount(size_t pageCount) { pageCount_ = std::to_string(pageCount); }
 
   // The drawable form of text: text itself when it needs no change, else a view of an internal
   // buffer that stays valid until the next call.

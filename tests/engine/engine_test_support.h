@@ -21,5 +21,6 @@ std::unique_ptr<TzrwReport> MakeReport(const std::string& layoutPath);
 // The pages the report laid out so far.
 const std::vector<Page>& PagesOf(TzrwReport& report);
 
-// The texts of a page's runs, line by line, runs separated by "|".
+// The texts of a page's runs, line by line from the top, runs separated by "|"; lines of the same
+// place and height (a header run added when the page's content came) read as one.
 std::vector<std::string> PageTexts(const Page& page);

@@ -69,6 +69,8 @@ class PageDrawer {
   void DrawRun(const Line& line, const TextRun& run, std::string_view text);
   bool Shape(FontFace& face, std::string_view text);
   void DrawShaped(const TextRun& run, std::string_view text, double baseline);
+  void Elide(const FontFace& face, const TextRun& run);
+  void DrawShrunk(const TextRun& run, double baseline);
   void ShowBatches();
   FontFace& Face(uint8_t index);
 
@@ -88,7 +90,6 @@ class PageDrawer {
 PageDrawer::PageDrawer(const Document& document, cairo_t* cr)
     : document_(document),
       cr_(cr),
-      runText_(std::to_string(document.Pages.size())),
       fontMap_(pango_cairo_font_map_new()),
       context_(pango_font_map_create_context(fontMap_.get())) {
   pango_cairo_update_context(cr_, context_.get());
@@ -109,6 +110,7 @@ FontFace& PageDrawer::Face(uint8_t index) {
 }
 
 void PageDrawer::Draw(const Page& page) {
+  runText_.SetPageCount(document_.PageCountOf(page));
   for (const Line& line : page.Lines()) DrawLine(page, line);
   ShowBatches();
   DrawRules(page);
@@ -144,17 +146,12 @@ void PageDrawer::DrawRun(const Line& line, const TextRun& run, std::string_view 
   }
   double x = run.X;
   if (shapedWidth_ > run.Width) {
-    // Elide: keep the glyphs that fit before the ellipsis.
-    const GlyphInfo& ellipsis = face.Ellipsis();
-    if (ellipsis.Advance > run.Width) return;  // not even the ellipsis fits
-    const auto glyphEnd = [&](size_t i) {
-      return i + 1 < shaped_.size() ? shaped_[i + 1].x : shapedWidth_;
-    };
-    size_t kept = 0;
-    while (kept < shaped_.size() && glyphEnd(kept) + ellipsis.Advance <= run.Width) ++kept;
-    const double ellipsisX = kept < shaped_.size() ? shaped_[kept].x : shapedWidth_;
-    shaped_.resize(kept);
-    shaped_.push_back({ellipsis.Index, ellipsisX, 0});
+    if (run.Fit == Overflow::kNumber) {
+      DrawShrunk(run, baseline);
+      return;
+    }
+    Elide(face, run);
+    if (shaped_.empty()) return;
   } else if (run.Alignment == Align::kRight) {
     x += run.Width - shapedWidth_;
   } else if (run.Alignment == Align::kCenter) {
@@ -162,6 +159,34 @@ void PageDrawer::DrawRun(const Line& line, const TextRun& run, std::string_view 
   }
   auto& batch = batches_[run.Font];
   for (const cairo_glyph_t& g : shaped_) batch.push_back({g.index, x + g.x, baseline});
+}
+
+// Keeps the glyphs that fit before an ellipsis, and the ellipsis; none when not even it fits.
+void PageDrawer::Elide(const FontFace& face, const TextRun& run) {
+  const GlyphInfo& ellipsis = face.Ellipsis();
+  if (ellipsis.Advance > run.Width) {
+    shaped_.clear();
+    return;
+  }
+  const auto glyphEnd = [&](size_t i) {
+    return i + 1 < shaped_.size() ? shaped_[i + 1].x : shapedWidth_;
+  };
+  size_t kept = 0;
+  while (kept < shaped_.size() && glyphEnd(kept) + ellipsis.Advance <= run.Width) ++kept;
+  const double ellipsisX = kept < shaped_.size() ? shaped_[kept].x : shapedWidth_;
+  shaped_.resize(kept);
+  shaped_.push_back({ellipsis.Index, ellipsisX, 0});
+}
+
+// A number wider than its box, set whole in the size that fills the box, on the line's baseline.
+void PageDrawer::DrawShrunk(const TextRun& run, double baseline) {
+  const double scale = run.Width / shapedWidth_;
+  cairo_save(cr_);
+  cairo_translate(cr_, run.X, baseline);
+  cairo_scale(cr_, scale, scale);
+  cairo_set_scaled_font(cr_, faces_[run.Font].ScaledFont());
+  cairo_show_glyphs(cr_, shaped_.data(), static_cast<int>(shaped_.size()));
+  cairo_restore(cr_);
 }
 
 // Lays the text out from x = 0 with the face's glyph table; false when some character needs
@@ -182,14 +207,32 @@ bool PageDrawer::Shape(FontFace& face, std::string_view text) {
 void PageDrawer::DrawShaped(const TextRun& run, std::string_view text, double baseline) {
   PangoLayout* layout = layout_.get();
   pango_layout_set_font_description(layout, Face(run.Font).Description());
-  pango_layout_set_width(layout, run.Width * PANGO_SCALE);
   pango_layout_set_alignment(layout, run.Alignment == Align::kRight    ? PANGO_ALIGN_RIGHT
                                      : run.Alignment == Align::kCenter ? PANGO_ALIGN_CENTER
                                                                        : PANGO_ALIGN_LEFT);
   pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  double x = run.X;
+  double scale = 1;
+  if (run.Fit == Overflow::kNumber) {
+    // Laid out whole and placed by hand: one wider than its box is set smaller, never elided.
+    pango_layout_set_width(layout, -1);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    const double width = logical.width / double{PANGO_SCALE};
+    if (width > run.Width) scale = run.Width / width;
+    const double room = run.Width - width * scale;
+    if (run.Alignment == Align::kRight) x += room;
+    if (run.Alignment == Align::kCenter) x += room / 2;
+  } else {
+    pango_layout_set_width(layout, run.Width * PANGO_SCALE);
+  }
   const double layoutBaseline = pango_layout_get_baseline(layout) / double{PANGO_SCALE};
-  cairo_move_to(cr_, run.X, baseline - layoutBaseline);
+  cairo_save(cr_);
+  cairo_translate(cr_, x, baseline);
+  cairo_scale(cr_, scale, scale);
+  cairo_move_to(cr_, 0, -layoutBaseline);
   pango_cairo_show_layout(cr_, layout);
+  cairo_restore(cr_);
   cairo_new_path(cr_);
 }
 
