@@ -1,4 +1,4 @@
-#include "app/check_digits.h"
+#include "platform/sql/check_digits.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CheckDigitCase{"CnpjHeadOffice", true, "112223330001", "11222333000181"},
                     CheckDigitCase{"CnpjZeroRoot", true, "000000000001", "00000000000191"},
                     CheckDigitCase{"CnpjBranch", true, "112223330002", "11222333000262"},
+                    CheckDigitCase{"CnpjAlphanumeric", true, "12ABC34501DE", "12ABC34501DE35"},
                     CheckDigitCase{"Cpf", false, "111444777", "11144477735"},
                     CheckDigitCase{"CpfRemainderBelowTwo", false, "529982247", "52998224725"}),
     [](const testing::TestParamInfo<CheckDigitCase>& info) { return info.param.Name; });
