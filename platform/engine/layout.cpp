@@ -263,7 +263,7 @@ class LayoutReader {
   Overflow FitOf(const std::string& kind, const std::string& where) const {
     if (kind == "text") return Overflow::kEllipsis;
     if (kind == "number") return Overflow::kNumber;
-    Fail(where + ": tipo desconhecido: " + kind);
+    Fail(where + ": \"kind\" deve ser \"number\" ou \"text\", não " + kind);
   }
 
   std::string NameOf(const Json& value, const std::string& where) const {

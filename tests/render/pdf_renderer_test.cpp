@@ -51,6 +51,30 @@ TEST(PdfRendering, TextReadsBackWithAccentsAndPageCount) {
   EXPECT_EQ(text.find("São João"), std::string::npos) << "the narrow box must elide the name";
 }
 
+// A number too wide for its box is set smaller and reads back whole, one that needs full shaping
+// too; a text in the same box is elided.
+TEST(PdfRendering, ANumberTooWideIsShrunkNeverCut) {
+  Document document = SmallDocument();
+  Page& page = document.Pages.emplace_back();
+  page.AddLine(28, 12);
+  page.AddRun(28, 40, Align::kRight, 0, "-12.345.678.901.234,56", Overflow::kNumber);
+  page.AddRun(100, 40, Align::kLeft, 0, "Construtora São João Ltda");
+  page.AddRun(200, 30, Align::kRight, 0, "1\xCC\x81.234.567,89", Overflow::kNumber);
+  page.AddRun(300, 60, Align::kRight, 0, "98.765,43", Overflow::kNumber);
+  TempFolder dir;
+  const std::string pdf = (dir / "numbers.pdf").string();
+  MakeRenderer(OutputFormat::kPdf)->Render(document, pdf);
+  EXPECT_EQ(PdfFaults(pdf), "");
+  const std::string text = PdfText(pdf);
+  for (const char* expected : {"-12.345.678.901.234,56", "234.567,89", "98.765,43", "Constr"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing from:\n" << text;
+  }
+  EXPECT_EQ(text.find("São João"), std::string::npos) << text;
+  // One ellipsis only: the name's.
+  EXPECT_EQ(text.find("\xE2\x80\xA6"), text.rfind("\xE2\x80\xA6")) << text;
+  EXPECT_LT(text.find("Constr"), text.find("\xE2\x80\xA6")) << text;
+}
+
 TEST(PdfRendering, TextsNeedingFullShapingStillDraw) {
   Document document = SmallDocument();
   Page& page = document.Pages.emplace_back();
