@@ -1,5 +1,6 @@
 // The report engine: report fields, labels, sections and the pages they fill.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "host/report.h"
@@ -41,7 +42,9 @@ TzrwReport::Impl::Impl(TzrwReport& report, const std::string& layoutPath)
       fieldIndex(layout.Fields),
       labelIndex(NamesOf(layout.Labels)),
       paginator(static_cast<int>(layout.MarginTop),
-                static_cast<int>(layout.PageHeight - layout.MarginBottom)) {
+                static_cast<int>(layout.PageHeight - layout.MarginBottom)),
+      spillLimit(static_cast<int>(layout.PageWidth - layout.MarginRight)),
+      spillGap(static_cast<int>(std::ceil(layout.TextCellWidth))) {
   for (const LayoutLabel& label : layout.Labels)
     labels.push_back(std::make_unique<LabelSlot>(label));
   params.Index = NameIndex(NamesOf(layout.Parameters));
@@ -186,13 +189,11 @@ bool TzrwReport::Impl::CollectItems(const LayoutSection& section) {
 }
 
 int TzrwReport::Impl::SpillWidth(const DrawnItem& item) const {
-  double limit = layout.PageWidth - layout.MarginRight;
+  int limit = spillLimit;
   for (const DrawnItem& other : drawnItems) {
-    if (other.X > item.X && other.X - layout.TextCellWidth < limit) {
-      limit = other.X - layout.TextCellWidth;
-    }
+    if (other.X > item.X && other.X - spillGap < limit) limit = other.X - spillGap;
   }
-  return std::max(item.Width, static_cast<int>(limit) - item.X);
+  return std::max(item.Width, limit - item.X);
 }
 
 void TzrwReport::Impl::DeferRun(DeferredRun run) {

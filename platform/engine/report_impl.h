@@ -177,6 +177,8 @@ struct TzrwReport::Impl {
   bool newNumberingGroup = false;
   Document document;
   Paginator paginator;
+  int spillLimit;  // the body's right edge
+  int spillGap;    // room a spilling text leaves before the next item: a text cell, rounded up
   TPrintSectionEvent onPrintSection;
   Trace* trace = nullptr;  // set by the run while it records; nullptr costs one test per call
   std::function<void(int, int)> progress;
