@@ -28,4 +28,21 @@ INSTANTIATE_TEST_SUITE_P(
                     CheckDigitCase{"CpfRemainderBelowTwo", false, "529982247", "52998224725"}),
     [](const testing::TestParamInfo<CheckDigitCase>& info) { return info.param.Name; });
 
+struct ValidityCase {
+  const char* Number;
+  bool Valid;
+};
+
+TEST(CheckDigits, TellsACnpjFromANumberThatIsNot) {
+  for (const ValidityCase& c : {ValidityCase{"11222333000181", true},
+                                {"12ABC34501DE35", true},
+                                {"11222333000182", false},
+                                {"12ABC34501DE53", false},
+                                {"12abc34501de35", false},
+                                {"12ABC34501DE3", false},
+                                {"12ABC-34501DE35", false}}) {
+    EXPECT_EQ(IsValidCnpj(c.Number), c.Valid) << c.Number;
+  }
+}
+
 }  // namespace
