@@ -43,6 +43,13 @@ inline char32_t NextCodePoint(std::string_view text, size_t& pos) {
   return cp;
 }
 
+// Where a shortened text ends: keep is the byte length that would fit before the "…"; when that
+// cuts a word holding a digit (a number, a date, a registration), the word goes as a whole, so that
+// a text never shows part of a number; blanks before the "…" go too. Returns the byte length to
+// keep.
+// REQUIRES: text is well-formed UTF-8 and keep falls on a code point boundary.
+size_t ElisionEnd(std::string_view text, size_t keep);
+
 // The number of code points of well-formed UTF-8 text.
 inline size_t CodePointCount(std::string_view text) {
   size_t count = 0;

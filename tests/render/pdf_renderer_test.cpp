@@ -51,8 +51,14 @@ TEST(PdfRendering, TextReadsBackWithAccentsAndPageCount) {
   EXPECT_EQ(text.find("São João"), std::string::npos) << "the narrow box must elide the name";
 }
 
+size_t Count(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
 // A number too wide for its box is set smaller and reads back whole, one that needs full shaping
-// too; a text in the same box is elided.
+// too; a text in the same box is elided, and never inside a number.
 TEST(PdfRendering, ANumberTooWideIsShrunkNeverCut) {
   Document document = SmallDocument();
   Page& page = document.Pages.emplace_back();
@@ -61,6 +67,8 @@ TEST(PdfRendering, ANumberTooWideIsShrunkNeverCut) {
   page.AddRun(100, 40, Align::kLeft, 0, "Construtora São João Ltda");
   page.AddRun(200, 30, Align::kRight, 0, "1\xCC\x81.234.567,89", Overflow::kNumber);
   page.AddRun(300, 60, Align::kRight, 0, "98.765,43", Overflow::kNumber);
+  page.AddLine(40, 12);
+  page.AddRun(28, 60, Align::kLeft, 0, "Valor: 1.234,56 em 03/07");
   TempFolder dir;
   const std::string pdf = (dir / "numbers.pdf").string();
   MakeRenderer(OutputFormat::kPdf)->Render(document, pdf);
@@ -70,9 +78,10 @@ TEST(PdfRendering, ANumberTooWideIsShrunkNeverCut) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing from:\n" << text;
   }
   EXPECT_EQ(text.find("São João"), std::string::npos) << text;
-  // One ellipsis only: the name's.
-  EXPECT_EQ(text.find("\xE2\x80\xA6"), text.rfind("\xE2\x80\xA6")) << text;
   EXPECT_LT(text.find("Constr"), text.find("\xE2\x80\xA6")) << text;
+  // A shortened text drops a number it cannot show whole.
+  EXPECT_NE(text.find("Valor:\xE2\x80\xA6"), std::string::npos) << text;
+  EXPECT_EQ(Count(text, "\xE2\x80\xA6"), 2u) << text;
 }
 
 TEST(PdfRendering, TextsNeedingFullShapingStillDraw) {

@@ -46,6 +46,14 @@ const std::vector<TextCase> kCases = {
        p.AddRun(Col(6), 21, Align::kRight, 0, "Período");
      },
      "Rela… Perí…\n"},
+    {"ElidesAWordWithADigitAsAWhole",
+     [](Document& d) {
+       Page& p = NewPage(d);
+       p.AddLine(0, 10);
+       p.AddRun(Col(0), kTenCells + 8, Align::kLeft, 0, "Valor: 1.234,56 em 03/07");
+       p.AddRun(Col(13), kTenCells, Align::kLeft, 0, "Serviços gerais");
+     },
+     "Valor:…      Serviços…\n"},
     {"FillsANumberTooWideWithHashes",
      [](Document& d) {
        Page& p = NewPage(d);
@@ -65,7 +73,7 @@ const std::vector<TextCase> kCases = {
        second.AddLine(10, 10);
        second.AddRun(Col(0), kTenCells * 2, Align::kLeft, 0, "Página 2 de {PAGES}");
      },
-     "  Página 1 …\n\n\nEspécie\n\f\nPágina 2 de 2\n"},
+     "  Página 1…\n\n\nEspécie\n\f\nPágina 2 de 2\n"},
     {"DrawsRulesOnFreeRowsOnly",
      [](Document& d) {
        d.PageWidth = 28 + 4.2 * 12 + 28;

@@ -69,7 +69,7 @@ class PageDrawer {
   void DrawRun(const Line& line, const TextRun& run, std::string_view text);
   bool Shape(FontFace& face, std::string_view text);
   void DrawShaped(const TextRun& run, std::string_view text, double baseline);
-  void Elide(const FontFace& face, const TextRun& run);
+  void Elide(const FontFace& face, const TextRun& run, std::string_view text);
   void DrawShrunk(const TextRun& run, double baseline);
   void ShowBatches();
   FontFace& Face(uint8_t index);
@@ -150,7 +150,7 @@ void PageDrawer::DrawRun(const Line& line, const TextRun& run, std::string_view 
       DrawShrunk(run, baseline);
       return;
     }
-    Elide(face, run);
+    Elide(face, run, text);
     if (shaped_.empty()) return;
   } else if (run.Alignment == Align::kRight) {
     x += run.Width - shapedWidth_;
@@ -161,8 +161,9 @@ void PageDrawer::DrawRun(const Line& line, const TextRun& run, std::string_view 
   for (const cairo_glyph_t& g : shaped_) batch.push_back({g.index, x + g.x, baseline});
 }
 
-// Keeps the glyphs that fit before an ellipsis, and the ellipsis; none when not even it fits.
-void PageDrawer::Elide(const FontFace& face, const TextRun& run) {
+// Keeps the glyphs that fit before an ellipsis, but no part of a number, and the ellipsis; none
+// when not even it fits. The glyphs are the text's code points, one each.
+void PageDrawer::Elide(const FontFace& face, const TextRun& run, std::string_view text) {
   const GlyphInfo& ellipsis = face.Ellipsis();
   if (ellipsis.Advance > run.Width) {
     shaped_.clear();
@@ -173,6 +174,7 @@ void PageDrawer::Elide(const FontFace& face, const TextRun& run) {
   };
   size_t kept = 0;
   while (kept < shaped_.size() && glyphEnd(kept) + ellipsis.Advance <= run.Width) ++kept;
+  kept = CodePointCount(text.substr(0, ElisionEnd(text, PrefixBytes(text, kept))));
   const double ellipsisX = kept < shaped_.size() ? shaped_[kept].x : shapedWidth_;
   shaped_.resize(kept);
   shaped_.push_back({ellipsis.Index, ellipsisX, 0});

@@ -121,7 +121,7 @@ void PageWriter::Place(const Page& page, const Line& line) {
     int length = static_cast<int>(CodePointCount(text));
     if (length > box) {
       text = Fitted(run, text, box);
-      length = box;
+      length = static_cast<int>(CodePointCount(text));
     }
     int column = first;
     if (run.Alignment == Align::kRight) column += box - length;
@@ -132,13 +132,14 @@ void PageWriter::Place(const Page& page, const Line& line) {
 }
 
 // A text too long for its box of that many cells: a number becomes a box of '#', visibly not a
-// value; another text keeps what fits before a closing "…".
+// value; another text keeps what fits before a closing "…", never part of a number in it.
 std::string_view PageWriter::Fitted(const TextRun& run, std::string_view text, int box) {
   fitted_.clear();
   if (run.Fit == Overflow::kNumber) {
     fitted_.assign(static_cast<size_t>(box), '#');
   } else {
-    fitted_.assign(text.substr(0, PrefixBytes(text, static_cast<size_t>(box - 1))));
+    fitted_.assign(
+        text.substr(0, ElisionEnd(text, PrefixBytes(text, static_cast<size_t>(box - 1)))));
     fitted_ += "\xE2\x80\xA6";  // U+2026
   }
   return fitted_;
