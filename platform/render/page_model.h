@@ -13,8 +13,9 @@
 enum class Align : uint8_t { kLeft, kRight, kCenter };
 
 // What a renderer does with a text wider than its box. A text may be shortened, its end replaced
-// by "…"; a number (an amount, a rate, a date, a document or registration number) is never shown
-// in part: the PDF sets it in a smaller size that fits, the plain text fills the box with '#'.
+// by "…" (never inside a word that holds a digit); a number (an amount, a rate, a date, a document
+// or registration number) is never shown in part: the PDF sets it whole in the smaller size that
+// fills the box, the plain text fills the box with '#'.
 enum class Overflow : uint8_t { kEllipsis, kNumber };
 
 struct HOST_API FontSpec {
@@ -26,7 +27,7 @@ struct HOST_API FontSpec {
 // One piece of text on a line, as the renderers read it. The text lives in the page's buffer.
 struct TextRun {
   int16_t X = 0;      // left edge of the box
-  int16_t Width = 0;  // box width; the text is aligned inside it and clipped to it
+  int16_t Width = 0;  // box width; the text is aligned inside it and fitted to it by Fit
   Align Alignment = Align::kLeft;
   uint8_t Font = 0;  // index into Document::Fonts
   Overflow Fit = Overflow::kEllipsis;
