@@ -33,6 +33,10 @@ const std::vector<Page>& PagesOf(TzrwReport& report) {
   return report.Internals().document.Pages;
 }
 
+const Document& DocumentOf(TzrwReport& report) {
+  return report.Internals().document;
+}
+
 std::vector<std::string> PageTexts(const Page& page) {
   const std::vector<Line>& lines = page.Lines();
   std::vector<size_t> order(lines.size());
