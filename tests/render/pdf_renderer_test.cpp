@@ -69,6 +69,8 @@ TEST(PdfRendering, ANumberTooWideIsShrunkNeverCut) {
   page.AddRun(300, 60, Align::kRight, 0, "98.765,43", Overflow::kNumber);
   page.AddLine(40, 12);
   page.AddRun(28, 60, Align::kLeft, 0, "Valor: 1.234,56 em 03/07");
+  page.AddLine(60, 12);
+  page.AddRun(28, 50, Align::kLeft, 0, "Cafe\xCC\x81 Ltda 12.345.678/0001");
   TempFolder dir;
   const std::string pdf = (dir / "numbers.pdf").string();
   MakeRenderer(OutputFormat::kPdf)->Render(document, pdf);
@@ -81,7 +83,9 @@ TEST(PdfRendering, ANumberTooWideIsShrunkNeverCut) {
   EXPECT_LT(text.find("Constr"), text.find("\xE2\x80\xA6")) << text;
   // A shortened text drops a number it cannot show whole.
   EXPECT_NE(text.find("Valor:\xE2\x80\xA6"), std::string::npos) << text;
-  EXPECT_EQ(Count(text, "\xE2\x80\xA6"), 2u) << text;
+  EXPECT_EQ(Count(text, "\xE2\x80\xA6"), 3u) << text;
+  const std::string shaped = text.substr(text.find("Caf"), text.find('\n', text.find("Caf")));
+  EXPECT_NE(shaped.find("Ltda\xE2\x80\xA6"), std::string::npos) << text;
 }
 
 TEST(PdfRendering, TextsNeedingFullShapingStillDraw) {
