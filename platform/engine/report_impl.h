@@ -16,6 +16,8 @@
 #include "platform/engine/paginator.h"
 #include "platform/engine/trace.h"
 #include "platform/render/page_model.h"
+#include "platform/render/section_sink.h"
+#include "platform/rtl/impl_access.h"
 
 // Which attributes of a label the plug-in wrote in the run (for the trace).
 enum LabelWrite : uint8_t {
@@ -87,6 +89,15 @@ struct TzpqPowerParam::Impl {
   void Reset();
 };
 
+// One run of text on a line that an engine source places itself (the standard header's lines).
+struct LineRun {
+  int X;
+  int Width;
+  Align Alignment;
+  uint8_t Font;
+  std::string Text;
+};
+
 // An item of a section as it is drawn on one line: its box and its text.
 struct DrawnItem {
   int X = 0;
@@ -104,20 +115,21 @@ struct DrawnItem {
 struct DeferredRun {
   int Y = 0;
   int Height = 0;
-  int X = 0;
-  int Width = 0;
-  Align Alignment = Align::kLeft;
-  uint8_t Font = 0;
-  std::string Prefix;
+  LineRun Run;     // its text is the prefix
   int Field = -1;  // -1: the layout has no such field; it shows as empty
   std::string Fallback;
   bool Pending = false;
 };
 
+// The state behind TzrwReport. Its fields belong to the engine's core (report.cpp: these verbs
+// and TzrwReport's own operations); the run, the standard header and the parameter screen go
+// through the verbs.
 struct TzrwReport::Impl {
+ public:
   Impl(TzrwReport& self, const std::string& layoutPath);
 
-  // --- Fields, labels, sections ---
+  // --- Layout: fields, labels, sections, parameters ---
+  const Layout& Definition() const { return layout_; }
   // REQUIRES nothing; raises naming the layout when the name or number is unknown.
   int FieldIndex(std::string_view name) const;
   LabelSlot& Label(std::string_view name) const;
@@ -126,63 +138,104 @@ struct TzrwReport::Impl {
   std::string_view FieldText(std::string_view name) const;
   // The current value of a parameter, empty when the screen has no such parameter.
   std::string ParamText(std::string_view name) const;
+  // The parameter screen's state and its public face.
+  TzpqPowerParam::Impl& Params() { return params_; }
+  const TzpqPowerParam::Impl& Params() const { return params_; }
+  TzpqPowerParam& ParamsFace() { return paramsFace_; }
 
   // --- Pages ---
   // Prints a section for the plug-in: a new page first when needed, the trace, the handler,
-  // then the section's items.
+  // then the section's items, then the attached sinks.
   void PrintSection(int number);
+  // Opens a page when none is open, without calling the handler (the standard header prints
+  // into the page the handler is starting).
+  void EnsurePage();
+  // The current page ends: the next section printed starts a new page.
+  void EndPage();
+  // The number of the current page within its numbering group, from 1; 0 before the first page.
+  int PageNumber() const;
+  // The next page opened starts a page numbering group of its own (a company printed as a report
+  // of its own).
+  void StartNumberingGroup() { newNumberingGroup_ = true; }
+  // Places a line of that height at the cursor of the current page, with its runs, and returns
+  // its top.
+  // REQUIRES: a page is open.
+  int PlaceLine(int height, const std::vector<LineRun>& runs);
+  // Holds a run of the line placed at y until the page shows content (DeferredRun): its text is
+  // then run.Text followed by the value of the report field.
+  // REQUIRES: a page is open.
+  void DeferRun(int y, int height, LineRun run, std::string_view field);
+  // Completes the current page: a run still held gets the value its field had when it was held.
+  // Call when the run ends.
+  void FinishPage();
+  // Lays out a section's items at the cursor of the current page; returns whether it drew a
+  // report field with a non-blank value.
+  // REQUIRES: a page is open.
+  bool DrawSection(const LayoutSection& section);
+
+  // --- Run ---
+  // Attaches a run: its trace (nullptr: not traced), its progress callback (may be empty) and
+  // the sinks fed with every printed section.
+  void AttachRun(Trace* trace, std::function<void(int, int)> progress,
+                 std::vector<SectionSink*> sinks);
+  // Detaches the run that attached that trace; the trace stays when another run attached its own.
+  void DetachRun(const Trace* trace);
+  // Whether a run records a trace now; build an event only then.
+  bool Tracing() const { return trace_ != nullptr; }
+  // Writes the event to the run's trace, if any.
+  void Record(const Trace::Event& event) const;
+  // Clears pages, field values and label writes for a new run.
+  void ResetRun();
+  // The pages laid out so far.
+  const Document& Output() const { return document_; }
+  long PrintedSections() const { return printedSections_; }
+
+ private:
+  friend class TzrwReport;
+
   // Opens the next page, records it and has the page-header handler print section 1.
   void StartPage();
   // Opens the next page without calling the handler.
   void OpenPage();
-  // Lays out a section's items at the cursor of the current page.
-  // REQUIRES: a page is open.
-  void DrawSection(const LayoutSection& section);
-  // Fills drawnItems with what the section shows now; true when it has content: a report field
+  // Hands the printed section to the attached sinks.
+  void FeedSinks(const LayoutSection& section, bool hasContent) const;
+  // Fills drawnItems_ with what the section shows now; true when it has content: a report field
   // with a text that is not blank.
   bool CollectItems(const LayoutSection& section);
   // The width of a spilling item: up to the next item to its right that shows something, a
   // text cell short of it, or the body's right edge.
   int SpillWidth(const DrawnItem& item) const;
-  bool TakeFresh(int field);
-  Page& CurrentPage() { return document.Pages.back(); }
-  // Holds a header run until the page shows content (DeferredRun). REQUIRES: a page is open.
-  void DeferRun(DeferredRun run);
-  // Adds the held run to the current page: with the field's current value when the page now
-  // shows content, else with the fallback.
+  // Adds the held run to the current page: with its field's current value when the page now
+  // shows content, else with the value it was held with.
   void SettleDeferredRun(bool content);
-  // Completes the current page: a run still held gets its fallback. Call when the run ends.
-  void FinishPage();
-  // The next page opened starts a page numbering group of its own.
-  void StartNumberingGroup() { newNumberingGroup = true; }
-
-  // --- Run ---
-  // Clears pages, field values and label writes for a new run.
-  void ResetRun();
+  bool TakeFresh(int field);
+  Page& CurrentPage() { return document_.Pages.back(); }
   void TracePrint(int number) const;
 
-  TzrwReport& self;
-  Layout layout;
-  std::vector<std::string> fieldValues;  // by field index
-  std::vector<uint8_t> fieldSet;         // whether the plug-in set the field in this run
-  std::vector<uint8_t> fieldFresh;       // set since a "once" item last showed it
-  NameIndex fieldIndex;
-  NameIndex labelIndex;
-  std::vector<std::unique_ptr<LabelSlot>> labels;  // layout order
-  TzpqPowerParam::Impl params;
-  TzpqPowerParam paramsFace{&params};
-  std::vector<const LayoutSection*> sections;  // by section number; nullptr where none
-  std::vector<DrawnItem> drawnItems;           // of the section being drawn
-  DeferredRun deferredRun;
-  bool newNumberingGroup = false;
-  Document document;
-  Paginator paginator;
-  int spillLimit;  // the body's right edge
-  int spillGap;    // room a spilling text leaves before the next item: a text cell, rounded up
-  TPrintSectionEvent onPrintSection;
-  Trace* trace = nullptr;  // set by the run while it records; nullptr costs one test per call
-  std::function<void(int, int)> progress;
-  TzClientDataSet companies;
-  long printedSections = 0;
-  bool inPageHeader = false;  // the handler is printing the page header now
+  TzrwReport& self_;
+  Layout layout_;
+  std::vector<std::string> fieldValues_;  // by field index
+  std::vector<uint8_t> fieldSet_;         // whether the plug-in set the field in this run
+  std::vector<uint8_t> fieldFresh_;       // set since a "once" item last showed it
+  NameIndex fieldIndex_;
+  NameIndex labelIndex_;
+  std::vector<std::unique_ptr<LabelSlot>> labels_;  // layout order
+  TzpqPowerParam::Impl params_;
+  TzpqPowerParam paramsFace_{&params_};
+  std::vector<const LayoutSection*> sections_;           // by section number; nullptr where none
+  std::vector<std::vector<std::string>> sectionFields_;  // by section number: fields it shows
+  std::vector<DrawnItem> drawnItems_;                    // of the section being drawn
+  DeferredRun deferredRun_;
+  bool newNumberingGroup_ = false;
+  Document document_;
+  Paginator paginator_;
+  int spillLimit_;  // the body's right edge
+  int spillGap_;    // room a spilling text leaves before the next item: a text cell, rounded up
+  TPrintSectionEvent onPrintSection_;
+  Trace* trace_ = nullptr;  // set by the run while it records; nullptr costs one test per call
+  std::function<void(int, int)> progress_;
+  std::vector<SectionSink*> sinks_;  // fed with every printed section while a run attaches them
+  TzClientDataSet companies_;
+  long printedSections_ = 0;
+  bool inPageHeader_ = false;  // the handler is printing the page header now
 };

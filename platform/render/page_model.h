@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "host/export.h"
-
 enum class Align : uint8_t { kLeft, kRight, kCenter };
 
 // What a renderer does with a text wider than its box. A text may be shortened, its end replaced
@@ -18,7 +16,7 @@ enum class Align : uint8_t { kLeft, kRight, kCenter };
 // fills the box, the plain text fills the box with '#'.
 enum class Overflow : uint8_t { kEllipsis, kNumber };
 
-struct HOST_API FontSpec {
+struct FontSpec {
   std::string Family = "DejaVu Sans";
   double Size = 8;  // points
   bool Bold = false;
@@ -55,7 +53,7 @@ struct Line {
 // table of the page's distinct boxes, which repeat on every line of a section. The text
 // "{PAGES}" in a run stands for the page count of the page's numbering group, filled in when
 // drawing.
-class HOST_API Page {
+class Page {
  public:
   // Adds a line and returns its index; add its runs right after. Lines need not come in the
   // order of their Y.
@@ -114,7 +112,7 @@ class HOST_API Page {
   uint32_t number_ = 0;
 };
 
-struct HOST_API Document {
+struct Document {
   std::string Title;          // the PDF's title, when not empty
   double PageWidth = 595.28;  // A4 portrait, points
   double PageHeight = 841.89;
@@ -138,18 +136,10 @@ struct HOST_API Document {
 };
 
 // Draws finished pages. Implementations: PDF (cairo and pango) and plain text.
-class HOST_API Renderer {
+class Renderer {
  public:
   virtual ~Renderer();
   // Writes the document to the stream-like sink at path ("-" is standard output for text).
   // REQUIRES: path is writable; the caller handles temporary names and renaming.
   virtual void Render(const Document& document, const std::string& path) = 0;
 };
-
-enum class OutputFormat { kPdf, kText };
-
-// The renderer for the format; the caller owns it.
-HOST_API std::unique_ptr<Renderer> MakeRenderer(OutputFormat format);
-// The format for an output path: ".pdf" PDF, ".txt" or "-" text; raises otherwise with
-// `Formato de saída não suportado: <path> (use .pdf, .txt ou -).`
-HOST_API OutputFormat FormatForPath(const std::string& path);

@@ -1,4 +1,4 @@
-#include "platform/sql/check_digits.h"
+#include "host_command/check_digits.h"
 
 namespace {
 

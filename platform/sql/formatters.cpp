@@ -4,7 +4,7 @@
 
 #include "host/data_services.h"
 #include "platform/rtl/fault_injection.h"
-#include "platform/sql/check_digits.h"
+#include "host_command/check_digits.h"
 
 namespace {
 

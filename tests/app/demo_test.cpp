@@ -5,8 +5,8 @@
 
 #include "command_runner.h"
 #include "host/data_services.h"
-#include "platform/sql/check_digits.h"
-#include "platform/sql/connection.h"
+#include "host_command/check_digits.h"
+#include "host_command/connection.h"
 #include "tests/support/read_file.h"
 
 namespace {

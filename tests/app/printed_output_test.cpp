@@ -8,7 +8,7 @@
 
 #include "command_runner.h"
 #include "host/data_services.h"
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/read_file.h"
 

@@ -30,11 +30,11 @@ std::unique_ptr<TzrwReport> MakeReport(const std::string& layoutPath) {
 }
 
 const std::vector<Page>& PagesOf(TzrwReport& report) {
-  return report.Internals().document.Pages;
+  return Internals(report).Output().Pages;
 }
 
 const Document& DocumentOf(TzrwReport& report) {
-  return report.Internals().document;
+  return Internals(report).Output();
 }
 
 std::vector<std::string> PageTexts(const Page& page) {
