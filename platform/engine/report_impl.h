@@ -121,6 +121,9 @@ struct DeferredRun {
   bool Pending = false;
 };
 
+// The title the standard header and the outputs' properties show.
+inline constexpr std::string_view kReportTitle = "Relação de Impostos Retidos";
+
 // The state behind TzrwReport. Its fields belong to the engine's core (report.cpp: these verbs
 // and TzrwReport's own operations); the run, the standard header and the parameter screen go
 // through the verbs.
@@ -169,7 +172,7 @@ struct TzrwReport::Impl {
   // Call when the run ends.
   void FinishPage();
   // Lays out a section's items at the cursor of the current page; returns whether it drew a
-  // report field with a non-blank value.
+  // report field with a non-blank value. With sinks attached, notes the fields it drew.
   // REQUIRES: a page is open.
   bool DrawSection(const LayoutSection& section);
 
@@ -184,6 +187,8 @@ struct TzrwReport::Impl {
   bool Tracing() const { return trace_ != nullptr; }
   // Writes the event to the run's trace, if any.
   void Record(const Trace::Event& event) const;
+  // The company the standard header shows from now on, for the sinks.
+  void TakeCompany(int32_t code, std::string name);
   // Clears pages, field values and label writes for a new run.
   void ResetRun();
   // The pages laid out so far.
@@ -209,6 +214,7 @@ struct TzrwReport::Impl {
   // shows content, else with the value it was held with.
   void SettleDeferredRun(bool content);
   bool TakeFresh(int field);
+  void NoteShown(const std::string& field);
   Page& CurrentPage() { return document_.Pages.back(); }
   void TracePrint(int number) const;
 
@@ -222,9 +228,8 @@ struct TzrwReport::Impl {
   std::vector<std::unique_ptr<LabelSlot>> labels_;  // layout order
   TzpqPowerParam::Impl params_;
   TzpqPowerParam paramsFace_{&params_};
-  std::vector<const LayoutSection*> sections_;           // by section number; nullptr where none
-  std::vector<std::vector<std::string>> sectionFields_;  // by section number: fields it shows
-  std::vector<DrawnItem> drawnItems_;                    // of the section being drawn
+  std::vector<const LayoutSection*> sections_;  // by section number; nullptr where none
+  std::vector<DrawnItem> drawnItems_;           // of the section being drawn
   DeferredRun deferredRun_;
   bool newNumberingGroup_ = false;
   Document document_;
@@ -235,6 +240,9 @@ struct TzrwReport::Impl {
   Trace* trace_ = nullptr;  // set by the run while it records; nullptr costs one test per call
   std::function<void(int, int)> progress_;
   std::vector<SectionSink*> sinks_;  // fed with every printed section while a run attaches them
+  std::vector<std::string> shownFields_;  // the fields the section drawn last showed, for sinks
+  int32_t companyCode_ = 0;               // the company the standard header took up last
+  std::string companyName_;
   TzClientDataSet companies_;
   long printedSections_ = 0;
   bool inPageHeader_ = false;  // the handler is printing the page header now
