@@ -6,7 +6,7 @@
 namespace {
 
 // Page buffers are indexed with 32 bits, a line counts its runs in 16 and a page its boxes in 16.
-[[noreturn]] void BuffersOverflow() {
+[[noreturn]] void FailOverflow() {
   throw std::logic_error("Page buffers overflow");
 }
 
@@ -39,7 +39,7 @@ void Page::AddRun(int x, int width, Align alignment, uint8_t font, std::string_v
   Line& line = lines_.back();
   if (line.RunCount == std::numeric_limits<uint16_t>::max() ||
       text_.size() + text.size() > std::numeric_limits<uint32_t>::max()) {
-    BuffersOverflow();
+    FailOverflow();
   }
   const uint16_t box =
       BoxIndex({static_cast<int16_t>(x), static_cast<int16_t>(width), alignment, font, fit});
@@ -58,7 +58,7 @@ uint16_t Page::BoxIndex(const Box& box) {
     const auto held = static_cast<uint16_t>(boxSlots_[slot] - 1);
     if (KeyOf(boxes_[held]) == key) return held;
   }
-  if (boxes_.size() == std::numeric_limits<uint16_t>::max()) BuffersOverflow();
+  if (boxes_.size() == std::numeric_limits<uint16_t>::max()) FailOverflow();
   boxes_.push_back(box);
   boxSlots_[slot] = static_cast<uint16_t>(boxes_.size());
   return static_cast<uint16_t>(boxes_.size() - 1);

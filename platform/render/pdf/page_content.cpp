@@ -13,16 +13,17 @@ constexpr std::string_view kRuleWidth = "0.5";
 
 PageContent::PageContent(const Document& document,
                          const std::vector<std::unique_ptr<FontProgram>>& programs,
-                         std::vector<PdfFontUse> uses, std::string pageCount)
-    : document_(document), uses_(std::move(uses)), runText_(std::move(pageCount)) {
+                         std::vector<PdfFontUse> uses)
+    : document_(document), uses_(std::move(uses)) {
   shapers_.reserve(programs.size());
   for (const auto& program : programs) shapers_.emplace_back(*program);
   for (const PdfFontUse& use : uses_) byFont_.push_back({use.Program, use.Size, {}});
 }
 
 void PageContent::Write(const Page& page, std::string& out) {
+  runText_.SetPageCount(document_.PageCountOf(page));
   for (Shown& shown : byFont_) shown.Glyphs.clear();
-  shapedCount_ = shrunkCount_ = 0;
+  onTheirOwnCount_ = 0;
   for (const Line& line : page.Lines()) {
     for (uint32_t r = line.FirstRun; r < line.FirstRun + line.RunCount; ++r) {
       const TextRun run = page.Run(r);
@@ -35,20 +36,18 @@ void PageContent::Write(const Page& page, std::string& out) {
   pdf::AppendNumber(out, document_.PageHeight);
   out += " cm\n";
   TextOperators text(out);
-  for (size_t i = 0; i < shapedCount_; ++i)
-    text.Show(shaped_[i].Program, shaped_[i].Size, shaped_[i].Glyphs);
+  for (size_t i = 0; i < onTheirOwnCount_; ++i) {
+    text.Show(onTheirOwn_[i].Program, onTheirOwn_[i].Size, onTheirOwn_[i].Glyphs);
+  }
   for (const Shown& shown : byFont_) text.Show(shown.Program, shown.Size, shown.Glyphs);
-  for (size_t i = 0; i < shrunkCount_; ++i)
-    text.Show(shrunk_[i].Program, shrunk_[i].Size, shrunk_[i].Glyphs);
   text.End();
   WriteRules(page, out);
 }
 
-// The next entry of a list of texts shown on their own, emptied for reuse.
-PageContent::Shown& PageContent::OnItsOwn(std::vector<Shown>& list, size_t& used, size_t program,
-                                          double size) {
-  if (used == list.size()) list.emplace_back();
-  Shown& shown = list[used++];
+// The next entry of the texts shown on their own, emptied for reuse.
+PageContent::Shown& PageContent::OnItsOwn(size_t program, double size) {
+  if (onTheirOwnCount_ == onTheirOwn_.size()) onTheirOwn_.emplace_back();
+  Shown& shown = onTheirOwn_[onTheirOwnCount_++];
   shown.Program = program;
   shown.Size = size;
   shown.Glyphs.clear();
@@ -81,22 +80,18 @@ void PageContent::PlaceRun(const Line& line, const TextRun& run, std::string_vie
     scale = size / program.UnitsPerEm();
     for (double& pen : pen_) pen *= run.Width / width;
   } else if (width > run.Width) {
-    // Keep the glyphs that fit before the ellipsis, whole clusters only.
     const double ellipsis = shaper.EllipsisAdvance() * scale;
     if (ellipsis > run.Width) return;  // not even the ellipsis fits
-    const auto glyphEnd = [&](size_t i) { return i + 1 < glyphs ? pen_[i + 1] : width; };
-    count = 0;
-    while (count < glyphs && glyphEnd(count) + ellipsis <= run.Width) ++count;
-    while (count > 0 && !shaped.Glyphs[count].ClusterStart) --count;
+    count = KeptGlyphs(shaped, text, width, ellipsis, run.Width);
     cut = true;
   } else if (run.Alignment == Align::kRight) {
     x += run.Width - width;
   } else if (run.Alignment == Align::kCenter) {
     x += (run.Width - width) / 2;
   }
-  Shown& shown = !shaped.Nominal    ? OnItsOwn(shaped_, shapedCount_, use.Program, size)
-                 : size != use.Size ? OnItsOwn(shrunk_, shrunkCount_, use.Program, size)
-                                    : byFont_[run.Font];
+  // A text that needed full shaping or a number set smaller is shown on its own, as it is drawn.
+  Shown& shown =
+      !shaped.Nominal || size != use.Size ? OnItsOwn(use.Program, size) : byFont_[run.Font];
   for (size_t i = 0; i < count; ++i) {
     const ShapedGlyph& glyph = shaped.Glyphs[i];
     shown.Glyphs.push_back({glyph.Glyph, x + pen_[i] + glyph.XOffset * scale,
@@ -106,6 +101,22 @@ void PageContent::PlaceRun(const Line& line, const TextRun& run, std::string_vie
     shown.Glyphs.push_back(
         {shaper.EllipsisGlyph(), x + pen_[count], baseline, shaper.EllipsisAdvance() * scale});
   }
+}
+
+// The glyphs that fit before the ellipsis: whole clusters, no part of a number (a word that
+// holds a digit goes whole), no blanks before the ellipsis.
+size_t PageContent::KeptGlyphs(const ShapedText& shaped, std::string_view text, double textWidth,
+                               double ellipsis, double room) const {
+  const size_t glyphs = shaped.Glyphs.size();
+  const auto glyphEnd = [&](size_t i) { return i + 1 < glyphs ? pen_[i + 1] : textWidth; };
+  size_t count = 0;
+  while (count < glyphs && glyphEnd(count) + ellipsis <= room) ++count;
+  const size_t fits = count < glyphs ? shaped.Glyphs[count].Cluster : text.size();
+  const size_t keep = ElisionEnd(text, fits);
+  count = 0;
+  while (count < glyphs && shaped.Glyphs[count].Cluster < keep) ++count;
+  while (count > 0 && count < glyphs && !shaped.Glyphs[count].ClusterStart) --count;
+  return count;
 }
 
 // The rules of the page as one path, stroked once.

@@ -21,13 +21,14 @@ struct PdfFontUse {
 // centre by their ascent and descent, aligned inside their box. A text wider than its box is
 // cut with "…" (nothing shows when not even that fits) or, for a number, set smaller to fit
 // whole. A rule is a thin line across the body at its line's top. "{PAGES}" stands for the
-// page count given. The glyphs of each document font are shown together, in the order of the
-// runs; texts that needed full shaping come first, numbers set smaller last.
+// page count of the page's numbering group. The glyphs of each document font are shown
+// together, in the order of the runs, after the texts shown on their own (those that needed
+// full shaping and numbers set smaller).
 class PageContent {
  public:
   // REQUIRES: programs outlive the writer; every use names one of them.
   PageContent(const Document& document, const std::vector<std::unique_ptr<FontProgram>>& programs,
-              std::vector<PdfFontUse> uses, std::string pageCount);
+              std::vector<PdfFontUse> uses);
 
   // Replaces out with the page's content. Raises std::logic_error when a run names a font the
   // document lacks.
@@ -44,17 +45,17 @@ class PageContent {
   };
 
   void PlaceRun(const Line& line, const TextRun& run, std::string_view text);
-  Shown& OnItsOwn(std::vector<Shown>& list, size_t& used, size_t program, double size);
+  size_t KeptGlyphs(const ShapedText& shaped, std::string_view text, double textWidth,
+                    double ellipsis, double room) const;
+  Shown& OnItsOwn(size_t program, double size);
   void WriteRules(const Page& page, std::string& out) const;
 
   const Document& document_;
   std::vector<PdfFontUse> uses_;
   std::vector<TextShaper> shapers_;  // per program
   std::vector<Shown> byFont_;        // per document font
-  std::vector<Shown> shaped_;        // texts that needed full shaping, one each
-  std::vector<Shown> shrunk_;        // numbers set smaller, one each
-  size_t shapedCount_ = 0;
-  size_t shrunkCount_ = 0;
+  std::vector<Shown> onTheirOwn_;    // the texts shown on their own, one each
+  size_t onTheirOwnCount_ = 0;
   std::vector<double> pen_;  // the current run's glyph positions, in points from its start
   RunText runText_;
 };

@@ -126,8 +126,7 @@ class DocumentWriter {
     const size_t batches = (pages + kPagesPerBatch - 1) / kPagesPerBatch;
     threads = std::clamp<size_t>(threads, 1, std::max<size_t>(batches, 1));
     for (size_t t = 0; t < threads; ++t) {
-      workers_.push_back(
-          std::make_unique<Worker>(document_, fonts_.Programs, fonts_.Uses, std::to_string(pages)));
+      workers_.push_back(std::make_unique<Worker>(document_, fonts_.Programs, fonts_.Uses));
     }
     std::vector<Batch> slots(threads * kBatchesAhead);
     std::string page = "<< /Type /Page /Parent ";

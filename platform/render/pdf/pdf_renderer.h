@@ -9,8 +9,9 @@
 // Writes A4 (the document's size) pages whose texts are set in the document's fonts, embedded
 // as subsets with the map back to Unicode, and the document's properties (title, subject, the
 // program as creator; the dates are SOURCE_DATE_EPOCH's when set, so that output can be
-// reproduced byte for byte). The content of the pages is made on as many threads as the
-// process may use and written in page order.
+// reproduced byte for byte). "{PAGES}" stands for the page count of each page's numbering group.
+// The content of the pages is made on as many threads as the process may use and written in page
+// order.
 class PdfRenderer : public Renderer {
  public:
   void Render(const Document& document, const std::string& path) override;

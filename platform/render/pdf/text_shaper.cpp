@@ -83,10 +83,11 @@ bool TextShaper::ShapeNominal(std::string_view text) {
   scratch_.Nominal = true;
   int32_t pen = 0;
   for (size_t pos = 0; pos < text.size();) {
+    const auto start = static_cast<uint32_t>(pos);
     CodePoint& entry = Look(NextCodePoint(text, pos));
     if (entry.Kind != CodePoint::kNominal) return false;
     entry.Used = true;
-    scratch_.Glyphs.push_back({entry.Glyph, true, pen, entry.Advance, 0, 0});
+    scratch_.Glyphs.push_back({entry.Glyph, true, start, pen, entry.Advance, 0, 0});
     pen += entry.Advance;
   }
   scratch_.Width = pen;
@@ -110,8 +111,8 @@ void TextShaper::ShapeFully(std::string_view text, ShapedText& out) {
     const uint32_t cluster = infos[i].cluster;
     const bool starts = i == 0 || cluster != infos[i - 1].cluster;
     const auto glyph = static_cast<uint16_t>(infos[i].codepoint);
-    out.Glyphs.push_back(
-        {glyph, starts, pen, positions[i].x_advance, positions[i].x_offset, positions[i].y_offset});
+    out.Glyphs.push_back({glyph, starts, cluster, pen, positions[i].x_advance,
+                          positions[i].x_offset, positions[i].y_offset});
     pen += positions[i].x_advance;
     if (!starts) continue;
     // The glyph that starts a cluster stands for the cluster's text.

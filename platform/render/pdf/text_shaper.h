@@ -17,6 +17,7 @@
 struct ShapedGlyph {
   uint16_t Glyph = 0;
   bool ClusterStart = true;  // the text may be cut before this glyph
+  uint32_t Cluster = 0;      // where in the text the glyph's characters start, in bytes
   int32_t Pen = 0;           // the pen's position before the glyph
   int32_t Advance = 0;       // how far the glyph moves the pen
   int32_t XOffset = 0;       // where the glyph sits, from the pen
