@@ -124,9 +124,7 @@ void TzrwReport::Impl::StartPage() {
 
 void TzrwReport::Impl::OpenPage() {
   paginator.OpenPage();
-  // A finished page keeps no spare room: a long report holds tens of thousands of them.
-  if (!document.Pages.empty()) document.Pages.back().Compact();
-  document.Pages.emplace_back();
+  document.Pages.Add();
   if (trace != nullptr) {
     trace->Write({{"ev", "pageheader"}, {"page", paginator.PageCount()}});
   }
@@ -167,7 +165,7 @@ void TzrwReport::Impl::ResetRun() {
   std::fill(fieldSet.begin(), fieldSet.end(), 0);
   std::fill(fieldFresh.begin(), fieldFresh.end(), 0);
   for (const auto& label : labels) label->State.Reset();
-  document.Pages.clear();
+  document.Pages.Clear();
   paginator.Reset();
   printedSections = 0;
 }

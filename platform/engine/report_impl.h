@@ -112,7 +112,7 @@ struct TzrwReport::Impl {
   // REQUIRES: a page is open.
   void DrawSection(const LayoutSection& section);
   bool TakeFresh(int field);
-  Page& CurrentPage() { return document.Pages.back(); }
+  Page& CurrentPage() { return document.Pages.Last(); }
 
   // --- Run ---
   // Clears pages, field values and label writes for a new run.

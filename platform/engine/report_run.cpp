@@ -71,7 +71,7 @@ void ReportRun::Fail(const std::string& message) {
 }
 
 int ReportRun::PageCount() const {
-  return static_cast<int>(impl_->Report.document.Pages.size());
+  return static_cast<int>(impl_->Report.document.Pages.Count());
 }
 
 bool ReportRun::PrintedAnything() const {

@@ -1,7 +1,9 @@
 #include "platform/render/page_model.h"
 
+#include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 #include "host/rtl.h"
 #include "platform/render/pdf/pdf_renderer.h"
@@ -93,6 +95,56 @@ size_t Page::MemoryUse() const {
          textStart_.capacity() * sizeof(uint32_t) + boxOfRun_.capacity() * sizeof(uint16_t) +
          boxes_.capacity() * sizeof(Box) + boxSlots_.capacity() * sizeof(uint16_t) +
          text_.capacity();
+}
+
+namespace {
+
+// A page's members as the spill file holds them: each container as its element count and raw
+// bytes (every element type is trivially copyable).
+template <typename Container>
+void PutRaw(std::string& out, const Container& values) {
+  static_assert(std::is_trivially_copyable_v<typename Container::value_type>);
+  const uint64_t count = values.size();
+  out.append(reinterpret_cast<const char*>(&count), sizeof count);
+  out.append(reinterpret_cast<const char*>(values.data()),
+             values.size() * sizeof(typename Container::value_type));
+}
+
+template <typename Container>
+void GetRaw(std::string_view& in, Container& values) {
+  uint64_t count = 0;
+  std::memcpy(&count, in.data(), sizeof count);
+  in.remove_prefix(sizeof count);
+  values.resize(count);
+  const size_t bytes = count * sizeof(typename Container::value_type);
+  std::memcpy(values.data(), in.data(), bytes);
+  in.remove_prefix(bytes);
+}
+
+}  // namespace
+
+// The members Serialize writes (all but the box table, which serves only while runs are added and
+// is rebuilt when needed); a new member changes the size and must be written too.
+static_assert(sizeof(void*) != 8 ||
+                  sizeof(Page) == 5 * sizeof(std::vector<int>) + sizeof(std::string),
+              "Page gained a member: write it in Page::Serialize and read it in Page::Deserialize");
+
+void Page::Serialize(std::string& out) const {
+  PutRaw(out, lines_);
+  PutRaw(out, textStart_);
+  PutRaw(out, boxOfRun_);
+  PutRaw(out, boxes_);
+  PutRaw(out, text_);
+}
+
+Page Page::Deserialize(std::string_view bytes) {
+  Page page;
+  GetRaw(bytes, page.lines_);
+  GetRaw(bytes, page.textStart_);
+  GetRaw(bytes, page.boxOfRun_);
+  GetRaw(bytes, page.boxes_);
+  GetRaw(bytes, page.text_);
+  return page;
 }
 
 Renderer::~Renderer() = default;

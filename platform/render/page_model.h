@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,11 +43,10 @@ struct Line {
   bool RuleAbove = false;  // draw a rule across the body width at Y
 };
 
-// One page. Tens of thousands of pages stay in memory until the run ends, so a page is kept
-// compact: the texts of all runs in one buffer, each run as the offset of its text (its end is
-// the next run's start) and the index of its box (position, width, alignment, font) in a table
-// of the page's distinct boxes, which repeat on every line of a section. The text "{PAGES}" in
-// a run stands for the page count, filled in when drawing.
+// One page. A page is kept compact: the texts of all runs in one buffer, each run as the offset of
+// its text (its end is the next run's start) and the index of its box (position, width, alignment,
+// font) in a table of the page's distinct boxes, which repeat on every line of a section. The text
+// "{PAGES}" in a run stands for the page count, filled in when drawing.
 class HOST_API Page {
  public:
   // Adds a line and returns its index; add its runs right after.
@@ -71,6 +71,12 @@ class HOST_API Page {
   // Bytes the page holds, capacity included.
   size_t MemoryUse() const;
 
+  // The page as bytes, appended to out, and back. Every member of the page is written: a member
+  // added to Page must be added to both (a size check in the source reminds of it).
+  void Serialize(std::string& out) const;
+  // REQUIRES: bytes were written by Serialize.
+  static Page Deserialize(std::string_view bytes);
+
  private:
   struct Box {
     int16_t X = 0;
@@ -92,6 +98,53 @@ class HOST_API Page {
   std::string text_;
 };
 
+// The pages of a document, in order. A long report has tens of thousands of pages, so only the
+// page being filled stays in memory: a page is complete when the next one is added, and then
+// goes to an unnamed temporary file (in $TMPDIR, else /var/tmp; the system removes it when the
+// process ends, however it ends). Renderers read every page through Count and Load, and may call
+// Load from several threads at once while no page is added.
+class HOST_API PageStore {
+ public:
+  PageStore();
+  ~PageStore();
+  PageStore(PageStore&& other) noexcept;
+  PageStore& operator=(PageStore&& other) noexcept;
+  PageStore(const PageStore&) = delete;
+  PageStore& operator=(const PageStore&) = delete;
+
+  // Completes the last page, if any, and opens a new empty one. Raises when the temporary file
+  // cannot be created or written (naming the folder and the cause).
+  Page& Add();
+  // The page being filled. REQUIRES: Count() > 0.
+  Page& Last() { return *last_; }
+  size_t Count() const { return spilled_.size() + (last_ ? 1 : 0); }
+  // A copy of the page at index. REQUIRES: index < Count().
+  Page Load(size_t index) const;
+  // Removes every page.
+  void Clear();
+
+  // The same as Count and Load, for readers written against a vector of pages.
+  size_t size() const { return Count(); }
+  Page operator[](size_t index) const { return Load(index); }
+
+ private:
+  struct Extent {
+    uint64_t Offset = 0;
+    uint64_t Bytes = 0;
+  };
+
+  void Spill(const Page& page);
+  void Flush();
+  void Close();
+
+  std::vector<Extent> spilled_;  // the complete pages, by index
+  std::optional<Page> last_;
+  int file_ = -1;         // opened with the first complete page
+  uint64_t written_ = 0;  // bytes in the file; later pages wait in pending_
+  std::string pending_;   // serialized pages not yet written
+  std::string folder_;    // where the file is, for messages
+};
+
 struct HOST_API Document {
   std::string Title;          // the PDF's title, when not empty
   double PageWidth = 595.28;  // A4 portrait, points
@@ -99,7 +152,7 @@ struct HOST_API Document {
   double MarginLeft = 28;
   double MarginRight = 28;
   std::vector<FontSpec> Fonts;  // at least one
-  std::vector<Page> Pages;
+  PageStore Pages;
   // Text columns of the plain-text rendering: one character cell is this many points wide.
   double TextCellWidth = 4.2;
   // Text rows: one row is this many points high.

@@ -27,8 +27,11 @@ std::unique_ptr<TzrwReport> MakeReport(const std::string& layoutPath) {
   return std::make_unique<TzrwReport>(layoutPath);
 }
 
-const std::vector<Page>& PagesOf(TzrwReport& report) {
-  return report.Internals().document.Pages;
+std::vector<Page> PagesOf(TzrwReport& report) {
+  const PageStore& store = report.Internals().document.Pages;
+  std::vector<Page> pages;
+  for (size_t i = 0; i < store.Count(); ++i) pages.push_back(store.Load(i));
+  return pages;
 }
 
 std::vector<std::string> PageTexts(const Page& page) {

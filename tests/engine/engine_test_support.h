@@ -19,7 +19,7 @@ std::string SmallLayoutText();
 std::unique_ptr<TzrwReport> MakeReport(const std::string& layoutPath);
 
 // The pages the report laid out so far.
-const std::vector<Page>& PagesOf(TzrwReport& report);
+std::vector<Page> PagesOf(TzrwReport& report);
 
 // The texts of a page's runs, line by line, runs separated by "|".
 std::vector<std::string> PageTexts(const Page& page);

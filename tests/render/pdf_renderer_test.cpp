@@ -18,7 +18,7 @@ Document TwoPageReport() {
   Document document = SmallDocument();
   document.Title = "Relação de Impostos Retidos";
   for (int number = 1; number <= 2; ++number) {
-    Page& page = document.Pages.emplace_back();
+    Page& page = document.Pages.Add();
     page.AddLine(28, 14);
     page.AddRun(28, 300, Align::kLeft, 1, "Relação de Impostos Retidos");
     page.AddRun(400, 167, Align::kRight, 0, "Página " + std::to_string(number) + " de {PAGES}");
@@ -53,7 +53,7 @@ TEST(PdfRendering, TextReadsBackWithAccentsAndPageCount) {
 
 TEST(PdfRendering, TextsNeedingFullShapingStillDraw) {
   Document document = SmallDocument();
-  Page& page = document.Pages.emplace_back();
+  Page& page = document.Pages.Add();
   page.AddLine(28, 12);
   // A decomposed accent (e + combining acute) goes through pango's shaping.
   page.AddRun(28, 200, Align::kLeft, 0, "Cafe\xCC\x81 Ltda");
@@ -89,7 +89,7 @@ std::vector<int> DarkestPerRow(const TempFolder& dir, const std::string& pdf) {
 
 TEST(PdfRendering, RulesCrossTheBodyBesideShapedTexts) {
   Document document = SmallDocument();
-  Page& page = document.Pages.emplace_back();
+  Page& page = document.Pages.Add();
   page.AddLine(100, 12, true);
   page.AddRun(28, 50, Align::kLeft, 0, "Total");
   page.AddLine(200, 12, true);

@@ -25,7 +25,7 @@ struct TextCase {
 };
 
 Page& NewPage(Document& document) {
-  return document.Pages.emplace_back();
+  return document.Pages.Add();
 }
 
 const std::vector<TextCase> kCases = {
@@ -99,9 +99,24 @@ const std::vector<TextCase> kCases = {
      [](Document& d) {
        NewPage(d);
        NewPage(d).AddLine(0, 10);
-       d.Pages.back().AddRun(Col(0), kTenCells, Align::kLeft, 0, "{PAGES}");
+       d.Pages.Last().AddRun(Col(0), kTenCells, Align::kLeft, 0, "{PAGES}");
      },
      "\f2\n"},
+    {"ManyPagesKeepTheirOrder",
+     [](Document& d) {
+       for (int n = 1; n <= 300; ++n) {
+         NewPage(d).AddLine(10 * (n % 3), 10);
+         d.Pages.Last().AddRun(Col(0), kTenCells, Align::kLeft, 0, std::to_string(n) + "/{PAGES}");
+       }
+     },
+     [] {
+       std::string text;
+       for (int n = 1; n <= 300; ++n) {
+         if (n > 1) text += '\f';
+         text += std::string(static_cast<size_t>(n % 3), '\n') + std::to_string(n) + "/300\n";
+       }
+       return text;
+     }()},
 };
 
 class TextRendering : public testing::TestWithParam<TextCase> {};
