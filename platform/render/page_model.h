@@ -11,6 +11,8 @@
 
 #include "host/export.h"
 
+class SpillFile;
+
 enum class Align : uint8_t { kLeft, kRight, kCenter };
 
 struct HOST_API FontSpec {
@@ -134,15 +136,12 @@ class HOST_API PageStore {
   };
 
   void Spill(const Page& page);
-  void Flush();
-  void Close();
 
   std::vector<Extent> spilled_;  // the complete pages, by index
   std::optional<Page> last_;
-  int file_ = -1;         // opened with the first complete page
-  uint64_t written_ = 0;  // bytes in the file; later pages wait in pending_
-  std::string pending_;   // serialized pages not yet written
-  std::string folder_;    // where the file is, for messages
+  std::unique_ptr<SpillFile> file_;  // made with the first complete page
+  uint64_t written_ = 0;             // bytes handed to the file; later pages wait in pending_
+  std::string pending_;              // serialized pages not yet handed over
 };
 
 struct HOST_API Document {

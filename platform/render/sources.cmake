@@ -5,6 +5,7 @@ target_sources(host PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/page_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spill_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf/font_face.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf/pdf_merge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf/pdf_parallel.cpp
