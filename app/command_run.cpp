@@ -7,6 +7,7 @@
 #include "app/progress_bar.h"
 #include "app/report_session.h"
 #include "app/usage_error.h"
+#include "host_command/output_formats.h"
 
 namespace {
 
@@ -16,10 +17,11 @@ TLocale ParseLocale(const std::string& name) {
   throw UsageError("Idioma inválido: " + name + " (use pt_BR ou en_US).");
 }
 
-// The output must be a PDF or text file, or "-", in a folder that can be written.
+// The output must end in a registered suffix, or be "-", in a folder that can be written.
 void CheckOutput(const std::string& output) {
-  if (output != "-" && !output.ends_with(".pdf") && !output.ends_with(".txt")) {
-    throw UsageError("Arquivo de saída deve terminar em .pdf ou .txt: " + output + ".");
+  if (!IsKnownOutputPath(output)) {
+    throw UsageError("Arquivo de saída deve terminar em " + SuffixList(false) + ": " + output +
+                     ".");
   }
   try {
     CheckOutputPath(output);
@@ -33,6 +35,7 @@ void CheckOutput(const std::string& output) {
 int Print(ReportSession& session, const RunRequest& request) {
   ProgressBar progress(ProgressBar::Wanted(request.Quiet));
   ReportRun run(session.Report(), RunOptions{request.Trace, false, progress.Callback()});
+  run.PrepareOutput(request.Output);
   run.Begin();
   try {
     session.Plugin().Imprimir(session.Report().PackedAddress());

@@ -4,11 +4,7 @@
 
 #include "app/demo_data.h"
 #include "app/usage_error.h"
-#include "platform/sql/schema.h"
-
-bool IsServerUri(const std::string& database) {
-  return database.starts_with("postgresql://") || database.starts_with("postgres://");
-}
+#include "host_command/schema.h"
 
 std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& database) {
   if (!IsServerUri(database) && !std::filesystem::exists(database)) {
@@ -17,12 +13,13 @@ std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& databas
   return OpenConnection(database);
 }
 
-void InitializeDatabase(const std::string& database, bool withDemo) {
+std::string InitializeDatabase(const std::string& database, bool withDemo) {
   const bool created = !IsServerUri(database) && !std::filesystem::exists(database);
   try {
     const auto connection = OpenConnection(database, true);
     CreateSchema(*connection);
     if (withDemo) WriteDemoData(*connection);
+    return connection->PublicText();
   } catch (...) {
     std::error_code ignored;
     if (created) std::filesystem::remove(database, ignored);

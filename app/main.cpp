@@ -12,7 +12,7 @@
 #include "app/command_screen.h"
 #include "app/help_text.h"
 #include "app/usage_error.h"
-#include "platform/engine/report_run.h"
+#include "host_command/report_run.h"
 
 namespace {
 

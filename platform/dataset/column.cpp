@@ -135,7 +135,7 @@ uint32_t Column::TextId(std::string_view value) {
   size_t slot = std::hash<std::string_view>{}(value)&mask;
   for (; textSlots_[slot] != 0; slot = (slot + 1) & mask) {
     const TextRef ref = distinct_[textSlots_[slot] - 1];
-    if (std::string_view(chars_.data() + ref.start, ref.length) == value) {
+    if (std::string_view(chars_.data() + ref.Start, ref.Length) == value) {
       return textSlots_[slot] - 1;
     }
   }
@@ -157,7 +157,7 @@ void Column::RehashTexts() {
   while (slots < 4 * (distinct_.size() + 1)) slots *= 2;
   textSlots_.assign(slots, 0);
   for (size_t i = 0; i < distinct_.size(); ++i) {
-    const std::string_view text(chars_.data() + distinct_[i].start, distinct_[i].length);
+    const std::string_view text(chars_.data() + distinct_[i].Start, distinct_[i].Length);
     size_t slot = std::hash<std::string_view>{}(text) & (slots - 1);
     while (textSlots_[slot] != 0) slot = (slot + 1) & (slots - 1);
     textSlots_[slot] = static_cast<uint32_t>(i + 1);

@@ -13,11 +13,10 @@
 #include <vector>
 
 #include "host/dataset.h"
-#include "host/export.h"
 
 enum class Storage { kInteger, kReal, kDay, kText };
 
-class HOST_API Column {
+class Column {
  public:
   // REQUIRES: type is not ftUnknown.
   Column(std::string name, TFieldType type, bool required);
@@ -46,7 +45,7 @@ class HOST_API Column {
   int32_t Day(uint32_t row) const { return days_[row]; }
   std::string_view Text(uint32_t row) const {
     const TextRef ref = distinct_[textIds_[row]];
-    return {chars_.data() + ref.start, ref.length};
+    return {chars_.data() + ref.Start, ref.Length};
   }
 
   // Setters of the storage type. row is either Size() (a new row is added) or Size() - 1 (the
@@ -68,8 +67,8 @@ class HOST_API Column {
 
  private:
   struct TextRef {
-    uint32_t start;
-    uint32_t length;
+    uint32_t Start;
+    uint32_t Length;
   };
 
   // Adds row when it is new (and then says so): once a row was NULL, the NULL word of a new

@@ -5,10 +5,6 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "host/rtl.h"
-#include "platform/render/pdf/pdf_renderer.h"
-#include "platform/render/text/text_renderer.h"
-
 namespace {
 
 // Page buffers are indexed with 32 bits, a line counts its runs in 16 and a page its boxes in 16.
@@ -148,23 +144,3 @@ Page Page::Deserialize(std::string_view bytes) {
 }
 
 Renderer::~Renderer() = default;
-
-std::unique_ptr<Renderer> MakeRenderer(OutputFormat format) {
-  if (format == OutputFormat::kPdf) return std::make_unique<PdfRenderer>();
-  return std::make_unique<TextRenderer>();
-}
-
-namespace {
-
-bool EndsWithIgnoringCase(const std::string& path, std::string_view suffix) {
-  return path.size() >= suffix.size() &&
-         SameText(std::string_view(path).substr(path.size() - suffix.size()), suffix);
-}
-
-}  // namespace
-
-OutputFormat FormatForPath(const std::string& path) {
-  if (path == "-" || EndsWithIgnoringCase(path, ".txt")) return OutputFormat::kText;
-  if (EndsWithIgnoringCase(path, ".pdf")) return OutputFormat::kPdf;
-  throw Exception("Formato de saída não suportado: " + path + " (use .pdf, .txt ou -).");
-}

@@ -14,28 +14,28 @@ long g_target = 0;
 bool g_fired = false;
 }  // namespace
 
-void StartCounting() {
+void detail::StartCounting() {
   detail::g_mode = Mode::kCounting;
   g_calls = 0;
   g_fired = false;
 }
 
-void Arm(long k) {
+void detail::Arm(long k) {
   detail::g_mode = Mode::kArmed;
   g_calls = 0;
   g_target = k;
   g_fired = false;
 }
 
-void Off() {
+void detail::Off() {
   detail::g_mode = Mode::kOff;
 }
 
-long Calls() {
+long detail::Calls() {
   return g_calls;
 }
 
-bool Fired() {
+bool detail::Fired() {
   return g_fired;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
 
 #include <filesystem>
 
@@ -10,11 +10,11 @@ namespace {
 
 TzSQLConnection* g_current = nullptr;
 
+}  // namespace
+
 bool IsServerUri(const std::string& database) {
   return database.starts_with("postgresql://") || database.starts_with("postgres://");
 }
-
-}  // namespace
 
 TzSQLConnection::~TzSQLConnection() {
   // A connection that goes away stops being current, so no statement runs on a dead object.

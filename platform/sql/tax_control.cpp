@@ -6,8 +6,8 @@
 
 #include "host/data_services.h"
 #include "host/report.h"
+#include "host_command/connection.h"
 #include "platform/rtl/fault_injection.h"
-#include "platform/sql/connection.h"
 
 namespace {
 

@@ -28,7 +28,7 @@ std::unique_ptr<TzrwReport> MakeReport(const std::string& layoutPath) {
 }
 
 std::vector<Page> PagesOf(TzrwReport& report) {
-  const PageStore& store = report.Internals().document.Pages;
+  const PageStore& store = Internals(report).Output().Pages;
   std::vector<Page> pages;
   for (size_t i = 0; i < store.Count(); ++i) pages.push_back(store.Load(i));
   return pages;

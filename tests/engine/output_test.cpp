@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "platform/engine/report_run.h"
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
+#include "host_command/report_run.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/read_file.h"

@@ -1,7 +1,7 @@
 // What of a PostgreSQL URI may be shown.
 #include <gtest/gtest.h>
 
-#include "platform/sql/postgres/pg_uri.h"
+#include "host_command/pg_uri.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "host/data_services.h"
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
 #include "tests/sql/temp_database.h"
 
 namespace {
@@ -133,7 +133,7 @@ TEST_F(PostgresTest, ConnectionErrorsNeverShowThePassword) {
           << message;
     }
   }
-  EXPECT_EQ(db_->Describe().find(password), std::string::npos);
+  EXPECT_EQ(db_->PublicText().find(password), std::string::npos);
 }
 
 // Inserts inside a transaction are queued without waiting for the server; a failure among them
@@ -213,7 +213,7 @@ TEST_P(ServerGoneTest, SaysTheConnectionIsLost) {
     ADD_FAILURE() << "no exception";
   } catch (const Exception& e) {
     const std::string message = e.Message();
-    EXPECT_EQ(message.find("Conexão com o banco de dados " + db_->Describe() + " perdida: "), 0u)
+    EXPECT_EQ(message.find("Conexão com o banco de dados " + db_->PublicText() + " perdida: "), 0u)
         << message;
     EXPECT_NE(message.find("terminating connection due to administrator command"),
               std::string::npos)

@@ -11,10 +11,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
+#include "host_command/pg_uri.h"
 #include "platform/sql/postgres/pg_parameters.h"
 #include "platform/sql/postgres/pg_pipeline.h"
-#include "platform/sql/postgres/pg_uri.h"
 
 class PgConnection final : public TzSQLConnection {
  public:
@@ -29,7 +29,7 @@ class PgConnection final : public TzSQLConnection {
   void Commit() override;
   void Rollback() noexcept override;
   bool HasTables() override;
-  std::string Describe() const override { return uri_.Public(); }
+  std::string PublicText() const override { return uri_.Public(); }
 
  private:
   struct FinishConnection {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/sql/postgres/pg_uri.h"
+#include "host_command/pg_uri.h"
 
 // Raises Exception with the primary message of the failed result or, when there is none, the
 // connection's last error. When the connection is gone, the message says so and names the

@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
 
 class SQLiteConnection final : public TzSQLConnection {
  public:
@@ -24,7 +24,7 @@ class SQLiteConnection final : public TzSQLConnection {
   void Commit() override;
   void Rollback() noexcept override;
   bool HasTables() override;
-  std::string Describe() const override { return file_; }
+  std::string PublicText() const override { return file_; }
 
  private:
   struct CloseDatabase {
