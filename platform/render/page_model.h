@@ -123,8 +123,9 @@ class PageStore {
   // Removes every page.
   void Clear();
 
-  // The same as Count and Load, for readers written against a vector of pages.
-  size_t size() const { return Count(); }
+  // The same as Count and Load under a vector's names, for the PDF renderer until it reads
+  // through Count and Load.
+  size_t size() const { return Count(); }  // NOLINT(readability-identifier-naming)
   Page operator[](size_t index) const { return Load(index); }
 
  private:
