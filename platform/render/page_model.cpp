@@ -102,6 +102,7 @@ void PutRaw(std::string& out, const Container& values) {
   static_assert(std::is_trivially_copyable_v<typename Container::value_type>);
   const uint64_t count = values.size();
   out.append(reinterpret_cast<const char*>(&count), sizeof count);
+  if (values.empty()) return;
   out.append(reinterpret_cast<const char*>(values.data()),
              values.size() * sizeof(typename Container::value_type));
 }
@@ -113,7 +114,7 @@ void GetRaw(std::string_view& in, Container& values) {
   in.remove_prefix(sizeof count);
   values.resize(count);
   const size_t bytes = count * sizeof(typename Container::value_type);
-  std::memcpy(values.data(), in.data(), bytes);
+  if (bytes > 0) std::memcpy(values.data(), in.data(), bytes);
   in.remove_prefix(bytes);
 }
 
