@@ -1,6 +1,10 @@
 #include "app/command_run.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <iostream>
+#include <string>
 
 #include "app/company_selection.h"
 #include "app/program_paths.h"
@@ -9,13 +13,13 @@
 #include "app/usage_error.h"
 #include "host_command/output_formats.h"
 
-namespace {
-
 TLocale ParseLocale(const std::string& name) {
   if (name == "pt_BR") return TLocale::ptBR;
   if (name == "en_US") return TLocale::enUS;
   throw UsageError("Idioma inválido: " + name + " (use pt_BR ou en_US).");
 }
+
+namespace {
 
 // The output must end in a registered suffix, or be "-", in a folder that can be written.
 void CheckOutput(const std::string& output) {
@@ -30,14 +34,46 @@ void CheckOutput(const std::string& output) {
   }
 }
 
+// Writes each progress step as a line on the descriptor, for a program that follows the run.
+void WriteProgressLine(int fd, int position, int count) {
+  const std::string line = R"({"ev":"progress","i":)" + std::to_string(position) + R"(,"n":)" +
+                           std::to_string(count) + "}\n";
+  // A follower that went away does not stop the run.
+  [[maybe_unused]] const ssize_t written = write(fd, line.data(), line.size());
+}
+
+std::function<void(int, int)> ProgressCallback(ProgressBar& bar, int fd) {
+  if (fd < 0) return bar.Callback();
+  return [&bar, fd](int position, int count) {
+    bar.Show(position, count);
+    WriteProgressLine(fd, position, count);
+  };
+}
+
+void CheckProgressFd(int fd) {
+  if (fd != -1 && (fd < 0 || fcntl(fd, F_GETFD) == -1)) {
+    throw UsageError("Descritor de progresso inválido: " + std::to_string(fd) + ".");
+  }
+}
+
+// The first line of standard input, without its line end.
+std::string DatabaseFromInput() {
+  std::string database;
+  std::getline(std::cin, database);
+  if (database.empty()) throw UsageError("Banco de dados não informado na entrada padrão.");
+  return database;
+}
+
 // Prints the report on the session's report, with the trace and progress of the run.
 // Returns the run's page count, 0 when the plug-in printed nothing.
 int Print(ReportSession& session, const RunRequest& request) {
   ProgressBar progress(ProgressBar::Wanted(request.Quiet));
-  ReportRun run(session.Report(), RunOptions{request.Trace, false, progress.Callback()});
-  run.PrepareOutput(request.Output);
-  run.Begin();
+  ReportRun run(session.Report(),
+                RunOptions{request.Trace, false, ProgressCallback(progress, request.ProgressFd)});
   try {
+    // A section output is written while the run goes: made before it, dropped with a failure.
+    run.PrepareOutput(request.Output);
+    run.Begin();
     session.Plugin().Imprimir(session.Report().PackedAddress());
   } catch (const std::exception& error) {
     progress.Clear();
@@ -50,6 +86,26 @@ int Print(ReportSession& session, const RunRequest& request) {
   run.Render(request.Output);
   return run.PageCount();
 }
+
+// The parameters of the screen that --param sets, as the help lists them.
+constexpr const char* kScreenParameters =
+    R"(Parâmetros da tela (--param NOME=VALOR, aplicados em ordem, como edições da tela):
+  pDataInicial          primeiro dia do período: dd/mm/aaaa (en_US: mm/dd/aaaa); obrigatório
+  pDataFinal            último dia do período, não antes do primeiro; obrigatório
+  pModelo               1 lista os lançamentos, 2 só os totais (padrão 1)
+  pQuebra               só modelo 1: 1 quebra por imposto, 2 por documento fiscal (padrão 1)
+  pTotalizarPessoa      0 ou 1: totais por pessoa, só na quebra por imposto (padrão 0)
+  pIncluirDadosPessoa   0 ou 1: inscrições e estado da pessoa (padrão 0)
+  pImposto              dígitos 2 INSS, 3 IRRF, 4 IRPJ, 5 ISSQN, 6 PIS, 7 COFINS, 8 CSLL,
+                        só na quebra por imposto (padrão 2345678)
+  pTipoMovimento        dígitos 1 entradas (fornecedores), 2 saídas (clientes) (padrão 12)
+  pCodigoEstab          estabelecimentos: códigos e faixas, "1,3-5" (padrão: todos)
+  pCodigoPessoa         fornecedores e clientes: códigos e faixas (padrão: todos)
+  pCodigoImposto        código de imposto dos grupos 1.02, 1.11, 1.12: lançamentos com este
+                        código e a variação de pVariacaoImposto em IRRF, PIS, COFINS ou CSLL
+  pVariacaoImposto      variação do código (vazia: variação 0)
+  pOrdenar              1 número do lançamento, 2 data e documento, 3 documento (padrão 1)
+  pImpressaoIndividual  0 ou 1: cada empresa com a sua numeração de páginas (padrão 1))";
 
 void PrintSummary(const std::string& output, int pages) {
   if (output == "-") return;
@@ -74,8 +130,8 @@ class RunCommand : public Command {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     Subcommand
         ->add_option("--output", request_.Output,
-                     "Arquivo .pdf ou .txt, ou - para texto na saída padrão (padrão: "
-                     "relatorio.pdf)")
+                     "Arquivo " + SuffixList(false) +
+                         ", ou - para texto na saída padrão (padrão: relatorio.pdf)")
         ->type_name("ARQUIVO");
     Subcommand->add_option("--trace", request_.Trace, "Grava o rastro da execução (JSON por linha)")
         ->type_name("ARQUIVO");
@@ -84,12 +140,23 @@ class RunCommand : public Command {
     Subcommand->add_option("--plugin", request_.PluginPath, "Outro arquivo de plug-in")
         ->type_name("ARQUIVO");
     Subcommand->add_flag("--quiet", request_.Quiet, "Não mostra o progresso");
+    Subcommand
+        ->add_flag("--db-stdin", request_.DatabaseFromInput,
+                   "Lê o banco (arquivo ou URI) da primeira linha da entrada padrão")
+        ->excludes("--db");
+    Subcommand
+        ->add_option("--progress-fd", request_.ProgressFd,
+                     "Escreve o progresso, uma linha JSON por passo, neste descritor")
+        ->type_name("N");
+    Subcommand->footer(kScreenParameters);
   }
 
   int Execute() override {
+    if (request_.DatabaseFromInput) request_.Database = DatabaseFromInput();
     if (request_.Database.empty()) {
       throw UsageError("Opção obrigatória não informada: --db.");
     }
+    CheckProgressFd(request_.ProgressFd);
     return RunReport(request_);
   }
 

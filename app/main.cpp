@@ -11,6 +11,7 @@
 #include "app/command_run.h"
 #include "app/command_screen.h"
 #include "app/help_text.h"
+#include "app/serve/serve_command.h"
 #include "app/usage_error.h"
 #include "host_command/report_run.h"
 
@@ -28,7 +29,7 @@ int Execute(const std::vector<std::unique_ptr<Command>>& commands) {
   for (const auto& command : commands) {
     if (command->Subcommand->parsed()) return command->Execute();
   }
-  throw UsageError("Informe um comando: demo, run, screen ou init-db. Veja retidos --help.");
+  throw UsageError("Informe um comando: demo, run, screen, init-db ou serve. Veja retidos --help.");
 }
 
 }  // namespace
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   commands.push_back(AddRunCommand(app));
   commands.push_back(AddScreenCommand(app));
   commands.push_back(AddInitDbCommand(app));
+  commands.push_back(AddServeCommand(app));
   app.require_subcommand(0, 1);
   UsePortugueseHelp(app);
   try {

@@ -108,7 +108,9 @@ if [ "$big" = 1 ]; then
   ONCE=1 measure text-10m bash -c "run '$db10m' $work/out.txt $year"
   names+=(text-10m)
 fi
-rm -f "$work/out.txt" "$work/out.pdf"
+# The report's lines as a workbook, on the text run's database (target: at most 2 x the text run).
+measure xlsx-1m bash -c "run '$db1m' $work/out.xlsx $year"
+rm -f "$work/out.txt" "$work/out.pdf" "$work/out.xlsx"
 
 ratio() { awk -v a="${wall[$1]}" -v b="${wall[$2]}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 per_row() { awk -v k="${rss[$1]}" -v n="${rows[$2]}" 'BEGIN { printf "%.0f", k * 1024 / n }'; }
@@ -125,6 +127,7 @@ mib() { echo $(( ${rss[$1]} / 1024 )); }
   for k in "${names[@]}"; do
     echo "| $k | ${wall[$k]} | $(mib "$k") |"
   done
+  echo "| xlsx-1m | ${wall[xlsx-1m]} | $(mib xlsx-1m) |"
   echo
   echo "| figure | value | target |"
   echo "|---|---|---|"
@@ -144,6 +147,9 @@ mib() { echo $(( ${rss[$1]} / 1024 )); }
   else
     echo "| text 10M peak (MiB) | not measured (run with --big) | < 4096 |"
   fi
+  echo "| XLSX 1M / text 1M | $(ratio xlsx-1m text-1m) | <= 2.0 |"
+  # The web server's figures, measured by bench/serve-bench.py.
+  if [ -f bench/serve-results.md ]; then echo; cat bench/serve-results.md; fi
   # The profiles behind the figures and what stands in the way of a target.
   if [ -f bench/notes.md ]; then echo; cat bench/notes.md; fi
 } > bench/results.md

@@ -25,6 +25,30 @@ struct ReportRun::Impl {
 
 namespace {
 
+// A hidden name beside the output, unique to this process, ending in the kind.
+std::string TemporaryBeside(const std::string& outputPath, const char* kind) {
+  const std::filesystem::path target(outputPath);
+  std::string name = ".";
+  name.append(target.filename().string()).append(".").append(std::to_string(getpid()));
+  name.append(kind);
+  return (target.parent_path() / name).string();
+}
+
+// What a section output knows of the run on the report.
+SinkContext ContextOfSink(const TzrwReport::Impl& report, const std::string& outputPath) {
+  SinkContext context;
+  context.Title = kReportTitle;
+  context.ProgramVersion = "retidos " RETIDOS_VERSION;
+  context.Locale = GetLocale();
+  for (const auto& param : report.Params().Params) {
+    context.Parameters.push_back(
+        {param->Definition->Name, param->Definition->Caption, param->FieldState.Value});
+  }
+  context.OutputPath = outputPath;
+  context.ScratchPath = TemporaryBeside(outputPath, ".part");
+  return context;
+}
+
 // Stops the report from recording into the run.
 void Detach(ReportRun::Impl& run) {
   run.Report.DetachRun(run.Recorder.get());
@@ -52,7 +76,7 @@ void ReportRun::AttachSink(SectionSink& sink) {
 void ReportRun::PrepareOutput(const std::string& outputPath) {
   const OutputFormat& format = FormatForPath(outputPath);
   if (!format.MakeSink) return;
-  impl_->OutputSink = format.MakeSink();
+  impl_->OutputSink = format.MakeSink(ContextOfSink(impl_->Report, outputPath));
   impl_->OutputPath = outputPath;
   impl_->Sinks.push_back(impl_->OutputSink.get());
 }
@@ -70,6 +94,7 @@ void ReportRun::Begin() {
 }
 
 void ReportRun::End() {
+  impl_->Report.FinishPage();
   Detach(*impl_);
   if (!impl_->Recorder) return;
   impl_->Recorder->Write({{"ev", "end"}});
@@ -101,19 +126,6 @@ const std::vector<std::string>& ReportRun::TraceLines() const {
   return impl_->Recorder ? impl_->Recorder->Lines() : kNone;
 }
 
-namespace {
-
-// A hidden name beside the output, unique to this process.
-std::string TemporaryBeside(const std::string& outputPath) {
-  const std::filesystem::path target(outputPath);
-  std::string name = ".";
-  name.append(target.filename().string()).append(".").append(std::to_string(getpid()));
-  name.append(".tmp");
-  return (target.parent_path() / name).string();
-}
-
-}  // namespace
-
 void ReportRun::Render(const std::string& outputPath) const {
   const OutputFormat& format = FormatForPath(outputPath);
   const std::unique_ptr<Renderer> renderer = format.MakeRenderer ? format.MakeRenderer() : nullptr;
@@ -132,7 +144,7 @@ void ReportRun::Render(const std::string& outputPath) const {
     return;
   }
   CheckOutputPath(outputPath);
-  const std::string temporary = TemporaryBeside(outputPath);
+  const std::string temporary = TemporaryBeside(outputPath, ".tmp");
   try {
     write(temporary);
     if (std::rename(temporary.c_str(), outputPath.c_str()) != 0) {

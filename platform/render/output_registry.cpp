@@ -3,8 +3,10 @@
 #include <string_view>
 
 #include "host/rtl.h"
+#include "platform/render/csv/csv_sink.h"
 #include "platform/render/pdf/pdf_renderer.h"
 #include "platform/render/text/text_renderer.h"
+#include "platform/render/xlsx/xlsx_sink.h"
 
 namespace {
 
@@ -20,6 +22,9 @@ std::vector<OutputFormat> Register() {
   return {
       {".pdf", "PDF", Make<PdfRenderer>, nullptr},
       {".txt", "Texto", Make<TextRenderer>, nullptr},
+      {".xlsx", "Planilha", nullptr,
+       [](const SinkContext& context) { return MakeXlsxSink(context); }},
+      {".csv", "CSV", nullptr, MakeCsvSink},
       {std::string(kStandardOutput), "Texto na saída padrão", Make<TextRenderer>, nullptr},
   };
 }
@@ -32,8 +37,6 @@ bool Matches(const OutputFormat& format, const std::string& path) {
 }
 
 }  // namespace
-
-SectionSink::~SectionSink() = default;
 
 const std::vector<OutputFormat>& OutputFormats() {
   static const std::vector<OutputFormat> kFormats = Register();

@@ -8,7 +8,7 @@
 namespace {
 
 // Page buffers are indexed with 32 bits, a line counts its runs in 16 and a page its boxes in 16.
-[[noreturn]] void Overflow() {
+[[noreturn]] void FailOverflow() {
   throw std::logic_error("Page buffers overflow");
 }
 
@@ -20,7 +20,8 @@ size_t SlotOf(uint64_t key, size_t slots) {
 
 uint64_t Page::KeyOf(const Box& box) {
   return uint64_t{static_cast<uint16_t>(box.X)} | uint64_t{static_cast<uint16_t>(box.Width)} << 16 |
-         uint64_t{static_cast<uint8_t>(box.Alignment)} << 32 | uint64_t{box.Font} << 40;
+         uint64_t{static_cast<uint8_t>(box.Alignment)} << 32 | uint64_t{box.Font} << 40 |
+         uint64_t{static_cast<uint8_t>(box.Fit)} << 48;
 }
 
 size_t Page::AddLine(int y, int height, bool ruleAbove) {
@@ -33,16 +34,17 @@ size_t Page::AddLine(int y, int height, bool ruleAbove) {
   return lines_.size() - 1;
 }
 
-void Page::AddRun(int x, int width, Align alignment, uint8_t font, std::string_view text) {
+void Page::AddRun(int x, int width, Align alignment, uint8_t font, std::string_view text,
+                  Overflow fit) {
   if (text.empty()) return;
   if (lines_.empty()) throw std::logic_error("Page::AddRun called before Page::AddLine");
   Line& line = lines_.back();
   if (line.RunCount == std::numeric_limits<uint16_t>::max() ||
       text_.size() + text.size() > std::numeric_limits<uint32_t>::max()) {
-    Overflow();
+    FailOverflow();
   }
   const uint16_t box =
-      BoxIndex({static_cast<int16_t>(x), static_cast<int16_t>(width), alignment, font});
+      BoxIndex({static_cast<int16_t>(x), static_cast<int16_t>(width), alignment, font, fit});
   textStart_.push_back(static_cast<uint32_t>(text_.size()));
   boxOfRun_.push_back(box);
   text_.append(text);
@@ -58,7 +60,7 @@ uint16_t Page::BoxIndex(const Box& box) {
     const auto held = static_cast<uint16_t>(boxSlots_[slot] - 1);
     if (KeyOf(boxes_[held]) == key) return held;
   }
-  if (boxes_.size() == std::numeric_limits<uint16_t>::max()) Overflow();
+  if (boxes_.size() == std::numeric_limits<uint16_t>::max()) FailOverflow();
   boxes_.push_back(box);
   boxSlots_[slot] = static_cast<uint16_t>(boxes_.size());
   return static_cast<uint16_t>(boxes_.size() - 1);
@@ -95,8 +97,17 @@ size_t Page::MemoryUse() const {
 
 namespace {
 
-// A page's members as the spill file holds them: each container as its element count and raw
-// bytes (every element type is trivially copyable).
+// A page's members as the spill file holds them: a number as its bytes, a container as its
+// element count and the raw bytes of its elements (every element type is trivially copyable).
+void PutRaw(std::string& out, uint32_t value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void GetRaw(std::string_view& in, uint32_t& value) {
+  std::memcpy(&value, in.data(), sizeof value);
+  in.remove_prefix(sizeof value);
+}
+
 template <typename Container>
 void PutRaw(std::string& out, const Container& values) {
   static_assert(std::is_trivially_copyable_v<typename Container::value_type>);
@@ -123,7 +134,8 @@ void GetRaw(std::string_view& in, Container& values) {
 // The members Serialize writes (all but the box table, which serves only while runs are added and
 // is rebuilt when needed); a new member changes the size and must be written too.
 static_assert(sizeof(void*) != 8 ||
-                  sizeof(Page) == 5 * sizeof(std::vector<int>) + sizeof(std::string),
+                  sizeof(Page) ==
+                      5 * sizeof(std::vector<int>) + sizeof(std::string) + 2 * sizeof(uint32_t),
               "Page gained a member: write it in Page::Serialize and read it in Page::Deserialize");
 
 void Page::Serialize(std::string& out) const {
@@ -132,6 +144,8 @@ void Page::Serialize(std::string& out) const {
   PutRaw(out, boxOfRun_);
   PutRaw(out, boxes_);
   PutRaw(out, text_);
+  PutRaw(out, group_);
+  PutRaw(out, number_);
 }
 
 Page Page::Deserialize(std::string_view bytes) {
@@ -141,6 +155,8 @@ Page Page::Deserialize(std::string_view bytes) {
   GetRaw(bytes, page.boxOfRun_);
   GetRaw(bytes, page.boxes_);
   GetRaw(bytes, page.text_);
+  GetRaw(bytes, page.group_);
+  GetRaw(bytes, page.number_);
   return page;
 }
 

@@ -7,4 +7,5 @@ target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/number_format.cpp
   ${CMAKE_CURRENT_LIST_DIR}/number_parse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rtl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/source_date.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text.cpp)
