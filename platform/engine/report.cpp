@@ -138,7 +138,8 @@ void TzrwReport::Impl::EndPage() {
 }
 
 int TzrwReport::Impl::PageNumber() const {
-  return document_.Pages.Count() == 0 ? 0 : static_cast<int>(document_.Pages.Last().NumberInGroup());
+  return document_.Pages.Count() == 0 ? 0
+                                      : static_cast<int>(document_.Pages.Last().NumberInGroup());
 }
 
 int TzrwReport::Impl::PlaceLine(int height, const std::vector<LineRun>& runs) {

@@ -133,9 +133,8 @@ void GetRaw(std::string_view& in, Container& values) {
 
 // The members Serialize writes (all but the box table, which serves only while runs are added and
 // is rebuilt when needed); a new member changes the size and must be written too.
-static_assert(sizeof(void*) != 8 ||
-                  sizeof(Page) ==
-                      5 * sizeof(std::vector<int>) + sizeof(std::string) + 2 * sizeof(uint32_t),
+static_assert(sizeof(void*) != 8 || sizeof(Page) == 5 * sizeof(std::vector<int>) +
+                                                        sizeof(std::string) + 2 * sizeof(uint32_t),
               "Page gained a member: write it in Page::Serialize and read it in Page::Deserialize");
 
 void Page::Serialize(std::string& out) const {

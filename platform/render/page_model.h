@@ -139,6 +139,7 @@ class PageStore {
   Page& Add();
   // The page being filled. REQUIRES: Count() > 0.
   Page& Last() { return *last_; }
+  const Page& Last() const { return *last_; }
   size_t Count() const { return spilled_.size() + (last_ ? 1 : 0); }
   // A copy of the page at index. REQUIRES: index < Count().
   Page Load(size_t index) const;
