@@ -5,10 +5,7 @@
 
 #include "host/rtl.h"
 
-namespace {
-
-// The cause of a file error, in the user's words.
-std::string Cause(int error) {
+std::string FileErrorCause(int error) {
   switch (error) {
     case ENOENT:
       return "a pasta não existe";
@@ -28,8 +25,6 @@ std::string Cause(int error) {
       return std::strerror(error);
   }
 }
-
-}  // namespace
 
 OutputFile::OutputFile(const std::string& path) : path_(path) {
   buffer_.reserve(kBufferSize);
@@ -75,5 +70,5 @@ void OutputFile::Close() {
 
 void OutputFile::Fail(const char* what, int error) const {
   throw Exception("Não foi possível " + std::string(what) + " o arquivo de saída " + path_ + ": " +
-                  Cause(error) + ".");
+                  FileErrorCause(error) + ".");
 }

@@ -1,16 +1,18 @@
 # Sources of platform/render.
 target_sources(host_objects PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ordered_blocks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/page_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scratch_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/section_sink.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spill_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/csv/csv_sink.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf/deflater.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf/embedded_font.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf/font_program.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pdf/ordered_batches.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf/page_content.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf/pdf_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf/pdf_renderer.cpp

@@ -1,18 +1,20 @@
 #include "platform/render/pdf/pdf_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/render/ordered_blocks.h"
 #include "platform/render/output_file.h"
 #include "platform/render/pdf/deflater.h"
 #include "platform/render/pdf/embedded_font.h"
 #include "platform/render/pdf/font_program.h"
-#include "platform/render/pdf/ordered_batches.h"
 #include "platform/render/pdf/page_content.h"
 #include "platform/render/pdf/pdf_file.h"
 #include "platform/render/pdf/pdf_syntax.h"
@@ -30,16 +32,15 @@ constexpr uint32_t kResources = 3;
 constexpr uint32_t kInfo = 4;
 constexpr uint32_t kFirstFont = 5;
 
-// Pages a thread makes at a time, and batches per thread made ahead of the writer.
+// Pages a thread makes at a time.
 constexpr size_t kPagesPerBatch = 16;
-constexpr size_t kBatchesAhead = 4;
 
 // The pages as the writer reads them.
 size_t PageCount(const Document& document) {
-  return document.Pages.size();
+  return document.Pages.Count();
 }
-const Page& PageAt(const Document& document, size_t index) {
-  return document.Pages[index];
+Page PageAt(const Document& document, size_t index) {
+  return document.Pages.Load(index);
 }
 
 // The document's fonts: one program per font file, shared by the sizes set in it.
@@ -89,11 +90,6 @@ std::string Properties(const Document& document) {
          date + ") >>";
 }
 
-// The content streams of one batch of pages, compressed.
-struct Batch {
-  std::vector<std::string> Streams;
-};
-
 // One worker thread's tools.
 struct Worker {
   template <typename... Args>
@@ -102,6 +98,7 @@ struct Worker {
   PageContent Content;
   Deflater Compressor;
   std::string Text;
+  std::string Compressed;
 };
 
 class DocumentWriter {
@@ -124,11 +121,27 @@ class DocumentWriter {
   void WritePages(size_t threads) {
     const size_t pages = PageCount(document_);
     const size_t batches = (pages + kPagesPerBatch - 1) / kPagesPerBatch;
-    threads = std::clamp<size_t>(threads, 1, std::max<size_t>(batches, 1));
-    for (size_t t = 0; t < threads; ++t) {
-      workers_.push_back(std::make_unique<Worker>(document_, fonts_.Programs, fonts_.Uses));
-    }
-    std::vector<Batch> slots(threads * kBatchesAhead);
+    std::mutex made;
+    // Each thread's tools, kept for the glyphs they used.
+    const auto makeProducer = [&]() -> BlockProducer {
+      Worker* tools = nullptr;
+      {
+        const std::lock_guard lock(made);
+        workers_.push_back(std::make_unique<Worker>(document_, fonts_.Programs, fonts_.Uses));
+        tools = workers_.back().get();
+      }
+      // A batch: for each page, the length of its compressed content (8 bytes) and the content.
+      return [this, tools, pages](size_t batch, std::string& out) {
+        const size_t first = batch * kPagesPerBatch;
+        for (size_t i = first; i < std::min(first + kPagesPerBatch, pages); ++i) {
+          tools->Content.Write(PageAt(document_, i), tools->Text);
+          tools->Compressor.Compress(tools->Text, tools->Compressed);
+          const uint64_t length = tools->Compressed.size();
+          out.append(reinterpret_cast<const char*>(&length), sizeof length);
+          out += tools->Compressed;
+        }
+      };
+    };
     std::string page = "<< /Type /Page /Parent ";
     pdf::AppendReference(page, kPageTree);
     page += " /MediaBox [0 0 ";
@@ -138,29 +151,24 @@ class DocumentWriter {
     page += "] /Resources ";
     pdf::AppendReference(page, kResources);
     page += " /Contents ";
-    const auto make = [&](size_t worker, size_t index) {
-      Worker& tools = *workers_[worker];
-      Batch& batch = slots[index % slots.size()];
-      const size_t first = index * kPagesPerBatch;
-      batch.Streams.resize(std::min(kPagesPerBatch, pages - first));
-      for (size_t i = 0; i < batch.Streams.size(); ++i) {
-        tools.Content.Write(PageAt(document_, first + i), tools.Text);
-        tools.Compressor.Compress(tools.Text, batch.Streams[i]);
-      }
-    };
     std::string object;
-    const auto take = [&](size_t index) {
-      const Batch& batch = slots[index % slots.size()];
-      for (size_t i = 0; i < batch.Streams.size(); ++i) {
-        const uint32_t number = PageObject(index * kPagesPerBatch + i);
+    size_t next = 0;  // the next page to write
+    const auto consume = [&](std::string& batch) {
+      for (size_t at = 0; at < batch.size(); ++next) {
+        uint64_t length = 0;
+        std::memcpy(&length, batch.data() + at, sizeof length);
+        at += sizeof length;
+        const uint32_t number = PageObject(next);
         object = page;
         pdf::AppendReference(object, number + 1);
         object += " >>";
         file_.Object(number, object);
-        file_.CompressedStream(number + 1, batch.Streams[i]);
+        file_.CompressedStream(number + 1, std::string_view(batch).substr(at, length));
+        at += length;
       }
     };
-    MakeInOrder(batches, threads, slots.size(), make, take);
+    ProduceInOrder(batches, std::clamp<size_t>(threads, 1, std::max<size_t>(batches, 1)),
+                   makeProducer, consume);
   }
 
   void WriteFonts() {

@@ -23,8 +23,10 @@ int BusyTimeoutMs() {
 }
 
 // A movement query reads the table in index order, that is, all over the file: a page cache of
-// 64 MiB and reads through a memory map keep that from costing a system call per page.
-constexpr const char* kReadTuning = "pragma cache_size = -65536; pragma mmap_size = 1073741824";
+// 64 MiB and reads through a memory map of the file's first 64 MiB keep that from costing a
+// system call per page. A larger map is no faster, and its pages count as the process's memory
+// (a map of the whole file costs as much as the file).
+constexpr const char* kReadTuning = "pragma cache_size = -65536; pragma mmap_size = 67108864";
 
 // Leaves a statement ready for its next use, also when a step raised.
 class ResetOnExit {
