@@ -146,11 +146,6 @@ class PageStore {
   // Removes every page.
   void Clear();
 
-  // The same as Count and Load under a vector's names, for the PDF renderer until it reads
-  // through Count and Load.
-  size_t size() const { return Count(); }  // NOLINT(readability-identifier-naming)
-  Page operator[](size_t index) const { return Load(index); }
-
  private:
   struct Extent {
     uint64_t Offset = 0;
