@@ -22,6 +22,8 @@ void InitializeDatabase(const std::string& database, bool withDemo) {
   try {
     const auto connection = OpenConnection(database, true);
     CreateSchema(*connection);
+    // In WAL mode a run's snapshot does not keep writers from committing meanwhile.
+    if (!IsServerUri(database)) connection->ExecuteScript("pragma journal_mode = wal");
     if (withDemo) WriteDemoData(*connection);
   } catch (...) {
     std::error_code ignored;

@@ -20,8 +20,18 @@ ReportSession::CurrentConnection::~CurrentConnection() {
   SetCurrentConnection(nullptr);
 }
 
+ReportSession::Snapshot::Snapshot(TzSQLConnection* connection) : connection_(connection) {
+  if (connection_ != nullptr) connection_->BeginSnapshot();
+}
+
+ReportSession::Snapshot::~Snapshot() {
+  if (connection_ != nullptr) connection_->Rollback();
+}
+
 ReportSession::ReportSession(const SessionOptions& options)
-    : connection_(OpenIfGiven(options.Database)), current_(connection_.get()) {
+    : connection_(OpenIfGiven(options.Database)),
+      current_(connection_.get()),
+      snapshot_(connection_.get()) {
   SetLocale(options.Locale);
   plugin_ = std::make_unique<PluginLibrary>(options.PluginPath);
   report_ = std::make_unique<TzrwReport>(LayoutPath());

@@ -86,7 +86,11 @@ TzCabecalhoRelatorio::~TzCabecalhoRelatorio() = default;
 void TzCabecalhoRelatorio::Executar(int32_t company) {
   fault::Checkpoint("TzCabecalhoRelatorio.Executar");
   TzrwReport::Impl& report = impl_->Rep->Internals();
-  if (report.trace != nullptr) report.trace->Write({{"ev", "company"}, {"code", company}});
+  if (report.trace != nullptr) {
+    // Whoever follows the trace file sees each company begin when it does.
+    report.trace->Write({{"ev", "company"}, {"code", company}});
+    report.trace->Flush();
+  }
   std::unique_ptr<TzClientDataSet> row = ExecutarSQL(
       "select NOMEEMPRESA, TIPOINSCR, INSCRFEDERAL from EMPRESA where CODIGOEMPRESA = :Codigo",
       {TSQLValue(int64_t{company})});

@@ -25,6 +25,9 @@ class HOST_API TzSQLConnection {
   virtual void Begin() = 0;
   virtual void Commit() = 0;
   virtual void Rollback() noexcept = 0;
+  // Starts a read-only transaction in which every statement, until Rollback, reads the database
+  // as one consistent state, whatever other programs commit meanwhile.
+  virtual void BeginSnapshot() = 0;
   // Whether the database already holds tables of its own (system catalogues aside).
   virtual bool HasTables() = 0;
   // What to show the user of this database: the file, or the URI without its password.

@@ -59,7 +59,15 @@ INSTANTIATE_TEST_SUITE_P(
                   Replaced(SmallLayoutText(), "\"width\": 60}", "\"width\": 60, \"font\": 3}"),
                   "seção 9, item 1: fonte 3 não declarada"},
         BadLayout{"WrongType", Replaced(SmallLayoutText(), "\"height\": 20", "\"height\": \"20\""),
-                  "seção 9: \"height\" deve ser um número inteiro"}),
+                  "seção 9: \"height\" deve ser um número inteiro"},
+        BadLayout{
+            "IntegerBeyondRange",
+            Replaced(SmallLayoutText(), "\"height\": 20", "\"height\": " + std::string(400, '6')),
+            "número fora da faixa"},
+        BadLayout{
+            "ExponentBeyondRange",
+            Replaced(SmallLayoutText(), "\"height\": 20", "\"height\": 8e" + std::string(400, '3')),
+            "número fora da faixa"}),
     [](const auto& info) { return std::string(info.param.Case); });
 
 struct MissingName {

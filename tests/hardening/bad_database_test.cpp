@@ -138,6 +138,9 @@ class ExclusiveWriter {
 TEST(BadDatabase, FileLockedByWriterFailsAfterBoundedWait) {
   TempFolder folder;
   MakeSmallDatabase(folder);
+  // A file with a rollback journal, as other programs make them: there a writer's lock keeps
+  // readers out (init-db's files are in WAL mode, where it does not).
+  ExecuteOn(folder / "small.db", "pragma journal_mode = delete");
   const ScopedEnvironment wait("RETIDOS_BUSY_TIMEOUT_MS", "200");
   const ExclusiveWriter writer(folder / "small.db");
   ASSERT_TRUE(writer.Locked());

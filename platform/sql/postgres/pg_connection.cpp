@@ -159,6 +159,12 @@ void PgConnection::Rollback() noexcept {
   inTransaction_ = false;
 }
 
+// The snapshot is taken at the transaction's first statement and kept until it ends; no
+// statement of the run writes, so there is nothing to pipeline.
+void PgConnection::BeginSnapshot() {
+  ExecuteScript("begin transaction isolation level repeatable read read only");
+}
+
 bool PgConnection::HasTables() {
   TzClientDataSet tables;
   Query(

@@ -28,6 +28,7 @@ class PgConnection final : public TzSQLConnection {
   void Begin() override;
   void Commit() override;
   void Rollback() noexcept override;
+  void BeginSnapshot() override;
   bool HasTables() override;
   std::string Describe() const override { return uri_.Public(); }
 

@@ -148,6 +148,13 @@ void SQLiteConnection::Rollback() noexcept {
   sqlite3_exec(db_.get(), "rollback", nullptr, nullptr, nullptr);
 }
 
+// A deferred transaction takes its snapshot at its first read: reading the catalogue takes it at
+// once. In WAL mode writers go on committing meanwhile; with a rollback journal the shared lock
+// held until the end keeps them from committing.
+void SQLiteConnection::BeginSnapshot() {
+  ExecuteScript("begin; select count(*) from sqlite_master");
+}
+
 bool SQLiteConnection::HasTables() {
   TzClientDataSet tables;
   Query(

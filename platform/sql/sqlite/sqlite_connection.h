@@ -23,6 +23,7 @@ class SQLiteConnection final : public TzSQLConnection {
   void Begin() override;
   void Commit() override;
   void Rollback() noexcept override;
+  void BeginSnapshot() override;
   bool HasTables() override;
   std::string Describe() const override { return file_; }
 
