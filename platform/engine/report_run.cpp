@@ -11,6 +11,7 @@
 
 #include "platform/engine/report_impl.h"
 #include "platform/render/page_model.h"
+#include "platform/rtl/temporary_file.h"
 
 struct ReportRun::Impl {
   // Stops the report from recording into this run.
@@ -83,19 +84,6 @@ const std::vector<std::string>& ReportRun::TraceLines() const {
   return impl_->Recorder ? impl_->Recorder->Lines() : kNone;
 }
 
-namespace {
-
-// A hidden name beside the output, unique to this process.
-std::string TemporaryBeside(const std::string& outputPath) {
-  const std::filesystem::path target(outputPath);
-  std::string name = ".";
-  name.append(target.filename().string()).append(".").append(std::to_string(getpid()));
-  name.append(".tmp");
-  return (target.parent_path() / name).string();
-}
-
-}  // namespace
-
 void ReportRun::Render(const std::string& outputPath) const {
   const Document& document = impl_->Report.document;
   const std::unique_ptr<Renderer> renderer = MakeRenderer(FormatForPath(outputPath));
@@ -104,16 +92,9 @@ void ReportRun::Render(const std::string& outputPath) const {
     return;
   }
   CheckOutputPath(outputPath);
-  const std::string temporary = TemporaryBeside(outputPath);
-  try {
-    renderer->Render(document, temporary);
-    if (std::rename(temporary.c_str(), outputPath.c_str()) != 0) {
-      throw Exception("Não foi possível gravar " + outputPath + ": " + std::strerror(errno) + ".");
-    }
-  } catch (...) {
-    std::remove(temporary.c_str());
-    throw;
-  }
+  TemporaryFile temporary(outputPath);
+  renderer->Render(document, temporary.Path());
+  temporary.Commit();
 }
 
 void CheckOutputPath(const std::string& outputPath) {

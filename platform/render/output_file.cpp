@@ -1,35 +1,9 @@
 #include "platform/render/output_file.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "host/rtl.h"
-
-namespace {
-
-// The cause of a file error, in the user's words.
-std::string Cause(int error) {
-  switch (error) {
-    case ENOENT:
-      return "a pasta não existe";
-    case EACCES:
-    case EPERM:
-      return "permissão negada";
-    case ENOSPC:
-    case EDQUOT:
-      return "disco cheio";
-    case EISDIR:
-      return "o caminho é uma pasta";
-    case EROFS:
-      return "sistema de arquivos somente para leitura";
-    case ENOTDIR:
-      return "parte do caminho não é uma pasta";
-    default:
-      return std::strerror(error);
-  }
-}
-
-}  // namespace
+#include "platform/rtl/temporary_file.h"
 
 OutputFile::OutputFile(const std::string& path) : path_(path) {
   buffer_.reserve(kBufferSize);
@@ -74,6 +48,6 @@ void OutputFile::Close() {
 }
 
 void OutputFile::Fail(const char* what, int error) const {
-  throw Exception("Não foi possível " + std::string(what) + " o arquivo de saída " + path_ + ": " +
-                  Cause(error) + ".");
+  throw Exception("Não foi possível " + std::string(what) + " o arquivo de saída " +
+                  ShownPath(path_) + ": " + FileErrorCause(error) + ".");
 }

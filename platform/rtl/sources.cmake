@@ -7,4 +7,6 @@ target_sources(host PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/number_format.cpp
   ${CMAKE_CURRENT_LIST_DIR}/number_parse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rtl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/signal_cleanup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/temporary_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text.cpp)

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "platform/engine/report_run.h"
+#include "platform/rtl/fault_injection.h"
 #include "platform/sql/connection.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/pdf_text.h"
@@ -109,17 +111,18 @@ TEST_F(OutputTest, AnUnknownCompanyIsRefused) {
 
 TEST_F(OutputTest, AFailedRenderingLeavesAnOlderFileAsItWas) {
   PrintCompany("");
-  const std::string path = dir_.Write("relatorio.txt", "older report");
-  // The temporary name is taken by a folder, so the renderer cannot write it.
-  const std::string blocked =
-      (dir_ / (".relatorio.txt." + std::to_string(getpid()) + ".tmp")).string();
-  std::filesystem::create_directory(blocked);
+  const std::string path = dir_.Write("relatorio.pdf", "older report");
+  const std::set<std::string> before = dir_.Files();
+  // The renderer's first host call fails, once the temporary file exists.
+  fault::Arm(1);
   EXPECT_THROW(run_.Render(path), Exception);
+  EXPECT_TRUE(fault::Fired());
+  fault::Off();
   EXPECT_EQ(ReadFile(path), "older report");
-  std::filesystem::remove(blocked);
+  EXPECT_EQ(dir_.Files(), before);
   run_.Render(path);
-  EXPECT_NE(ReadFile(path).find("Relação de Impostos Retidos"), std::string::npos);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 2);
+  EXPECT_NE(PdfText(path).find("Relação de Impostos Retidos"), std::string::npos);
+  EXPECT_EQ(dir_.Files(), before);
 }
 
 struct OutputPathCase {

@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -16,30 +14,28 @@
 #include "platform/render/pdf/pdf_merge.h"
 #include "platform/render/pdf/pdf_renderer.h"
 #include "platform/rtl/fault_injection.h"
+#include "platform/rtl/temporary_file.h"
 
 namespace {
 
 // Below this many pages per range, a thread's start and the merge cost more than they save.
 constexpr size_t kPagesPerChunk = 400;
 
-// The part files of one run, removed when the run ends, however it ends.
+// The part files of one run: temporary files beside the target, gone when the run ends,
+// however it ends.
 class PartFiles {
  public:
   PartFiles(const std::string& path, size_t count) {
-    for (size_t i = 0; i < count; ++i) paths_.push_back(path + ".part-" + std::to_string(i));
-  }
-  ~PartFiles() {
-    for (const std::string& part : paths_) {
-      std::error_code ignored;
-      std::filesystem::remove(part, ignored);
+    for (size_t i = 0; i < count; ++i) {
+      files_.push_back(std::make_unique<TemporaryFile>(path));
+      paths_.push_back(files_.back()->Path());
     }
   }
-  PartFiles(const PartFiles&) = delete;
-  PartFiles& operator=(const PartFiles&) = delete;
 
   const std::vector<std::string>& Paths() const { return paths_; }
 
  private:
+  std::vector<std::unique_ptr<TemporaryFile>> files_;
   std::vector<std::string> paths_;
 };
 

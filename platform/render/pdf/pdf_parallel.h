@@ -12,8 +12,8 @@
 HOST_API size_t PdfChunkCount(size_t pageCount);
 
 // Draws the document as `chunks` contiguous page ranges, on up to one thread per core, each
-// into a part file beside the target ("<path>.part-N"), then joins the parts into path in page
-// order.
+// into a temporary part file beside the target (see TemporaryFile), then joins the parts into
+// path in page order.
 // With one chunk the document is drawn straight into path. The part files are removed on
 // every way out; when threads fail, the first failure is raised once all have ended.
 HOST_API void RenderPdfInChunks(const Document& document, const std::string& path, size_t chunks);

@@ -15,6 +15,7 @@
 #include "platform/render/pdf/font_face.h"
 #include "platform/render/pdf/gobject_ptr.h"
 #include "platform/render/run_text.h"
+#include "platform/rtl/temporary_file.h"
 
 namespace {
 
@@ -206,7 +207,8 @@ void PageDrawer::ShowBatches() {
 }  // namespace
 
 void FailPdfOutput(const std::string& path, const std::string& cause) {
-  throw Exception("Não foi possível gravar o arquivo de saída " + path + ": " + cause + ".");
+  throw Exception("Não foi possível gravar o arquivo de saída " + ShownPath(path) + ": " + cause +
+                  ".");
 }
 
 void DrawPdfPages(const Document& document, PageSpan pages, const std::string& path) {
