@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "app/company_selection.h"
+#include "app/database.h"
+#include "app/file_identity.h"
 #include "app/program_paths.h"
 #include "app/progress_bar.h"
 #include "app/report_session.h"
@@ -46,6 +48,16 @@ int Print(ReportSession& session, const RunRequest& request) {
   if (!run.PrintedAnything()) return 0;
   run.Render(request.Output);
   return run.PageCount();
+}
+
+// The run's output and trace must not overwrite its inputs or each other.
+void CheckFilesApart(const RunRequest& request, const std::string& pluginPath) {
+  std::vector<RunFile> outputs;
+  if (request.Output != "-") outputs.push_back({"o arquivo de saída", request.Output});
+  if (!request.Trace.empty()) outputs.push_back({"o rastro", request.Trace});
+  std::vector<RunFile> inputs{{"o plug-in", pluginPath}, {"o layout", LayoutPath()}};
+  if (!IsServerUri(request.Database)) inputs.push_back({"o banco de dados", request.Database});
+  CheckOutputsAreNotInputs(outputs, inputs);
 }
 
 void PrintSummary(const std::string& output, int pages) {
@@ -99,10 +111,11 @@ class RunCommand : public Command {
 int RunReport(const RunRequest& request) {
   const TLocale locale = ParseLocale(request.Locale);
   CheckOutput(request.Output);
+  const std::string pluginPath =
+      request.PluginPath.empty() ? DefaultPluginPath() : request.PluginPath;
+  CheckFilesApart(request, pluginPath);
   const CompanySelection companies(request.Companies);
-  ReportSession session(
-      SessionOptions{request.Database, locale,
-                     request.PluginPath.empty() ? DefaultPluginPath() : request.PluginPath});
+  ReportSession session(SessionOptions{request.Database, locale, pluginPath});
   companies.FillCompanies(session.Report());
   session.ApplyEdits(request.Edits);
   session.Screen().CheckRequired();
