@@ -9,19 +9,20 @@
 #include "app/progress_bar.h"
 #include "app/report_session.h"
 #include "app/usage_error.h"
+#include "platform/rtl/message_text.h"
 
 namespace {
 
 TLocale ParseLocale(const std::string& name) {
   if (name == "pt_BR") return TLocale::ptBR;
   if (name == "en_US") return TLocale::enUS;
-  throw UsageError("Idioma inválido: " + name + " (use pt_BR ou en_US).");
+  throw UsageError("Idioma inválido: " + Echoed(name) + " (use pt_BR ou en_US).");
 }
 
 // The output must be a PDF or text file, or "-", in a folder that can be written.
 void CheckOutput(const std::string& output) {
   if (output != "-" && !output.ends_with(".pdf") && !output.ends_with(".txt")) {
-    throw UsageError("Arquivo de saída deve terminar em .pdf ou .txt: " + output + ".");
+    throw UsageError("Arquivo de saída deve terminar em .pdf ou .txt: " + Echoed(output) + ".");
   }
   try {
     CheckOutputPath(output);

@@ -4,6 +4,7 @@
 
 #include "app/demo_data.h"
 #include "app/usage_error.h"
+#include "platform/rtl/message_text.h"
 #include "platform/sql/schema.h"
 
 bool IsServerUri(const std::string& database) {
@@ -12,9 +13,14 @@ bool IsServerUri(const std::string& database) {
 
 std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& database) {
   if (!IsServerUri(database) && !std::filesystem::exists(database)) {
-    throw UsageError("Banco de dados não encontrado: " + database + ".");
+    throw UsageError("Banco de dados não encontrado: " + Echoed(database) + ".");
   }
-  return OpenConnection(database);
+  std::unique_ptr<TzSQLConnection> connection = OpenConnection(database);
+  if (!connection->HasTables()) {
+    throw Exception("O banco de dados " + Echoed(connection->Describe()) +
+                    " não tem as tabelas do relatório (crie-as com retidos init-db).");
+  }
+  return connection;
 }
 
 void InitializeDatabase(const std::string& database, bool withDemo) {

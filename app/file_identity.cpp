@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/usage_error.h"
+#include "platform/rtl/message_text.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ std::string Capitalized(std::string text) {
 void CheckApart(const RunFile& output, const std::optional<Identity>& outputIdentity,
                 const RunFile& other) {
   if (!outputIdentity || outputIdentity != IdentityOf(other.Path)) return;
-  throw UsageError(Capitalized(output.Role) + " " + output.Path + " e " + other.Role + " " +
-                   other.Path + " são o mesmo arquivo.");
+  throw UsageError(Capitalized(output.Role) + " " + Echoed(output.Path) + " e " + other.Role + " " +
+                   Echoed(other.Path) + " são o mesmo arquivo.");
 }
 
 }  // namespace

@@ -13,14 +13,16 @@
 #include "app/help_text.h"
 #include "app/usage_error.h"
 #include "platform/engine/report_run.h"
+#include "platform/rtl/message_text.h"
 
 namespace {
 
 constexpr int kUsageStatus = 2;
 constexpr int kFailureStatus = 1;
 
+// The message alone on a line, with any control character that it echoes shown escaped.
 int Fail(const char* message, int status) {
-  std::cerr << message << '\n';
+  std::cerr << ForTerminal(message) << '\n';
   return status;
 }
 

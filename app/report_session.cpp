@@ -3,6 +3,7 @@
 #include "app/database.h"
 #include "app/program_paths.h"
 #include "app/usage_error.h"
+#include "platform/rtl/message_text.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void ReportSession::ApplyEdits(const std::vector<std::string>& edits) {
   for (const std::string& edit : edits) {
     const auto equals = edit.find('=');
     if (equals == std::string::npos) {
-      throw UsageError("Parâmetro sem valor: \"" + edit + "\" (use NOME=VALOR).");
+      throw UsageError("Parâmetro sem valor: \"" + Echoed(edit) + "\" (use NOME=VALOR).");
     }
     screen_->Edit(edit.substr(0, equals), edit.substr(equals + 1));
   }

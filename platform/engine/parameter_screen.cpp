@@ -4,6 +4,7 @@
 
 #include "platform/engine/report_impl.h"
 #include "platform/engine/report_run.h"
+#include "platform/rtl/message_text.h"
 
 ParameterScreen::ParameterScreen(TzrwReport& report, TzrwBaseDll& handler)
     : report_(report), handler_(handler) {}
@@ -19,8 +20,8 @@ void ParameterScreen::Open() {
 
 void ParameterScreen::Edit(const std::string& name, const std::string& value) {
   ScreenParam* param = report_.Internals().params.Find(name);
-  if (param == nullptr) throw ScreenRefusal("Parâmetro desconhecido: " + name + ".");
-  if (!param->Enabled) throw ScreenRefusal("Parâmetro " + name + " desabilitado.");
+  if (param == nullptr) throw ScreenRefusal("Parâmetro desconhecido: " + Echoed(name) + ".");
+  if (!param->Enabled) throw ScreenRefusal("Parâmetro " + Echoed(name) + " desabilitado.");
   std::string previous = std::exchange(param->FieldState.Value, value);
   try {
     for (const auto& validator : param->FieldState.Validators) validator();

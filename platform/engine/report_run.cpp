@@ -11,6 +11,7 @@
 
 #include "platform/engine/report_impl.h"
 #include "platform/render/page_model.h"
+#include "platform/rtl/message_text.h"
 #include "platform/rtl/temporary_file.h"
 
 struct ReportRun::Impl {
@@ -104,9 +105,9 @@ void CheckOutputPath(const std::string& outputPath) {
   const std::string folder = parent.empty() ? "." : parent.string();
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
-    throw Exception("Pasta de saída não encontrada: " + folder);
+    throw Exception("Pasta de saída não encontrada: " + Echoed(folder) + ".");
   }
   if (access(folder.c_str(), W_OK | X_OK) != 0) {
-    throw Exception("Sem permissão de escrita em " + folder);
+    throw Exception("Sem permissão de escrita em " + Echoed(folder) + ".");
   }
 }

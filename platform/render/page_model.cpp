@@ -6,6 +6,7 @@
 #include "host/rtl.h"
 #include "platform/render/pdf/pdf_renderer.h"
 #include "platform/render/text/text_renderer.h"
+#include "platform/rtl/message_text.h"
 
 namespace {
 
@@ -114,5 +115,5 @@ bool EndsWithIgnoringCase(const std::string& path, std::string_view suffix) {
 OutputFormat FormatForPath(const std::string& path) {
   if (path == "-" || EndsWithIgnoringCase(path, ".txt")) return OutputFormat::kText;
   if (EndsWithIgnoringCase(path, ".pdf")) return OutputFormat::kPdf;
-  throw Exception("Formato de saída não suportado: " + path + " (use .pdf, .txt ou -).");
+  throw Exception("Formato de saída não suportado: " + Echoed(path) + " (use .pdf, .txt ou -).");
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/rtl/fault_injection.h"
+#include "platform/rtl/message_text.h"
 #include "platform/sql/postgres/pg_connection.h"
 #include "platform/sql/sqlite/sqlite_connection.h"
 
@@ -25,7 +26,7 @@ std::unique_ptr<TzSQLConnection> OpenConnection(const std::string& database, boo
   fault::Checkpoint("OpenConnection");
   if (IsServerUri(database)) return std::make_unique<PgConnection>(database);
   if (!create && !std::filesystem::exists(database)) {
-    throw Exception("Banco de dados não encontrado: " + database + ".");
+    throw Exception("Banco de dados não encontrado: " + Echoed(database) + ".");
   }
   return std::make_unique<SQLiteConnection>(database, create);
 }

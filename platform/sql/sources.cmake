@@ -2,6 +2,7 @@
 # implementations, the data services over it, and the schema.
 target_sources(host PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/connection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/database_error.cpp
   ${CMAKE_CURRENT_LIST_DIR}/formatters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/interval.cpp
   ${CMAKE_CURRENT_LIST_DIR}/literals.cpp

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OutputPathCase{"StandardOutput", "-", ""},
                       OutputPathCase{"PdfInAFolder", "<dir>/r.pdf", ""},
                       OutputPathCase{"MissingFolder", "<dir>/nada/r.pdf",
-                                     "Pasta de saída não encontrada: <dir>/nada"},
+                                     "Pasta de saída não encontrada: <dir>/nada."},
                       OutputPathCase{
                           "UnknownFormat", "<dir>/r.doc",
                           "Formato de saída não suportado: <dir>/r.doc (use .pdf, .txt ou -)."}),

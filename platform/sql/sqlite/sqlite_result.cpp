@@ -10,10 +10,6 @@
 
 namespace {
 
-[[noreturn]] void Fail(sqlite3* db) {
-  throw Exception(sqlite3_errmsg(db));
-}
-
 std::string_view TextOf(sqlite3_stmt* statement, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
   return {text == nullptr ? "" : text,
@@ -42,8 +38,9 @@ bool AnyUnknown(const std::vector<TFieldDef>& fields) {
 }
 
 // Columns without a usable declared type take the storage class of their first non-NULL value.
-// This costs a pass over the rows only until every such column has shown a value.
-void TypeFromValues(sqlite3* db, sqlite3_stmt* statement, std::vector<TFieldDef>& fields) {
+// This costs a pass over the rows only until every such column has shown a value. False when a
+// step failed.
+bool TypeFromValues(sqlite3_stmt* statement, std::vector<TFieldDef>& fields) {
   int rc = SQLITE_ROW;
   while (AnyUnknown(fields) && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -51,11 +48,12 @@ void TypeFromValues(sqlite3* db, sqlite3_stmt* statement, std::vector<TFieldDef>
       fields[i].DataType = FieldTypeOfStorage(sqlite3_column_type(statement, static_cast<int>(i)));
     }
   }
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(db);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return false;
   for (TFieldDef& field : fields) {
     if (field.DataType == TFieldType::ftUnknown) field.DataType = TFieldType::ftString;
   }
   sqlite3_reset(statement);
+  return true;
 }
 
 void LoadCell(DataSetLoader& loader, sqlite3_stmt* statement, int column, const TFieldDef& field) {
@@ -73,12 +71,12 @@ void LoadCell(DataSetLoader& loader, sqlite3_stmt* statement, int column, const 
 
 }  // namespace
 
-void FillFromStatement(sqlite3* db, sqlite3_stmt* statement, TzClientDataSet& into) {
+bool FillFromStatement(sqlite3_stmt* statement, TzClientDataSet& into) {
   const int count = sqlite3_column_count(statement);
   std::vector<TFieldDef> fields = FieldsToRefill(into, count);
   if (fields.empty()) {
     fields = DeclaredFields(statement);
-    if (AnyUnknown(fields)) TypeFromValues(db, statement, fields);
+    if (AnyUnknown(fields) && !TypeFromValues(statement, fields)) return false;
   }
   DataSetLoader loader(into, fields);
   int rc = SQLITE_ROW;
@@ -86,6 +84,7 @@ void FillFromStatement(sqlite3* db, sqlite3_stmt* statement, TzClientDataSet& in
     for (int i = 0; i < count; ++i) LoadCell(loader, statement, i, fields[static_cast<size_t>(i)]);
     loader.EndRow();
   }
-  if (rc != SQLITE_DONE) Fail(db);
+  if (rc != SQLITE_DONE) return false;
   loader.Finish();
+  return true;
 }
