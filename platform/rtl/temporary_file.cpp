@@ -187,6 +187,8 @@ std::string FileErrorCause(int error) {
     case ENOSPC:
     case EDQUOT:
       return "disco cheio";
+    case EFBIG:
+      return "o arquivo passa do tamanho permitido";
     case EISDIR:
       return "o caminho é uma pasta";
     case EROFS:

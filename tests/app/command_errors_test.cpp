@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "command_runner.h"
 #include "small_database.h"
@@ -17,6 +20,12 @@ struct ErrorCase {
   int Status;
   std::string Message;
 };
+
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
 
 std::string CommandLine(const std::string& arguments) {
   return arguments.starts_with("!") ? arguments.substr(1) : "run --db small.db " + arguments;
@@ -71,6 +80,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "Seleção inválida: \"abc\"."},
         ErrorCase{"CompaniesReversedRange", std::string(kPeriod) + "--empresas 9-7", 2,
                   "Seleção inválida: \"9-7\"."},
+        ErrorCase{"EchoedControlCharactersEscaped",
+                  std::string(kPeriod) + "--empresas \"$(printf '1\\001\\033[2J')\"", 2,
+                  "Seleção inválida: \"1\\x01\\x1b[2J\"."},
+        ErrorCase{"EchoedTextCutAfter200Characters",
+                  std::string(kPeriod) + "--empresas " + std::string(250, '7') + "-", 2,
+                  "Seleção inválida: \"" + std::string(200, '7') + "…\"."},
+        ErrorCase{"EchoedTextCutCountsCharactersNotBytes",
+                  std::string(kPeriod) + "--param pNada" + Repeated("é", 300) + "=1", 2,
+                  "Parâmetro desconhecido: pNada" + Repeated("é", 195) + "…."},
         ErrorCase{"OutputNotPdfOrText", std::string(kPeriod) + "--output r.doc", 2,
                   "Arquivo de saída deve terminar em .pdf ou .txt: r.doc."},
         ErrorCase{"LocaleUnknown", std::string(kPeriod) + "--locale fr_FR", 2,
@@ -99,6 +117,24 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ScreenUnknownParameter", "!screen --param pNada=1", 2,
                   "Parâmetro desconhecido: pNada."}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.Name; });
+
+// The terminal sees the control characters that a message echoes escaped; the trace keeps the
+// message as it was raised.
+TEST(CommandErrors, TerminalEscapesWhatTheTraceKeeps) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+
+  const CommandResult result = RunRetidos(
+      folder, std::string("run --db small.db ") + kPeriod +
+                  "--param \"pCodigoEstab=$(printf '1\\001x')\" --trace t.jsonl --output r.txt");
+
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Err, "Seleção inválida: \"1\\x01x\".\n");
+  const std::vector<std::string> trace = Lines(ReadFile(folder / "t.jsonl"));
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(nlohmann::json::parse(trace.back()),
+            (nlohmann::json{{"ev", "error"}, {"message", "Seleção inválida: \"1\x01x\"."}}));
+}
 
 // A failed run leaves an older report as it was.
 TEST(CommandErrors, FailedRunKeepsOlderReport) {
