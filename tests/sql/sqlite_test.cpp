@@ -15,6 +15,8 @@ class SQLiteTest : public ::testing::Test {
   void SetUp() override {
     db_.Db().ExecuteScript("create table ERRADA (D DATE); insert into ERRADA values ('ontem');");
     for (int company : {1, 2}) {
+      // An establishment belongs to a company of EMPRESA.
+      db_.Db().Execute("insert into EMPRESA (CODIGOEMPRESA) values (:Empresa)", {int64_t{company}});
       for (int estab : {3, 1, 2}) {
         db_.Db().Execute(
             "insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB) values "

@@ -24,8 +24,10 @@ int BusyTimeoutMs() {
 }
 
 // A movement query reads the table in index order, that is, all over the file: a page cache of
-// 64 MiB and reads through a memory map keep that from costing a system call per page.
-constexpr const char* kReadTuning = "pragma cache_size = -65536; pragma mmap_size = 1073741824";
+// 64 MiB and reads through a memory map keep that from costing a system call per page. SQLite
+// enforces the schema's foreign keys only on connections that ask for it.
+constexpr const char* kConnectionSettings =
+    "pragma cache_size = -65536; pragma mmap_size = 1073741824; pragma foreign_keys = on";
 
 // Leaves a statement ready for its next use, also when a step raised.
 class ResetOnExit {
@@ -77,7 +79,7 @@ SQLiteConnection::SQLiteConnection(const std::string& file, bool create) : file_
       SQLITE_OK) {
     Fail(DatabaseWork::Open);
   }
-  Run(kReadTuning, DatabaseWork::Open);
+  Run(kConnectionSettings, DatabaseWork::Open);
 }
 
 SQLiteConnection::~SQLiteConnection() = default;
