@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command.h"
+#include "app/command_check.h"
 #include "app/command_demo.h"
 #include "app/command_init_db.h"
 #include "app/command_run.h"
@@ -30,7 +31,7 @@ int Execute(const std::vector<std::unique_ptr<Command>>& commands) {
   for (const auto& command : commands) {
     if (command->Subcommand->parsed()) return command->Execute();
   }
-  throw UsageError("Informe um comando: demo, run, screen ou init-db. Veja retidos --help.");
+  throw UsageError("Informe um comando: demo, run, screen, init-db ou check. Veja retidos --help.");
 }
 
 }  // namespace
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   commands.push_back(AddRunCommand(app));
   commands.push_back(AddScreenCommand(app));
   commands.push_back(AddInitDbCommand(app));
+  commands.push_back(AddCheckCommand(app));
   app.require_subcommand(0, 1);
   UsePortugueseHelp(app);
   try {

@@ -21,14 +21,6 @@ ReportSession::CurrentConnection::~CurrentConnection() {
   SetCurrentConnection(nullptr);
 }
 
-ReportSession::Snapshot::Snapshot(TzSQLConnection* connection) : connection_(connection) {
-  if (connection_ != nullptr) connection_->BeginSnapshot();
-}
-
-ReportSession::Snapshot::~Snapshot() {
-  if (connection_ != nullptr) connection_->Rollback();
-}
-
 ReportSession::ReportSession(const SessionOptions& options)
     : connection_(OpenIfGiven(options.Database)),
       current_(connection_.get()),

@@ -46,23 +46,13 @@ class ReportSession {
     CurrentConnection(const CurrentConnection&) = delete;
     CurrentConnection& operator=(const CurrentConnection&) = delete;
   };
-  // Holds one read-only snapshot of the database for the session's life, so that everything a
-  // run reads (companies, establishments, both movement statements of every company, the
-  // header's data, the tax codes) comes from one state of it.
-  class Snapshot {
-   public:
-    explicit Snapshot(TzSQLConnection* connection);
-    ~Snapshot();
-    Snapshot(const Snapshot&) = delete;
-    Snapshot& operator=(const Snapshot&) = delete;
-
-   private:
-    TzSQLConnection* connection_;
-  };
 
   std::unique_ptr<TzSQLConnection> connection_;
   CurrentConnection current_;
-  Snapshot snapshot_;
+  // One snapshot for the session's life, so that everything a run reads (companies,
+  // establishments, both movement statements of every company, the header's data, the tax
+  // codes) comes from one state of the database.
+  SnapshotGuard snapshot_;
   std::unique_ptr<PluginLibrary> plugin_;
   std::unique_ptr<TzrwReport> report_;
   std::unique_ptr<TzrwBaseDll> handler_;

@@ -31,6 +31,14 @@ std::unique_ptr<TzSQLConnection> OpenConnection(const std::string& database, boo
   return std::make_unique<SQLiteConnection>(database, create);
 }
 
+SnapshotGuard::SnapshotGuard(TzSQLConnection* connection) : connection_(connection) {
+  if (connection_ != nullptr) connection_->BeginSnapshot();
+}
+
+SnapshotGuard::~SnapshotGuard() {
+  if (connection_ != nullptr) connection_->Rollback();
+}
+
 void SetCurrentConnection(TzSQLConnection* connection) {
   g_current = connection;
 }

@@ -34,6 +34,19 @@ class HOST_API TzSQLConnection {
   virtual std::string Describe() const = 0;
 };
 
+// Holds one read-only snapshot of a connection (BeginSnapshot) while it lives, and ends it on
+// every way out. A null connection: nothing to hold.
+class HOST_API SnapshotGuard {
+ public:
+  explicit SnapshotGuard(TzSQLConnection* connection);
+  ~SnapshotGuard();
+  SnapshotGuard(const SnapshotGuard&) = delete;
+  SnapshotGuard& operator=(const SnapshotGuard&) = delete;
+
+ private:
+  TzSQLConnection* connection_;
+};
+
 // Opens a SQLite file (which must exist unless create is true) or, for a "postgresql://" URI, a
 // PostgreSQL server. Raises with a clear message naming the problem, never the password.
 HOST_API std::unique_ptr<TzSQLConnection> OpenConnection(const std::string& database,
