@@ -99,7 +99,7 @@ LiveFile StandingFor(const std::string& target) {
   return {target, FolderOf(target)};
 }
 
-// Keeps a named file registered for removal on SIGINT and SIGTERM while it lives.
+// Keeps a name registered for removal on SIGINT and SIGTERM while it lives.
 class RemovedOnSignal {
  public:
   explicit RemovedOnSignal(const std::string& path) : slot_(signal_cleanup::Register(path)) {}
@@ -110,9 +110,6 @@ class RemovedOnSignal {
  private:
   int slot_;
 };
-
-// Slots of the named files by Path(); a file's slot goes with it.
-std::map<std::string, std::unique_ptr<RemovedOnSignal>> g_signalled;
 
 }  // namespace
 
@@ -134,11 +131,13 @@ TemporaryFile::TemporaryFile(const std::string& target) {
     named_ = true;
     path_ = HiddenName(file);
     // Registered before it exists, so that no signal finds it unregistered.
-    auto signalled = std::make_unique<RemovedOnSignal>(path_);
+    signalSlot_ = signal_cleanup::Register(path_);
     descriptor_ = open(path_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
-    if (descriptor_ < 0) Fail(output_, errno);
-    const std::lock_guard lock(g_mutex);
-    g_signalled.emplace(path_, std::move(signalled));
+    if (descriptor_ < 0) {
+      const int error = errno;
+      signal_cleanup::Unregister(signalSlot_);
+      Fail(output_, error);
+    }
   }
   const std::lock_guard lock(g_mutex);
   g_live.emplace(path_, file);
@@ -146,10 +145,10 @@ TemporaryFile::TemporaryFile(const std::string& target) {
 
 TemporaryFile::~TemporaryFile() {
   if (named_ && !committed_) unlink(path_.c_str());
+  if (signalSlot_ >= 0) signal_cleanup::Unregister(signalSlot_);
   if (descriptor_ >= 0) close(descriptor_);
   const std::lock_guard lock(g_mutex);
   g_live.erase(path_);
-  g_signalled.erase(path_);
 }
 
 void TemporaryFile::Commit() {

@@ -38,6 +38,7 @@ class HOST_API TemporaryFile {
   std::string folder_;  // where it lies
   std::string path_;
   int descriptor_ = -1;  // keeps an unnamed file alive; -1 once closed
+  int signalSlot_ = -1;  // a named file's registration for removal on SIGINT and SIGTERM
   bool named_ = false;
   bool committed_ = false;
 };
