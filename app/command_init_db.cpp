@@ -5,7 +5,6 @@
 
 #include "app/database.h"
 #include "app/usage_error.h"
-#include "platform/sql/postgres/pg_uri.h"
 
 namespace {
 
@@ -20,9 +19,7 @@ class InitDbCommand : public Command {
 
   int Execute() override {
     if (database_.empty()) throw UsageError("Opção obrigatória não informada: --db.");
-    InitializeDatabase(database_, demo_);
-    // A server URI is shown without its password.
-    const std::string shown = IsServerUri(database_) ? PgUri(database_).Public() : database_;
+    const std::string shown = InitializeDatabase(database_, demo_);
     std::cout << "Banco de dados criado: " << shown
               << (demo_ ? " (com dados de demonstração).\n" : ".\n");
     return 0;

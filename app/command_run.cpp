@@ -9,7 +9,8 @@
 #include "app/progress_bar.h"
 #include "app/report_session.h"
 #include "app/usage_error.h"
-#include "platform/rtl/message_text.h"
+#include "host_command/message_text.h"
+#include "host_command/output_formats.h"
 
 namespace {
 
@@ -19,10 +20,11 @@ TLocale ParseLocale(const std::string& name) {
   throw UsageError("Idioma inválido: " + Echoed(name) + " (use pt_BR ou en_US).");
 }
 
-// The output must be a PDF or text file, or "-", in a folder that can be written.
+// The output must end in a registered suffix, or be "-", in a folder that can be written.
 void CheckOutput(const std::string& output) {
-  if (output != "-" && !output.ends_with(".pdf") && !output.ends_with(".txt")) {
-    throw UsageError("Arquivo de saída deve terminar em .pdf ou .txt: " + Echoed(output) + ".");
+  if (!IsKnownOutputPath(output)) {
+    throw UsageError("Arquivo de saída deve terminar em " + SuffixList(false) + ": " +
+                     Echoed(output) + ".");
   }
   try {
     CheckOutputPath(output);
@@ -36,6 +38,7 @@ void CheckOutput(const std::string& output) {
 int Print(ReportSession& session, const RunRequest& request) {
   ProgressBar progress(ProgressBar::Wanted(request.Quiet));
   ReportRun run(session.Report(), RunOptions{request.Trace, false, progress.Callback()});
+  run.PrepareOutput(request.Output);
   run.Begin();
   try {
     session.Plugin().Imprimir(session.Report().PackedAddress());

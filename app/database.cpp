@@ -4,12 +4,8 @@
 
 #include "app/demo_data.h"
 #include "app/usage_error.h"
-#include "platform/rtl/message_text.h"
-#include "platform/sql/schema.h"
-
-bool IsServerUri(const std::string& database) {
-  return database.starts_with("postgresql://") || database.starts_with("postgres://");
-}
+#include "host_command/message_text.h"
+#include "host_command/schema.h"
 
 std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& database) {
   if (!IsServerUri(database) && !std::filesystem::exists(database)) {
@@ -17,13 +13,13 @@ std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& databas
   }
   std::unique_ptr<TzSQLConnection> connection = OpenConnection(database);
   if (!connection->HasTables()) {
-    throw Exception("O banco de dados " + Echoed(connection->Describe()) +
+    throw Exception("O banco de dados " + Echoed(connection->PublicText()) +
                     " não tem as tabelas do relatório (crie-as com retidos init-db).");
   }
   return connection;
 }
 
-void InitializeDatabase(const std::string& database, bool withDemo) {
+std::string InitializeDatabase(const std::string& database, bool withDemo) {
   const bool created = !IsServerUri(database) && !std::filesystem::exists(database);
   try {
     const auto connection = OpenConnection(database, true);
@@ -31,6 +27,7 @@ void InitializeDatabase(const std::string& database, bool withDemo) {
     // In WAL mode a run's snapshot does not keep writers from committing meanwhile.
     if (!IsServerUri(database)) connection->ExecuteScript("pragma journal_mode = wal");
     if (withDemo) WriteDemoData(*connection);
+    return connection->PublicText();
   } catch (...) {
     std::error_code ignored;
     if (created) std::filesystem::remove(database, ignored);

@@ -5,9 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sql/connection.h"
-
-bool IsServerUri(const std::string& database);
+#include "host_command/connection.h"
 
 // Opens an existing database; raises UsageError when the SQLite file does not exist, Exception
 // when the database holds no tables (an empty file: the report's tables were never made).
@@ -15,4 +13,5 @@ std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& databas
 
 // Creates the schema in an empty database (a missing SQLite file is created) and, with
 // withDemo, the demo data. A SQLite file that this call created is removed again when it fails.
-void InitializeDatabase(const std::string& database, bool withDemo);
+// Returns the database's public text (a server URI without its password).
+std::string InitializeDatabase(const std::string& database, bool withDemo);

@@ -7,9 +7,9 @@
 
 #include "app/check_digits.h"
 #include "app/deterministic_random.h"
-#include "app/insert_statement.h"
 #include "host/data_services.h"
 #include "host/rtl.h"
+#include "host_command/schema_writer.h"
 
 namespace {
 
@@ -185,9 +185,9 @@ struct Withholding {
   int64_t Variation = 0;
 };
 
-using Withholdings = std::array<Withholding, kTaxCount>;
+using TaxDraws = std::array<Withholding, kTaxCount>;
 
-void Withhold(Withholdings& taxes, Tax tax, double base, double rate, int64_t code = 0,
+void Withhold(TaxDraws& taxes, Tax tax, double base, double rate, int64_t code = 0,
               int64_t variation = 0) {
   taxes[tax] = {true, base, rate, code, variation};
 }
@@ -197,13 +197,12 @@ double Amount(double base, double rate) {
 }
 
 // IRRF, when above the minimum.
-void WithholdIncomeTax(Withholdings& taxes, double base, double rate, int64_t code,
-                       int64_t variation) {
+void WithholdIncomeTax(TaxDraws& taxes, double base, double rate, int64_t code, int64_t variation) {
   if (Amount(base, rate) > kMinimumWithholding) Withhold(taxes, kIrrf, base, rate, code, variation);
 }
 
 // PIS, COFINS and CSLL together (4.65%), when their sum is above the minimum.
-void WithholdContributions(Withholdings& taxes, double base, bool separateCodes) {
+void WithholdContributions(TaxDraws& taxes, double base, bool separateCodes) {
   if (Amount(base, 4.65) <= kMinimumWithholding) return;
   Withhold(taxes, kPis, base, 0.65, separateCodes ? 5979 : 5952, 1);
   Withhold(taxes, kCofins, base, 3.0, separateCodes ? 5960 : 5952, 1);
@@ -216,8 +215,8 @@ double ServiceTaxRate(Generator& random) {
 }
 
 // What a client company withholds on a purchase from that supplier.
-Withholdings PurchaseWithholdings(const PersonSeed& supplier, double value, Generator& random) {
-  Withholdings taxes;
+TaxDraws PurchaseWithholdings(const PersonSeed& supplier, double value, Generator& random) {
+  TaxDraws taxes;
   const bool contributions = !supplier.Simplified;
   switch (supplier.Kind) {
     case Profile::kProfessional:
@@ -250,9 +249,9 @@ Withholdings PurchaseWithholdings(const PersonSeed& supplier, double value, Gene
 }
 
 // What a customer withholds on a sale of that client company.
-Withholdings SaleWithholdings(const CompanySeed& seller, const PersonSeed& customer, double value,
-                              Generator& random) {
-  Withholdings taxes;
+TaxDraws SaleWithholdings(const CompanySeed& seller, const PersonSeed& customer, double value,
+                          Generator& random) {
+  TaxDraws taxes;
   if (customer.Kind == Profile::kPublicBody) {
     const bool goods = !seller.CedesLabour && random.Chance(30);
     const int64_t code = goods ? 6147 : 6190;
@@ -272,54 +271,33 @@ Withholdings SaleWithholdings(const CompanySeed& seller, const PersonSeed& custo
   return taxes;
 }
 
-// --- Statements ---
+// --- Rows ---
 
-struct TaxColumns {
-  const char* Stem;
-  Tax Slot;
-};
-constexpr std::array<TaxColumns, 6> kEntryTaxes = {{{"INSS", kInss},
-                                                    {"IRRF", kIrrf},
-                                                    {"ISSQN", kIssqn},
-                                                    {"PIS", kPis},
-                                                    {"COFINS", kCofins},
-                                                    {"CSLL", kCsll}}};
-constexpr std::array<TaxColumns, 7> kExitTaxes = {{{"INSS", kInss},
-                                                   {"IRPJ", kIrpj},
-                                                   {"IRRF", kIrrf},
-                                                   {"ISSQN", kIssqn},
-                                                   {"PIS", kPis},
-                                                   {"COFINS", kCofins},
-                                                   {"CSLL", kCsll}}};
-constexpr std::array<TaxColumns, 4> kCodedTaxes = {
-    {{"IRRF", kIrrf}, {"CSLL", kCsll}, {"PIS", kPis}, {"COFINS", kCofins}}};
-
-template <size_t N>
-void AddTaxColumns(std::vector<std::string>& columns, const std::array<TaxColumns, N>& taxes) {
-  std::vector<std::string_view> stems;
-  for (const TaxColumns& tax : taxes) stems.push_back(tax.Stem);
-  ::AddTaxColumns(columns, stems);
+std::optional<TaxAmounts> AmountsOf(const Withholding& tax) {
+  if (!tax.Present) return std::nullopt;
+  return TaxAmounts{tax.Base, tax.Rate, Amount(tax.Base, tax.Rate)};
 }
 
-template <size_t N>
-void AddTaxValues(TSQLValues& row, const Withholdings& taxes,
-                  const std::array<TaxColumns, N>& columns) {
-  for (const TaxColumns& column : columns) {
-    const Withholding& tax = taxes[column.Slot];
-    if (tax.Present) {
-      row.insert(row.end(), {tax.Base, tax.Rate, Amount(tax.Base, tax.Rate)});
-    } else {
-      row.insert(row.end(), {std::monostate{}, std::monostate{}, std::monostate{}});
-    }
-  }
-  for (const TaxColumns& column : kCodedTaxes) {
-    const Withholding& tax = taxes[column.Slot];
-    if (tax.Present && tax.Code != 0) {
-      row.insert(row.end(), {tax.Code, tax.Variation});
-    } else {
-      row.insert(row.end(), {std::monostate{}, std::monostate{}});
-    }
-  }
+std::optional<TaxCode> CodeOf(const Withholding& tax) {
+  if (!tax.Present || tax.Code == 0) return std::nullopt;
+  return TaxCode{tax.Code, tax.Variation};
+}
+
+// The tax columns of a posting row.
+Withholdings ColumnsOf(const TaxDraws& taxes) {
+  Withholdings columns;
+  columns.Inss = AmountsOf(taxes[kInss]);
+  columns.Irpj = AmountsOf(taxes[kIrpj]);
+  columns.Irrf = AmountsOf(taxes[kIrrf]);
+  columns.Issqn = AmountsOf(taxes[kIssqn]);
+  columns.Pis = AmountsOf(taxes[kPis]);
+  columns.Cofins = AmountsOf(taxes[kCofins]);
+  columns.Csll = AmountsOf(taxes[kCsll]);
+  columns.IrrfCode = CodeOf(taxes[kIrrf]);
+  columns.CsllCode = CodeOf(taxes[kCsll]);
+  columns.PisCode = CodeOf(taxes[kPis]);
+  columns.CofinsCode = CodeOf(taxes[kCofins]);
+  return columns;
 }
 
 // --- Writer ---
@@ -337,30 +315,20 @@ class DemoWriter {
 
  private:
   void WriteCompanies() {
-    const std::string company =
-        InsertStatement("EMPRESA", {"CODIGOEMPRESA", "NOMEEMPRESA", "TIPOINSCR", "INSCRFEDERAL"});
-    const std::string estab = InsertStatement(
-        "ESTAB",
-        {"CODIGOEMPRESA", "CODIGOESTAB", "NOMEESTAB", "APELIDOESTAB", "TIPOINSCR", "INSCRFEDERAL"});
     int64_t code = 0;
     for (const CompanySeed& seed : Companies()) {
       ++code;
       const std::string root(seed.Root);
-      db_.Execute(company,
-                  {code, std::string(seed.Name), kTipoCnpj, CompleteCnpj(root + Branch(1))});
+      db_.Write(EmpresaRow{code, seed.Name, kTipoCnpj, CompleteCnpj(root + Branch(1))});
       for (size_t i = 0; i < seed.Estabs.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
-        db_.Execute(estab, {code, int64_t{number}, std::string(seed.Estabs[i].Name),
-                            std::string(seed.Estabs[i].Nickname), kTipoCnpj,
-                            CompleteCnpj(root + Branch(number))});
+        db_.Write(EstabRow{code, number, seed.Estabs[i].Name, seed.Estabs[i].Nickname, kTipoCnpj,
+                           CompleteCnpj(root + Branch(number))});
       }
     }
   }
 
   void WritePeople() {
-    const std::string person = InsertStatement(
-        "PESSOA",
-        {"CODIGOPESSOA", "NOMEPESSOA", "SIGLAESTADO", "TIPOINSCR", "INSCRFEDERAL", "INSCRESTAD"});
     int64_t code = 100;
     for (const PersonSeed& seed : People()) {
       const bool individual = seed.Kind == Profile::kIndividual;
@@ -369,19 +337,16 @@ class DemoWriter {
           individual ? CompleteCpf(random_.Digits(9)) : CompleteCnpj(random_.Digits(8) + Branch(1));
       const std::string stateRegistration =
           individual || publicBody ? std::string() : random_.Digits(9 + random_.Below(4));
-      db_.Execute(person, {code, std::string(seed.Name), std::string(seed.State),
-                           individual ? kTipoCpf : kTipoCnpj, number, stateRegistration});
+      db_.Write(PessoaRow{code, seed.Name, seed.State, individual ? kTipoCpf : kTipoCnpj, number,
+                          stateRegistration});
       codes_.push_back(code);
       code += 1 + random_.Below(3);
     }
   }
 
   void WriteTaxCodes() {
-    const std::string tax = InsertStatement(
-        "IMPOSTO", {"CODIGOIMPOSTO", "VARIACAOIMPOSTO", "DESCRIMPOSTO", "GRUPOIMPOSTO"});
     for (const TaxCodeSeed& seed : TaxCodes()) {
-      db_.Execute(tax, {int64_t{seed.Code}, int64_t{seed.Variation}, std::string(seed.Description),
-                        std::string(seed.Group)});
+      db_.Write(ImpostoRow{seed.Code, seed.Variation, seed.Description, seed.Group});
     }
   }
 
@@ -410,56 +375,39 @@ class DemoWriter {
   }
 
   void WriteEntry(int64_t company, int64_t estab, int month) {
-    static const std::string statement = [] {
-      std::vector<std::string> columns = {"CODIGOEMPRESA", "CHAVELCTOFISENTRETIDO",
-                                          "CODIGOESTAB",   "CODIGOPESSOA",
-                                          "NUMERONF",      "ESPECIENF",
-                                          "SERIENF",       "DATALCTOFIS",
-                                          "DATAEMISSAO",   "VALORCONTABIL"};
-      AddTaxColumns(columns, kEntryTaxes);
-      return InsertStatement("LCTOFISENTRETIDO", columns);
-    }();
     const size_t person = PickPerson(true);
     const bool goods = People()[person].Kind == Profile::kGoods;
     const double value = random_.Amount(150, goods ? 25000 : 60000);
     const TDateTime posted = DayOf(month);
-    TSQLValues row = {company,
-                      ++entryKeys_[static_cast<size_t>(company)],
-                      estab,
-                      codes_[person],
-                      int64_t{1000 + random_.Below(90000)},
-                      std::string(goods ? "NFE" : "NFSE"),
-                      std::string(goods ? "1" : "A"),
-                      TSQLDate{posted},
-                      TSQLDate{posted - random_.Below(6)},
-                      value};
-    AddTaxValues(row, PurchaseWithholdings(People()[person], value, random_), kEntryTaxes);
-    db_.Execute(statement, row);
+    EntradaRetidoRow row{company,
+                         ++entryKeys_[static_cast<size_t>(company)],
+                         estab,
+                         codes_[person],
+                         1000 + random_.Below(90000),
+                         goods ? "NFE" : "NFSE",
+                         goods ? "1" : "A",
+                         TSQLDate{posted},
+                         TSQLDate{posted - random_.Below(6)},
+                         value,
+                         {}};
+    row.Impostos = ColumnsOf(PurchaseWithholdings(People()[person], value, random_));
+    db_.Write(row);
   }
 
   void WriteExit(const CompanySeed& seller, int64_t company, int64_t estab, int month) {
-    static const std::string posting = InsertStatement(
-        "LCTOFISSAI", {"CODIGOEMPRESA", "CHAVELCTOFISSAI", "CODIGOESTAB", "CODIGOPESSOA",
-                       "NUMERONF", "ESPECIENF", "SERIENF", "DATALCTOFIS", "VALORCONTABIL"});
-    static const std::string withheld = [] {
-      std::vector<std::string> columns = {"CODIGOEMPRESA", "CHAVELCTOFISSAI", "CODIGOESTAB",
-                                          "DATALCTOFIS"};
-      AddTaxColumns(columns, kExitTaxes);
-      return InsertStatement("LCTOFISSAIRETIDO", columns);
-    }();
     const size_t person = PickPerson(false);
     const double value = random_.Amount(800, 90000);
     const TDateTime posted = DayOf(month);
     const int64_t key = ++exitKeys_[static_cast<size_t>(company)];
-    db_.Execute(posting, {company, key, estab, codes_[person], 5000 + key, std::string("NFSE"),
-                          std::string("1"), TSQLDate{posted}, value});
+    db_.Write(SaidaRow{company, key, estab, codes_[person], 5000 + key, "NFSE", "1",
+                       TSQLDate{posted}, value});
     if (random_.Chance(10)) return;  // a sale with no withholding record at all
-    TSQLValues row = {company, key, estab, TSQLDate{posted}};
-    AddTaxValues(row, SaleWithholdings(seller, People()[person], value, random_), kExitTaxes);
-    db_.Execute(withheld, row);
+    db_.Write(
+        SaidaRetidoRow{company, key, estab, TSQLDate{posted},
+                       ColumnsOf(SaleWithholdings(seller, People()[person], value, random_))});
   }
 
-  TzSQLConnection& db_;
+  SchemaWriter db_;
   Generator random_;
   std::vector<int64_t> codes_;  // PESSOA codes, by position in People()
   std::array<int64_t, 4> entryKeys_{};

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
 
 // Writes the demo data in one transaction. REQUIRES: the schema, with empty tables.
 void WriteDemoData(TzSQLConnection& connection);

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/usage_error.h"
-#include "platform/rtl/message_text.h"
+#include "host_command/message_text.h"
 
 namespace {
 

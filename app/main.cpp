@@ -13,8 +13,8 @@
 #include "app/command_screen.h"
 #include "app/help_text.h"
 #include "app/usage_error.h"
-#include "platform/engine/report_run.h"
-#include "platform/rtl/message_text.h"
+#include "host_command/message_text.h"
+#include "host_command/report_run.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/usage_error.h"
-#include "platform/rtl/message_text.h"
+#include "host_command/message_text.h"
 
 namespace {
 

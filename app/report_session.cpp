@@ -3,7 +3,7 @@
 #include "app/database.h"
 #include "app/program_paths.h"
 #include "app/usage_error.h"
-#include "platform/rtl/message_text.h"
+#include "host_command/message_text.h"
 
 namespace {
 

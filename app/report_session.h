@@ -10,8 +10,8 @@
 #include "app/plugin_library.h"
 #include "host/report.h"
 #include "host/rtl.h"
-#include "platform/engine/report_run.h"
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
+#include "host_command/report_run.h"
 
 struct SessionOptions {
   // A SQLite file or a "postgresql://" URI; empty: no database (no tax-code checks).

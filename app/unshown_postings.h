@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
 
 // Why the report cannot show a posting.
 struct UnshownKind {

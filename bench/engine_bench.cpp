@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/report.h"
-#include "platform/engine/report_run.h"
+#include "host_command/report_run.h"
 
 namespace {
 

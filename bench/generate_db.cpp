@@ -7,15 +7,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/deterministic_random.h"
-#include "app/insert_statement.h"
 #include "host/data_services.h"
 #include "host/rtl.h"
-#include "platform/sql/connection.h"
-#include "platform/sql/schema.h"
+#include "host_command/connection.h"
+#include "host_command/schema.h"
+#include "host_command/schema_writer.h"
 
 namespace {
 
@@ -29,21 +30,15 @@ struct Options {
 
 using Random = DeterministicRandom;
 
-// One tax group of a posting: base, rate and amount, or three NULLs when the tax is absent.
-void AddTax(TSQLValues& row, bool present, double base, double rate) {
-  if (!present) {
-    row.insert(row.end(), {std::monostate{}, std::monostate{}, std::monostate{}});
-    return;
-  }
-  row.insert(row.end(), {base, rate, Random::Cents(base * rate / 100)});
+// One tax group of a posting, or none when the tax is absent.
+std::optional<TaxAmounts> Tax(bool present, double base, double rate) {
+  if (!present) return std::nullopt;
+  return TaxAmounts{base, rate, Random::Cents(base * rate / 100)};
 }
 
-void AddCode(TSQLValues& row, bool present, int64_t code, int64_t variation) {
-  if (!present) {
-    row.insert(row.end(), {std::monostate{}, std::monostate{}});
-    return;
-  }
-  row.insert(row.end(), {code, variation});
+std::optional<TaxCode> Code(bool present, int64_t code) {
+  if (!present) return std::nullopt;
+  return TaxCode{code, 1};
 }
 
 // Which taxes a posting carries, drawn in proportions an accountant meets.
@@ -74,54 +69,43 @@ Withholding Draw(Random& random, bool exit) {
   return w;
 }
 
-void InsertReferenceData(TzSQLConnection& db, const Options& options) {
-  db.Execute(
-      "insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA, TIPOINSCR, INSCRFEDERAL) values "
-      "(1, 'Grande Cliente S.A.', 1, '11222333000181')");
+void InsertReferenceData(SchemaWriter& db, const Options& options) {
+  db.Write(EmpresaRow{1, "Grande Cliente S.A.", 1, "11222333000181"});
   for (int e = 1; e <= options.Estabs; ++e) {
-    db.Execute(
-        "insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB, TIPOINSCR, "
-        "INSCRFEDERAL) values (1, :e, :nome, :apelido, 1, '11222333000181')",
-        {int64_t{e}, "Grande Cliente S.A. filial " + std::to_string(e),
-         "Loja " + std::to_string(e)});
+    db.Write(EstabRow{1, e, "Grande Cliente S.A. filial " + std::to_string(e),
+                      "Loja " + std::to_string(e), 1, "11222333000181"});
   }
   static const char* const kStates[] = {"SP", "RJ", "MG", "PR", "RS", "SC", "BA", "GO"};
   for (int p = 1; p <= options.Persons; ++p) {
     const bool company = p % 5 != 0;
     char number[24];
     std::snprintf(number, sizeof number, company ? "%08d0001%02d" : "%09d%02d", p, p % 97);
-    db.Execute(
-        "insert into PESSOA (CODIGOPESSOA, NOMEPESSOA, SIGLAESTADO, TIPOINSCR, INSCRFEDERAL, "
-        "INSCRESTAD) values (:c, :n, :uf, :t, :i, :ie)",
-        {int64_t{p}, (company ? "Fornecedor Servicos " : "Prestador Autonomo ") + std::to_string(p),
-         std::string(kStates[p % 8]), int64_t{company ? 1 : 2}, std::string(number),
-         std::to_string(100000000 + p)});
+    db.Write(
+        PessoaRow{p, (company ? "Fornecedor Servicos " : "Prestador Autonomo ") + std::to_string(p),
+                  kStates[p % 8], company ? 1 : 2, number, std::to_string(100000000 + p)});
   }
 }
 
-// The insert statement of a posting table: its own columns, then the tax columns of the stems.
-std::string PostingInsert(const std::string& table, std::vector<std::string> columns,
-                          const std::vector<std::string_view>& taxStems) {
-  if (!taxStems.empty()) AddTaxColumns(columns, taxStems);
-  return InsertStatement(table, columns);
+// The withheld taxes of a posting drawn by Draw, with their rates drawn in the order of the
+// columns.
+Withholdings Taxes(const Withholding& w, bool isExit, double value, Random& random) {
+  Withholdings taxes;
+  taxes.Inss = Tax(w.Inss, value, random.Chance(80) ? 11 : 3.5);
+  if (isExit) taxes.Irpj = Tax(w.Irpj, value, 4.8);
+  taxes.Irrf = Tax(w.Irrf, value, w.IrrfCode == 8045 ? 1.5 : (random.Chance(50) ? 1.5 : 1));
+  taxes.Issqn = Tax(w.Issqn, value, 2 + random.Below(4));
+  taxes.Pis = Tax(w.Pis, value, 0.65);
+  taxes.Cofins = Tax(w.Cofins, value, 3);
+  taxes.Csll = Tax(w.Csll, value, 1);
+  taxes.IrrfCode = Code(w.Irrf, w.IrrfCode);
+  taxes.CsllCode = Code(w.Csll, 5952);
+  taxes.PisCode = Code(w.Pis, 5952);
+  taxes.CofinsCode = Code(w.Cofins, 5952);
+  return taxes;
 }
 
-void InsertPostings(TzSQLConnection& db, const Options& options, Random& random) {
+void InsertPostings(SchemaWriter& db, const Options& options, Random& random) {
   const TDateTime first = EncodeDate(2026, 1, 1);
-  const std::string entry = PostingInsert(
-      "LCTOFISENTRETIDO",
-      {"CODIGOEMPRESA", "CHAVELCTOFISENTRETIDO", "CODIGOESTAB", "CODIGOPESSOA", "NUMERONF",
-       "ESPECIENF", "SERIENF", "DATALCTOFIS", "DATAEMISSAO", "VALORCONTABIL"},
-      {"INSS", "IRRF", "ISSQN", "PIS", "COFINS", "CSLL"});
-  const std::string exit =
-      PostingInsert("LCTOFISSAI",
-                    {"CODIGOEMPRESA", "CHAVELCTOFISSAI", "CODIGOESTAB", "CODIGOPESSOA", "NUMERONF",
-                     "ESPECIENF", "SERIENF", "DATALCTOFIS", "VALORCONTABIL"},
-                    {});
-  const std::string exitWithheld = PostingInsert(
-      "LCTOFISSAIRETIDO", {"CODIGOEMPRESA", "CHAVELCTOFISSAI", "CODIGOESTAB", "DATALCTOFIS"},
-      {"INSS", "IRPJ", "IRRF", "ISSQN", "PIS", "COFINS", "CSLL"});
-  TSQLValues row;
   for (long i = 0; i < options.Rows; ++i) {
     const bool isExit = i % 2 == 1;
     const int64_t key = i / 2 + 1;
@@ -130,35 +114,14 @@ void InsertPostings(TzSQLConnection& db, const Options& options, Random& random)
     const TSQLDate date{first + random.Below(365)};
     const double value = random.Amount(50, 90000);
     const Withholding w = Draw(random, isExit);
-    row.clear();
+    const int64_t number = 1000 + random.Below(900000);
     if (!isExit) {
-      row = {int64_t{1},
-             key,
-             estab,
-             person,
-             int64_t{1000 + random.Below(900000)},
-             std::string("NFS"),
-             std::string("1"),
-             date,
-             date,
-             value};
-    } else {
-      db.Execute(exit, {int64_t{1}, key, estab, person, int64_t{1000 + random.Below(900000)},
-                        std::string("NFE"), std::string("2"), date, value});
-      row = {int64_t{1}, key, estab, date};
+      db.Write(EntradaRetidoRow{1, key, estab, person, number, "NFS", "1", date, date, value,
+                                Taxes(w, false, value, random)});
+      continue;
     }
-    AddTax(row, w.Inss, value, random.Chance(80) ? 11 : 3.5);
-    if (isExit) AddTax(row, w.Irpj, value, 4.8);
-    AddTax(row, w.Irrf, value, w.IrrfCode == 8045 ? 1.5 : (random.Chance(50) ? 1.5 : 1));
-    AddTax(row, w.Issqn, value, 2 + random.Below(4));
-    AddTax(row, w.Pis, value, 0.65);
-    AddTax(row, w.Cofins, value, 3);
-    AddTax(row, w.Csll, value, 1);
-    AddCode(row, w.Irrf, w.IrrfCode, 1);
-    AddCode(row, w.Csll, 5952, 1);
-    AddCode(row, w.Pis, 5952, 1);
-    AddCode(row, w.Cofins, 5952, 1);
-    db.Execute(isExit ? exitWithheld : entry, row);
+    db.Write(SaidaRow{1, key, estab, person, number, "NFE", "2", date, value});
+    db.Write(SaidaRetidoRow{1, key, estab, date, Taxes(w, true, value, random)});
   }
 }
 
@@ -194,9 +157,10 @@ int main(int argc, char** argv) {
     auto db = OpenConnection(options.Database, true);
     CreateSchema(*db);
     Random random(options.Seed);
+    SchemaWriter writer(*db);
     db->Begin();
-    InsertReferenceData(*db, options);
-    InsertPostings(*db, options, random);
+    InsertReferenceData(writer, options);
+    InsertPostings(writer, options, random);
     db->Commit();
     return 0;
   } catch (const std::exception& e) {

@@ -12,7 +12,7 @@
 
 #include "host/data_services.h"
 #include "host/rtl.h"
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
 
 namespace {
 

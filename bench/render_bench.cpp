@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "platform/render/output_registry.h"
 #include "platform/render/page_model.h"
 
 namespace {
@@ -94,12 +95,12 @@ const Document& Report(int pages) {
   return document;
 }
 
-void RenderReport(benchmark::State& state, OutputFormat format, const char* extension) {
+void RenderReport(benchmark::State& state, const char* extension) {
   const int pages = static_cast<int>(state.range(0));
   const Document& document = Report(pages);
   const std::string path =
       (std::filesystem::temp_directory_path() / ("render-bench" + std::string(extension))).string();
-  const auto renderer = MakeRenderer(format);
+  const auto renderer = FormatForPath(extension).MakeRenderer();
   for (auto _ : state) renderer->Render(document, path);
   state.counters["pages_per_second"] =
       benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()),
@@ -112,10 +113,10 @@ void RenderReport(benchmark::State& state, OutputFormat format, const char* exte
 }
 
 void BM_RenderText(benchmark::State& state) {
-  RenderReport(state, OutputFormat::kText, ".txt");
+  RenderReport(state, ".txt");
 }
 void BM_RenderPdf(benchmark::State& state) {
-  RenderReport(state, OutputFormat::kPdf, ".pdf");
+  RenderReport(state, ".pdf");
 }
 
 BENCHMARK(BM_RenderText)->Arg(20000)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1);

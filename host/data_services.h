@@ -73,6 +73,13 @@ HOST_API std::string CriarTextoItemEstab(TzClientDataSet& dataset, bool a);
 
 enum class TzTipoInscrFederal : uint8_t { tifCNPJ = 0, tifCPF = 1, tifCEI = 2, tifCAEPF = 3 };
 
+// The kind of a TIPOINSCR column value: the tables count kinds from 1 (1 CNPJ, 2 CPF, ...), the
+// enumeration from 0. The value less one is taken as one byte; any other value is a kind that
+// FormatarInscrFederal does not know.
+inline TzTipoInscrFederal TipoInscrFederalDe(int32_t tipoInscr) {
+  return static_cast<TzTipoInscrFederal>(static_cast<uint8_t>(tipoInscr - 1));
+}
+
 // The number's digits under the kind's mask (CNPJ 99.999.999/9999-99, CPF 999.999.999-99,
 // CEI 99.999.99999/99, CAEPF 999.999.999/999-99), prefixed with the kind's name and ": " when
 // the flag is true. An unknown kind or a digit count that does not fit: the number trimmed.

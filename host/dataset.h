@@ -144,9 +144,9 @@ class HOST_API TzClientDataSet : public TObject {
   bool Filtered() const;
 
   struct Impl;
-  Impl& Internals() { return *impl_; }
 
  private:
+  friend struct ImplAccess;
   friend class TField;
   std::unique_ptr<Impl> impl_;
 };

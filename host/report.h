@@ -163,9 +163,9 @@ class HOST_API TzrwReport : public TzpqPowerQuery {
   TzClientDataSet* Companies();
 
   struct Impl;
-  Impl& Internals() { return *impl_; }
 
  private:
+  friend struct ImplAccess;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -1,10 +1,11 @@
 // Adapting the layout to the run: column headings, indentation of break and total lines, and the
 // movement type of a pass.
+#include "report/layout_relatorio.h"
 #include "report/relacao_imposto_retido.h"
 
 void TVaroORRelacaoImpostoRetido::ConfigurarEtiquetas() {
-  TzrwLabel& pessoa = Rep->LabelByName("etiPessoa");
-  TzrwLabel& nrLcto = Rep->LabelByName("etiNrLcto");
+  TzrwLabel& pessoa = Rep->LabelByName(etiqueta::kPessoa);
+  TzrwLabel& nrLcto = Rep->LabelByName(etiqueta::kNrLcto);
   if (FModelo == 2) {
     if (FTotalizarPessoa) {
       pessoa.SetVisible(!FIncluirDadosPessoa);
@@ -15,18 +16,19 @@ void TVaroORRelacaoImpostoRetido::ConfigurarEtiquetas() {
       nrLcto.SetVisible(true);
       nrLcto.SetLeft(PosicaoNivel(1));
       nrLcto.SetFlag(false);
-      Rep->SetCodeObjCaption("etiNrLcto", "Imposto");
+      Rep->SetCodeObjCaption(etiqueta::kNrLcto, "Imposto");
     }
   } else {
     nrLcto.SetLeft(PosicaoNivel(0));
     nrLcto.SetFlag(true);
-    Rep->SetCodeObjCaption("etiNrLcto", "Nr Lcto");
+    Rep->SetCodeObjCaption(etiqueta::kNrLcto, "Nr Lcto");
     nrLcto.SetVisible(true);
     pessoa.SetVisible(!FIncluirDadosPessoa);
   }
   const bool listaDocumentos = FModelo == 1;
-  for (const char* nome :
-       {"etiDataLctoFis", "etiNumeroNF", "etiEspecieNF", "etiSerieNF", "etiAliquota"}) {
+  for (const std::string_view nome :
+       {etiqueta::kDataLctoFis, etiqueta::kNumeroNF, etiqueta::kEspecieNF, etiqueta::kSerieNF,
+        etiqueta::kAliquota}) {
     Rep->LabelByName(nome).SetVisible(listaDocumentos);
   }
 }
@@ -46,6 +48,6 @@ void TVaroORRelacaoImpostoRetido::ConfigurarTipoPessoa() {
   // another company's taxes, nor the taxes withheld from it add to those it withheld.
   ZerarValorTotal();
   const bool entradas = FTipoMovimento == "A";
-  Rep->RepParam("RTipo", entradas ? "Entrada" : "Saída");
-  if (FQuebra == 1) Rep->SetCodeObjCaption("etiPessoa", entradas ? "Fornecedor" : "Cliente");
+  Rep->RepParam(campo::kTipo, entradas ? "Entrada" : "Saída");
+  if (FQuebra == 1) Rep->SetCodeObjCaption(etiqueta::kPessoa, entradas ? "Fornecedor" : "Cliente");
 }

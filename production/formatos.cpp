@@ -13,7 +13,3 @@ std::string TextoPessoa(const TVaroORRelacaoImpostoRetido& relatorio, TzClientDa
   texto += movimento.Fields(relatorio.ix_NOMEPESSOA).AsString();
   return texto;
 }
-
-TzTipoInscrFederal TipoInscricao(int32_t tipoInscr) {
-  return static_cast<TzTipoInscrFederal>(static_cast<uint8_t>(tipoInscr - 1));
-}

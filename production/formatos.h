@@ -1,7 +1,6 @@
 // Texts the listings build from a movement row and from amounts.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,7 +14,3 @@ std::string FormatarValor(double valor);
 // The person of the current row: its code as text, the separator, its name.
 std::string TextoPessoa(const TVaroORRelacaoImpostoRetido& relatorio, TzClientDataSet& movimento,
                         std::string_view separador);
-
-// The registration kind of a TIPOINSCR value: the value less one, taken as one byte (1 is the
-// first kind).
-TzTipoInscrFederal TipoInscricao(int32_t tipoInscr);

@@ -6,14 +6,15 @@
 
 #include "host/data_services.h"
 #include "host/rtl.h"
+#include "report/layout_relatorio.h"
 #include "report/relacao_imposto_retido.h"
 
 void TVaroORRelacaoImpostoRetido::ImprimirInterno() {
   LerParametros();
-  Rep->LabelByName("etiPessoa").SetVisible(!FIncluirDadosPessoa);
+  Rep->LabelByName(etiqueta::kPessoa).SetVisible(!FIncluirDadosPessoa);
   ConfigurarEtiquetas();
   const bool porImposto = FQuebra == 1;
-  Rep->RepParam("RModelo", porImposto ? "Imposto" : "Documento Fiscal");
+  Rep->RepParam(campo::kModelo, porImposto ? "Imposto" : "Documento Fiscal");
   FCabecalho = std::make_unique<TzCabecalhoRelatorio>(
       Rep, false, false, FImpIndividual, false, true, std::vector<int>{11, 11},
       porImposto ? 12 : 14, -1, -1, Trim(Rep->RepParam("pCodigoEstab")), std::string(), false);
@@ -80,5 +81,5 @@ std::exception_ptr TVaroORRelacaoImpostoRetido::LiberarExecucao() noexcept {
 }
 
 void TVaroORRelacaoImpostoRetido::DoImprimirCabecalho(TObject*, int ASecao) {
-  if (ASecao == 1) FCabecalho->ImpressaoCabecalho();
+  if (ASecao == secao::kCabecalho) FCabecalho->ImpressaoCabecalho();
 }

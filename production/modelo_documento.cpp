@@ -4,6 +4,7 @@
 #include "host/data_services.h"
 #include "production/contexto_movimento.h"
 #include "production/formatos.h"
+#include "report/layout_relatorio.h"
 #include "report/relacao_imposto_retido.h"
 
 namespace {
@@ -30,9 +31,9 @@ std::string LinhaPessoa(const TVaroORRelacaoImpostoRetido& relatorio, TzClientDa
   linha += TextoPessoa(relatorio, movimento, " ");
   if (relatorio.FIncluirDadosPessoa) {
     linha += "   ";
-    linha +=
-        FormatarInscrFederal(TipoInscricao(movimento.Fields(relatorio.ix_TIPOINSCR).AsInteger()),
-                             movimento.Fields(relatorio.ix_INSCRFEDERAL).AsString(), true);
+    linha += FormatarInscrFederal(
+        TipoInscrFederalDe(movimento.Fields(relatorio.ix_TIPOINSCR).AsInteger()),
+        movimento.Fields(relatorio.ix_INSCRFEDERAL).AsString(), true);
     linha += "   Inscr. Estadual: ";
     linha += FormatarInscricaoEstadual(movimento.Fields(relatorio.ix_INSCRESTADUAL).AsString());
   }
@@ -47,11 +48,11 @@ void TVaroORRelacaoImpostoRetido::ImprimirModeloDocumento(TContextoMovimento& co
   if (LinhaAntes) ImprimirLinhaQuebra();
   // Section 14 is as high as a document header with its first tax line: when it no longer fits,
   // the document starts on the next page.
-  if (!Rep->CodeCanPrintSection(14)) Rep->SetCSLIsPageEnd(true);
+  if (!Rep->CodeCanPrintSection(secao::kDocumento)) Rep->SetCSLIsPageEnd(true);
   const std::string documento = LinhaDocumento(*this, movimento);
-  Rep->LabelByName("etiQuebra").SetLeft(PosicaoNivel(1));
-  Rep->RepParam("RQuebra", documento);
-  Rep->RepPrintSection(8);
-  Rep->RepParam("RQuebra", LinhaPessoa(*this, movimento));
-  Rep->RepPrintSection(8);
+  Rep->LabelByName(etiqueta::kQuebra).SetLeft(PosicaoNivel(1));
+  Rep->RepParam(campo::kQuebra, documento);
+  Rep->RepPrintSection(secao::kLinhaQuebra);
+  Rep->RepParam(campo::kQuebra, LinhaPessoa(*this, movimento));
+  Rep->RepPrintSection(secao::kLinhaQuebra);
 }

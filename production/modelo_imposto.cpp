@@ -5,6 +5,7 @@
 #include "host/data_services.h"
 #include "production/contexto_movimento.h"
 #include "production/formatos.h"
+#include "report/layout_relatorio.h"
 #include "report/relacao_imposto_retido.h"
 
 namespace {
@@ -17,37 +18,38 @@ void ImprimirInformacaoPessoa(TContextoMovimento& contexto) {
   if (pessoa == contexto.UltimaPessoa) return;
   contexto.UltimaPessoa = pessoa;
   TzrwReport& rep = *relatorio.Rep;
-  rep.RepParam("RInfoPessoa", TextoPessoa(relatorio, movimento, "  "));
+  rep.RepParam(campo::kInfoPessoa, TextoPessoa(relatorio, movimento, "  "));
   rep.RepParam(
-      "RInscrFederal",
-      FormatarInscrFederal(TipoInscricao(movimento.Fields(relatorio.ix_TIPOINSCR).AsInteger()),
+      campo::kInscrFederal,
+      FormatarInscrFederal(TipoInscrFederalDe(movimento.Fields(relatorio.ix_TIPOINSCR).AsInteger()),
                            movimento.Fields(relatorio.ix_INSCRFEDERAL).AsString(), true));
-  rep.RepParam("RInscrEstadual",
+  rep.RepParam(campo::kInscrEstadual,
                FormatarInscricaoEstadual(movimento.Fields(relatorio.ix_INSCRESTADUAL).AsString()));
-  rep.RepPrintSection(13);
+  rep.RepPrintSection(secao::kDadosPessoa);
 }
 
 void ImprimirLinhaLancamento(TContextoMovimento& contexto) {
   TVaroORRelacaoImpostoRetido& relatorio = contexto.Relatorio;
   TzClientDataSet& movimento = contexto.Movimento;
   TzrwReport& rep = *relatorio.Rep;
-  rep.RepParam("RChaveLctoFis", movimento.Fields(relatorio.ix_CHAVELCTOFIS).AsString());
+  rep.RepParam(campo::kChaveLctoFis, movimento.Fields(relatorio.ix_CHAVELCTOFIS).AsString());
   if (relatorio.FIncluirDadosPessoa) {
     ImprimirInformacaoPessoa(contexto);
-    rep.RepParam("RCodigoPessoa", "");
+    rep.RepParam(campo::kCodigoPessoa, "");
   } else {
-    rep.RepParam("RCodigoPessoa", TextoPessoa(relatorio, movimento, "  "));
+    rep.RepParam(campo::kCodigoPessoa, TextoPessoa(relatorio, movimento, "  "));
   }
-  rep.RepParam("RDataLctoFis", movimento.Fields(relatorio.ix_DATALCTO).AsString());
-  rep.RepParam("RNumeroNF", movimento.Fields(relatorio.ix_NUMERONF).AsString());
-  rep.RepParam("REspecieNF", movimento.Fields(relatorio.ix_ESPECIENF).AsString());
-  rep.RepParam("RSerieNF", movimento.Fields(relatorio.ix_SERIENF).AsString());
-  rep.RepParam("RValorContabil",
+  rep.RepParam(campo::kDataLctoFis, movimento.Fields(relatorio.ix_DATALCTO).AsString());
+  rep.RepParam(campo::kNumeroNF, movimento.Fields(relatorio.ix_NUMERONF).AsString());
+  rep.RepParam(campo::kEspecieNF, movimento.Fields(relatorio.ix_ESPECIENF).AsString());
+  rep.RepParam(campo::kSerieNF, movimento.Fields(relatorio.ix_SERIENF).AsString());
+  rep.RepParam(campo::kValorContabil,
                FormatarValor(movimento.Fields(relatorio.ix_VALORCONTABIL).AsFloat()));
-  rep.RepParam("RBaseCalculo", FormatarValor(movimento.Fields(relatorio.ix_BASECALCULO).AsFloat()));
-  rep.RepParam("RAliquota", FormatarValor(movimento.Fields(relatorio.ix_ALIQ).AsFloat()));
-  rep.RepParam("RValorImposto", FormatarValor(movimento.Fields(relatorio.ix_VALOR).AsFloat()));
-  rep.RepPrintSection(9);
+  rep.RepParam(campo::kBaseCalculo,
+               FormatarValor(movimento.Fields(relatorio.ix_BASECALCULO).AsFloat()));
+  rep.RepParam(campo::kAliquota, FormatarValor(movimento.Fields(relatorio.ix_ALIQ).AsFloat()));
+  rep.RepParam(campo::kValorImposto, FormatarValor(movimento.Fields(relatorio.ix_VALOR).AsFloat()));
+  rep.RepPrintSection(secao::kDetalhe);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "production/contexto_movimento.h"
 #include "production/formatos.h"
 #include "report/impostos.h"
+#include "report/layout_relatorio.h"
 #include "report/relacao_imposto_retido.h"
 
 namespace {
@@ -69,9 +70,9 @@ void ImprimirQuebraFilial(TContextoMovimento& contexto, bool LinhaAntes) {
   if (estab.FieldByName("CODIGOESTAB").AsInteger() == contexto.UltimaFilial) return;
   if (LinhaAntes) relatorio.ImprimirLinhaQuebra();
   TzrwReport& rep = *relatorio.Rep;
-  rep.LabelByName("etiQuebra").SetLeft(relatorio.PosicaoNivel(0));
-  rep.RepParam("RQuebra", "Filial: " + CriarTextoItemEstab(estab, true));
-  rep.RepPrintSection(8);
+  rep.LabelByName(etiqueta::kQuebra).SetLeft(relatorio.PosicaoNivel(0));
+  rep.RepParam(campo::kQuebra, "Filial: " + CriarTextoItemEstab(estab, true));
+  rep.RepPrintSection(secao::kLinhaQuebra);
   relatorio.ImprimirLinhaQuebra();
   contexto.UltimaFilial = estab.FieldByName("CODIGOESTAB").AsInteger();
   contexto.FilialImpressa = true;
@@ -111,11 +112,11 @@ void ImprimirLinhaImposto(TContextoMovimento& contexto, const TImposto* imposto,
     slot.ATemImp = true;
   }
   TzrwReport& rep = *relatorio.Rep;
-  rep.RepParam("RCodigoPessoa", nome);
-  rep.RepParam("RBaseCalculo", FormatarValor(grupo.Base));
-  rep.RepParam("RAliquota", FormatarValor(grupo.Aliquota));
-  rep.RepParam("RValorImposto", FormatarValor(grupo.Valor));
-  rep.RepPrintSection(15);
+  rep.RepParam(campo::kCodigoPessoa, nome);
+  rep.RepParam(campo::kBaseCalculo, FormatarValor(grupo.Base));
+  rep.RepParam(campo::kAliquota, FormatarValor(grupo.Aliquota));
+  rep.RepParam(campo::kValorImposto, FormatarValor(grupo.Valor));
+  rep.RepPrintSection(secao::kLinhaImposto);
   relatorio.FTotalQuebra.ValorContabil += valorContabil;
   relatorio.FTotalQuebra.BaseCalculo += grupo.Base;
   relatorio.FTotalQuebra.ValorImposto += grupo.Valor;
@@ -123,13 +124,13 @@ void ImprimirLinhaImposto(TContextoMovimento& contexto, const TImposto* imposto,
 
 void ImprimirTotalLancamento(TVaroORRelacaoImpostoRetido& relatorio) {
   TzrwReport& rep = *relatorio.Rep;
-  rep.LabelByName("etqTotQuebra").SetLeft(relatorio.PosicaoNivel(1));
-  rep.RepParam("RTotal", "*** Total Lançamento:");
-  rep.RepParam("RAliquota", "");
-  rep.RepParam("RBaseCalculo", "");
-  rep.RepParam("RValorContabil", "");
-  rep.RepParam("RValorImposto", FormatarValor(relatorio.FTotalQuebra.ValorImposto));
-  rep.RepPrintSection(16);
+  rep.LabelByName(etiqueta::kTotQuebra).SetLeft(relatorio.PosicaoNivel(1));
+  rep.RepParam(campo::kTotal, "*** Total Lançamento:");
+  rep.RepParam(campo::kAliquota, "");
+  rep.RepParam(campo::kBaseCalculo, "");
+  rep.RepParam(campo::kValorContabil, "");
+  rep.RepParam(campo::kValorImposto, FormatarValor(relatorio.FTotalQuebra.ValorImposto));
+  rep.RepPrintSection(secao::kTotalLancamento);
 }
 
 // The posting on the current row: its header before its first tax with a value, one line per such

@@ -4,6 +4,7 @@
 
 #include "host/rtl.h"
 #include "production/formatos.h"
+#include "report/layout_relatorio.h"
 #include "report/relacao_imposto_retido.h"
 
 namespace {
@@ -28,13 +29,13 @@ void ImprimirResumoPeriodo(TzrwReport& rep, TzClientDataSet& totais) {
   TField& descricao = totais.FieldByName("DescrImposto");
   totais.First();
   while (!totais.Eof()) {
-    rep.RepParam("RAliquota", "");
-    rep.RepParam("RBaseCalculo", FormatarValor(baseCalculo.AsFloat()));
-    rep.RepParam("RValorContabil", FormatarValor(valorContabil.AsFloat()));
-    rep.RepParam("RValorImposto", FormatarValor(valorImposto.AsFloat()));
-    rep.RepParam("RTotal", "Total do " + descricao.AsString());
+    rep.RepParam(campo::kAliquota, "");
+    rep.RepParam(campo::kBaseCalculo, FormatarValor(baseCalculo.AsFloat()));
+    rep.RepParam(campo::kValorContabil, FormatarValor(valorContabil.AsFloat()));
+    rep.RepParam(campo::kValorImposto, FormatarValor(valorImposto.AsFloat()));
+    rep.RepParam(campo::kTotal, "Total do " + descricao.AsString());
     totais.Next();
-    rep.RepPrintSection(10);
+    rep.RepPrintSection(secao::kTotal);
   }
   totais.EmptyDataSet();
 }
@@ -49,24 +50,25 @@ void TVaroORRelacaoImpostoRetido::SomarTotal(TRecTotal& _ATotal, TzClientDataSet
 
 void TVaroORRelacaoImpostoRetido::ImprimirTotal(TRecTotal _ATotal, const std::string& _ADescricao,
                                                 int _ANivel, bool _ADetalhe) {
-  Rep->LabelByName("etiTotal").SetLeft(PosicaoNivel(_ANivel));
-  Rep->RepParam("RTotal", _ADescricao);
-  for (const char* campo :
-       {"RChaveLctoFis", "RCodigoPessoa", "RDataLctoFis", "RNumeroNF", "REspecieNF", "RSerieNF",
-        "RAliquota", "RValorContabil", "RBaseCalculo"}) {
-    Rep->RepParam(campo, "");
+  Rep->LabelByName(etiqueta::kTotal).SetLeft(PosicaoNivel(_ANivel));
+  Rep->RepParam(campo::kTotal, _ADescricao);
+  for (const std::string_view nome :
+       {campo::kChaveLctoFis, campo::kCodigoPessoa, campo::kDataLctoFis, campo::kNumeroNF,
+        campo::kEspecieNF, campo::kSerieNF, campo::kAliquota, campo::kValorContabil,
+        campo::kBaseCalculo}) {
+    Rep->RepParam(nome, "");
   }
-  Rep->RepParam("RValorImposto", FormatarValor(_ATotal.ValorImposto));
-  Rep->RepParam("RValorContabil", FormatarValor(_ATotal.ValorContabil));
-  Rep->RepParam("RAliquota", "");
-  Rep->RepParam("RBaseCalculo", FormatarValor(_ATotal.BaseCalculo));
+  Rep->RepParam(campo::kValorImposto, FormatarValor(_ATotal.ValorImposto));
+  Rep->RepParam(campo::kValorContabil, FormatarValor(_ATotal.ValorContabil));
+  Rep->RepParam(campo::kAliquota, "");
+  Rep->RepParam(campo::kBaseCalculo, FormatarValor(_ATotal.BaseCalculo));
   if (FModelo != 2 && FImpTotal) RegistrarQuebra(*cdsTotal, FTotalQuebra, FDescrQuebra);
   FImpTotal = false;
   if (_ADetalhe) {
-    Rep->RepParam("RCodigoPessoa", _ADescricao);
-    Rep->RepPrintSection(9);
+    Rep->RepParam(campo::kCodigoPessoa, _ADescricao);
+    Rep->RepPrintSection(secao::kDetalhe);
   } else {
-    Rep->RepPrintSection(10);
+    Rep->RepPrintSection(secao::kTotal);
   }
 }
 
@@ -78,9 +80,9 @@ void TVaroORRelacaoImpostoRetido::MontarDescricaoImposto() {
   }
   FDescrQuebra = "Imposto: " + FDescrImposto;
   FDescrTotal = "*** Total " + FDescrQuebra;
-  Rep->LabelByName("etiQuebra").SetLeft(PosicaoNivel(1));
-  Rep->RepParam("RQuebra", FDescrQuebra);
-  Rep->RepPrintSection(8);
+  Rep->LabelByName(etiqueta::kQuebra).SetLeft(PosicaoNivel(1));
+  Rep->RepParam(campo::kQuebra, FDescrQuebra);
+  Rep->RepPrintSection(secao::kLinhaQuebra);
 }
 
 void TVaroORRelacaoImpostoRetido::FecharQuebraImposto() {
@@ -95,15 +97,15 @@ void TVaroORRelacaoImpostoRetido::FecharQuebraImposto() {
 }
 
 void TVaroORRelacaoImpostoRetido::ImprimirTotaisImpostos() {
-  Rep->RepPrintSection(17);
+  Rep->RepPrintSection(secao::kTituloTotaisImposto);
   for (const TRecTotalizacao& slot : FValorTotal) {
     if (!slot.ATemImp) continue;
-    Rep->RepParam("RAliquota", "");
-    Rep->RepParam("RBaseCalculo", FormatarValor(slot.BaseCalculo));
-    Rep->RepParam("RValorContabil", FormatarValor(slot.ValorContabil));
-    Rep->RepParam("RValorImposto", FormatarValor(slot.ValorImposto));
-    Rep->RepParam("RCodigoPessoa", "Total do " + slot.Descr);
-    Rep->RepPrintSection(15);
+    Rep->RepParam(campo::kAliquota, "");
+    Rep->RepParam(campo::kBaseCalculo, FormatarValor(slot.BaseCalculo));
+    Rep->RepParam(campo::kValorContabil, FormatarValor(slot.ValorContabil));
+    Rep->RepParam(campo::kValorImposto, FormatarValor(slot.ValorImposto));
+    Rep->RepParam(campo::kCodigoPessoa, "Total do " + slot.Descr);
+    Rep->RepPrintSection(secao::kLinhaImposto);
   }
 }
 
@@ -118,10 +120,10 @@ void TVaroORRelacaoImpostoRetido::ImprimirTotalPeriodo() {
     return;
   }
   ImprimirLinhaQuebra();
-  Rep->LabelByName("etiQuebra").SetLeft(PosicaoNivel(0));
-  Rep->RepParam("RQuebra", legenda);
-  Rep->RepParam("pValorTotal", FormatarValor(FTotalPeriodo.ValorImposto));
-  Rep->RepPrintSection(8);
+  Rep->LabelByName(etiqueta::kQuebra).SetLeft(PosicaoNivel(0));
+  Rep->RepParam(campo::kQuebra, legenda);
+  Rep->RepParam(campo::kValorTotal, FormatarValor(FTotalPeriodo.ValorImposto));
+  Rep->RepPrintSection(secao::kLinhaQuebra);
 }
 
 void TVaroORRelacaoImpostoRetido::EncerrarRelatorio() {
@@ -130,9 +132,9 @@ void TVaroORRelacaoImpostoRetido::EncerrarRelatorio() {
 }
 
 void TVaroORRelacaoImpostoRetido::ImprimirLinhaQuebra() {
-  Rep->LabelByName("etiQuebra").SetLeft(PosicaoNivel(0));
-  Rep->RepParam("RQuebra", "");
-  if (!Rep->CodeCanPrintSection(8)) return;
-  Rep->RepParam("pValorTotal", "");
-  Rep->RepPrintSection(8);
+  Rep->LabelByName(etiqueta::kQuebra).SetLeft(PosicaoNivel(0));
+  Rep->RepParam(campo::kQuebra, "");
+  if (!Rep->CodeCanPrintSection(secao::kLinhaQuebra)) return;
+  Rep->RepParam(campo::kValorTotal, "");
+  Rep->RepPrintSection(secao::kLinhaQuebra);
 }

@@ -99,7 +99,7 @@ uint32_t Column::StoreText(uint32_t row, std::string_view value) {
     slot = &recent_[std::hash<std::string_view>{}(value) & (kSlots - 1)];
     const uint32_t seen = *slot;
     if (seen != 0 && seen - 1 < texts_.size() && Text(seen - 1) == value) {
-      return texts_[seen - 1].start;
+      return texts_[seen - 1].Start;
     }
   }
   const size_t start = chars_.size();

@@ -37,7 +37,7 @@ class Column {
   int32_t Day(uint32_t row) const { return days_[row]; }
   std::string_view Text(uint32_t row) const {
     const TextRef ref = texts_[row];
-    return {chars_.data() + ref.start, ref.length};
+    return {chars_.data() + ref.Start, ref.Length};
   }
 
   // Setters of the storage type. row is either Size() (a new row is added) or Size() - 1 (the
@@ -59,8 +59,8 @@ class Column {
 
  private:
   struct TextRef {
-    uint32_t start;
-    uint32_t length;
+    uint32_t Start;
+    uint32_t Length;
   };
 
   void MarkValue(uint32_t row);

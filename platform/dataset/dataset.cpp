@@ -34,39 +34,39 @@ void TFieldDefs::Add(const std::string& name, TFieldType type, int size, bool re
 
 void TzClientDataSet::Impl::CreateTable(const std::vector<TFieldDef>& list) {
   if (list.empty()) throw Exception("O conjunto de dados não tem campos definidos.");
-  std::vector<Column> new_columns;
-  new_columns.reserve(list.size());
+  std::vector<Column> newColumns;
+  newColumns.reserve(list.size());
   for (const TFieldDef& def : list) {
     if (def.DataType == TFieldType::ftUnknown) {
       throw Exception("Campo '" + def.Name + "' sem tipo definido.");
     }
     const bool repeated =
-        std::any_of(new_columns.begin(), new_columns.end(),
+        std::any_of(newColumns.begin(), newColumns.end(),
                     [&def](const Column& c) { return SameText(c.Name(), def.Name); });
     if (def.Name.empty() || repeated)
       throw Exception("Nome de campo inválido ou repetido: '" + def.Name + "'.");
-    new_columns.emplace_back(def.Name, def.DataType, def.Required);
+    newColumns.emplace_back(def.Name, def.DataType, def.Required);
   }
-  bound.reset();
-  index_columns.clear();
-  columns = std::move(new_columns);
-  fields.clear();
-  definitions.Clear();
+  Bound.reset();
+  IndexColumns.clear();
+  Columns = std::move(newColumns);
+  Fields.clear();
+  Definitions.Clear();
   for (const TFieldDef& def : list) {
-    const int index = static_cast<int>(fields.size());
+    const int index = static_cast<int>(Fields.size());
     // TField's constructor is private to the dataset, hence no make_unique.
-    fields.push_back(
-        std::unique_ptr<TField>(new TField(&owner, index, def.Name, def.DataType,
+    Fields.push_back(
+        std::unique_ptr<TField>(new TField(&Owner, index, def.Name, def.DataType,
                                            def.DataType == TFieldType::ftString ? def.Size : 0)));
-    definitions.Add(def.Name, def.DataType, def.Size, def.Required);
+    Definitions.Add(def.Name, def.DataType, def.Size, def.Required);
   }
-  active = true;
+  Active = true;
   ClearRows();
 }
 
 int TzClientDataSet::Impl::FindColumn(std::string_view name) const {
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (SameText(columns[i].Name(), name)) return static_cast<int>(i);
+  for (size_t i = 0; i < Columns.size(); ++i) {
+    if (SameText(Columns[i].Name(), name)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -78,12 +78,12 @@ int TzClientDataSet::Impl::ColumnOrRaise(std::string_view name) const {
 }
 
 void TzClientDataSet::Impl::ClearRows() {
-  for (Column& column : columns) column.Clear();
-  rows = 0;
-  appending = false;
-  arrival.clear();
-  order.clear();
-  view.clear();
+  for (Column& column : Columns) column.Clear();
+  Rows = 0;
+  Appending = false;
+  Arrival.clear();
+  Order.clear();
+  View.clear();
   MoveTo(0);
 }
 
@@ -98,81 +98,81 @@ void TzClientDataSet::Impl::ApplySettings() {
 void TzClientDataSet::Impl::ResolveIndex() {
   std::vector<const Column*> keys;
   int leading = -1;
-  for (const std::string& name : SplitNames(index_names)) {
+  for (const std::string& name : SplitNames(IndexNames)) {
     const int index = ColumnOrRaise(name);
     if (keys.empty()) leading = index;
-    keys.push_back(&columns[static_cast<size_t>(index)]);
+    keys.push_back(&Columns[static_cast<size_t>(index)]);
   }
-  index_columns = std::move(keys);
-  leading_column = leading;
+  IndexColumns = std::move(keys);
+  LeadingColumn = leading;
 }
 
 void TzClientDataSet::Impl::Reorder() {
-  order = row_order::Sorted(index_columns, arrival);
+  Order = row_order::Sorted(IndexColumns, Arrival);
   bool identity = true;
-  for (uint32_t i = 0; i < rows && identity; ++i) identity = order[i] == i;
+  for (uint32_t i = 0; i < Rows && identity; ++i) identity = Order[i] == i;
   if (identity) return;
-  for (Column& column : columns) column.Permute(order);
-  std::vector<uint32_t> ranks(rows);
-  for (uint32_t i = 0; i < rows; ++i) {
-    ranks[i] = arrival[order[i]];
-    order[i] = i;
+  for (Column& column : Columns) column.Permute(Order);
+  std::vector<uint32_t> ranks(Rows);
+  for (uint32_t i = 0; i < Rows; ++i) {
+    ranks[i] = Arrival[Order[i]];
+    Order[i] = i;
   }
-  arrival.swap(ranks);
+  Arrival.swap(ranks);
 }
 
 // Binds the filter text when filtering is on; on failure filtering is left off.
 void TzClientDataSet::Impl::CompileFilter() {
-  bound.reset();
-  if (!filtered || !active) return;
+  Bound.reset();
+  if (!Filtered || !Active) return;
   try {
-    const filter::Node tree = filter::Parse(filter_text);
-    bound = filter::Bind(
-        tree, columns, [this](const std::string& name) { return FindColumn(name); }, filter_text);
+    const filter::Node tree = filter::Parse(FilterText);
+    Bound = filter::Bind(
+        tree, Columns, [this](const std::string& name) { return FindColumn(name); }, FilterText);
   } catch (...) {
-    filtered = false;
-    view.clear();
+    Filtered = false;
+    View.clear();
     MoveTo(0);
     throw;
   }
 }
 
 void TzClientDataSet::Impl::Refilter() {
-  if (bound) {
-    view = filter::Select(*bound, order, leading_column);
+  if (Bound) {
+    View = filter::Select(*Bound, Order, LeadingColumn);
   } else {
-    view.clear();
+    View.clear();
   }
 }
 
-void TzClientDataSet::Impl::MoveTo(size_t new_position) {
-  const std::vector<uint32_t>& rows_in_view = Visible();
-  position = std::min(new_position, rows_in_view.empty() ? 0 : rows_in_view.size() - 1);
-  eof = rows_in_view.empty();
-  current = eof ? kNoRow : rows_in_view[position];
+void TzClientDataSet::Impl::MoveTo(size_t newPosition) {
+  const std::vector<uint32_t>& rowsInView = Visible();
+  Position = std::min(newPosition, rowsInView.empty() ? 0 : rowsInView.size() - 1);
+  Eof = rowsInView.empty();
+  Current = Eof ? kNoRow : rowsInView[Position];
 }
 
 void TzClientDataSet::Impl::RequireActive() const {
-  if (!active) throw Exception("Operação inválida: o conjunto de dados está fechado.");
+  if (!Active) throw Exception("Operação inválida: o conjunto de dados está fechado.");
 }
 
 void TzClientDataSet::Impl::PostPending() {
-  const uint32_t row = rows;
-  for (const Column& column : columns) {
+  const uint32_t row = Rows;
+  for (const Column& column : Columns) {
     if (column.Required() && column.IsNull(row)) {
       throw Exception("Campo '" + column.Name() + "' deve ter um valor.");
     }
   }
-  appending = false;
-  arrival.push_back(row);
-  ++rows;
-  const size_t at = row_order::InsertPosition(index_columns, arrival, order, row);
-  order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), row);
+  Appending = false;
+  Arrival.push_back(row);
+  ++Rows;
+  const size_t at = row_order::InsertPosition(IndexColumns, Arrival, Order, row);
+  Order.insert(Order.begin() + static_cast<std::ptrdiff_t>(at), row);
   Refilter();
-  const std::vector<uint32_t>& rows_in_view = Visible();
-  const auto found = bound ? std::find(view.begin(), view.end(), row)
-                           : order.begin() + static_cast<std::ptrdiff_t>(at);
-  MoveTo(found == rows_in_view.end() ? 0 : static_cast<size_t>(found - rows_in_view.begin()));
+  const std::vector<uint32_t>& rowsInView = Visible();
+  const auto found = Bound ? std::find(View.begin(), View.end(), row)
+                           : Order.begin() + static_cast<std::ptrdiff_t>(at);
+  MoveTo(found == rowsInView.end() ? 0 : static_cast<size_t>(found - rowsInView.begin()));
 }
 
 // --- TzClientDataSet ---
@@ -185,67 +185,67 @@ TzClientDataSet::~TzClientDataSet() = default;
 
 TFieldDefs& TzClientDataSet::FieldDefs() {
   fault::Checkpoint("TzClientDataSet.FieldDefs");
-  return impl_->definitions;
+  return impl_->Definitions;
 }
 
 void TzClientDataSet::CreateDataSet() {
   fault::Checkpoint("TzClientDataSet.CreateDataSet");
   std::vector<TFieldDef> list;
-  for (int i = 0; i < impl_->definitions.Count(); ++i) list.push_back(impl_->definitions.Items(i));
+  for (int i = 0; i < impl_->Definitions.Count(); ++i) list.push_back(impl_->Definitions.Items(i));
   impl_->CreateTable(list);
   impl_->ApplySettings();
 }
 
 bool TzClientDataSet::Active() const {
   fault::Checkpoint("TzClientDataSet.Active");
-  return impl_->active;
+  return impl_->Active;
 }
 
 int TzClientDataSet::FieldCount() const {
   fault::Checkpoint("TzClientDataSet.FieldCount");
-  return static_cast<int>(impl_->fields.size());
+  return static_cast<int>(impl_->Fields.size());
 }
 
 TField& TzClientDataSet::Fields(int index) {
   fault::Checkpoint("TzClientDataSet.Fields");
-  if (index < 0 || static_cast<size_t>(index) >= impl_->fields.size()) {
+  if (index < 0 || static_cast<size_t>(index) >= impl_->Fields.size()) {
     throw Exception("Índice de campo fora do intervalo: " + std::to_string(index) + ".");
   }
-  return *impl_->fields[static_cast<size_t>(index)];
+  return *impl_->Fields[static_cast<size_t>(index)];
 }
 
 TField& TzClientDataSet::FieldByName(std::string_view name) {
   fault::Checkpoint("TzClientDataSet.FieldByName");
-  return *impl_->fields[static_cast<size_t>(impl_->ColumnOrRaise(name))];
+  return *impl_->Fields[static_cast<size_t>(impl_->ColumnOrRaise(name))];
 }
 
 TField* TzClientDataSet::FindField(std::string_view name) {
   fault::Checkpoint("TzClientDataSet.FindField");
   const int index = impl_->FindColumn(name);
-  return index < 0 ? nullptr : impl_->fields[static_cast<size_t>(index)].get();
+  return index < 0 ? nullptr : impl_->Fields[static_cast<size_t>(index)].get();
 }
 
 void TzClientDataSet::First() {
   fault::Checkpoint("TzClientDataSet.First");
   impl_->RequireActive();
-  if (impl_->appending) impl_->PostPending();
+  if (impl_->Appending) impl_->PostPending();
   impl_->MoveTo(0);
 }
 
 void TzClientDataSet::Next() {
   fault::Checkpoint("TzClientDataSet.Next");
   impl_->RequireActive();
-  if (impl_->appending) impl_->PostPending();
-  if (impl_->eof) return;
-  if (impl_->position + 1 < impl_->Visible().size()) {
-    impl_->MoveTo(impl_->position + 1);
+  if (impl_->Appending) impl_->PostPending();
+  if (impl_->Eof) return;
+  if (impl_->Position + 1 < impl_->Visible().size()) {
+    impl_->MoveTo(impl_->Position + 1);
   } else {
-    impl_->eof = true;  // the last row stays current, as the cursor has nowhere to go
+    impl_->Eof = true;  // the last row stays current, as the cursor has nowhere to go
   }
 }
 
 bool TzClientDataSet::Eof() const {
-  return !impl_->appending && impl_->eof;
+  return !impl_->Appending && impl_->Eof;
 }
 
 bool TzClientDataSet::IsEmpty() const {
@@ -260,24 +260,24 @@ int TzClientDataSet::RecordCount() const {
 
 int TzClientDataSet::RecNo() const {
   fault::Checkpoint("TzClientDataSet.RecNo");
-  if (impl_->appending || impl_->Visible().empty()) return 0;
-  return static_cast<int>(impl_->position) + 1;
+  if (impl_->Appending || impl_->Visible().empty()) return 0;
+  return static_cast<int>(impl_->Position) + 1;
 }
 
 void TzClientDataSet::Append() {
   fault::Checkpoint("TzClientDataSet.Append");
   impl_->RequireActive();
-  if (impl_->appending) impl_->PostPending();
-  if (impl_->rows == Impl::kNoRow - 1) throw Exception("O conjunto de dados está cheio.");
-  for (Column& column : impl_->columns) column.SetNull(impl_->rows);
-  impl_->appending = true;
-  impl_->current = impl_->rows;
+  if (impl_->Appending) impl_->PostPending();
+  if (impl_->Rows == Impl::kNoRow - 1) throw Exception("O conjunto de dados está cheio.");
+  for (Column& column : impl_->Columns) column.SetNull(impl_->Rows);
+  impl_->Appending = true;
+  impl_->Current = impl_->Rows;
 }
 
 void TzClientDataSet::Post() {
   fault::Checkpoint("TzClientDataSet.Post");
   impl_->RequireActive();
-  if (impl_->appending) impl_->PostPending();
+  if (impl_->Appending) impl_->PostPending();
 }
 
 void TzClientDataSet::EmptyDataSet() {
@@ -288,23 +288,23 @@ void TzClientDataSet::EmptyDataSet() {
 
 void TzClientDataSet::SetLogChanges(bool value) {
   fault::Checkpoint("TzClientDataSet.SetLogChanges");
-  impl_->log_changes = value;
+  impl_->LogChanges = value;
 }
 
 bool TzClientDataSet::LogChanges() const {
   fault::Checkpoint("TzClientDataSet.LogChanges");
-  return impl_->log_changes;
+  return impl_->LogChanges;
 }
 
 // On an open dataset an unknown name raises and the previous order stays.
 void TzClientDataSet::SetIndexFieldNames(const std::string& names) {
   fault::Checkpoint("TzClientDataSet.SetIndexFieldNames");
-  if (impl_->active) {
+  if (impl_->Active) {
     for (const std::string& name : SplitNames(names)) impl_->ColumnOrRaise(name);
   }
-  impl_->index_names = names;
-  if (!impl_->active) return;
-  if (impl_->appending) impl_->PostPending();
+  impl_->IndexNames = names;
+  if (!impl_->Active) return;
+  if (impl_->Appending) impl_->PostPending();
   impl_->ResolveIndex();
   impl_->Reorder();
   impl_->Refilter();
@@ -313,14 +313,14 @@ void TzClientDataSet::SetIndexFieldNames(const std::string& names) {
 
 const std::string& TzClientDataSet::IndexFieldNames() const {
   fault::Checkpoint("TzClientDataSet.IndexFieldNames");
-  return impl_->index_names;
+  return impl_->IndexNames;
 }
 
 void TzClientDataSet::SetFilter(const std::string& text) {
   fault::Checkpoint("TzClientDataSet.SetFilter");
-  if (impl_->appending) impl_->PostPending();
-  impl_->filter_text = text;
-  if (impl_->filtered) {
+  if (impl_->Appending) impl_->PostPending();
+  impl_->FilterText = text;
+  if (impl_->Filtered) {
     impl_->CompileFilter();
     impl_->Refilter();
     impl_->MoveTo(0);
@@ -329,14 +329,14 @@ void TzClientDataSet::SetFilter(const std::string& text) {
 
 const std::string& TzClientDataSet::Filter() const {
   fault::Checkpoint("TzClientDataSet.Filter");
-  return impl_->filter_text;
+  return impl_->FilterText;
 }
 
 void TzClientDataSet::SetFiltered(bool value) {
   fault::Checkpoint("TzClientDataSet.SetFiltered");
-  if (value == impl_->filtered) return;
-  if (impl_->appending) impl_->PostPending();
-  impl_->filtered = value;
+  if (value == impl_->Filtered) return;
+  if (impl_->Appending) impl_->PostPending();
+  impl_->Filtered = value;
   impl_->CompileFilter();
   impl_->Refilter();
   impl_->MoveTo(0);
@@ -344,5 +344,5 @@ void TzClientDataSet::SetFiltered(bool value) {
 
 bool TzClientDataSet::Filtered() const {
   fault::Checkpoint("TzClientDataSet.Filtered");
-  return impl_->filtered;
+  return impl_->Filtered;
 }

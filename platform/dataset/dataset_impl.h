@@ -18,11 +18,12 @@
 #include "host/dataset.h"
 #include "platform/dataset/column.h"
 #include "platform/dataset/filter_binder.h"
+#include "platform/rtl/impl_access.h"
 
 struct TzClientDataSet::Impl {
   static constexpr uint32_t kNoRow = std::numeric_limits<uint32_t>::max();
 
-  explicit Impl(TzClientDataSet& owner) : owner(owner) {}
+  explicit Impl(TzClientDataSet& owner) : Owner(owner) {}
 
   // Structure.
   void CreateTable(const std::vector<TFieldDef>& definitions);
@@ -42,35 +43,35 @@ struct TzClientDataSet::Impl {
   void Refilter();
 
   // Cursor.
-  const std::vector<uint32_t>& Visible() const { return bound ? view : order; }
-  void MoveTo(size_t new_position);
+  const std::vector<uint32_t>& Visible() const { return Bound ? View : Order; }
+  void MoveTo(size_t newPosition);
   void RequireActive() const;
 
-  TzClientDataSet& owner;
-  TFieldDefs definitions;
-  bool active = false;
-  std::vector<Column> columns;
-  std::vector<std::unique_ptr<TField>> fields;
+  TzClientDataSet& Owner;
+  TFieldDefs Definitions;
+  bool Active = false;
+  std::vector<Column> Columns;
+  std::vector<std::unique_ptr<TField>> Fields;
 
-  uint32_t rows = 0;  // committed rows
-  std::vector<uint32_t> arrival;
-  std::vector<uint32_t> order;
-  std::vector<uint32_t> view;
+  uint32_t Rows = 0;  // committed rows
+  std::vector<uint32_t> Arrival;
+  std::vector<uint32_t> Order;
+  std::vector<uint32_t> View;
 
   // Cursor: position in Visible(); current is the physical row that fields read (the pending
   // row while appending, kNoRow when the view is empty).
-  size_t position = 0;
-  bool eof = true;
-  bool appending = false;
-  uint32_t current = kNoRow;
+  size_t Position = 0;
+  bool Eof = true;
+  bool Appending = false;
+  uint32_t Current = kNoRow;
 
-  std::string index_names;
-  std::vector<const Column*> index_columns;
-  int leading_column = -1;
+  std::string IndexNames;
+  std::vector<const Column*> IndexColumns;
+  int LeadingColumn = -1;
 
-  std::string filter_text;
-  bool filtered = false;
-  std::optional<filter::BoundNode> bound;
+  std::string FilterText;
+  bool Filtered = false;
+  std::optional<filter::BoundNode> Bound;
 
-  bool log_changes = true;
+  bool LogChanges = true;
 };

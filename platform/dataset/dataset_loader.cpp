@@ -9,9 +9,9 @@
 namespace {
 
 bool SameStructure(const TzClientDataSet::Impl& impl, const std::vector<TFieldDef>& fields) {
-  if (impl.columns.size() != fields.size()) return false;
+  if (impl.Columns.size() != fields.size()) return false;
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (impl.columns[i].Type() != fields[i].DataType) return false;
+    if (impl.Columns[i].Type() != fields[i].DataType) return false;
   }
   return true;
 }
@@ -21,8 +21,8 @@ bool SameStructure(const TzClientDataSet::Impl& impl, const std::vector<TFieldDe
 DataSetLoader::DataSetLoader(TzClientDataSet& dataset, const std::vector<TFieldDef>& fields)
     : dataset_(dataset) {
   fault::Checkpoint("DataSetLoader.Create");
-  TzClientDataSet::Impl& impl = dataset_.Internals();
-  if (!impl.active) {
+  TzClientDataSet::Impl& impl = Internals(dataset_);
+  if (!impl.Active) {
     impl.CreateTable(fields);
   } else if (!SameStructure(impl, fields)) {
     throw Exception("O resultado da consulta não tem os campos do conjunto de dados.");
@@ -32,61 +32,61 @@ DataSetLoader::DataSetLoader(TzClientDataSet& dataset, const std::vector<TFieldD
 }
 
 DataSetLoader::~DataSetLoader() {
-  if (!finished_) dataset_.Internals().ClearRows();
+  if (!finished_) Internals(dataset_).ClearRows();
 }
 
 void DataSetLoader::Reserve(size_t rows) {
-  for (Column& column : dataset_.Internals().columns) column.Reserve(rows);
+  for (Column& column : Internals(dataset_).Columns) column.Reserve(rows);
 }
 
 void DataSetLoader::SetNull(int column) {
-  TzClientDataSet::Impl& impl = dataset_.Internals();
-  impl.columns[static_cast<size_t>(column)].SetNull(impl.rows);
+  TzClientDataSet::Impl& impl = Internals(dataset_);
+  impl.Columns[static_cast<size_t>(column)].SetNull(impl.Rows);
 }
 
 void DataSetLoader::SetInteger(int column, int64_t value) {
-  TzClientDataSet::Impl& impl = dataset_.Internals();
-  Column& target = impl.columns[static_cast<size_t>(column)];
-  if (target.Kind() == Storage::kInteger) return target.SetInteger(impl.rows, value);
-  column_value::WriteInteger(target, impl.rows, value);
+  TzClientDataSet::Impl& impl = Internals(dataset_);
+  Column& target = impl.Columns[static_cast<size_t>(column)];
+  if (target.Kind() == Storage::kInteger) return target.SetInteger(impl.Rows, value);
+  column_value::WriteInteger(target, impl.Rows, value);
 }
 
 void DataSetLoader::SetFloat(int column, double value) {
-  TzClientDataSet::Impl& impl = dataset_.Internals();
-  Column& target = impl.columns[static_cast<size_t>(column)];
-  if (target.Kind() == Storage::kReal) return target.SetReal(impl.rows, value);
-  column_value::WriteFloat(target, impl.rows, value);
+  TzClientDataSet::Impl& impl = Internals(dataset_);
+  Column& target = impl.Columns[static_cast<size_t>(column)];
+  if (target.Kind() == Storage::kReal) return target.SetReal(impl.Rows, value);
+  column_value::WriteFloat(target, impl.Rows, value);
 }
 
 void DataSetLoader::SetDateTime(int column, TDateTime value) {
-  TzClientDataSet::Impl& impl = dataset_.Internals();
-  column_value::WriteDateTime(impl.columns[static_cast<size_t>(column)], impl.rows, value);
+  TzClientDataSet::Impl& impl = Internals(dataset_);
+  column_value::WriteDateTime(impl.Columns[static_cast<size_t>(column)], impl.Rows, value);
 }
 
 void DataSetLoader::SetText(int column, std::string_view value) {
-  TzClientDataSet::Impl& impl = dataset_.Internals();
-  Column& target = impl.columns[static_cast<size_t>(column)];
-  if (target.Kind() == Storage::kText) return target.SetText(impl.rows, value);
-  column_value::WriteText(target, impl.rows, value);
+  TzClientDataSet::Impl& impl = Internals(dataset_);
+  Column& target = impl.Columns[static_cast<size_t>(column)];
+  if (target.Kind() == Storage::kText) return target.SetText(impl.Rows, value);
+  column_value::WriteText(target, impl.Rows, value);
 }
 
 void DataSetLoader::EndRow() {
-  TzClientDataSet::Impl& impl = dataset_.Internals();
-  if (impl.rows == TzClientDataSet::Impl::kNoRow - 1) {
+  TzClientDataSet::Impl& impl = Internals(dataset_);
+  if (impl.Rows == TzClientDataSet::Impl::kNoRow - 1) {
     throw Exception("O resultado da consulta excede a capacidade do conjunto de dados.");
   }
-  for (Column& column : impl.columns) {
-    if (column.Size() == impl.rows) column.SetNull(impl.rows);
+  for (Column& column : impl.Columns) {
+    if (column.Size() == impl.Rows) column.SetNull(impl.Rows);
   }
-  ++impl.rows;
+  ++impl.Rows;
 }
 
 void DataSetLoader::Finish() {
   fault::Checkpoint("DataSetLoader.Finish");
-  TzClientDataSet::Impl& impl = dataset_.Internals();
-  for (Column& column : impl.columns) column.Compact();
-  impl.arrival.resize(impl.rows);
-  std::iota(impl.arrival.begin(), impl.arrival.end(), 0U);
+  TzClientDataSet::Impl& impl = Internals(dataset_);
+  for (Column& column : impl.Columns) column.Compact();
+  impl.Arrival.resize(impl.Rows);
+  std::iota(impl.Arrival.begin(), impl.Arrival.end(), 0U);
   impl.ApplySettings();
   finished_ = true;
 }

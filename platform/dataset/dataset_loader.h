@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "host/dataset.h"
-#include "host/export.h"
 
-class HOST_API DataSetLoader {
+class DataSetLoader {
  public:
   // Starts a load. An inactive dataset gets these fields and is created; an active one must have
   // the same field count and types, and loses its rows (its order and filter settings stay).

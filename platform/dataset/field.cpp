@@ -12,22 +12,22 @@ constexpr uint32_t kNoRow = TzClientDataSet::Impl::kNoRow;
 // The column and row that a getter reads; row is kNoRow when there is no current row, which
 // reads as NULL.
 struct Cell {
-  const Column& column;
-  uint32_t row;
+  const ::Column& Column;
+  uint32_t Row;
 };
 
 Cell CellOf(TzClientDataSet& dataset, int index) {
-  const TzClientDataSet::Impl& impl = dataset.Internals();
-  return {impl.columns[static_cast<size_t>(index)], impl.current};
+  const TzClientDataSet::Impl& impl = Internals(dataset);
+  return {impl.Columns[static_cast<size_t>(index)], impl.Current};
 }
 
 // The column of the row being appended; values are written only there.
 Column& AppendedColumn(TzClientDataSet& dataset, int index, const std::string& name) {
-  TzClientDataSet::Impl& impl = dataset.Internals();
-  if (!impl.appending) {
+  TzClientDataSet::Impl& impl = Internals(dataset);
+  if (!impl.Appending) {
     throw Exception("O campo " + name + " só pode receber valores em uma linha nova (Append).");
   }
-  return impl.columns[static_cast<size_t>(index)];
+  return impl.Columns[static_cast<size_t>(index)];
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ TField::TField(TzClientDataSet* owner, int index, std::string name, TFieldType t
 
 bool TField::IsNull() const {
   const Cell cell = CellOf(*owner_, index_);
-  return cell.row == kNoRow || cell.column.IsNull(cell.row);
+  return cell.Row == kNoRow || cell.Column.IsNull(cell.Row);
 }
 
 int32_t TField::AsInteger() const {
@@ -46,55 +46,55 @@ int32_t TField::AsInteger() const {
 
 int64_t TField::AsLargeInt() const {
   const Cell cell = CellOf(*owner_, index_);
-  if (cell.row == kNoRow) return 0;
-  if (cell.column.Kind() == Storage::kInteger && !cell.column.IsNull(cell.row)) {
-    return cell.column.Integer(cell.row);
+  if (cell.Row == kNoRow) return 0;
+  if (cell.Column.Kind() == Storage::kInteger && !cell.Column.IsNull(cell.Row)) {
+    return cell.Column.Integer(cell.Row);
   }
-  return column_value::ReadInteger(cell.column, cell.row);
+  return column_value::ReadInteger(cell.Column, cell.Row);
 }
 
 double TField::AsFloat() const {
   const Cell cell = CellOf(*owner_, index_);
-  if (cell.row == kNoRow) return 0;
-  if (cell.column.Kind() == Storage::kReal && !cell.column.IsNull(cell.row)) {
-    return cell.column.Real(cell.row);
+  if (cell.Row == kNoRow) return 0;
+  if (cell.Column.Kind() == Storage::kReal && !cell.Column.IsNull(cell.Row)) {
+    return cell.Column.Real(cell.Row);
   }
-  return column_value::ReadFloat(cell.column, cell.row);
+  return column_value::ReadFloat(cell.Column, cell.Row);
 }
 
 TDateTime TField::AsDateTime() const {
   const Cell cell = CellOf(*owner_, index_);
-  return cell.row == kNoRow ? 0 : column_value::ReadDateTime(cell.column, cell.row);
+  return cell.Row == kNoRow ? 0 : column_value::ReadDateTime(cell.Column, cell.Row);
 }
 
 std::string TField::AsString() const {
   const Cell cell = CellOf(*owner_, index_);
-  return cell.row == kNoRow ? std::string() : column_value::ReadText(cell.column, cell.row);
+  return cell.Row == kNoRow ? std::string() : column_value::ReadText(cell.Column, cell.Row);
 }
 
 void TField::SetAsInteger(int64_t value) {
   fault::Checkpoint("TField.SetAsInteger");
-  column_value::WriteInteger(AppendedColumn(*owner_, index_, name_), owner_->Internals().rows,
+  column_value::WriteInteger(AppendedColumn(*owner_, index_, name_), Internals(*owner_).Rows,
                              value);
 }
 
 void TField::SetAsFloat(double value) {
   fault::Checkpoint("TField.SetAsFloat");
-  column_value::WriteFloat(AppendedColumn(*owner_, index_, name_), owner_->Internals().rows, value);
+  column_value::WriteFloat(AppendedColumn(*owner_, index_, name_), Internals(*owner_).Rows, value);
 }
 
 void TField::SetAsDateTime(TDateTime value) {
   fault::Checkpoint("TField.SetAsDateTime");
-  column_value::WriteDateTime(AppendedColumn(*owner_, index_, name_), owner_->Internals().rows,
+  column_value::WriteDateTime(AppendedColumn(*owner_, index_, name_), Internals(*owner_).Rows,
                               value);
 }
 
 void TField::SetAsString(std::string_view value) {
   fault::Checkpoint("TField.SetAsString");
-  column_value::WriteText(AppendedColumn(*owner_, index_, name_), owner_->Internals().rows, value);
+  column_value::WriteText(AppendedColumn(*owner_, index_, name_), Internals(*owner_).Rows, value);
 }
 
 void TField::Clear() {
   fault::Checkpoint("TField.Clear");
-  AppendedColumn(*owner_, index_, name_).SetNull(owner_->Internals().rows);
+  AppendedColumn(*owner_, index_, name_).SetNull(Internals(*owner_).Rows);
 }

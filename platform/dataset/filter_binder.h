@@ -19,20 +19,20 @@
 namespace filter {
 
 struct BoundCompare {
-  const Column* column = nullptr;
-  int column_index = -1;
-  CompareOp op = CompareOp::kEqual;
-  double number = 0;
+  const ::Column* Column = nullptr;
+  int ColumnIndex = -1;
+  CompareOp Op = CompareOp::kEqual;
+  double Number = 0;
   // The literal as an integer, for integer columns when it is a whole number.
-  bool whole = false;
-  int64_t integer = 0;
-  std::string text;
+  bool Whole = false;
+  int64_t Integer = 0;
+  std::string Text;
 };
 
 struct BoundNode {
-  Node::Kind kind = Node::Kind::kCompare;
-  std::vector<BoundNode> children;
-  BoundCompare compare;
+  Node::Kind NodeKind = Node::Kind::kCompare;
+  std::vector<BoundNode> Children;
+  BoundCompare Compare;
 };
 
 // Finds a column by name (ignoring case); returns its position or -1.

@@ -15,18 +15,18 @@ int Compare(T a, T b) {
 // The row's value against the literal: negative, zero or positive. A NULL is below any literal,
 // as it sorts before any value.
 int CompareWithLiteral(const BoundCompare& compare, uint32_t row) {
-  const Column& column = *compare.column;
+  const Column& column = *compare.Column;
   if (column.IsNull(row)) return -1;
   switch (column.Kind()) {
     case Storage::kInteger:
-      return compare.whole ? Compare(column.Integer(row), compare.integer)
-                           : Compare(static_cast<double>(column.Integer(row)), compare.number);
+      return compare.Whole ? Compare(column.Integer(row), compare.Integer)
+                           : Compare(static_cast<double>(column.Integer(row)), compare.Number);
     case Storage::kReal:
-      return Compare(column.Real(row), compare.number);
+      return Compare(column.Real(row), compare.Number);
     case Storage::kDay:
-      return Compare(static_cast<double>(column.Day(row)), compare.number);
+      return Compare(static_cast<double>(column.Day(row)), compare.Number);
     case Storage::kText:
-      return column.Text(row).compare(compare.text);
+      return column.Text(row).compare(compare.Text);
   }
   return 0;
 }
@@ -49,9 +49,9 @@ bool Holds(CompareOp op, int c) {
   return false;
 }
 
-bool IsKeyEquality(const BoundNode& node, int leading_column) {
-  return node.kind == Node::Kind::kCompare && node.compare.op == CompareOp::kEqual &&
-         leading_column >= 0 && node.compare.column_index == leading_column;
+bool IsKeyEquality(const BoundNode& node, int leadingColumn) {
+  return node.NodeKind == Node::Kind::kCompare && node.Compare.Op == CompareOp::kEqual &&
+         leadingColumn >= 0 && node.Compare.ColumnIndex == leadingColumn;
 }
 
 bool MatchesAll(std::span<const BoundNode> terms, uint32_t row) {
@@ -62,37 +62,37 @@ bool MatchesAll(std::span<const BoundNode> terms, uint32_t row) {
 }  // namespace
 
 bool Matches(const BoundNode& node, uint32_t row) {
-  switch (node.kind) {
+  switch (node.NodeKind) {
     case Node::Kind::kCompare: {
-      const BoundCompare& compare = node.compare;
-      return !compare.column->IsNull(row) && Holds(compare.op, CompareWithLiteral(compare, row));
+      const BoundCompare& compare = node.Compare;
+      return !compare.Column->IsNull(row) && Holds(compare.Op, CompareWithLiteral(compare, row));
     }
     case Node::Kind::kNot:
-      return !Matches(node.children.front(), row);
+      return !Matches(node.Children.front(), row);
     case Node::Kind::kAnd:
-      return MatchesAll(node.children, row);
+      return MatchesAll(node.Children, row);
     case Node::Kind::kOr:
-      return std::any_of(node.children.begin(), node.children.end(),
+      return std::any_of(node.Children.begin(), node.Children.end(),
                          [row](const BoundNode& term) { return Matches(term, row); });
   }
   return false;
 }
 
 std::vector<uint32_t> Select(const BoundNode& root, const std::vector<uint32_t>& order,
-                             int leading_column) {
+                             int leadingColumn) {
   auto begin = order.begin();
   auto end = order.end();
   std::span<const BoundNode> rest(&root, 1);
-  const bool single = IsKeyEquality(root, leading_column);
-  const bool first_of_and = root.kind == Node::Kind::kAnd && !root.children.empty() &&
-                            IsKeyEquality(root.children.front(), leading_column);
-  if (single || first_of_and) {
-    const BoundCompare& key = single ? root.compare : root.children.front().compare;
+  const bool single = IsKeyEquality(root, leadingColumn);
+  const bool firstOfAnd = root.NodeKind == Node::Kind::kAnd && !root.Children.empty() &&
+                          IsKeyEquality(root.Children.front(), leadingColumn);
+  if (single || firstOfAnd) {
+    const BoundCompare& key = single ? root.Compare : root.Children.front().Compare;
     begin = std::partition_point(begin, end,
                                  [&key](uint32_t row) { return CompareWithLiteral(key, row) < 0; });
     end = std::partition_point(begin, end,
                                [&key](uint32_t row) { return CompareWithLiteral(key, row) == 0; });
-    rest = single ? std::span<const BoundNode>() : std::span(root.children).subspan(1);
+    rest = single ? std::span<const BoundNode>() : std::span(root.Children).subspan(1);
   }
   std::vector<uint32_t> view;
   for (auto it = begin; it != end; ++it) {

@@ -18,6 +18,6 @@ bool Matches(const BoundNode& node, uint32_t row);
 // column with a literal, alone or as the first term of an "and", the equal rows are found by
 // binary search and only they are tested against the other terms.
 std::vector<uint32_t> Select(const BoundNode& root, const std::vector<uint32_t>& order,
-                             int leading_column);
+                             int leadingColumn);
 
 }  // namespace filter

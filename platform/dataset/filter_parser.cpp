@@ -44,10 +44,10 @@ class Parser {
     Node first = kind == Node::Kind::kOr ? ParseChain(Node::Kind::kAnd) : ParseNot();
     if (token_ != joiner) return first;
     Node chain{kind, {}, {}, {}, {}};
-    chain.children.push_back(std::move(first));
+    chain.Children.push_back(std::move(first));
     while (token_ == joiner) {
       Advance();
-      chain.children.push_back(kind == Node::Kind::kOr ? ParseChain(Node::Kind::kAnd) : ParseNot());
+      chain.Children.push_back(kind == Node::Kind::kOr ? ParseChain(Node::Kind::kAnd) : ParseNot());
     }
     return chain;
   }
@@ -56,7 +56,7 @@ class Parser {
     if (token_ == Token::kNot) {
       Advance();
       Node negation{Node::Kind::kNot, {}, {}, {}, {}};
-      negation.children.push_back(ParseNot());
+      negation.Children.push_back(ParseNot());
       return negation;
     }
     if (token_ == Token::kOpen) {
@@ -71,24 +71,24 @@ class Parser {
 
   Node ParseComparison() {
     Node node{Node::Kind::kCompare, {}, {}, {}, {}};
-    const bool literal_first = token_ == Token::kNumber || token_ == Token::kText;
-    if (literal_first) {
-      node.literal = TakeLiteral();
+    const bool literalFirst = token_ == Token::kNumber || token_ == Token::kText;
+    if (literalFirst) {
+      node.Literal = TakeLiteral();
     } else {
       if (token_ != Token::kName) Fail("nome de campo esperado");
-      node.field = lexeme_;
+      node.Field = lexeme_;
       Advance();
     }
     if (token_ != Token::kOp) Fail("operador de comparação esperado");
-    node.op = literal_first ? Mirrored(op_) : op_;
+    node.Op = literalFirst ? Mirrored(op_) : op_;
     Advance();
-    if (literal_first) {
+    if (literalFirst) {
       if (token_ != Token::kName) Fail("nome de campo esperado");
-      node.field = lexeme_;
+      node.Field = lexeme_;
       Advance();
     } else {
       if (token_ != Token::kNumber && token_ != Token::kText) Fail("valor esperado");
-      node.literal = TakeLiteral();
+      node.Literal = TakeLiteral();
     }
     return node;
   }
@@ -184,16 +184,16 @@ class Parser {
 
   void ScanOperator() {
     static constexpr struct {
-      std::string_view text;
-      CompareOp op;
+      std::string_view Text;
+      CompareOp Op;
     } kOperators[] = {{"<>", CompareOp::kNotEqual},     {"<=", CompareOp::kLessEqual},
                       {">=", CompareOp::kGreaterEqual}, {"=", CompareOp::kEqual},
                       {"<", CompareOp::kLess},          {">", CompareOp::kGreater}};
     const std::string_view rest = std::string_view(text_).substr(pos_);
     for (const auto& candidate : kOperators) {
-      if (rest.substr(0, candidate.text.size()) == candidate.text) {
-        op_ = candidate.op;
-        pos_ += candidate.text.size();
+      if (rest.substr(0, candidate.Text.size()) == candidate.Text) {
+        op_ = candidate.Op;
+        pos_ += candidate.Text.size();
         token_ = Token::kOp;
         return;
       }

@@ -18,18 +18,18 @@ namespace filter {
 enum class CompareOp { kEqual, kNotEqual, kLess, kGreater, kLessEqual, kGreaterEqual };
 
 struct Literal {
-  bool is_text = false;
-  std::string text;   // the text, or the number as written
-  double number = 0;  // when not is_text
+  bool IsText = false;
+  std::string Text;   // the text, or the number as written
+  double Number = 0;  // when not IsText
 };
 
 struct Node {
   enum class Kind { kAnd, kOr, kNot, kCompare };
-  Kind kind = Kind::kCompare;
-  std::vector<Node> children;  // kAnd, kOr: two or more; kNot: one
-  std::string field;           // kCompare
-  CompareOp op = CompareOp::kEqual;
-  Literal literal;
+  Kind NodeKind = Kind::kCompare;
+  std::vector<Node> Children;  // kAnd, kOr: two or more; kNot: one
+  std::string Field;           // kCompare
+  CompareOp Op = CompareOp::kEqual;
+  filter::Literal Literal;
 };
 
 // The tree of a filter text, or none (empty children of a kAnd root) for a blank text.

@@ -16,9 +16,9 @@ int Compare(T a, T b) {
 
 int CompareKey(const Column& column, uint32_t a, uint32_t b) {
   if (column.HasNulls()) {
-    const bool null_a = column.IsNull(a);
-    const bool null_b = column.IsNull(b);
-    if (null_a || null_b) return static_cast<int>(null_b) - static_cast<int>(null_a);
+    const bool nullA = column.IsNull(a);
+    const bool nullB = column.IsNull(b);
+    if (nullA || nullB) return static_cast<int>(nullB) - static_cast<int>(nullA);
   }
   switch (column.Kind()) {
     case Storage::kInteger:
@@ -35,14 +35,14 @@ int CompareKey(const Column& column, uint32_t a, uint32_t b) {
 
 // Strict order on rows: the keys, then the arrival rank.
 struct KeyLess {
-  const std::vector<const Column*>& keys;
-  const std::vector<uint32_t>& arrival;
+  const std::vector<const Column*>& Keys;
+  const std::vector<uint32_t>& Arrival;
   bool operator()(uint32_t a, uint32_t b) const {
-    for (const Column* key : keys) {
+    for (const Column* key : Keys) {
       const int c = CompareKey(*key, a, b);
       if (c != 0) return c < 0;
     }
-    return arrival[a] < arrival[b];
+    return Arrival[a] < Arrival[b];
   }
 };
 
@@ -87,9 +87,9 @@ bool ImageIsExact(const Column& column, uint32_t rows) {
 // A row with the images of its first two keys, so that most comparisons of the sort read
 // neighbouring memory instead of the columns.
 struct Entry {
-  uint64_t first;
-  uint64_t second;
-  uint32_t row;
+  uint64_t First;
+  uint64_t Second;
+  uint32_t Row;
 };
 
 }  // namespace
@@ -102,18 +102,18 @@ std::vector<uint32_t> Sorted(const std::vector<const Column*>& keys,
     for (uint32_t row = 0; row < rows; ++row) order[arrival[row]] = row;
     return order;
   }
-  const Column* second_key = keys.size() > 1 && ImageIsExact(*keys[0], rows) ? keys[1] : nullptr;
+  const Column* secondKey = keys.size() > 1 && ImageIsExact(*keys[0], rows) ? keys[1] : nullptr;
   std::vector<Entry> entries(rows);
   for (uint32_t row = 0; row < rows; ++row) {
-    entries[row] = {Image(*keys[0], row), second_key ? Image(*second_key, row) : 0, row};
+    entries[row] = {Image(*keys[0], row), secondKey ? Image(*secondKey, row) : 0, row};
   }
   const KeyLess full{keys, arrival};
   std::sort(entries.begin(), entries.end(), [&full](const Entry& a, const Entry& b) {
-    if (a.first != b.first) return a.first < b.first;
-    if (a.second != b.second) return a.second < b.second;
-    return full(a.row, b.row);
+    if (a.First != b.First) return a.First < b.First;
+    if (a.Second != b.Second) return a.Second < b.Second;
+    return full(a.Row, b.Row);
   });
-  for (uint32_t i = 0; i < rows; ++i) order[i] = entries[i].row;
+  for (uint32_t i = 0; i < rows; ++i) order[i] = entries[i].Row;
   return order;
 }
 

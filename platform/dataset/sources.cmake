@@ -1,5 +1,5 @@
 # Sources of platform/dataset.
-target_sources(host PRIVATE
+target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/column.cpp
   ${CMAKE_CURRENT_LIST_DIR}/column_value.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dataset.cpp

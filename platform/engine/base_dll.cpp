@@ -11,7 +11,7 @@ std::atomic<long> g_livePluginObjects{0};
 
 }  // namespace
 
-long LivePluginObjects() {
+long LivePluginObjectCount() {
   return g_livePluginObjects.load();
 }
 

@@ -37,19 +37,11 @@ std::string PeriodDate(const std::string& text) {
   return TryStrToDate(trimmed, date) ? DateToStr(date) : trimmed;
 }
 
-struct HeaderRun {
-  int X;
-  int Width;
-  Align Alignment;
-  uint8_t Font;
-  std::string Text;
-};
-
 }  // namespace
 
 struct TzCabecalhoRelatorio::Impl {
   // Adds one header line of runs at the cursor of the current page.
-  void Line(int height, const std::vector<HeaderRun>& runs) const;
+  void Line(int height, const std::vector<LineRun>& runs) const;
 
   TzrwReport* Rep;
   std::string EstabSelection;
@@ -58,13 +50,8 @@ struct TzCabecalhoRelatorio::Impl {
   std::string CompanyRegistration;
 };
 
-void TzCabecalhoRelatorio::Impl::Line(int height, const std::vector<HeaderRun>& runs) const {
-  TzrwReport::Impl& report = Rep->Internals();
-  const int y = report.paginator.Place(height);
-  Page& page = report.CurrentPage();
-  page.AddLine(y, height);
-  for (const HeaderRun& run : runs)
-    page.AddRun(run.X, run.Width, run.Alignment, run.Font, run.Text);
+void TzCabecalhoRelatorio::Impl::Line(int height, const std::vector<LineRun>& runs) const {
+  Internals(*Rep).PlaceLine(height, runs);
 }
 
 // Of the arguments only the report and the establishment selection shape this header; the
@@ -85,35 +72,34 @@ TzCabecalhoRelatorio::~TzCabecalhoRelatorio() = default;
 
 void TzCabecalhoRelatorio::Executar(int32_t company) {
   fault::Checkpoint("TzCabecalhoRelatorio.Executar");
-  TzrwReport::Impl& report = impl_->Rep->Internals();
-  if (report.trace != nullptr) {
+  TzrwReport::Impl& report = Internals(*impl_->Rep);
+  if (report.Tracing()) {
     // Whoever follows the trace file sees each company begin when it does.
-    report.trace->Write({{"ev", "company"}, {"code", company}});
-    report.trace->Flush();
+    report.Record({{"ev", "company"}, {"code", company}});
+    report.FlushTrace();
   }
   std::unique_ptr<TzClientDataSet> row = ExecutarSQL(
       "select NOMEEMPRESA, TIPOINSCR, INSCRFEDERAL from EMPRESA where CODIGOEMPRESA = :Codigo",
       {TSQLValue(int64_t{company})});
   if (row->IsEmpty()) throw Exception("Empresa " + std::to_string(company) + " não encontrada.");
   impl_->CompanyName = row->FieldByName("NOMEEMPRESA").AsString();
-  // TIPOINSCR counts kinds from 1 (1 CNPJ, 2 CPF, ...), the formatter from 0.
-  const auto kind = static_cast<TzTipoInscrFederal>(row->FieldByName("TIPOINSCR").AsInteger() - 1);
+  const TzTipoInscrFederal kind = TipoInscrFederalDe(row->FieldByName("TIPOINSCR").AsInteger());
   impl_->CompanyRegistration =
       FormatarInscrFederal(kind, row->FieldByName("INSCRFEDERAL").AsString(), true);
   // The header names the company: a new company never continues another one's page.
-  report.paginator.EndPage();
+  report.EndPage();
 }
 
 void TzCabecalhoRelatorio::ImpressaoCabecalho() {
   fault::Checkpoint("TzCabecalhoRelatorio.ImpressaoCabecalho");
-  TzrwReport::Impl& report = impl_->Rep->Internals();
-  if (!report.paginator.PageOpen()) report.OpenPage();
-  const Layout& layout = report.layout;
+  TzrwReport::Impl& report = Internals(*impl_->Rep);
+  report.EnsurePage();
+  const Layout& layout = report.Definition();
   const HeaderStyle& style = layout.Header;
   const int left = static_cast<int>(layout.MarginLeft);
   const int width = static_cast<int>(layout.PageWidth - layout.MarginRight) - left;
   const int third = width / 3;
-  const std::string page = "Página " + std::to_string(report.paginator.PageCount()) + " de {PAGES}";
+  const std::string page = "Página " + std::to_string(report.PageNumber()) + " de {PAGES}";
   const std::string estab = impl_->EstabSelection.empty() ? "todos" : impl_->EstabSelection;
   const Impl& header = *impl_;
 

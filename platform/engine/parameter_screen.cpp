@@ -2,9 +2,9 @@
 // the user's edits and the check of required parameters before a run.
 #include <utility>
 
+#include "host_command/message_text.h"
+#include "host_command/report_run.h"
 #include "platform/engine/report_impl.h"
-#include "platform/engine/report_run.h"
-#include "platform/rtl/message_text.h"
 
 ParameterScreen::ParameterScreen(TzrwReport& report, TzrwBaseDll& handler)
     : report_(report), handler_(handler) {}
@@ -12,14 +12,14 @@ ParameterScreen::ParameterScreen(TzrwReport& report, TzrwBaseDll& handler)
 ParameterScreen::~ParameterScreen() = default;
 
 void ParameterScreen::Open() {
-  TzpqPowerParam::Impl& screen = report_.Internals().params;
+  TzpqPowerParam::Impl& screen = Internals(report_).Params();
   screen.Reset();
   handler_.DepoisConfigurar(&parent_);
   for (const auto& param : screen.Params) handler_.DoParamChange(&report_, param->Item);
 }
 
 void ParameterScreen::Edit(const std::string& name, const std::string& value) {
-  ScreenParam* param = report_.Internals().params.Find(name);
+  ScreenParam* param = Internals(report_).Params().Find(name);
   if (param == nullptr) throw ScreenRefusal("Parâmetro desconhecido: " + Echoed(name) + ".");
   if (!param->Enabled) throw ScreenRefusal("Parâmetro " + Echoed(name) + " desabilitado.");
   std::string previous = std::exchange(param->FieldState.Value, value);
@@ -36,7 +36,7 @@ void ParameterScreen::Edit(const std::string& name, const std::string& value) {
 }
 
 void ParameterScreen::CheckRequired() const {
-  for (const auto& param : report_.Internals().params.Params) {
+  for (const auto& param : Internals(report_).Params().Params) {
     if (param->Required && Trim(param->FieldState.Value).empty()) {
       throw ScreenRefusal("Parâmetro obrigatório não informado: " + param->Definition->Name + ".");
     }
@@ -45,7 +45,7 @@ void ParameterScreen::CheckRequired() const {
 
 std::vector<ParamState> ParameterScreen::States() const {
   std::vector<ParamState> states;
-  for (const auto& param : report_.Internals().params.Params) {
+  for (const auto& param : Internals(report_).Params().Params) {
     states.push_back(
         {param->Definition->Name, param->FieldState.Value, param->Enabled, param->Required});
   }

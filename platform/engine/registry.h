@@ -3,12 +3,10 @@
 
 #include <cstdint>
 
-#include "host/export.h"
-
 void RegisterLiveReport(std::uintptr_t address);
 void UnregisterLiveReport(std::uintptr_t address) noexcept;
 bool IsLiveReport(std::uintptr_t address);
 
 // How many plug-in report objects (TzrwBaseDll) exist now; a run that releases what it built
 // leaves this as it found it.
-HOST_API long LivePluginObjects();
+long LivePluginObjectCount();

@@ -9,6 +9,21 @@
 
 namespace {
 
+// The report fields a section's items show, in layout order, each once.
+std::vector<std::string> FieldsShown(const LayoutSection& section, const Layout& layout) {
+  std::vector<std::string> names;
+  for (const LayoutItem& item : section.Items) {
+    if (item.ItemKind != LayoutItem::Kind::kField) continue;
+    const std::string& name = layout.Fields[static_cast<size_t>(item.Field)];
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
 template <typename Item>
 std::vector<std::string> NamesOf(const std::vector<Item>& items) {
   std::vector<std::string> names;
@@ -33,153 +48,204 @@ class FlagScope {
 // --- TzrwReport::Impl ---
 
 TzrwReport::Impl::Impl(TzrwReport& report, const std::string& layoutPath)
-    : self(report),
-      layout(LoadLayout(layoutPath)),
-      fieldValues(layout.Fields.size()),
-      fieldSet(layout.Fields.size(), 0),
-      fieldFresh(layout.Fields.size(), 0),
-      fieldIndex(layout.Fields),
-      labelIndex(NamesOf(layout.Labels)),
-      paginator(static_cast<int>(layout.MarginTop),
-                static_cast<int>(layout.PageHeight - layout.MarginBottom)) {
-  for (const LayoutLabel& label : layout.Labels)
-    labels.push_back(std::make_unique<LabelSlot>(label));
-  params.Index = NameIndex(NamesOf(layout.Parameters));
-  for (const LayoutParameter& parameter : layout.Parameters) {
-    params.Params.push_back(std::make_unique<ScreenParam>(parameter));
+    : self_(report),
+      layout_(LoadLayout(layoutPath)),
+      fieldValues_(layout_.Fields.size()),
+      fieldSet_(layout_.Fields.size(), 0),
+      fieldFresh_(layout_.Fields.size(), 0),
+      fieldIndex_(layout_.Fields),
+      labelIndex_(NamesOf(layout_.Labels)),
+      paginator_(static_cast<int>(layout_.MarginTop),
+                 static_cast<int>(layout_.PageHeight - layout_.MarginBottom)) {
+  for (const LayoutLabel& label : layout_.Labels)
+    labels_.push_back(std::make_unique<LabelSlot>(label));
+  params_.Index = NameIndex(NamesOf(layout_.Parameters));
+  for (const LayoutParameter& parameter : layout_.Parameters) {
+    params_.Params.push_back(std::make_unique<ScreenParam>(parameter));
   }
-  for (const LayoutSection& section : layout.Sections) {
+  for (const LayoutSection& section : layout_.Sections) {
     const auto number = static_cast<size_t>(section.Number);
-    if (sections.size() <= number) sections.resize(number + 1, nullptr);
-    sections[number] = &section;
+    if (sections_.size() <= number) {
+      sections_.resize(number + 1, nullptr);
+      sectionFields_.resize(number + 1);
+    }
+    sections_[number] = &section;
+    sectionFields_[number] = FieldsShown(section, layout_);
   }
-  document.PageWidth = layout.PageWidth;
-  document.PageHeight = layout.PageHeight;
-  document.MarginLeft = layout.MarginLeft;
-  document.MarginRight = layout.MarginRight;
-  document.Fonts = layout.Fonts;
-  document.TextCellWidth = layout.TextCellWidth;
-  document.TextRowHeight = layout.TextRowHeight;
-  paginator.Reset();
+  document_.PageWidth = layout_.PageWidth;
+  document_.PageHeight = layout_.PageHeight;
+  document_.MarginLeft = layout_.MarginLeft;
+  document_.MarginRight = layout_.MarginRight;
+  document_.Fonts = layout_.Fonts;
+  document_.TextCellWidth = layout_.TextCellWidth;
+  document_.TextRowHeight = layout_.TextRowHeight;
+  paginator_.Reset();
 }
 
 int TzrwReport::Impl::FieldIndex(std::string_view name) const {
-  const int index = fieldIndex.Find(name);
+  const int index = fieldIndex_.Find(name);
   if (index < 0) {
-    throw Exception("Campo " + std::string(name) + " não encontrado no layout " + layout.Path +
+    throw Exception("Campo " + std::string(name) + " não encontrado no layout " + layout_.Path +
                     ".");
   }
   return index;
 }
 
 LabelSlot& TzrwReport::Impl::Label(std::string_view name) const {
-  const int index = labelIndex.Find(name);
+  const int index = labelIndex_.Find(name);
   if (index < 0) {
-    throw Exception("Etiqueta " + std::string(name) + " não encontrada no layout " + layout.Path +
+    throw Exception("Etiqueta " + std::string(name) + " não encontrada no layout " + layout_.Path +
                     ".");
   }
-  return *labels[static_cast<size_t>(index)];
+  return *labels_[static_cast<size_t>(index)];
 }
 
 const LayoutSection& TzrwReport::Impl::Section(int number) const {
   const auto index = static_cast<size_t>(number);
-  if (number <= 0 || index >= sections.size() || sections[index] == nullptr) {
-    throw Exception("Seção " + std::to_string(number) + " não encontrada no layout " + layout.Path +
-                    ".");
+  if (number <= 0 || index >= sections_.size() || sections_[index] == nullptr) {
+    throw Exception("Seção " + std::to_string(number) + " não encontrada no layout " +
+                    layout_.Path + ".");
   }
-  return *sections[index];
+  return *sections_[index];
 }
 
 std::string_view TzrwReport::Impl::FieldText(std::string_view name) const {
-  const int index = fieldIndex.Find(name);
+  const int index = fieldIndex_.Find(name);
   if (index < 0) return {};
-  return fieldValues[static_cast<size_t>(index)];
+  return fieldValues_[static_cast<size_t>(index)];
 }
 
 std::string TzrwReport::Impl::ParamText(std::string_view name) const {
-  const ScreenParam* param = params.Find(name);
+  const ScreenParam* param = params_.Find(name);
   return param == nullptr ? std::string() : param->FieldState.Value;
 }
 
 void TzrwReport::Impl::PrintSection(int number) {
   const LayoutSection& section = Section(number);
-  ++printedSections;
+  ++printedSections_;
   // The page header's own lines never start a page: the header is what starts one.
-  if (!inPageHeader && paginator.NeedsNewPage(section.Height)) StartPage();
-  if (!paginator.PageOpen()) OpenPage();
+  if (!inPageHeader_ && paginator_.NeedsNewPage(section.Height)) StartPage();
+  if (!paginator_.PageOpen()) OpenPage();
   TracePrint(number);
   // The handler is not re-entered by what it prints itself.
-  if (onPrintSection && !inPageHeader) onPrintSection(&self, number);
-  DrawSection(section);
+  if (onPrintSection_ && !inPageHeader_) onPrintSection_(&self_, number);
+  const bool hasContent = DrawSection(section);
+  if (!sinks_.empty()) FeedSinks(section, hasContent);
+}
+
+void TzrwReport::Impl::FeedSinks(const LayoutSection& section, bool hasContent) const {
+  const PrintedSection printed{section.Number, hasContent,
+                               sectionFields_[static_cast<size_t>(section.Number)],
+                               [this](std::string_view name) { return FieldText(name); }};
+  for (SectionSink* sink : sinks_) sink->Section(printed);
+}
+
+void TzrwReport::Impl::EnsurePage() {
+  if (!paginator_.PageOpen()) OpenPage();
+}
+
+void TzrwReport::Impl::EndPage() {
+  paginator_.EndPage();
+}
+
+void TzrwReport::Impl::PlaceLine(int height, const std::vector<LineRun>& runs) {
+  const int y = paginator_.Place(height);
+  Page& page = CurrentPage();
+  page.AddLine(y, height);
+  for (const LineRun& run : runs) page.AddRun(run.X, run.Width, run.Alignment, run.Font, run.Text);
 }
 
 void TzrwReport::Impl::StartPage() {
   OpenPage();
   {
-    FlagScope header(inPageHeader);
-    if (onPrintSection) onPrintSection(&self, 1);
+    FlagScope header(inPageHeader_);
+    if (onPrintSection_) onPrintSection_(&self_, 1);
   }
-  paginator.MarkBodyStart();
+  paginator_.MarkBodyStart();
 }
 
 void TzrwReport::Impl::OpenPage() {
-  paginator.OpenPage();
+  paginator_.OpenPage();
   // A finished page keeps no spare room: a long report holds tens of thousands of them.
-  if (!document.Pages.empty()) document.Pages.back().Compact();
-  document.Pages.emplace_back();
-  if (trace != nullptr) {
-    trace->Write({{"ev", "pageheader"}, {"page", paginator.PageCount()}});
+  if (!document_.Pages.empty()) document_.Pages.back().Compact();
+  document_.Pages.emplace_back();
+  if (trace_ != nullptr) {
+    trace_->Write({{"ev", "pageheader"}, {"page", paginator_.PageCount()}});
   }
 }
 
-void TzrwReport::Impl::DrawSection(const LayoutSection& section) {
-  const int y = paginator.Place(section.Height);
+bool TzrwReport::Impl::DrawSection(const LayoutSection& section) {
+  bool hasContent = false;
+  const int y = paginator_.Place(section.Height);
   Page& page = CurrentPage();
   page.AddLine(y, section.Height, section.RuleAbove);
   for (const LayoutItem& item : section.Items) {
     if (item.ItemKind == LayoutItem::Kind::kLabel) {
-      const TzrwLabel::Impl& label = labels[static_cast<size_t>(item.Label)]->State;
+      const TzrwLabel::Impl& label = labels_[static_cast<size_t>(item.Label)]->State;
       if (!label.Visible) continue;
       page.AddRun(label.Left, label.Definition->Width, label.Flag ? Align::kRight : Align::kLeft,
                   label.Definition->Font, label.Caption);
       continue;
     }
-    const int x = item.Label < 0 ? item.X : labels[static_cast<size_t>(item.Label)]->State.Left;
+    const int x = item.Label < 0 ? item.X : labels_[static_cast<size_t>(item.Label)]->State.Left;
     if (item.Once && !TakeFresh(item.Field)) continue;
     const std::string& text = item.ItemKind == LayoutItem::Kind::kField
-                                  ? fieldValues[static_cast<size_t>(item.Field)]
+                                  ? fieldValues_[static_cast<size_t>(item.Field)]
                                   : item.Text;
     page.AddRun(x, item.Width, item.Alignment, item.Font, text);
+    if (item.ItemKind == LayoutItem::Kind::kField && !IsBlank(text)) hasContent = true;
   }
   if (section.RuleBelow) page.AddLine(y + section.Height, 0, true);
+  return hasContent;
 }
 
 // A "once" item shows its field only on the first section printed after the field was set.
 bool TzrwReport::Impl::TakeFresh(int field) {
   const auto index = static_cast<size_t>(field);
-  const bool fresh = fieldFresh[index] != 0;
-  fieldFresh[index] = 0;
+  const bool fresh = fieldFresh_[index] != 0;
+  fieldFresh_[index] = 0;
   return fresh;
 }
 
+void TzrwReport::Impl::AttachRun(Trace* trace, std::function<void(int, int)> progress,
+                                 std::vector<SectionSink*> sinks) {
+  trace_ = trace;
+  progress_ = std::move(progress);
+  sinks_ = std::move(sinks);
+}
+
+void TzrwReport::Impl::DetachRun(const Trace* trace) {
+  if (trace_ == trace) trace_ = nullptr;
+  progress_ = nullptr;
+  sinks_.clear();
+}
+
+void TzrwReport::Impl::Record(const Trace::Event& event) const {
+  if (trace_ != nullptr) trace_->Write(event);
+}
+
+void TzrwReport::Impl::FlushTrace() const {
+  if (trace_ != nullptr) trace_->Flush();
+}
+
 void TzrwReport::Impl::ResetRun() {
-  for (std::string& value : fieldValues) value.clear();
-  std::fill(fieldSet.begin(), fieldSet.end(), 0);
-  std::fill(fieldFresh.begin(), fieldFresh.end(), 0);
-  for (const auto& label : labels) label->State.Reset();
-  document.Pages.clear();
-  paginator.Reset();
-  printedSections = 0;
+  for (std::string& value : fieldValues_) value.clear();
+  std::fill(fieldSet_.begin(), fieldSet_.end(), 0);
+  std::fill(fieldFresh_.begin(), fieldFresh_.end(), 0);
+  for (const auto& label : labels_) label->State.Reset();
+  document_.Pages.clear();
+  paginator_.Reset();
+  printedSections_ = 0;
 }
 
 void TzrwReport::Impl::TracePrint(int number) const {
-  if (trace == nullptr) return;
+  if (trace_ == nullptr) return;
   Trace::Event fields = Trace::Event::object();
-  for (size_t i = 0; i < fieldValues.size(); ++i) {
-    if (fieldSet[i] != 0) fields[layout.Fields[i]] = fieldValues[i];
+  for (size_t i = 0; i < fieldValues_.size(); ++i) {
+    if (fieldSet_[i] != 0) fields[layout_.Fields[i]] = fieldValues_[i];
   }
   Trace::Event written = Trace::Event::object();
-  for (const auto& slot : labels) {
+  for (const auto& slot : labels_) {
     const TzrwLabel::Impl& label = slot->State;
     if (label.Written == 0) continue;
     Trace::Event attributes = Trace::Event::object();
@@ -189,7 +255,7 @@ void TzrwReport::Impl::TracePrint(int number) const {
     if (label.Written & kWroteCaption) attributes["caption"] = label.Caption;
     written[label.Definition->Name] = std::move(attributes);
   }
-  trace->Write({{"ev", "print"}, {"section", number}, {"fields", fields}, {"labels", written}});
+  trace_->Write({{"ev", "print"}, {"section", number}, {"fields", fields}, {"labels", written}});
 }
 
 // --- TzrwReport ---
@@ -205,15 +271,15 @@ TzrwReport::~TzrwReport() {
 
 std::string TzrwReport::RepParam(std::string_view name) {
   fault::Checkpoint("TzrwReport.RepParam");
-  return impl_->params.Get(name).FieldState.Value;
+  return impl_->params_.Get(name).FieldState.Value;
 }
 
 std::string TzrwReport::RepParam(std::string_view field, std::string_view value) {
   fault::Checkpoint("TzrwReport.RepParam");
   const auto index = static_cast<size_t>(impl_->FieldIndex(field));
-  impl_->fieldValues[index].assign(value);  // reuses the field's buffer
-  impl_->fieldSet[index] = 1;
-  impl_->fieldFresh[index] = 1;
+  impl_->fieldValues_[index].assign(value);  // reuses the field's buffer
+  impl_->fieldSet_[index] = 1;
+  impl_->fieldFresh_[index] = 1;
   return std::string();
 }
 
@@ -236,9 +302,9 @@ void TzrwReport::RepPrintSection(int section) {
 
 bool TzrwReport::CodeCanPrintSection(int section) {
   fault::Checkpoint("TzrwReport.CodeCanPrintSection");
-  const bool fits = impl_->paginator.Fits(impl_->Section(section).Height);
-  if (impl_->trace != nullptr) {
-    impl_->trace->Write({{"ev", "canprint"}, {"section", section}, {"result", fits}});
+  const bool fits = impl_->paginator_.Fits(impl_->Section(section).Height);
+  if (impl_->trace_ != nullptr) {
+    impl_->trace_->Write({{"ev", "canprint"}, {"section", section}, {"result", fits}});
   }
   return fits;
 }
@@ -246,42 +312,42 @@ bool TzrwReport::CodeCanPrintSection(int section) {
 void TzrwReport::SetCSLIsPageEnd(bool value) {
   fault::Checkpoint("TzrwReport.SetCSLIsPageEnd");
   if (!value) return;
-  impl_->paginator.EndPage();
-  if (impl_->trace != nullptr) impl_->trace->Write({{"ev", "newpage"}});
+  impl_->paginator_.EndPage();
+  if (impl_->trace_ != nullptr) impl_->trace_->Write({{"ev", "newpage"}});
 }
 
 void TzrwReport::RepEndOfPage(bool value) {
   fault::Checkpoint("TzrwReport.RepEndOfPage");
   if (!value) return;
-  impl_->paginator.EndPage();
-  if (impl_->trace != nullptr) impl_->trace->Write({{"ev", "pageend"}});
+  impl_->paginator_.EndPage();
+  if (impl_->trace_ != nullptr) impl_->trace_->Write({{"ev", "pageend"}});
 }
 
 void TzrwReport::CSLShowProgress(int position, int count) {
   fault::Checkpoint("TzrwReport.CSLShowProgress");
-  if (impl_->trace != nullptr) {
-    impl_->trace->Write({{"ev", "progress"}, {"i", position}, {"n", count}});
+  if (impl_->trace_ != nullptr) {
+    impl_->trace_->Write({{"ev", "progress"}, {"i", position}, {"n", count}});
   }
-  if (impl_->progress) impl_->progress(position, count);
+  if (impl_->progress_) impl_->progress_(position, count);
 }
 
 void TzrwReport::SetOnPrintSection(TPrintSectionEvent handler) {
   fault::Checkpoint("TzrwReport.SetOnPrintSection");
-  impl_->onPrintSection = std::move(handler);
+  impl_->onPrintSection_ = std::move(handler);
 }
 
 // A release: the handler is gone even when the call then reports a failure.
 void TzrwReport::ClearOnPrintSection() {
-  impl_->onPrintSection = nullptr;
+  impl_->onPrintSection_ = nullptr;
   fault::Checkpoint("TzrwReport.ClearOnPrintSection");
 }
 
 bool TzrwReport::HasOnPrintSection() const {
   fault::Checkpoint("TzrwReport.HasOnPrintSection");
-  return static_cast<bool>(impl_->onPrintSection);
+  return static_cast<bool>(impl_->onPrintSection_);
 }
 
 TzClientDataSet* TzrwReport::Companies() {
   fault::Checkpoint("TzrwReport.Companies");
-  return &impl_->companies;
+  return &impl_->companies_;
 }

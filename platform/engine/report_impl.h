@@ -16,6 +16,8 @@
 #include "platform/engine/paginator.h"
 #include "platform/engine/trace.h"
 #include "platform/render/page_model.h"
+#include "platform/render/section_sink.h"
+#include "platform/rtl/impl_access.h"
 
 // Which attributes of a label the plug-in wrote in the run (for the trace).
 enum LabelWrite : uint8_t {
@@ -87,10 +89,24 @@ struct TzpqPowerParam::Impl {
   void Reset();
 };
 
+// One run of text on a line that an engine source places itself (the standard header's lines).
+struct LineRun {
+  int X;
+  int Width;
+  Align Alignment;
+  uint8_t Font;
+  std::string Text;
+};
+
+// The state behind TzrwReport. Its fields belong to the engine's core (report.cpp: these verbs
+// and TzrwReport's own operations); the run, the standard header and the parameter screen go
+// through the verbs.
 struct TzrwReport::Impl {
+ public:
   Impl(TzrwReport& self, const std::string& layoutPath);
 
-  // --- Fields, labels, sections ---
+  // --- Layout: fields, labels, sections, parameters ---
+  const Layout& Definition() const { return layout_; }
   // REQUIRES nothing; raises naming the layout when the name or number is unknown.
   int FieldIndex(std::string_view name) const;
   LabelSlot& Label(std::string_view name) const;
@@ -99,43 +115,81 @@ struct TzrwReport::Impl {
   std::string_view FieldText(std::string_view name) const;
   // The current value of a parameter, empty when the screen has no such parameter.
   std::string ParamText(std::string_view name) const;
+  // The parameter screen's state and its public face.
+  TzpqPowerParam::Impl& Params() { return params_; }
+  const TzpqPowerParam::Impl& Params() const { return params_; }
+  TzpqPowerParam& ParamsFace() { return paramsFace_; }
 
   // --- Pages ---
   // Prints a section for the plug-in: a new page first when needed, the trace, the handler,
-  // then the section's items.
+  // then the section's items, then the attached sinks.
   void PrintSection(int number);
+  // Opens a page when none is open, without calling the handler (the standard header prints
+  // into the page the handler is starting).
+  void EnsurePage();
+  // The current page ends: the next section printed starts a new page.
+  void EndPage();
+  // The number of the current page, from 1; 0 before the first page.
+  int PageNumber() const { return paginator_.PageCount(); }
+  // Places a line of that height at the cursor of the current page, with its runs.
+  // REQUIRES: a page is open.
+  void PlaceLine(int height, const std::vector<LineRun>& runs);
+  // Lays out a section's items at the cursor of the current page; returns whether it drew a
+  // report field with a non-blank value.
+  // REQUIRES: a page is open.
+  bool DrawSection(const LayoutSection& section);
+
+  // --- Run ---
+  // Attaches a run: its trace (nullptr: not traced), its progress callback (may be empty) and
+  // the sinks fed with every printed section.
+  void AttachRun(Trace* trace, std::function<void(int, int)> progress,
+                 std::vector<SectionSink*> sinks);
+  // Detaches the run that attached that trace; the trace stays when another run attached its own.
+  void DetachRun(const Trace* trace);
+  // Whether a run records a trace now; build an event only then.
+  bool Tracing() const { return trace_ != nullptr; }
+  // Writes the event to the run's trace, if any.
+  void Record(const Trace::Event& event) const;
+  // Hands what the run's trace holds so far to its file, if any.
+  void FlushTrace() const;
+  // Clears pages, field values and label writes for a new run.
+  void ResetRun();
+  // The pages laid out so far.
+  const Document& Output() const { return document_; }
+  long PrintedSections() const { return printedSections_; }
+
+ private:
+  friend class TzrwReport;
+
   // Opens the next page, records it and has the page-header handler print section 1.
   void StartPage();
   // Opens the next page without calling the handler.
   void OpenPage();
-  // Lays out a section's items at the cursor of the current page.
-  // REQUIRES: a page is open.
-  void DrawSection(const LayoutSection& section);
+  // Hands the printed section to the attached sinks.
+  void FeedSinks(const LayoutSection& section, bool hasContent) const;
   bool TakeFresh(int field);
-  Page& CurrentPage() { return document.Pages.back(); }
-
-  // --- Run ---
-  // Clears pages, field values and label writes for a new run.
-  void ResetRun();
+  Page& CurrentPage() { return document_.Pages.back(); }
   void TracePrint(int number) const;
 
-  TzrwReport& self;
-  Layout layout;
-  std::vector<std::string> fieldValues;  // by field index
-  std::vector<uint8_t> fieldSet;         // whether the plug-in set the field in this run
-  std::vector<uint8_t> fieldFresh;       // set since a "once" item last showed it
-  NameIndex fieldIndex;
-  NameIndex labelIndex;
-  std::vector<std::unique_ptr<LabelSlot>> labels;  // layout order
-  TzpqPowerParam::Impl params;
-  TzpqPowerParam paramsFace{&params};
-  std::vector<const LayoutSection*> sections;  // by section number; nullptr where none
-  Document document;
-  Paginator paginator;
-  TPrintSectionEvent onPrintSection;
-  Trace* trace = nullptr;  // set by the run while it records; nullptr costs one test per call
-  std::function<void(int, int)> progress;
-  TzClientDataSet companies;
-  long printedSections = 0;
-  bool inPageHeader = false;  // the handler is printing the page header now
+  TzrwReport& self_;
+  Layout layout_;
+  std::vector<std::string> fieldValues_;  // by field index
+  std::vector<uint8_t> fieldSet_;         // whether the plug-in set the field in this run
+  std::vector<uint8_t> fieldFresh_;       // set since a "once" item last showed it
+  NameIndex fieldIndex_;
+  NameIndex labelIndex_;
+  std::vector<std::unique_ptr<LabelSlot>> labels_;  // layout order
+  TzpqPowerParam::Impl params_;
+  TzpqPowerParam paramsFace_{&params_};
+  std::vector<const LayoutSection*> sections_;           // by section number; nullptr where none
+  std::vector<std::vector<std::string>> sectionFields_;  // by section number: fields it shows
+  Document document_;
+  Paginator paginator_;
+  TPrintSectionEvent onPrintSection_;
+  Trace* trace_ = nullptr;  // set by the run while it records; nullptr costs one test per call
+  std::function<void(int, int)> progress_;
+  std::vector<SectionSink*> sinks_;  // fed with every printed section while a run attaches them
+  TzClientDataSet companies_;
+  long printedSections_ = 0;
+  bool inPageHeader_ = false;  // the handler is printing the page header now
 };

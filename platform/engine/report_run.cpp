@@ -1,32 +1,39 @@
-// One run on a report: its trace and progress hooks, and the rendering of the finished pages
-// through a temporary file beside the output.
-#include "platform/engine/report_run.h"
+// One run on a report: its trace, progress and section sinks, and the writing of its output
+// through a temporary file beside it.
+#include "host_command/report_run.h"
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <stdexcept>
 
+#include "host_command/message_text.h"
 #include "platform/engine/report_impl.h"
-#include "platform/render/page_model.h"
-#include "platform/rtl/message_text.h"
+#include "platform/render/output_registry.h"
+#include "platform/render/section_sink.h"
 #include "platform/rtl/temporary_file.h"
 
 struct ReportRun::Impl {
-  // Stops the report from recording into this run.
-  void Detach();
-
   TzrwReport::Impl& Report;
   RunOptions Options;
   std::unique_ptr<Trace> Recorder;  // nullptr when the run is not traced
+  std::vector<SectionSink*> Sinks;
+  std::unique_ptr<SectionSink> OutputSink;  // the sink of a section format's output
+  std::string OutputPath;                   // the output OutputSink is for
 };
 
-void ReportRun::Impl::Detach() {
-  if (Report.trace == Recorder.get()) Report.trace = nullptr;
-  Report.progress = nullptr;
+namespace {
+
+// Stops the report from recording into the run.
+void Detach(ReportRun::Impl& run) {
+  run.Report.DetachRun(run.Recorder.get());
 }
 
+}  // namespace
+
 ReportRun::ReportRun(TzrwReport& report, RunOptions options)
-    : impl_(std::make_unique<Impl>(Impl{report.Internals(), std::move(options), nullptr})) {
+    : impl_(std::make_unique<Impl>(
+          Impl{Internals(report), std::move(options), nullptr, {}, {}, {}})) {
   if (!impl_->Options.TracePath.empty() || impl_->Options.TraceInMemory) {
     impl_->Recorder =
         std::make_unique<Trace>(impl_->Options.TracePath, impl_->Options.TraceInMemory);
@@ -34,31 +41,42 @@ ReportRun::ReportRun(TzrwReport& report, RunOptions options)
 }
 
 ReportRun::~ReportRun() {
-  impl_->Detach();
+  Detach(*impl_);
+}
+
+void ReportRun::AttachSink(SectionSink& sink) {
+  impl_->Sinks.push_back(&sink);
+}
+
+void ReportRun::PrepareOutput(const std::string& outputPath) {
+  const OutputFormat& format = FormatForPath(outputPath);
+  if (!format.MakeSink) return;
+  impl_->OutputSink = format.MakeSink();
+  impl_->OutputPath = outputPath;
+  impl_->Sinks.push_back(impl_->OutputSink.get());
 }
 
 void ReportRun::Begin() {
   TzrwReport::Impl& report = impl_->Report;
   report.ResetRun();
-  report.trace = impl_->Recorder.get();
-  report.progress = impl_->Options.Progress;
-  if (report.trace == nullptr) return;
+  report.AttachRun(impl_->Recorder.get(), impl_->Options.Progress, impl_->Sinks);
+  if (!report.Tracing()) return;
   Trace::Event params = Trace::Event::object();
-  for (const auto& param : report.params.Params) {
+  for (const auto& param : report.Params().Params) {
     params[param->Definition->Name] = param->FieldState.Value;
   }
-  report.trace->Write({{"ev", "start"}, {"params", std::move(params)}});
+  report.Record({{"ev", "start"}, {"params", std::move(params)}});
 }
 
 void ReportRun::End() {
-  impl_->Detach();
+  Detach(*impl_);
   if (!impl_->Recorder) return;
   impl_->Recorder->Write({{"ev", "end"}});
   impl_->Recorder->Close();
 }
 
 void ReportRun::Fail(const std::string& message) {
-  impl_->Detach();
+  Detach(*impl_);
   if (!impl_->Recorder) return;
   impl_->Recorder->Write({{"ev", "error"}, {"message", message}});
   try {
@@ -70,11 +88,11 @@ void ReportRun::Fail(const std::string& message) {
 }
 
 int ReportRun::PageCount() const {
-  return static_cast<int>(impl_->Report.document.Pages.size());
+  return static_cast<int>(impl_->Report.Output().Pages.size());
 }
 
 bool ReportRun::PrintedAnything() const {
-  return impl_->Report.printedSections > 0;
+  return impl_->Report.PrintedSections() > 0;
 }
 
 const std::vector<std::string>& ReportRun::TraceLines() const {
@@ -83,15 +101,25 @@ const std::vector<std::string>& ReportRun::TraceLines() const {
 }
 
 void ReportRun::Render(const std::string& outputPath) const {
-  const Document& document = impl_->Report.document;
-  const std::unique_ptr<Renderer> renderer = MakeRenderer(FormatForPath(outputPath));
+  const OutputFormat& format = FormatForPath(outputPath);
+  const std::unique_ptr<Renderer> renderer = format.MakeRenderer ? format.MakeRenderer() : nullptr;
+  if (!renderer && (!impl_->OutputSink || impl_->OutputPath != outputPath)) {
+    throw std::logic_error("ReportRun::Render: the run was not made for " + outputPath);
+  }
+  const auto write = [&](const std::string& path) {
+    if (renderer) {
+      renderer->Render(impl_->Report.Output(), path);
+    } else {
+      impl_->OutputSink->Finish(path);
+    }
+  };
   if (outputPath == "-") {
-    renderer->Render(document, outputPath);
+    write(outputPath);
     return;
   }
   CheckOutputPath(outputPath);
   TemporaryFile temporary(outputPath);
-  renderer->Render(document, temporary.Path());
+  write(temporary.Path());
   temporary.Commit();
 }
 

@@ -96,14 +96,14 @@ void TzParamField::AddValidator(std::function<void()> validator) {
 namespace {
 
 TzpqPowerParam::Impl& ScreenOf(TzpqPowerQuery& query) {
-  return static_cast<TzrwReport&>(query).Internals().params;
+  return Internals(static_cast<TzrwReport&>(query)).Params();
 }
 
 }  // namespace
 
 TzpqPowerParam& TzpqPowerQuery::Params() {
   fault::Checkpoint("TzpqPowerQuery.Params");
-  return static_cast<TzrwReport&>(*this).Internals().paramsFace;
+  return Internals(static_cast<TzrwReport&>(*this)).ParamsFace();
 }
 
 TzFraControle& TzpqPowerQuery::EdFindFieldControl(std::string_view name) {

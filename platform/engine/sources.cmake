@@ -2,8 +2,9 @@
 # parameter screen, standard header, trace, live-report registry and the run.
 find_package(nlohmann_json REQUIRED)
 
-target_sources(host PRIVATE
+target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/base_dll.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fault_switch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/header.cpp
   ${CMAKE_CURRENT_LIST_DIR}/label.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layout.cpp
@@ -16,7 +17,7 @@ target_sources(host PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/screen_params.cpp
   ${CMAKE_CURRENT_LIST_DIR}/trace.cpp
 )
-target_link_libraries(host PRIVATE nlohmann_json::nlohmann_json)
+target_link_libraries(host_objects PUBLIC nlohmann_json::nlohmann_json)
 
 # The command finds the report's layout in layouts/ beside itself.
 configure_file(${PROJECT_SOURCE_DIR}/layouts/relatorio_impostos_retidos.json

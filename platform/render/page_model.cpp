@@ -3,11 +3,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include "host/rtl.h"
-#include "platform/render/pdf/pdf_renderer.h"
-#include "platform/render/text/text_renderer.h"
-#include "platform/rtl/message_text.h"
-
 namespace {
 
 // Page buffers are indexed with 32 bits, a line counts its runs in 16 and a page its boxes in 16.
@@ -97,23 +92,3 @@ size_t Page::MemoryUse() const {
 }
 
 Renderer::~Renderer() = default;
-
-std::unique_ptr<Renderer> MakeRenderer(OutputFormat format) {
-  if (format == OutputFormat::kPdf) return std::make_unique<PdfRenderer>();
-  return std::make_unique<TextRenderer>();
-}
-
-namespace {
-
-bool EndsWithIgnoringCase(const std::string& path, std::string_view suffix) {
-  return path.size() >= suffix.size() &&
-         SameText(std::string_view(path).substr(path.size() - suffix.size()), suffix);
-}
-
-}  // namespace
-
-OutputFormat FormatForPath(const std::string& path) {
-  if (path == "-" || EndsWithIgnoringCase(path, ".txt")) return OutputFormat::kText;
-  if (EndsWithIgnoringCase(path, ".pdf")) return OutputFormat::kPdf;
-  throw Exception("Formato de saída não suportado: " + Echoed(path) + " (use .pdf, .txt ou -).");
-}

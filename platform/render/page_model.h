@@ -8,11 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/export.h"
-
 enum class Align : uint8_t { kLeft, kRight, kCenter };
 
-struct HOST_API FontSpec {
+struct FontSpec {
   std::string Family = "DejaVu Sans";
   double Size = 8;  // points
   bool Bold = false;
@@ -47,7 +45,7 @@ struct Line {
 // the next run's start) and the index of its box (position, width, alignment, font) in a table
 // of the page's distinct boxes, which repeat on every line of a section. The text "{PAGES}" in
 // a run stands for the page count, filled in when drawing.
-class HOST_API Page {
+class Page {
  public:
   // Adds a line and returns its index; add its runs right after.
   size_t AddLine(int y, int height, bool ruleAbove = false);
@@ -92,7 +90,7 @@ class HOST_API Page {
   std::string text_;
 };
 
-struct HOST_API Document {
+struct Document {
   std::string Title;          // the PDF's title, when not empty
   double PageWidth = 595.28;  // A4 portrait, points
   double PageHeight = 841.89;
@@ -107,18 +105,10 @@ struct HOST_API Document {
 };
 
 // Draws finished pages. Implementations: PDF (cairo and pango) and plain text.
-class HOST_API Renderer {
+class Renderer {
  public:
   virtual ~Renderer();
   // Writes the document to the stream-like sink at path ("-" is standard output for text).
   // REQUIRES: path is writable; the caller handles temporary names and renaming.
   virtual void Render(const Document& document, const std::string& path) = 0;
 };
-
-enum class OutputFormat { kPdf, kText };
-
-// The renderer for the format; the caller owns it.
-HOST_API std::unique_ptr<Renderer> MakeRenderer(OutputFormat format);
-// The format for an output path: ".pdf" PDF, ".txt" or "-" text; raises otherwise with
-// `Formato de saída não suportado: <path> (use .pdf, .txt ou -).`
-HOST_API OutputFormat FormatForPath(const std::string& path);

@@ -1,6 +1,7 @@
 # Sources of platform/render.
-target_sources(host PRIVATE
+target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/output_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/output_registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf/font_face.cpp
@@ -11,7 +12,7 @@ target_sources(host PRIVATE
 
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo cairo-pdf harfbuzz)
 pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
-target_link_libraries(host PRIVATE PkgConfig::PANGOCAIRO PkgConfig::QPDF)
+target_link_libraries(host_objects PUBLIC PkgConfig::PANGOCAIRO PkgConfig::QPDF)
 
 # qpdf's headers do not compile as C++20 with clang 14 and GCC 12's library (a vector of a type
 # still incomplete there); the merge needs nothing newer than C++17.

@@ -51,8 +51,8 @@ int64_t DayNumber(int year, int month, int day) {
   return DaysFromCivil(year, month, day) + kUnixEpochDay;
 }
 
-CivilDate DateOfDay(int64_t day_number) {
-  const int64_t z = day_number - kUnixEpochDay + 719468;
+CivilDate DateOfDay(int64_t dayNumber) {
+  const int64_t z = dayNumber - kUnixEpochDay + 719468;
   const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
   const int64_t doe = z - era * 146097;
   const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
@@ -75,12 +75,12 @@ CivilDateTime Split(TDateTime value) {
     days += value < 0 ? -1 : 1;
     ms -= kMillisecondsPerDay;
   }
-  result.date = DateOfDay(days);
-  result.has_time = ms != 0;
+  result.Date = DateOfDay(days);
+  result.HasTime = ms != 0;
   const int64_t seconds = ms / 1000;
-  result.hour = static_cast<int>(seconds / 3600);
-  result.minute = static_cast<int>(seconds / 60 % 60);
-  result.second = static_cast<int>(seconds % 60);
+  result.Hour = static_cast<int>(seconds / 3600);
+  result.Minute = static_cast<int>(seconds / 60 % 60);
+  result.Second = static_cast<int>(seconds % 60);
   return result;
 }
 
@@ -90,21 +90,21 @@ double TimeFraction(int hour, int minute, int second, int millisecond) {
 }
 
 int WriteShortDate(const CivilDate& date, char* out) {
-  const bool day_first = GetLocale() == TLocale::ptBR;
-  WriteDigits(day_first ? date.day : date.month, 2, out);
+  const bool dayFirst = GetLocale() == TLocale::ptBR;
+  WriteDigits(dayFirst ? date.Day : date.Month, 2, out);
   out[2] = '/';
-  WriteDigits(day_first ? date.month : date.day, 2, out + 3);
+  WriteDigits(dayFirst ? date.Month : date.Day, 2, out + 3);
   out[5] = '/';
-  WriteDigits(date.year, 4, out + 6);
+  WriteDigits(date.Year, 4, out + 6);
   return 10;
 }
 
 void WriteTime(const CivilDateTime& value, char* out) {
-  WriteDigits(value.hour, 2, out);
+  WriteDigits(value.Hour, 2, out);
   out[2] = ':';
-  WriteDigits(value.minute, 2, out + 3);
+  WriteDigits(value.Minute, 2, out + 3);
   out[5] = ':';
-  WriteDigits(value.second, 2, out + 6);
+  WriteDigits(value.Second, 2, out + 6);
 }
 
 }  // namespace calendar

@@ -9,26 +9,26 @@
 namespace calendar {
 
 struct CivilDate {
-  int year = 0;
-  int month = 0;
-  int day = 0;
+  int Year = 0;
+  int Month = 0;
+  int Day = 0;
 };
 
 // A date-time split at whole seconds (milliseconds are rounded, carrying into the date).
 struct CivilDateTime {
-  CivilDate date;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
+  CivilDate Date;
+  int Hour = 0;
+  int Minute = 0;
+  int Second = 0;
   // Whether the value has a time of day at millisecond precision.
-  bool has_time = false;
+  bool HasTime = false;
 };
 
 bool IsValidDate(int year, int month, int day);
 // Day number of a valid date, 0 being 30/12/1899.
 int64_t DayNumber(int year, int month, int day);
 // The civil date of a day number (any integer).
-CivilDate DateOfDay(int64_t day_number);
+CivilDate DateOfDay(int64_t dayNumber);
 CivilDateTime Split(TDateTime value);
 // The fraction of a day that a time of day makes.
 double TimeFraction(int hour, int minute, int second, int millisecond);

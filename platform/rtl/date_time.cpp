@@ -7,8 +7,8 @@
 namespace {
 
 // Reads a part of one to max_digits decimal digits; false for anything else.
-bool ReadNumber(std::string_view part, size_t min_digits, size_t max_digits, int& value) {
-  if (part.size() < min_digits || part.size() > max_digits) return false;
+bool ReadNumber(std::string_view part, size_t minDigits, size_t maxDigits, int& value) {
+  if (part.size() < minDigits || part.size() > maxDigits) return false;
   value = 0;
   for (char c : part) {
     if (c < '0' || c > '9') return false;
@@ -45,10 +45,10 @@ TDateTime EncodeDate(int year, int month, int day) {
 }
 
 void DecodeDate(TDateTime value, int& year, int& month, int& day) {
-  const calendar::CivilDate date = calendar::Split(value).date;
-  year = date.year;
-  month = date.month;
-  day = date.day;
+  const calendar::CivilDate date = calendar::Split(value).Date;
+  year = date.Year;
+  month = date.Month;
+  day = date.Day;
 }
 
 bool TryStrToDate(std::string_view text, TDateTime& value) {
@@ -64,8 +64,8 @@ bool TryStrToDate(std::string_view text, TDateTime& value) {
       !ReadYear(text.substr(second + 1), year)) {
     return false;
   }
-  const bool day_first = GetLocale() == TLocale::ptBR;
-  return TryEncodeDate(year, day_first ? b : a, day_first ? a : b, value);
+  const bool dayFirst = GetLocale() == TLocale::ptBR;
+  return TryEncodeDate(year, dayFirst ? b : a, dayFirst ? a : b, value);
 }
 
 TDateTime StrToDateDef(std::string_view text, TDateTime def) {
@@ -75,15 +75,15 @@ TDateTime StrToDateDef(std::string_view text, TDateTime def) {
 
 std::string DateToStr(TDateTime value) {
   char buffer[10];
-  const int length = calendar::WriteShortDate(calendar::Split(value).date, buffer);
+  const int length = calendar::WriteShortDate(calendar::Split(value).Date, buffer);
   return std::string(buffer, static_cast<size_t>(length));
 }
 
 std::string DateTimeToStr(TDateTime value) {
   const calendar::CivilDateTime parts = calendar::Split(value);
   char buffer[19];
-  int length = calendar::WriteShortDate(parts.date, buffer);
-  if (parts.has_time) {
+  int length = calendar::WriteShortDate(parts.Date, buffer);
+  if (parts.HasTime) {
     buffer[length] = ' ';
     calendar::WriteTime(parts, buffer + length + 1);
     length += 9;

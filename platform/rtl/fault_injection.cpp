@@ -15,34 +15,34 @@ long g_target = 0;
 bool g_fired = false;
 }  // namespace
 
-void StartCounting() {
+void detail::StartCounting() {
   detail::g_mode = Mode::kCounting;
   g_calls = 0;
   g_fired = false;
 }
 
-void Arm(long k) {
+void detail::Arm(long k) {
   detail::g_mode = Mode::kArmed;
   g_calls = 0;
   g_target = k;
   g_fired = false;
 }
 
-void Observe(std::function<void(const char*)> observer) {
+void detail::Observe(std::function<void(const char*)> observer) {
   g_observer = std::move(observer);
   detail::g_mode = Mode::kObserving;
 }
 
-void Off() {
+void detail::Off() {
   detail::g_mode = Mode::kOff;
   g_observer = nullptr;
 }
 
-long Calls() {
+long detail::Calls() {
   return g_calls;
 }
 
-bool Fired() {
+bool detail::Fired() {
   return g_fired;
 }
 

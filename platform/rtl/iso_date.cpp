@@ -18,9 +18,9 @@ bool ReadDigits(std::string_view text, int& value) {
 
 bool ReadDate(std::string_view text, calendar::CivilDate& date) {
   return text.size() == 10 && text[4] == '-' && text[7] == '-' &&
-         ReadDigits(text.substr(0, 4), date.year) && ReadDigits(text.substr(5, 2), date.month) &&
-         ReadDigits(text.substr(8, 2), date.day) &&
-         calendar::IsValidDate(date.year, date.month, date.day);
+         ReadDigits(text.substr(0, 4), date.Year) && ReadDigits(text.substr(5, 2), date.Month) &&
+         ReadDigits(text.substr(8, 2), date.Day) &&
+         calendar::IsValidDate(date.Year, date.Month, date.Day);
 }
 
 // "hh:mm:ss" with an optional ".fff…" (read to milliseconds); the fraction of the day.
@@ -41,9 +41,9 @@ bool ReadTime(std::string_view text, double& fraction) {
         all.find_first_not_of("0123456789") != std::string_view::npos) {
       return false;
     }
-    const std::string_view fraction_digits = rest.substr(1, 3);
-    ReadDigits(fraction_digits, millisecond);
-    for (size_t i = fraction_digits.size(); i < 3; ++i) millisecond *= 10;
+    const std::string_view fractionDigits = rest.substr(1, 3);
+    ReadDigits(fractionDigits, millisecond);
+    for (size_t i = fractionDigits.size(); i < 3; ++i) millisecond *= 10;
   }
   fraction = calendar::TimeFraction(hour, minute, second, millisecond);
   return true;
@@ -54,12 +54,12 @@ bool ReadTime(std::string_view text, double& fraction) {
 std::string ToIso(TDateTime value) {
   const calendar::CivilDateTime parts = calendar::Split(value);
   char buffer[19];
-  calendar::WriteDigits(parts.date.year, 4, buffer);
+  calendar::WriteDigits(parts.Date.Year, 4, buffer);
   buffer[4] = '-';
-  calendar::WriteDigits(parts.date.month, 2, buffer + 5);
+  calendar::WriteDigits(parts.Date.Month, 2, buffer + 5);
   buffer[7] = '-';
-  calendar::WriteDigits(parts.date.day, 2, buffer + 8);
-  if (!parts.has_time) return std::string(buffer, 10);
+  calendar::WriteDigits(parts.Date.Day, 2, buffer + 8);
+  if (!parts.HasTime) return std::string(buffer, 10);
   buffer[10] = ' ';
   calendar::WriteTime(parts, buffer + 11);
   return std::string(buffer, 19);
@@ -73,7 +73,7 @@ bool TryFromIso(std::string_view text, TDateTime& value) {
       ((text[10] != ' ' && text[10] != 'T') || !ReadTime(text.substr(11), fraction))) {
     return false;
   }
-  const double day = static_cast<double>(calendar::DayNumber(date.year, date.month, date.day));
+  const double day = static_cast<double>(calendar::DayNumber(date.Year, date.Month, date.Day));
   // Before 30/12/1899 the time is counted away from zero, as the date-time value defines it.
   value = day < 0 ? day - fraction : day + fraction;
   return true;

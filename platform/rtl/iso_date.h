@@ -5,16 +5,15 @@
 #include <string>
 #include <string_view>
 
-#include "host/export.h"
 #include "host/rtl.h"
 
 namespace iso_date {
 
 // "yyyy-mm-dd", followed by " hh:mm:ss" when the value has a time of day.
-HOST_API std::string ToIso(TDateTime value);
+std::string ToIso(TDateTime value);
 // Reads "yyyy-mm-dd", optionally followed by a blank or "T" and "hh:mm:ss" with an optional
 // fraction of a second. Returns false, leaving value alone, on anything else or an impossible
 // date or time.
-HOST_API bool TryFromIso(std::string_view text, TDateTime& value);
+bool TryFromIso(std::string_view text, TDateTime& value);
 
 }  // namespace iso_date

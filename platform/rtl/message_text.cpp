@@ -1,4 +1,4 @@
-#include "platform/rtl/message_text.h"
+#include "host_command/message_text.h"
 
 #include <cstdio>
 

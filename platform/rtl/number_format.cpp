@@ -17,19 +17,19 @@ constexpr int kMaxDigits = 320;
 
 // A positive value as decimal digits: digits[0] stands for 10^exponent.
 struct Decimal {
-  char digits[kSignificantDigits + 2];
-  int count = 0;
-  int exponent = 0;
+  char Digits[kSignificantDigits + 2];
+  int Count = 0;
+  int Exponent = 0;
 };
 
 // Reads the output of to_chars in scientific form ("d.ddde+xx").
 void ReadScientific(const char* begin, const char* end, Decimal& out) {
-  out.count = 0;
+  out.Count = 0;
   const char* p = begin;
   for (; p != end && *p != 'e'; ++p) {
-    if (*p != '.') out.digits[out.count++] = *p;
+    if (*p != '.') out.Digits[out.Count++] = *p;
   }
-  std::from_chars(p + 1 + (p[1] == '+'), end, out.exponent);
+  std::from_chars(p + 1 + (p[1] == '+'), end, out.Exponent);
 }
 
 // The value rounded to 15 significant digits. The shortest round-trip digits already are that
@@ -40,7 +40,7 @@ void RoundTo15Digits(double magnitude, Decimal& out) {
   auto result =
       std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
   ReadScientific(buffer, result.ptr, out);
-  if (out.count > kSignificantDigits) {
+  if (out.Count > kSignificantDigits) {
     result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
                            kSignificantDigits - 1);
     ReadScientific(buffer, result.ptr, out);
@@ -50,11 +50,11 @@ void RoundTo15Digits(double magnitude, Decimal& out) {
 // Whole cents of the value, half away from zero, as decimal digits (at least three, so that the
 // last two are the decimals). Returns the count written to cents.
 int RoundToCents(const Decimal& value, char* cents) {
-  const int kept = value.exponent + 3;  // digits from 10^exponent down to 10^-2
+  const int kept = value.Exponent + 3;  // digits from 10^exponent down to 10^-2
   int count = 0;
-  for (int i = 0; i < kept; ++i) cents[count++] = i < value.count ? value.digits[i] : '0';
-  const bool round_up = kept >= 0 && kept < value.count && value.digits[kept] >= '5';
-  if (round_up) {
+  for (int i = 0; i < kept; ++i) cents[count++] = i < value.Count ? value.Digits[i] : '0';
+  const bool roundUp = kept >= 0 && kept < value.Count && value.Digits[kept] >= '5';
+  if (roundUp) {
     int i = count - 1;
     while (i >= 0 && cents[i] == '9') cents[i--] = '0';
     if (i >= 0) {
@@ -98,15 +98,15 @@ std::string NonFinite(double value) {
 }
 
 std::string FormatGrouped(bool negative, const char* cents, int count) {
-  const bool pt_br = GetLocale() == TLocale::ptBR;
-  const char group = pt_br ? '.' : ',';
-  const char decimal = pt_br ? ',' : '.';
-  const int integer_digits = count - 2;
+  const bool ptBr = GetLocale() == TLocale::ptBR;
+  const char group = ptBr ? '.' : ',';
+  const char decimal = ptBr ? ',' : '.';
+  const int integerDigits = count - 2;
   char out[kMaxDigits + kMaxDigits / 3 + 4];
   int n = 0;
   if (negative) out[n++] = '-';
-  for (int i = 0; i < integer_digits; ++i) {
-    if (i > 0 && (integer_digits - i) % 3 == 0) out[n++] = group;
+  for (int i = 0; i < integerDigits; ++i) {
+    if (i > 0 && (integerDigits - i) % 3 == 0) out[n++] = group;
     out[n++] = cents[i];
   }
   out[n++] = decimal;

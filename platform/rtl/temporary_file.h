@@ -12,9 +12,7 @@
 
 #include <string>
 
-#include "host/export.h"
-
-class HOST_API TemporaryFile {
+class TemporaryFile {
  public:
   // Creates the empty file in the folder of target, standing for it. When target is itself the
   // Path() of a live temporary file (a part of an output), the new file goes to that file's
@@ -45,7 +43,7 @@ class HOST_API TemporaryFile {
 
 // The path to name in a message about a file that a writer was given: the output that a live
 // temporary file stands for, else path itself.
-HOST_API std::string ShownPath(const std::string& path);
+std::string ShownPath(const std::string& path);
 
 // The cause of a failed file operation (an errno value), in the user's words.
-HOST_API std::string FileErrorCause(int error);
+std::string FileErrorCause(int error);

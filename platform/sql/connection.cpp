@@ -1,9 +1,9 @@
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
 
 #include <filesystem>
 
+#include "host_command/message_text.h"
 #include "platform/rtl/fault_injection.h"
-#include "platform/rtl/message_text.h"
 #include "platform/sql/postgres/pg_connection.h"
 #include "platform/sql/sqlite/sqlite_connection.h"
 
@@ -11,11 +11,11 @@ namespace {
 
 TzSQLConnection* g_current = nullptr;
 
+}  // namespace
+
 bool IsServerUri(const std::string& database) {
   return database.starts_with("postgresql://") || database.starts_with("postgres://");
 }
-
-}  // namespace
 
 TzSQLConnection::~TzSQLConnection() {
   // A connection that goes away stops being current, so no statement runs on a dead object.

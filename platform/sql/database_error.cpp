@@ -1,7 +1,7 @@
 #include "platform/sql/database_error.h"
 
 #include "host/rtl.h"
-#include "platform/rtl/message_text.h"
+#include "host_command/message_text.h"
 
 namespace {
 

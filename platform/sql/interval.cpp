@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "host/data_services.h"
+#include "host_command/message_text.h"
 #include "platform/rtl/fault_injection.h"
-#include "platform/rtl/message_text.h"
 
 namespace {
 

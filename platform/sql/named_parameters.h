@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "host/export.h"
-
 struct PositionalStatement {
   std::string Text;
   int ParameterCount = 0;
@@ -16,7 +14,7 @@ struct PositionalStatement {
 // marker followed by its position from 1 ("$1", "?1", ...). Quoted text ('...' and "..."), "::"
 // casts and comments (-- to the end of the line, /* ... */) are copied unchanged. Exported for
 // the tests.
-HOST_API PositionalStatement ToPositional(std::string_view sql, char marker);
+PositionalStatement ToPositional(std::string_view sql, char marker);
 
 // Raises when a statement with that many parameters is given another number of values.
 void CheckParameterCount(int parameters, size_t values);

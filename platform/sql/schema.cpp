@@ -1,4 +1,4 @@
-#include "platform/sql/schema.h"
+#include "host_command/schema.h"
 
 const std::string& SchemaScript() {
   // Generated at configure time from schema.sql, the one text of the schema.

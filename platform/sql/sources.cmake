@@ -1,6 +1,6 @@
 # Sources of platform/sql: the connection interface with its SQLite and PostgreSQL
 # implementations, the data services over it, and the schema.
-target_sources(host PRIVATE
+target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/database_error.cpp
   ${CMAKE_CURRENT_LIST_DIR}/formatters.cpp
@@ -9,6 +9,7 @@ target_sources(host PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/named_parameters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/result_fields.cpp
   ${CMAKE_CURRENT_LIST_DIR}/schema.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/schema_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/statements.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tax_control.cpp
   ${CMAKE_CURRENT_LIST_DIR}/postgres/pg_connection.cpp
@@ -23,11 +24,11 @@ target_sources(host PRIVATE
 
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
-target_link_libraries(host PRIVATE PkgConfig::SQLITE3 PkgConfig::LIBPQ)
+target_link_libraries(host_objects PUBLIC PkgConfig::SQLITE3 PkgConfig::LIBPQ)
 
 # schema.sql is the one text of the schema; the library embeds it as a string literal.
 file(READ ${CMAKE_CURRENT_LIST_DIR}/schema.sql retidos_schema_sql)
 file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/generated/schema_sql.inc
   CONTENT "R\"retidos_schema(@retidos_schema_sql@)retidos_schema\"\n" @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/schema.sql)
-target_include_directories(host PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
+target_include_directories(host_objects PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)

@@ -1,7 +1,7 @@
 // Statements of the data services on the current connection: run, refresh and release.
 #include "host/data_services.h"
+#include "host_command/connection.h"
 #include "platform/rtl/fault_injection.h"
-#include "platform/sql/connection.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "host/data_services.h"
 #include "host/report.h"
+#include "host_command/connection.h"
+#include "host_command/message_text.h"
 #include "platform/rtl/fault_injection.h"
-#include "platform/rtl/message_text.h"
-#include "platform/sql/connection.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "command_runner.h"
-#include "platform/sql/connection.h"
-#include "platform/sql/schema.h"
+#include "host_command/connection.h"
+#include "host_command/schema.h"
 #include "small_database.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "app/check_digits.h"
 #include "command_runner.h"
 #include "host/data_services.h"
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
 #include "tests/support/read_file.h"
 
 namespace {

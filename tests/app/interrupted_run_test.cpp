@@ -3,6 +3,7 @@
 // have names, those that a killed run could not remove go at the next run in the folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/pdf/pdf_parallel.h"
 #include "tests/app/command_runner.h"
 #include "tests/plugin/fixture_db.h"
 #include "tests/support/read_file.h"
@@ -42,6 +42,11 @@ const std::string& LargeDatabase() {
     return fixture::Gravar(banco, "interrupted-large");
   }();
   return path;
+}
+
+int UsableCores() {
+  cpu_set_t set;
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
 }
 
 // The retidos process of a run writing to output, started in the background.
@@ -138,8 +143,9 @@ TEST_P(InterruptedRunTest, LeavesTheFolderAsItWas) {
   const std::set<std::string> before = folder.Files();
 
   BackgroundRun run(output, interruption.NamedFiles);
-  // A PDF is drawn in parts beside the report when there are cores to draw them on.
-  const size_t files = fs::path(output).extension() == ".pdf" && PdfChunkCount(1400) > 1 ? 2 : 1;
+  // A PDF of this size (about 1,400 pages) is drawn in parts beside the report when the process
+  // may use more than one core.
+  const size_t files = fs::path(output).extension() == ".pdf" && UsableCores() > 1 ? 2 : 1;
   ASSERT_TRUE(run.WaitUntilWritingIn(folder.Path(), files)) << "the run ended before writing";
   EXPECT_EQ(run.Stop(interruption.Signal), interruption.Signal);
 

@@ -28,7 +28,7 @@ std::unique_ptr<TzrwReport> MakeReport(const std::string& layoutPath) {
 }
 
 const std::vector<Page>& PagesOf(TzrwReport& report) {
-  return report.Internals().document.Pages;
+  return Internals(report).Output().Pages;
 }
 
 std::vector<std::string> PageTexts(const Page& page) {

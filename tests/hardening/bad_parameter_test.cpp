@@ -9,8 +9,8 @@
 
 #include "app/command_run.h"
 #include "app/usage_error.h"
-#include "platform/engine/report_run.h"
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
+#include "host_command/report_run.h"
 #include "tests/app/command_runner.h"
 #include "tests/app/small_database.h"
 

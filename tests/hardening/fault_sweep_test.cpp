@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "app/command_run.h"
-#include "platform/engine/registry.h"
-#include "platform/rtl/fault_injection.h"
+#include "host_test/fault_switch.h"
 #include "tests/hardening/sweep_database.h"
 #include "tests/plugin/plugin_harness.h"
 #include "tests/support/read_file.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/command_run.h"
-#include "platform/rtl/fault_injection.h"
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
+#include "host_test/fault_switch.h"
 #include "tests/plugin/fixture_db.h"
 #include "tests/support/read_file.h"
 #include "tests/support/temp_folder.h"

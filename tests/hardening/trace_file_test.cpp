@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/command_run.h"
-#include "platform/rtl/fault_injection.h"
+#include "host_test/fault_switch.h"
 #include "tests/hardening/sweep_database.h"
 #include "tests/support/read_file.h"
 #include "tests/support/temp_folder.h"

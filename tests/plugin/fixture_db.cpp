@@ -4,110 +4,85 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <utility>
+#include <iterator>
+#include <optional>
 
-#include "platform/sql/connection.h"
-#include "platform/sql/schema.h"
+#include "host_command/connection.h"
+#include "host_command/schema.h"
+#include "host_command/schema_writer.h"
 #include "tests/support/temp_folder.h"
 
 namespace fixture {
 
 namespace {
 
-using Coluna = std::pair<std::string, TSQLValue>;
+// Where each tax of a posting goes among the row's columns; IRPJ and INSS carry no code.
+struct ColunasDoImposto {
+  const char* Sigla;
+  std::optional<TaxAmounts> Withholdings::*Valores;
+  std::optional<TaxCode> Withholdings::*Codigo;
+};
 
-void Inserir(TzSQLConnection& conexao, const std::string& tabela,
-             const std::vector<Coluna>& colunas) {
-  std::string nomes;
-  std::string parametros;
-  TSQLValues valores;
-  for (size_t i = 0; i < colunas.size(); ++i) {
-    const std::string separador = i == 0 ? "" : ", ";
-    nomes += separador + colunas[i].first;
-    parametros += separador + ":p" + std::to_string(i);
-    valores.push_back(colunas[i].second);
-  }
-  conexao.Execute("insert into " + tabela + " (" + nomes + ") values (" + parametros + ")",
-                  valores);
-}
+constexpr ColunasDoImposto kColunas[] = {
+    {"INSS", &Withholdings::Inss, nullptr},
+    {"IRPJ", &Withholdings::Irpj, nullptr},
+    {"IRRF", &Withholdings::Irrf, &Withholdings::IrrfCode},
+    {"ISSQN", &Withholdings::Issqn, nullptr},
+    {"PIS", &Withholdings::Pis, &Withholdings::PisCode},
+    {"COFINS", &Withholdings::Cofins, &Withholdings::CofinsCode},
+    {"CSLL", &Withholdings::Csll, &Withholdings::CsllCode},
+};
 
-void AcrescentarImpostos(std::vector<Coluna>& colunas, const std::vector<Imposto>& impostos) {
+Withholdings Impostos(const std::vector<Imposto>& impostos) {
+  Withholdings colunas;
   for (const Imposto& imposto : impostos) {
-    colunas.emplace_back("BASECALCULO" + imposto.Sigla, imposto.Base);
-    colunas.emplace_back("ALIQ" + imposto.Sigla, imposto.Aliquota);
-    colunas.emplace_back("VALOR" + imposto.Sigla, imposto.Valor);
-    if (imposto.Codigo != 0 || imposto.Variacao != 0) {
-      colunas.emplace_back("CODIGOIMPOSTO" + imposto.Sigla, imposto.Codigo);
-      colunas.emplace_back("VARIACAOIMPOSTO" + imposto.Sigla, imposto.Variacao);
-    }
+    const auto* destino = std::find_if(std::begin(kColunas), std::end(kColunas),
+                                       [&](const auto& c) { return imposto.Sigla == c.Sigla; });
+    if (destino == std::end(kColunas)) throw Exception("Imposto desconhecido: " + imposto.Sigla);
+    colunas.*destino->Valores = TaxAmounts{imposto.Base, imposto.Aliquota, imposto.Valor};
+    if (imposto.Codigo == 0 && imposto.Variacao == 0) continue;
+    if (destino->Codigo == nullptr) throw Exception(imposto.Sigla + " não tem código de imposto.");
+    colunas.*destino->Codigo = TaxCode{imposto.Codigo, imposto.Variacao};
+  }
+  return colunas;
+}
+
+void InserirEntrada(SchemaWriter& banco, const Lancamento& l) {
+  banco.Write(EntradaRetidoRow{l.Empresa, l.Chave, l.Estab, l.Pessoa, l.Numero, l.Especie, l.Serie,
+                               TSQLDate{Dia(l.Dia)}, TSQLDate{Dia(l.Dia)}, l.ValorContabil,
+                               Impostos(l.Impostos)});
+}
+
+void InserirSaida(SchemaWriter& banco, const Lancamento& l) {
+  banco.Write(SaidaRow{l.Empresa, l.Chave, l.Estab, l.Pessoa, l.Numero, l.Especie, l.Serie,
+                       TSQLDate{Dia(l.Dia)}, l.ValorContabil});
+  banco.Write(
+      SaidaRetidoRow{l.Empresa, l.Chave, l.Estab, TSQLDate{Dia(l.Dia)}, Impostos(l.Impostos)});
+}
+
+void InserirCadastros(SchemaWriter& banco, const Banco& dados) {
+  for (const Empresa& e : dados.Empresas) {
+    banco.Write(EmpresaRow{e.Codigo, e.Nome, 1, "11222333000181"});
+  }
+  for (const Estab& e : dados.Estabs) {
+    banco.Write(EstabRow{e.Empresa, e.Codigo, e.Nome, e.Apelido, std::nullopt, std::nullopt});
+  }
+  for (const Pessoa& p : dados.Pessoas) {
+    banco.Write(PessoaRow{p.Codigo, p.Nome, "SP", p.TipoInscr, p.InscrFederal, p.InscrEstad});
   }
 }
 
-// The document of a posting, under the key column of its table.
-std::vector<Coluna> Documento(const Lancamento& l, const std::string& chave) {
-  return {{"CODIGOEMPRESA", l.Empresa},
-          {chave, l.Chave},
-          {"CODIGOESTAB", l.Estab},
-          {"CODIGOPESSOA", l.Pessoa},
-          {"NUMERONF", l.Numero},
-          {"ESPECIENF", l.Especie},
-          {"SERIENF", l.Serie},
-          {"DATALCTOFIS", TSQLDate{Dia(l.Dia)}},
-          {"VALORCONTABIL", l.ValorContabil}};
-}
-
-void InserirEntrada(TzSQLConnection& conexao, const Lancamento& l) {
-  std::vector<Coluna> colunas = Documento(l, "CHAVELCTOFISENTRETIDO");
-  colunas.emplace_back("DATAEMISSAO", TSQLDate{Dia(l.Dia)});
-  AcrescentarImpostos(colunas, l.Impostos);
-  Inserir(conexao, "LCTOFISENTRETIDO", colunas);
-}
-
-void InserirSaida(TzSQLConnection& conexao, const Lancamento& l) {
-  Inserir(conexao, "LCTOFISSAI", Documento(l, "CHAVELCTOFISSAI"));
-  std::vector<Coluna> colunas{{"CODIGOEMPRESA", l.Empresa},
-                              {"CHAVELCTOFISSAI", l.Chave},
-                              {"CODIGOESTAB", l.Estab},
-                              {"DATALCTOFIS", TSQLDate{Dia(l.Dia)}}};
-  AcrescentarImpostos(colunas, l.Impostos);
-  Inserir(conexao, "LCTOFISSAIRETIDO", colunas);
-}
-
-void InserirCadastros(TzSQLConnection& conexao, const Banco& banco) {
-  for (const Empresa& e : banco.Empresas) {
-    Inserir(conexao, "EMPRESA",
-            {{"CODIGOEMPRESA", e.Codigo},
-             {"NOMEEMPRESA", e.Nome},
-             {"TIPOINSCR", int64_t{1}},
-             {"INSCRFEDERAL", std::string("11222333000181")}});
-  }
-  for (const Estab& e : banco.Estabs) {
-    Inserir(conexao, "ESTAB",
-            {{"CODIGOEMPRESA", e.Empresa},
-             {"CODIGOESTAB", e.Codigo},
-             {"NOMEESTAB", e.Nome},
-             {"APELIDOESTAB", e.Apelido}});
-  }
-  for (const Pessoa& p : banco.Pessoas) {
-    Inserir(conexao, "PESSOA",
-            {{"CODIGOPESSOA", p.Codigo},
-             {"NOMEPESSOA", p.Nome},
-             {"SIGLAESTADO", std::string("SP")},
-             {"TIPOINSCR", p.TipoInscr},
-             {"INSCRFEDERAL", p.InscrFederal},
-             {"INSCRESTAD", p.InscrEstad}});
-  }
-}
-
-void Escrever(TzSQLConnection& conexao, const Banco& banco) {
+void Escrever(TzSQLConnection& conexao, const Banco& dados) {
   CreateSchema(conexao);
+  SchemaWriter banco(conexao);
   conexao.Begin();
-  InserirCadastros(conexao, banco);
-  for (const Lancamento& l : banco.Entradas) InserirEntrada(conexao, l);
-  for (const Lancamento& l : banco.Saidas) InserirSaida(conexao, l);
+  InserirCadastros(banco, dados);
+  for (const Lancamento& l : dados.Entradas) InserirEntrada(banco, l);
+  for (const Lancamento& l : dados.Saidas) InserirSaida(banco, l);
   conexao.Commit();
 }
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/engine/report_run.h"
-#include "platform/rtl/fault_injection.h"
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
+#include "host_command/report_run.h"
+#include "host_test/fault_switch.h"
 
 namespace harness {
 

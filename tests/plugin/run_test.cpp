@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/sql/connection.h"
-#include "platform/sql/postgres/pg_uri.h"
+#include "host_command/connection.h"
+#include "host_command/pg_uri.h"
 
 #include "tests/plugin/fixture_db.h"
 #include "tests/plugin/plugin_harness.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/indices_movimento.h"
-#include "platform/engine/report_run.h"
+#include "host_command/report_run.h"
 #include "report/relacao_imposto_retido.h"
 #include "tests/plugin/plugin_harness.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/rtl.h"
+#include "platform/render/output_registry.h"
 #include "platform/render/page_model.h"
 #include "tests/render/render_test_support.h"
 #include "tests/support/temp_folder.h"
@@ -13,21 +14,21 @@ namespace {
 struct FormatCase {
   const char* Name;
   const char* Path;
-  OutputFormat Format;
+  const char* Suffix;  // of the format found
 };
 
 class FormatForPathAccepts : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatForPathAccepts, TheKnownExtensions) {
-  EXPECT_EQ(FormatForPath(GetParam().Path), GetParam().Format);
+  EXPECT_EQ(FormatForPath(GetParam().Path).Suffix, GetParam().Suffix);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormatForPathAccepts,
-                         testing::Values(FormatCase{"Pdf", "out/relatorio.pdf", OutputFormat::kPdf},
-                                         FormatCase{"PdfUpper", "R.PDF", OutputFormat::kPdf},
-                                         FormatCase{"Text", "relatorio.txt", OutputFormat::kText},
-                                         FormatCase{"TextMixed", "r.TxT", OutputFormat::kText},
-                                         FormatCase{"StandardOutput", "-", OutputFormat::kText}),
+                         testing::Values(FormatCase{"Pdf", "out/relatorio.pdf", ".pdf"},
+                                         FormatCase{"PdfUpper", "R.PDF", ".pdf"},
+                                         FormatCase{"Text", "relatorio.txt", ".txt"},
+                                         FormatCase{"TextMixed", "r.TxT", ".txt"},
+                                         FormatCase{"StandardOutput", "-", "-"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 struct RefusedCase {
@@ -55,21 +56,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatForPathRefuses,
                                          RefusedCase{"Empty", ""}, RefusedCase{"TwoDashes", "--"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+TEST(OutputFormats, ListsEveryFormatOnceWithACaptionAndOneMaker) {
+  std::vector<std::string> suffixes;
+  for (const OutputFormat& format : OutputFormats()) {
+    suffixes.push_back(format.Suffix);
+    EXPECT_FALSE(format.Caption.empty()) << format.Suffix;
+    EXPECT_NE(static_cast<bool>(format.MakeRenderer), static_cast<bool>(format.MakeSink))
+        << format.Suffix;
+  }
+  EXPECT_EQ(suffixes, (std::vector<std::string>{".pdf", ".txt", "-"}));
+  EXPECT_EQ(SuffixList(true), ".pdf, .txt ou -");
+  EXPECT_EQ(SuffixList(false), ".pdf ou .txt");
+}
+
 TEST(TextOutput, DashWritesToStandardOutput) {
   Document document = SmallDocument();
   Page& page = document.Pages.emplace_back();
   page.AddLine(0, 10);
   page.AddRun(28, 100, Align::kLeft, 0, "Página 1 de {PAGES}");
   testing::internal::CaptureStdout();
-  MakeRenderer(OutputFormat::kText)->Render(document, "-");
+  FormatForPath(".txt").MakeRenderer()->Render(document, "-");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Página 1 de 1\n");
 }
 
 // A path that cannot be written, for each renderer, and the message it raises.
 struct UnwritableCase {
   const char* Name;
-  OutputFormat Format;
-  const char* Path;  // under the scratch folder unless absolute
+  const char* Suffix;  // of the renderer's format
+  const char* Path;    // under the scratch folder unless absolute
   const char* Verb;
   const char* Cause;
 };
@@ -90,7 +104,7 @@ TEST_P(UnwritablePath, RaisesNamingThePathAndCause) {
     }
   }
   try {
-    MakeRenderer(GetParam().Format)->Render(document, path);
+    FormatForPath(GetParam().Suffix).MakeRenderer()->Render(document, path);
     FAIL() << "wrote " << path;
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Não foi possível " + std::string(GetParam().Verb) +
@@ -101,13 +115,11 @@ TEST_P(UnwritablePath, RaisesNamingThePathAndCause) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnwritablePath,
     testing::Values(
-        UnwritableCase{"TextMissingFolder", OutputFormat::kText, "nada/r.txt", "criar",
-                       "a pasta não existe"},
-        UnwritableCase{"PdfMissingFolder", OutputFormat::kPdf, "nada/r.pdf", "criar",
-                       "a pasta não existe"},
-        UnwritableCase{"TextFolder", OutputFormat::kText, ".", "criar", "o caminho é uma pasta"},
-        UnwritableCase{"TextDiskFull", OutputFormat::kText, "/dev/full", "gravar", "disco cheio"},
-        UnwritableCase{"PdfDiskFull", OutputFormat::kPdf, "/dev/full", "gravar", "disco cheio"}),
+        UnwritableCase{"TextMissingFolder", ".txt", "nada/r.txt", "criar", "a pasta não existe"},
+        UnwritableCase{"PdfMissingFolder", ".pdf", "nada/r.pdf", "criar", "a pasta não existe"},
+        UnwritableCase{"TextFolder", ".txt", ".", "criar", "o caminho é uma pasta"},
+        UnwritableCase{"TextDiskFull", ".txt", "/dev/full", "gravar", "disco cheio"},
+        UnwritableCase{"PdfDiskFull", ".pdf", "/dev/full", "gravar", "disco cheio"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/output_registry.h"
 #include "platform/render/page_model.h"
 #include "tests/render/render_test_support.h"
 #include "tests/support/pdf_text.h"
@@ -39,7 +40,7 @@ Document TwoPageReport() {
 TEST(PdfRendering, TextReadsBackWithAccentsAndPageCount) {
   TempFolder dir;
   const std::string pdf = (dir / "report.pdf").string();
-  MakeRenderer(OutputFormat::kPdf)->Render(TwoPageReport(), pdf);
+  FormatForPath(".pdf").MakeRenderer()->Render(TwoPageReport(), pdf);
   ASSERT_EQ(ReadFile(pdf).substr(0, 5), "%PDF-");
   const std::string text = PdfText(pdf);
   for (const char* expected :
@@ -59,7 +60,7 @@ TEST(PdfRendering, TextsNeedingFullShapingStillDraw) {
   page.AddRun(28, 200, Align::kLeft, 0, "Cafe\xCC\x81 Ltda");
   TempFolder dir;
   const std::string pdf = (dir / "shaped.pdf").string();
-  MakeRenderer(OutputFormat::kPdf)->Render(document, pdf);
+  FormatForPath(".pdf").MakeRenderer()->Render(document, pdf);
   const std::string text = PdfText(pdf);
   EXPECT_NE(text.find("Caf"), std::string::npos) << text;
   EXPECT_NE(text.find("Ltda"), std::string::npos) << text;
@@ -96,7 +97,7 @@ TEST(PdfRendering, RulesCrossTheBodyBesideShapedTexts) {
   page.AddRun(28, 50, Align::kLeft, 0, "Cafe\xCC\x81");
   TempFolder dir;
   const std::string pdf = (dir / "rules.pdf").string();
-  MakeRenderer(OutputFormat::kPdf)->Render(document, pdf);
+  FormatForPath(".pdf").MakeRenderer()->Render(document, pdf);
   const std::vector<int> darkest = DarkestPerRow(dir, pdf);
   ASSERT_GT(darkest.size(), 300u);
   const auto ruled = [&](int y) { return std::min(darkest[y - 1], darkest[y]) < 200; };
@@ -109,8 +110,8 @@ TEST(PdfRendering, RulesCrossTheBodyBesideShapedTexts) {
 TEST(PdfRendering, SameInputAndEpochGiveTheSameFile) {
   setenv("SOURCE_DATE_EPOCH", "1767225600", 1);
   TempFolder dir;
-  MakeRenderer(OutputFormat::kPdf)->Render(TwoPageReport(), (dir / "a.pdf").string());
-  MakeRenderer(OutputFormat::kPdf)->Render(TwoPageReport(), (dir / "b.pdf").string());
+  FormatForPath(".pdf").MakeRenderer()->Render(TwoPageReport(), (dir / "a.pdf").string());
+  FormatForPath(".pdf").MakeRenderer()->Render(TwoPageReport(), (dir / "b.pdf").string());
   unsetenv("SOURCE_DATE_EPOCH");
   EXPECT_EQ(ReadFile(dir / "a.pdf"), ReadFile(dir / "b.pdf"));
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/output_registry.h"
 #include "platform/render/page_model.h"
 #include "tests/render/render_test_support.h"
 #include "tests/support/read_file.h"
@@ -111,7 +112,7 @@ TEST_P(TextRendering, WritesTheExpectedGrid) {
   GetParam().Build(document);
   TempFolder dir;
   const std::string path = (dir / "out.txt").string();
-  MakeRenderer(OutputFormat::kText)->Render(document, path);
+  FormatForPath(".txt").MakeRenderer()->Render(document, path);
   EXPECT_EQ(ReadFile(path), GetParam().Expected);
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/rtl.h"
-#include "platform/sql/postgres/pg_uri.h"
+#include "host_command/pg_uri.h"
 
 namespace {
 

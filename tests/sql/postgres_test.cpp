@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "host/data_services.h"
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
 #include "tests/sql/temp_database.h"
 
 namespace {
@@ -102,7 +102,7 @@ TEST_F(PostgresTest, MissingTableRaisesWithTheServerText) {
     ExecutarSQL("select * from NADA", {});
     ADD_FAILURE() << "no exception";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Não foi possível ler o banco de dados " + db_->Describe() +
+    EXPECT_EQ(e.Message(), "Não foi possível ler o banco de dados " + db_->PublicText() +
                                ": relation \"nada\" does not exist.");
   }
   auto after = ExecutarSQL("select 1 as UM", {});  // the connection is still usable
@@ -134,7 +134,7 @@ TEST_F(PostgresTest, ConnectionErrorsNeverShowThePassword) {
           << message;
     }
   }
-  EXPECT_EQ(db_->Describe().find(password), std::string::npos);
+  EXPECT_EQ(db_->PublicText().find(password), std::string::npos);
 }
 
 // Inserts inside a transaction are queued without waiting for the server; a failure among them
@@ -174,9 +174,10 @@ TEST_P(QueuedInsertTest, FailuresSurfaceWithTheServerText) {
     db_->Rollback();
   }
   // A failed insert is said as a write on the server, with the server's text.
-  const std::string expected = *c.expected == '\0' ? std::string()
-                                                   : "Não foi possível gravar o banco de dados " +
-                                                         db_->Describe() + ": " + c.expected + ".";
+  const std::string expected = *c.expected == '\0'
+                                   ? std::string()
+                                   : "Não foi possível gravar o banco de dados " +
+                                         db_->PublicText() + ": " + c.expected + ".";
   EXPECT_EQ(message, expected);
   EXPECT_EQ(CountOf("FILA"), c.kept);
 }
@@ -218,7 +219,7 @@ TEST_P(ServerGoneTest, SaysTheConnectionIsLost) {
     ADD_FAILURE() << "no exception";
   } catch (const Exception& e) {
     const std::string message = e.Message();
-    EXPECT_EQ(message.find("Conexão com o banco de dados " + db_->Describe() + " perdida: "), 0u)
+    EXPECT_EQ(message.find("Conexão com o banco de dados " + db_->PublicText() + " perdida: "), 0u)
         << message;
     EXPECT_NE(message.find("terminating connection due to administrator command"),
               std::string::npos)

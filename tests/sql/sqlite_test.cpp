@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "host/data_services.h"
-#include "platform/sql/schema.h"
+#include "host_command/schema.h"
 #include "tests/sql/temp_database.h"
 #include "tests/support/temp_folder.h"
 

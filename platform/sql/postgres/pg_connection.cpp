@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "host_command/message_text.h"
 #include "platform/dataset/dataset_loader.h"
-#include "platform/rtl/message_text.h"
 #include "platform/sql/named_parameters.h"
 #include "platform/sql/postgres/pg_errors.h"
 #include "platform/sql/postgres/pg_parameters.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
+#include "host_command/pg_uri.h"
 #include "platform/sql/database_error.h"
 #include "platform/sql/postgres/pg_parameters.h"
 #include "platform/sql/postgres/pg_pipeline.h"
-#include "platform/sql/postgres/pg_uri.h"
 
 class PgConnection final : public TzSQLConnection {
  public:
@@ -31,7 +31,7 @@ class PgConnection final : public TzSQLConnection {
   void Rollback() noexcept override;
   void BeginSnapshot() override;
   bool HasTables() override;
-  std::string Describe() const override { return uri_.Public(); }
+  std::string PublicText() const override { return uri_.Public(); }
 
  private:
   struct FinishConnection {

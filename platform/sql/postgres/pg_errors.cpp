@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "host/rtl.h"
-#include "platform/rtl/message_text.h"
+#include "host_command/message_text.h"
 
 std::string OneLine(std::string_view text) {
   std::string line;

@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "host_command/pg_uri.h"
 #include "platform/sql/database_error.h"
-#include "platform/sql/postgres/pg_uri.h"
 
 // Raises Exception with the primary message of the failed result or, when there is none, the
 // connection's last error, after the work and the server's public description. When the

@@ -8,9 +8,9 @@
 
 #include <string>
 
+#include "host_command/pg_uri.h"
 #include "platform/sql/postgres/pg_parameters.h"
 #include "platform/sql/postgres/pg_result.h"
-#include "platform/sql/postgres/pg_uri.h"
 
 class PgPipeline {
  public:

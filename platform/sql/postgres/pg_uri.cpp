@@ -1,4 +1,4 @@
-#include "platform/sql/postgres/pg_uri.h"
+#include "host_command/pg_uri.h"
 
 #include <libpq-fe.h>
 

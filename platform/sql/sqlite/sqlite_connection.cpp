@@ -46,17 +46,17 @@ class ResetOnExit {
 
 int BindValue(sqlite3_stmt* statement, int position, const TSQLValue& value) {
   struct Binder {
-    sqlite3_stmt* s;
-    int at;
-    int operator()(std::monostate) const { return sqlite3_bind_null(s, at); }
-    int operator()(int64_t v) const { return sqlite3_bind_int64(s, at, v); }
-    int operator()(double v) const { return sqlite3_bind_double(s, at, v); }
+    sqlite3_stmt* S;
+    int At;
+    int operator()(std::monostate) const { return sqlite3_bind_null(S, At); }
+    int operator()(int64_t v) const { return sqlite3_bind_int64(S, At, v); }
+    int operator()(double v) const { return sqlite3_bind_double(S, At, v); }
     int operator()(const std::string& v) const {
-      return sqlite3_bind_text(s, at, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+      return sqlite3_bind_text(S, At, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     }
     int operator()(const TSQLDate& v) const {
       const std::string text = iso_date::ToIso(v.Value);
-      return sqlite3_bind_text(s, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      return sqlite3_bind_text(S, At, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
   };
   return std::visit(Binder{statement, position}, value);

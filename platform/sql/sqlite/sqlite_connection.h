@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
 #include "platform/sql/database_error.h"
 
 class SQLiteConnection final : public TzSQLConnection {
@@ -26,7 +26,7 @@ class SQLiteConnection final : public TzSQLConnection {
   void Rollback() noexcept override;
   void BeginSnapshot() override;
   bool HasTables() override;
-  std::string Describe() const override { return file_; }
+  std::string PublicText() const override { return file_; }
 
  private:
   struct CloseDatabase {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/export.h"
-#include "platform/sql/connection.h"
+#include "host_command/connection.h"
 
 // The DDL script (platform/sql/schema.sql), valid on SQLite and PostgreSQL.
 HOST_API const std::string& SchemaScript();

@@ -11,6 +11,8 @@
 #include "host/report.h"
 #include "host/rtl.h"
 
+class SectionSink;  // platform/render/section_sink.h
+
 // The screen refused something the user asked (an unknown parameter, an edit of a disabled
 // parameter, an edit a validator refused, a required parameter left empty). The command exits
 // with status 2 on it.
@@ -70,6 +72,13 @@ class HOST_API ReportRun {
   ReportRun(const ReportRun&) = delete;
   ReportRun& operator=(const ReportRun&) = delete;
 
+  // Has the sink consume every section the run prints from Begin on; the run does not own it.
+  // REQUIRES: sink outlives the run.
+  void AttachSink(SectionSink& sink);
+  // Readies the output the run is for: a format that consumes printed sections gets its sink made
+  // and attached, for Render to finish; a page format needs nothing. Raises for a suffix no format
+  // has. REQUIRES: called before Begin.
+  void PrepareOutput(const std::string& outputPath);
   // Writes the start event with every parameter's value and clears pages, fields and labels.
   void Begin();
   // The run ended normally ("end" event).
@@ -83,9 +92,11 @@ class HOST_API ReportRun {
   // The trace lines recorded in memory.
   const std::vector<std::string>& TraceLines() const;
 
-  // Draws the finished pages to the file (PDF for ".pdf", text for ".txt", text on standard
-  // output for "-"), through a temporary file beside it renamed at the end. Raises when the
-  // folder is missing or not writable; a failure leaves no file and an older file untouched.
+  // Writes the output in the format its suffix names (host_command/output_formats.h): the
+  // finished pages drawn by a page format (PDF for ".pdf", text for ".txt", text on standard
+  // output for "-"), or the sink PrepareOutput made for it finished, through a temporary
+  // file beside it renamed at the end. Raises when the folder is missing or not writable; a
+  // failure leaves no file and an older file untouched.
   void Render(const std::string& outputPath) const;
 
   struct Impl;

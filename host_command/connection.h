@@ -31,8 +31,12 @@ class HOST_API TzSQLConnection {
   // Whether the database already holds tables of its own (system catalogues aside).
   virtual bool HasTables() = 0;
   // What to show the user of this database: the file, or the URI without its password.
-  virtual std::string Describe() const = 0;
+  virtual std::string PublicText() const = 0;
 };
+
+// Whether the database names a PostgreSQL server ("postgresql://" or "postgres://" URI) rather
+// than a SQLite file.
+HOST_API bool IsServerUri(const std::string& database);
 
 // Holds one read-only snapshot of a connection (BeginSnapshot) while it lives, and ends it on
 // every way out. A null connection: nothing to hold.
