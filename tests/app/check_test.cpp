@@ -8,6 +8,7 @@
 #include "host_command/connection.h"
 #include "host_command/schema.h"
 #include "small_database.h"
+#include "tests/plugin/fixture_db.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ std::string SchemaWithoutKeys() {
 }
 
 // One posting of each kind the report cannot show, beside postings it shows.
-void MakeDatabaseWithOrphans(const TempFolder& folder) {
-  const auto db = OpenConnection((folder / "escritorio.db").string(), true);
+void WriteDatabaseWithOrphans(const std::string& database) {
+  const auto db = OpenConnection(database, true);
   db->ExecuteScript(SchemaWithoutKeys());
   db->ExecuteScript(
       "insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (1, 'Alfa');"
@@ -43,6 +44,21 @@ void MakeDatabaseWithOrphans(const TempFolder& folder) {
       "(1, 1, 1), (1, 2, 1), (1, 3, 1), (1, 4, 5);");
 }
 
+const std::string kOrphansListed =
+    "Estabelecimento vazio ou que não é da empresa: 4 lançamentos.\n"
+    "  LCTOFISENTRETIDO CODIGOEMPRESA=1 CHAVELCTOFISENTRETIDO=2 CODIGOESTAB=vazio\n"
+    "  LCTOFISENTRETIDO CODIGOEMPRESA=1 CHAVELCTOFISENTRETIDO=3 CODIGOESTAB=9\n"
+    "  LCTOFISENTRETIDO CODIGOEMPRESA=2 CHAVELCTOFISENTRETIDO=1 CODIGOESTAB=1\n"
+    "  LCTOFISSAIRETIDO CODIGOEMPRESA=1 CHAVELCTOFISSAI=4 CODIGOESTAB=5\n"
+    "Pessoa que não está em PESSOA: 3 lançamentos.\n"
+    "  LCTOFISENTRETIDO CODIGOEMPRESA=1 CHAVELCTOFISENTRETIDO=4 CODIGOPESSOA=77\n"
+    "  LCTOFISENTRETIDO CODIGOEMPRESA=1 CHAVELCTOFISENTRETIDO=5 CODIGOPESSOA=vazio\n"
+    "  LCTOFISSAIRETIDO CODIGOEMPRESA=1 CHAVELCTOFISSAI=3 CODIGOPESSOA=88\n"
+    "Retenção de saída sem a sua linha em LCTOFISSAI: 1 lançamento.\n"
+    "  LCTOFISSAIRETIDO CODIGOEMPRESA=1 CHAVELCTOFISSAI=2\n"
+    "Empresa que não está em EMPRESA: 1 lançamento.\n"
+    "  LCTOFISENTRETIDO CODIGOEMPRESA=2 CHAVELCTOFISENTRETIDO=1\n";
+
 struct CheckCase {
   const char* Name;
   std::string Arguments;
@@ -55,7 +71,7 @@ class CheckTest : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckTest, ListsThePostingsTheReportCannotShow) {
   const TempFolder folder;
-  MakeDatabaseWithOrphans(folder);
+  WriteDatabaseWithOrphans((folder / "escritorio.db").string());
   MakeSmallDatabase(folder);
 
   const CommandResult result = RunRetidos(folder, GetParam().Arguments);
@@ -67,28 +83,27 @@ TEST_P(CheckTest, ListsThePostingsTheReportCannotShow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Databases, CheckTest,
-    testing::Values(
-        CheckCase{"EveryKindOfOrphan", "check --db escritorio.db", 3,
-                  "Estabelecimento vazio ou que não é da empresa: 4 lançamentos.\n"
-                  "  LCTOFISENTRETIDO CODIGOEMPRESA=1 CHAVELCTOFISENTRETIDO=2 CODIGOESTAB=vazio\n"
-                  "  LCTOFISENTRETIDO CODIGOEMPRESA=1 CHAVELCTOFISENTRETIDO=3 CODIGOESTAB=9\n"
-                  "  LCTOFISENTRETIDO CODIGOEMPRESA=2 CHAVELCTOFISENTRETIDO=1 CODIGOESTAB=1\n"
-                  "  LCTOFISSAIRETIDO CODIGOEMPRESA=1 CHAVELCTOFISSAI=4 CODIGOESTAB=5\n"
-                  "Pessoa que não está em PESSOA: 3 lançamentos.\n"
-                  "  LCTOFISENTRETIDO CODIGOEMPRESA=1 CHAVELCTOFISENTRETIDO=4 CODIGOPESSOA=77\n"
-                  "  LCTOFISENTRETIDO CODIGOEMPRESA=1 CHAVELCTOFISENTRETIDO=5 CODIGOPESSOA=vazio\n"
-                  "  LCTOFISSAIRETIDO CODIGOEMPRESA=1 CHAVELCTOFISSAI=3 CODIGOPESSOA=88\n"
-                  "Retenção de saída sem a sua linha em LCTOFISSAI: 1 lançamento.\n"
-                  "  LCTOFISSAIRETIDO CODIGOEMPRESA=1 CHAVELCTOFISSAI=2\n"
-                  "Empresa que não está em EMPRESA: 1 lançamento.\n"
-                  "  LCTOFISENTRETIDO CODIGOEMPRESA=2 CHAVELCTOFISENTRETIDO=1\n",
-                  ""},
-        CheckCase{"NoOrphans", "check --db small.db", 0,
-                  "Nenhum lançamento que o relatório não possa mostrar.\n", ""},
-        CheckCase{"DatabaseMissing", "check --db falta.db", 2, "",
-                  "Banco de dados não encontrado: falta.db.\n"},
-        CheckCase{"DatabaseOptionMissing", "check", 2, "",
-                  "Opção obrigatória não informada: --db.\n"}),
+    testing::Values(CheckCase{"EveryKindOfOrphan", "check --db escritorio.db", 3, kOrphansListed,
+                              ""},
+                    CheckCase{"NoOrphans", "check --db small.db", 0,
+                              "Nenhum lançamento que o relatório não possa mostrar.\n", ""},
+                    CheckCase{"DatabaseMissing", "check --db falta.db", 2, "",
+                              "Banco de dados não encontrado: falta.db.\n"},
+                    CheckCase{"DatabaseOptionMissing", "check", 2, "",
+                              "Opção obrigatória não informada: --db.\n"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(CheckOnServer, ListsTheSamePostingsOnPostgreSQL) {
+  if (fixture::UriDoServidor().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
+  const fixture::EsquemaNoServidor schema("check-orphans");
+  WriteDatabaseWithOrphans(schema.Uri());
+  const TempFolder folder;
+
+  const CommandResult result = RunRetidos(folder, "check --db '" + schema.Uri() + "'");
+
+  EXPECT_EQ(result.Status, 3);
+  EXPECT_EQ(result.Out, kOrphansListed);
+  EXPECT_EQ(result.Err, "");
+}
 
 }  // namespace
