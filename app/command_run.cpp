@@ -38,9 +38,10 @@ void CheckOutput(const std::string& output) {
 int Print(ReportSession& session, const RunRequest& request) {
   ProgressBar progress(ProgressBar::Wanted(request.Quiet));
   ReportRun run(session.Report(), RunOptions{request.Trace, false, progress.Callback()});
-  run.PrepareOutput(request.Output);
-  run.Begin();
   try {
+    // A section output is written while the run goes: made before it, dropped with a failure.
+    run.PrepareOutput(request.Output);
+    run.Begin();
     session.Plugin().Imprimir(session.Report().PackedAddress());
   } catch (const std::exception& error) {
     progress.Clear();
@@ -87,8 +88,8 @@ class RunCommand : public Command {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     Subcommand
         ->add_option("--output", request_.Output,
-                     "Arquivo .pdf ou .txt, ou - para texto na saída padrão (padrão: "
-                     "relatorio.pdf)")
+                     "Arquivo " + SuffixList(false) +
+                         ", ou - para texto na saída padrão (padrão: relatorio.pdf)")
         ->type_name("ARQUIVO");
     Subcommand->add_option("--trace", request_.Trace, "Grava o rastro da execução (JSON por linha)")
         ->type_name("ARQUIVO");

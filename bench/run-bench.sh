@@ -70,6 +70,9 @@ measure text-1m-e1 bash -c "run '$db1m1' $work/out.txt"
 measure text-1m-e50 bash -c "run '$db1m50' $work/out.txt"
 measure text-1m-e500 bash -c "run '$db1m500' $work/out.txt"
 
+# The report's lines as a workbook, on the text run's database (target: at most 2 x the text run).
+measure xlsx-1m bash -c "run '$db1m' $work/out.xlsx"
+
 ratio() { awk -v a="${wall[$1]}" -v b="${wall[$2]}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 {
   echo "# Benchmark results"
@@ -82,6 +85,7 @@ ratio() { awk -v a="${wall[$1]}" -v b="${wall[$2]}" 'BEGIN { printf "%.2f", (b >
   for k in floor text-1m pdf-1m doc-1m model2-1m text-100k text-300k text-1m-e1 text-1m-e50 text-1m-e500; do
     echo "| $k | ${wall[$k]} | $(( ${rss[$k]} / 1024 )) |"
   done
+  echo "| xlsx-1m | ${wall[xlsx-1m]} | $(( ${rss[xlsx-1m]} / 1024 )) |"
   echo
   echo "| ratio | value | target |"
   echo "|---|---|---|"
@@ -89,6 +93,7 @@ ratio() { awk -v a="${wall[$1]}" -v b="${wall[$2]}" 'BEGIN { printf "%.2f", (b >
   echo "| PDF 1M / text 1M | $(ratio pdf-1m text-1m) | <= 3.0 |"
   echo "| text 1M / text 100k | $(ratio text-1m text-100k) | <= 11 |"
   echo "| 500 estabs / 1 estab (1M) | $(ratio text-1m-e500 text-1m-e1) | <= 1.2 |"
+  echo "| XLSX 1M / text 1M | $(ratio xlsx-1m text-1m) | <= 2.0 |"
   # The profiles behind the figures and what stands in the way of a target.
   if [ -f bench/notes.md ]; then echo; cat bench/notes.md; fi
 } > bench/results.md

@@ -1,28 +1,25 @@
 // The standard page header: company, title, period, break, movement type, establishment
 // selection, page n of m, time of issue and the column headings (section 1).
-#include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "host/data_services.h"
 #include "host/report.h"
 #include "platform/engine/report_impl.h"
 #include "platform/rtl/fault_injection.h"
+#include "platform/rtl/source_date.h"
 
 namespace {
 
 // The time of issue: SOURCE_DATE_EPOCH (UTC) when set, so that output can be reproduced; else
 // the local time now. Shown as the short date and hh:mm.
 std::string TimeOfIssue() {
-  std::time_t seconds = std::time(nullptr);
   std::tm parts{};
-  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-  char* end = nullptr;
-  const long long fixed = epoch == nullptr ? 0 : std::strtoll(epoch, &end, 10);
-  if (epoch != nullptr && *epoch != '\0' && *end == '\0' && fixed >= 0) {
-    seconds = static_cast<std::time_t>(fixed);
-    gmtime_r(&seconds, &parts);
+  if (const std::optional<std::time_t> fixed = SourceDateEpoch()) {
+    gmtime_r(&*fixed, &parts);
   } else {
-    localtime_r(&seconds, &parts);
+    const std::time_t now = std::time(nullptr);
+    localtime_r(&now, &parts);
   }
   char clock[8];
   std::snprintf(clock, sizeof clock, "%02d:%02d", parts.tm_hour % 100, parts.tm_min % 100);
@@ -86,6 +83,7 @@ void TzCabecalhoRelatorio::Executar(int32_t company) {
   const TzTipoInscrFederal kind = TipoInscrFederalDe(row->FieldByName("TIPOINSCR").AsInteger());
   impl_->CompanyRegistration =
       FormatarInscrFederal(kind, row->FieldByName("INSCRFEDERAL").AsString(), true);
+  report.TakeCompany(company, impl_->CompanyName);
   // The header names the company: a new company never continues another one's page.
   report.EndPage();
 }
@@ -111,7 +109,7 @@ void TzCabecalhoRelatorio::ImpressaoCabecalho() {
       {{left, width - 120, Align::kLeft, style.Font, header.CompanyRegistration},
        {left + width - 120, 120, Align::kRight, style.Font, "Emissão: " + header.IssuedAt}});
   header.Line(style.TitleHeight,
-              {{left, width, Align::kCenter, style.TitleFont, "Relação de Impostos Retidos"}});
+              {{left, width, Align::kCenter, style.TitleFont, std::string(kReportTitle)}});
   header.Line(style.LineHeight, {{left, third, Align::kLeft, style.Font,
                                   "Período: " + PeriodDate(report.ParamText("pDataInicial")) +
                                       " a " + PeriodDate(report.ParamText("pDataFinal"))},

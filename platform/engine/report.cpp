@@ -9,17 +9,6 @@
 
 namespace {
 
-// The report fields a section's items show, in layout order, each once.
-std::vector<std::string> FieldsShown(const LayoutSection& section, const Layout& layout) {
-  std::vector<std::string> names;
-  for (const LayoutItem& item : section.Items) {
-    if (item.ItemKind != LayoutItem::Kind::kField) continue;
-    const std::string& name = layout.Fields[static_cast<size_t>(item.Field)];
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-  }
-  return names;
-}
-
 bool IsBlank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
@@ -65,12 +54,8 @@ TzrwReport::Impl::Impl(TzrwReport& report, const std::string& layoutPath)
   }
   for (const LayoutSection& section : layout_.Sections) {
     const auto number = static_cast<size_t>(section.Number);
-    if (sections_.size() <= number) {
-      sections_.resize(number + 1, nullptr);
-      sectionFields_.resize(number + 1);
-    }
+    if (sections_.size() <= number) sections_.resize(number + 1, nullptr);
     sections_[number] = &section;
-    sectionFields_[number] = FieldsShown(section, layout_);
   }
   document_.PageWidth = layout_.PageWidth;
   document_.PageHeight = layout_.PageHeight;
@@ -134,9 +119,10 @@ void TzrwReport::Impl::PrintSection(int number) {
 }
 
 void TzrwReport::Impl::FeedSinks(const LayoutSection& section, bool hasContent) const {
-  const PrintedSection printed{section.Number, hasContent,
-                               sectionFields_[static_cast<size_t>(section.Number)],
-                               [this](std::string_view name) { return FieldText(name); }};
+  const PrintedSection printed{
+      section.Number, hasContent,
+      shownFields_,   [this](std::string_view name) { return FieldText(name); },
+      companyCode_,   companyName_};
   for (SectionSink* sink : sinks_) sink->Section(printed);
 }
 
@@ -176,6 +162,7 @@ void TzrwReport::Impl::OpenPage() {
 
 bool TzrwReport::Impl::DrawSection(const LayoutSection& section) {
   bool hasContent = false;
+  shownFields_.clear();
   const int y = paginator_.Place(section.Height);
   Page& page = CurrentPage();
   page.AddLine(y, section.Height, section.RuleAbove);
@@ -193,10 +180,24 @@ bool TzrwReport::Impl::DrawSection(const LayoutSection& section) {
                                   ? fieldValues_[static_cast<size_t>(item.Field)]
                                   : item.Text;
     page.AddRun(x, item.Width, item.Alignment, item.Font, text);
-    if (item.ItemKind == LayoutItem::Kind::kField && !IsBlank(text)) hasContent = true;
+    if (item.ItemKind != LayoutItem::Kind::kField) continue;
+    if (!IsBlank(text)) hasContent = true;
+    if (!sinks_.empty()) NoteShown(layout_.Fields[static_cast<size_t>(item.Field)]);
   }
   if (section.RuleBelow) page.AddLine(y + section.Height, 0, true);
   return hasContent;
+}
+
+// Each field once, in the order its first item drew.
+void TzrwReport::Impl::NoteShown(const std::string& field) {
+  if (std::find(shownFields_.begin(), shownFields_.end(), field) == shownFields_.end()) {
+    shownFields_.push_back(field);
+  }
+}
+
+void TzrwReport::Impl::TakeCompany(int32_t code, std::string name) {
+  companyCode_ = code;
+  companyName_ = std::move(name);
 }
 
 // A "once" item shows its field only on the first section printed after the field was set.
@@ -236,6 +237,8 @@ void TzrwReport::Impl::ResetRun() {
   document_.Pages.clear();
   paginator_.Reset();
   printedSections_ = 0;
+  companyCode_ = 0;
+  companyName_.clear();
 }
 
 void TzrwReport::Impl::TracePrint(int number) const {

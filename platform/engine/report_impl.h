@@ -98,6 +98,9 @@ struct LineRun {
   std::string Text;
 };
 
+// The title the standard header and the outputs' properties show.
+inline constexpr std::string_view kReportTitle = "Relação de Impostos Retidos";
+
 // The state behind TzrwReport. Its fields belong to the engine's core (report.cpp: these verbs
 // and TzrwReport's own operations); the run, the standard header and the parameter screen go
 // through the verbs.
@@ -135,7 +138,7 @@ struct TzrwReport::Impl {
   // REQUIRES: a page is open.
   void PlaceLine(int height, const std::vector<LineRun>& runs);
   // Lays out a section's items at the cursor of the current page; returns whether it drew a
-  // report field with a non-blank value.
+  // report field with a non-blank value. With sinks attached, notes the fields it drew.
   // REQUIRES: a page is open.
   bool DrawSection(const LayoutSection& section);
 
@@ -152,6 +155,8 @@ struct TzrwReport::Impl {
   void Record(const Trace::Event& event) const;
   // Hands what the run's trace holds so far to its file, if any.
   void FlushTrace() const;
+  // The company the standard header shows from now on, for the sinks.
+  void TakeCompany(int32_t code, std::string name);
   // Clears pages, field values and label writes for a new run.
   void ResetRun();
   // The pages laid out so far.
@@ -168,6 +173,7 @@ struct TzrwReport::Impl {
   // Hands the printed section to the attached sinks.
   void FeedSinks(const LayoutSection& section, bool hasContent) const;
   bool TakeFresh(int field);
+  void NoteShown(const std::string& field);
   Page& CurrentPage() { return document_.Pages.back(); }
   void TracePrint(int number) const;
 
@@ -181,14 +187,16 @@ struct TzrwReport::Impl {
   std::vector<std::unique_ptr<LabelSlot>> labels_;  // layout order
   TzpqPowerParam::Impl params_;
   TzpqPowerParam paramsFace_{&params_};
-  std::vector<const LayoutSection*> sections_;           // by section number; nullptr where none
-  std::vector<std::vector<std::string>> sectionFields_;  // by section number: fields it shows
+  std::vector<const LayoutSection*> sections_;  // by section number; nullptr where none
   Document document_;
   Paginator paginator_;
   TPrintSectionEvent onPrintSection_;
   Trace* trace_ = nullptr;  // set by the run while it records; nullptr costs one test per call
   std::function<void(int, int)> progress_;
   std::vector<SectionSink*> sinks_;  // fed with every printed section while a run attaches them
+  std::vector<std::string> shownFields_;  // the fields the section drawn last showed, for sinks
+  int32_t companyCode_ = 0;               // the company the standard header took up last
+  std::string companyName_;
   TzClientDataSet companies_;
   long printedSections_ = 0;
   bool inPageHeader_ = false;  // the handler is printing the page header now

@@ -24,6 +24,20 @@ struct ReportRun::Impl {
 
 namespace {
 
+// What a section output knows of the run on the report.
+SinkContext ContextOfSink(const TzrwReport::Impl& report, const std::string& outputPath) {
+  SinkContext context;
+  context.Title = kReportTitle;
+  context.ProgramVersion = "retidos " RETIDOS_VERSION;
+  context.Locale = GetLocale();
+  for (const auto& param : report.Params().Params) {
+    context.Parameters.push_back(
+        {param->Definition->Name, param->Definition->Caption, param->FieldState.Value});
+  }
+  context.OutputPath = outputPath;
+  return context;
+}
+
 // Stops the report from recording into the run.
 void Detach(ReportRun::Impl& run) {
   run.Report.DetachRun(run.Recorder.get());
@@ -51,7 +65,7 @@ void ReportRun::AttachSink(SectionSink& sink) {
 void ReportRun::PrepareOutput(const std::string& outputPath) {
   const OutputFormat& format = FormatForPath(outputPath);
   if (!format.MakeSink) return;
-  impl_->OutputSink = format.MakeSink();
+  impl_->OutputSink = format.MakeSink(ContextOfSink(impl_->Report, outputPath));
   impl_->OutputPath = outputPath;
   impl_->Sinks.push_back(impl_->OutputSink.get());
 }
@@ -106,20 +120,18 @@ void ReportRun::Render(const std::string& outputPath) const {
   if (!renderer && (!impl_->OutputSink || impl_->OutputPath != outputPath)) {
     throw std::logic_error("ReportRun::Render: the run was not made for " + outputPath);
   }
-  const auto write = [&](const std::string& path) {
-    if (renderer) {
-      renderer->Render(impl_->Report.Output(), path);
-    } else {
-      impl_->OutputSink->Finish(path);
-    }
-  };
   if (outputPath == "-") {
-    write(outputPath);
+    renderer->Render(impl_->Report.Output(), outputPath);
     return;
   }
   CheckOutputPath(outputPath);
+  // A sink has written its own temporary file during the run and puts it in place itself.
+  if (!renderer) {
+    impl_->OutputSink->Finish(outputPath);
+    return;
+  }
   TemporaryFile temporary(outputPath);
-  write(temporary.Path());
+  renderer->Render(impl_->Report.Output(), temporary.Path());
   temporary.Commit();
 }
 

@@ -4,8 +4,10 @@
 
 #include "host/rtl.h"
 #include "host_command/message_text.h"
+#include "platform/render/csv/csv_sink.h"
 #include "platform/render/pdf/pdf_renderer.h"
 #include "platform/render/text/text_renderer.h"
+#include "platform/render/xlsx/xlsx_sink.h"
 
 namespace {
 
@@ -21,6 +23,9 @@ std::vector<OutputFormat> Register() {
   return {
       {".pdf", "PDF", Make<PdfRenderer>, nullptr},
       {".txt", "Texto", Make<TextRenderer>, nullptr},
+      {".xlsx", "Planilha", nullptr,
+       [](const SinkContext& context) { return MakeXlsxSink(context); }},
+      {".csv", "CSV", nullptr, MakeCsvSink},
       {std::string(kStandardOutput), "Texto na saída padrão", Make<TextRenderer>, nullptr},
   };
 }
@@ -33,8 +38,6 @@ bool Matches(const OutputFormat& format, const std::string& path) {
 }
 
 }  // namespace
-
-SectionSink::~SectionSink() = default;
 
 const std::vector<OutputFormat>& OutputFormats() {
   static const std::vector<OutputFormat> kFormats = Register();

@@ -19,7 +19,7 @@ struct OutputFormat {
   std::string Caption;  // what a screen offers the user: "PDF", "Texto"
   // Exactly one of the two is set.
   std::function<std::unique_ptr<Renderer>()> MakeRenderer;
-  std::function<std::unique_ptr<SectionSink>()> MakeSink;
+  std::function<std::unique_ptr<SectionSink>(const SinkContext& context)> MakeSink;
 };
 
 // Every registered format, in registration order.

@@ -3,10 +3,32 @@
 // the report fields at that moment, and the run asks it to write its file at the end.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "host/rtl.h"
+
+struct RunParameter {
+  std::string Name;
+  std::string Caption;
+  std::string Value;
+};
+
+// What a sink knows of the run from its start.
+struct SinkContext {
+  std::string Title;           // the report's title
+  std::string ProgramVersion;  // e.g. "retidos 1.1.35"
+  TLocale Locale = TLocale::ptBR;
+  std::vector<RunParameter> Parameters;  // screen order, with the values the run reads
+  // The output the run writes. The sink writes it while the run goes into a TemporaryFile
+  // (platform/rtl/temporary_file.h) that stands for it, so that a run stopped in any way leaves
+  // nothing, and names it in its messages.
+  std::string OutputPath;
+};
 
 // One section as it was printed. Valid only during the SectionSink::Section call.
 struct PrintedSection {
@@ -14,11 +36,17 @@ struct PrintedSection {
   // Whether the section drew at least one report field with a non-blank value (a rule or a line
   // of fixed texts and labels alone has no content).
   bool HasContent = false;
-  // The report fields the section's items show, in layout order, each once.
+  // The report fields whose items drew on this section, in layout order, each once (a field
+  // shown "once" that was not fresh is not among them).
   std::span<const std::string> FieldNames;
   // The current text of any report field by name (the table the engine draws from); empty for a
   // name the layout does not declare.
   std::function<std::string_view(std::string_view name)> FieldText;
+  // The company whose header the page shows (0 and empty before the first one).
+  int32_t CompanyCode = 0;
+  std::string_view CompanyName;
+
+  bool Shows(std::string_view name) const;
 };
 
 class SectionSink {
@@ -27,7 +55,8 @@ class SectionSink {
   // Called for every section the plug-in prints (RepPrintSection), in print order. The standard
   // page header's lines are not sections and do not come here.
   virtual void Section(const PrintedSection& section) = 0;
-  // Writes the output to path at the end of a run that printed something.
-  // REQUIRES: path is writable; the caller handles temporary names and renaming.
+  // Completes the output at the end of a run that printed something and puts it at path, in
+  // place of any older file there, in one step.
+  // REQUIRES: path is the context's OutputPath, in a folder that can be written.
   virtual void Finish(const std::string& path) = 0;
 };

@@ -10,4 +10,5 @@ target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/rtl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signal_cleanup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/temporary_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/source_date.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text.cpp)

@@ -178,7 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Interruption{"NamedPdfInt", "relatorio.pdf", SIGINT, true},
                     Interruption{"NamedTextKill", "relatorio.txt", SIGKILL, true},
                     Interruption{"NamedTextTerm", "relatorio.txt", SIGTERM, true},
-                    Interruption{"NamedTextInt", "relatorio.txt", SIGINT, true}),
+                    Interruption{"NamedTextInt", "relatorio.txt", SIGINT, true},
+                    Interruption{"WorkbookKill", "relatorio.xlsx", SIGKILL, false},
+                    Interruption{"WorkbookTerm", "relatorio.xlsx", SIGTERM, false},
+                    Interruption{"NamedWorkbookKill", "relatorio.xlsx", SIGKILL, true},
+                    Interruption{"NamedCsvInt", "relatorio.csv", SIGINT, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // A write that fails (here a file size limit, as a full disk would) names the user's output,

@@ -151,13 +151,14 @@ TEST_P(OutputPathTest, IsCheckedBeforeTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, OutputPathTest,
-    ::testing::Values(OutputPathCase{"StandardOutput", "-", ""},
-                      OutputPathCase{"PdfInAFolder", "<dir>/r.pdf", ""},
-                      OutputPathCase{"MissingFolder", "<dir>/nada/r.pdf",
-                                     "Pasta de saída não encontrada: <dir>/nada."},
-                      OutputPathCase{
-                          "UnknownFormat", "<dir>/r.doc",
-                          "Formato de saída não suportado: <dir>/r.doc (use .pdf, .txt ou -)."}),
+    ::testing::Values(
+        OutputPathCase{"StandardOutput", "-", ""},
+        OutputPathCase{"PdfInAFolder", "<dir>/r.pdf", ""},
+        OutputPathCase{"MissingFolder", "<dir>/nada/r.pdf",
+                       "Pasta de saída não encontrada: <dir>/nada."},
+        OutputPathCase{
+            "UnknownFormat", "<dir>/r.doc",
+            "Formato de saída não suportado: <dir>/r.doc (use .pdf, .txt, .xlsx, .csv ou -)."}),
     [](const auto& info) { return std::string(info.param.Case); });
 
 }  // namespace

@@ -61,14 +61,17 @@ TEST_P(FaultSweepTest, EveryCallInsideImprimirFailsCleanly) {
 INSTANTIATE_TEST_SUITE_P(Runs, FaultSweepTest, testing::ValuesIn(kScenarios),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// Driven the way the command runs a report, from opening the database to writing the file.
-TEST(FaultSweep, EveryCallOfTheCommandFailsWithoutWritingTheReport) {
+// Driven the way the command runs a report, from opening the database to writing the file, for
+// an output drawn from the pages and for outputs fed while the run goes.
+class CommandFaultSweep : public testing::TestWithParam<const char*> {};
+
+TEST_P(CommandFaultSweep, EveryCallFailsWithoutWritingTheReport) {
   const TempFolder folder;
   RunRequest request;
   request.Database = fixture::Gravar(SweepDatabase(), "sweep-command");
   request.Edits = {"pDataInicial=01/01/2024", "pDataFinal=31/01/2024", "pIncluirDadosPessoa=1",
                    "pTotalizarPessoa=1"};
-  request.Output = (folder / "relatorio.txt").string();
+  request.Output = (folder / GetParam()).string();
   request.Trace = (folder / "trace.jsonl").string();
   request.Quiet = true;
 
@@ -109,5 +112,11 @@ TEST(FaultSweep, EveryCallOfTheCommandFailsWithoutWritingTheReport) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, CommandFaultSweep,
+                         testing::Values("relatorio.txt", "relatorio.xlsx", "relatorio.csv"),
+                         [](const auto& info) {
+                           return std::filesystem::path(info.param).extension().string().substr(1);
+                         });
 
 }  // namespace

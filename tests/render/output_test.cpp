@@ -28,7 +28,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatForPathAccepts,
                                          FormatCase{"PdfUpper", "R.PDF", ".pdf"},
                                          FormatCase{"Text", "relatorio.txt", ".txt"},
                                          FormatCase{"TextMixed", "r.TxT", ".txt"},
-                                         FormatCase{"StandardOutput", "-", "-"}),
+                                         FormatCase{"StandardOutput", "-", "-"},
+                                         FormatCase{"Workbook", "r.xlsx", ".xlsx"},
+                                         FormatCase{"WorkbookUpper", "R.XLSX", ".xlsx"},
+                                         FormatCase{"Csv", "out/r.csv", ".csv"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 struct RefusedCase {
@@ -44,8 +47,9 @@ TEST_P(FormatForPathRefuses, OtherPathsWithTheMessage) {
     FormatForPath(path);
     FAIL() << "accepted " << path;
   } catch (const Exception& e) {
-    EXPECT_STREQ(e.Message(),
-                 ("Formato de saída não suportado: " + path + " (use .pdf, .txt ou -).").c_str());
+    EXPECT_STREQ(e.Message(), ("Formato de saída não suportado: " + path +
+                               " (use .pdf, .txt, .xlsx, .csv ou -).")
+                                  .c_str());
   }
 }
 
@@ -64,9 +68,9 @@ TEST(OutputFormats, ListsEveryFormatOnceWithACaptionAndOneMaker) {
     EXPECT_NE(static_cast<bool>(format.MakeRenderer), static_cast<bool>(format.MakeSink))
         << format.Suffix;
   }
-  EXPECT_EQ(suffixes, (std::vector<std::string>{".pdf", ".txt", "-"}));
-  EXPECT_EQ(SuffixList(true), ".pdf, .txt ou -");
-  EXPECT_EQ(SuffixList(false), ".pdf ou .txt");
+  EXPECT_EQ(suffixes, (std::vector<std::string>{".pdf", ".txt", ".xlsx", ".csv", "-"}));
+  EXPECT_EQ(SuffixList(true), ".pdf, .txt, .xlsx, .csv ou -");
+  EXPECT_EQ(SuffixList(false), ".pdf, .txt, .xlsx ou .csv");
 }
 
 TEST(TextOutput, DashWritesToStandardOutput) {

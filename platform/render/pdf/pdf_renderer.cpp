@@ -4,9 +4,9 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -15,6 +15,7 @@
 #include "platform/render/pdf/font_face.h"
 #include "platform/render/pdf/gobject_ptr.h"
 #include "platform/render/run_text.h"
+#include "platform/rtl/source_date.h"
 #include "platform/rtl/temporary_file.h"
 
 namespace {
@@ -46,12 +47,9 @@ void SetMetadata(cairo_surface_t* surface, const Document& document) {
   if (!document.Title.empty()) {
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, document.Title.c_str());
   }
-  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-  if (epoch == nullptr) return;
-  char* end = nullptr;
-  const std::time_t seconds = static_cast<std::time_t>(std::strtoll(epoch, &end, 10));
+  const std::optional<std::time_t> seconds = SourceDateEpoch();
   std::tm utc{};
-  if (end == epoch || *end != '\0' || gmtime_r(&seconds, &utc) == nullptr) return;
+  if (!seconds || gmtime_r(&*seconds, &utc) == nullptr) return;
   char date[32];
   std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%SZ", &utc);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, date);

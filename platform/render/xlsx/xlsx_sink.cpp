@@ -1,0 +1,227 @@
+#include "platform/render/xlsx/xlsx_sink.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/render/rows/report_rows.h"
+#include "platform/render/run_text.h"
+#include "platform/rtl/fault_injection.h"
+#include "platform/rtl/source_date.h"
+#include "platform/rtl/temporary_file.h"
+
+namespace {
+
+struct WorkbookFree {
+  void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
+};
+using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookFree>;
+
+constexpr double kMaxWidth = 60;
+
+// The characters of a UTF-8 text.
+size_t Characters(std::string_view text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// The column names and the total lines are bold.
+struct Formats {
+  lxw_format* Bold = nullptr;
+  lxw_format* Amount = nullptr;
+  lxw_format* BoldAmount = nullptr;
+  lxw_format* Date = nullptr;
+  lxw_format* BoldDate = nullptr;
+};
+
+lxw_format* NewFormat(lxw_workbook* workbook, bool bold, const char* numberFormat) {
+  lxw_format* format = workbook_add_format(workbook);
+  if (bold) format_set_bold(format);
+  if (numberFormat != nullptr) format_set_num_format(format, numberFormat);
+  return format;
+}
+
+// One sheet of rows and the widest text of each column so far.
+struct Sheet {
+  lxw_worksheet* Worksheet = nullptr;
+  uint32_t Rows = 0;  // written, the column names' row included
+  std::array<size_t, kColumnCount> Widths{};
+};
+
+class XlsxSink : public SectionSink {
+ public:
+  XlsxSink(const SinkContext& context, uint32_t rowsPerSheet);
+
+  void Section(const PrintedSection& section) override;
+  void Finish(const std::string& path) override;
+
+ private:
+  void NewSheet();
+  void WriteRow(const Row& row);
+  void WriteText(lxw_worksheet* sheet, uint32_t row, uint16_t column, std::string_view text,
+                 lxw_format* format);
+  void WriteParameters();
+  void SetProperties();
+  void Check(lxw_error error) const;
+
+  SinkContext context_;
+  uint32_t rowsPerSheet_;
+  TemporaryFile scratch_;
+  std::string tmpdir_;  // where the library keeps its row data until the workbook is written
+  WorkbookPtr workbook_;
+  Formats formats_;
+  RowBuilder rows_;
+  RunText sanitizer_{"{PAGES}"};
+  std::string cellText_;  // a cell's text with its terminating NUL, for the library
+  std::vector<Sheet> sheets_;
+  std::vector<std::pair<int32_t, std::string>> companies_;  // in order of appearance
+};
+
+XlsxSink::XlsxSink(const SinkContext& context, uint32_t rowsPerSheet)
+    : context_(context),
+      rowsPerSheet_(rowsPerSheet),
+      scratch_(context.OutputPath),
+      rows_(context_) {
+  // The library's own scratch files go beside the output too (it removes them as it opens them).
+  const std::filesystem::path folder = std::filesystem::path(context_.OutputPath).parent_path();
+  tmpdir_ = folder.empty() ? "." : folder.string();
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  options.tmpdir = tmpdir_.data();
+  options.use_zip64 = LXW_TRUE;
+  workbook_.reset(workbook_new_opt(scratch_.Path().c_str(), &options));
+  if (!workbook_) throw Exception("Não foi possível criar a planilha " + context_.OutputPath + ".");
+  lxw_workbook* workbook = workbook_.get();
+  formats_ = {NewFormat(workbook, true, nullptr), NewFormat(workbook, false, "#,##0.00"),
+              NewFormat(workbook, true, "#,##0.00"), NewFormat(workbook, false, "dd/mm/yyyy"),
+              NewFormat(workbook, true, "dd/mm/yyyy")};
+}
+
+void XlsxSink::Section(const PrintedSection& section) {
+  if (section.CompanyCode != 0 &&
+      (companies_.empty() || companies_.back().first != section.CompanyCode)) {
+    companies_.emplace_back(section.CompanyCode, std::string(section.CompanyName));
+  }
+  const Row* row = rows_.Take(section);
+  if (row == nullptr) return;
+  if (sheets_.empty() || sheets_.back().Rows >= rowsPerSheet_) NewSheet();
+  WriteRow(*row);
+}
+
+void XlsxSink::NewSheet() {
+  std::string name = "Relatório";
+  if (!sheets_.empty()) name += " (" + std::to_string(sheets_.size() + 1) + ")";
+  Sheet& sheet = sheets_.emplace_back();
+  sheet.Worksheet = workbook_add_worksheet(workbook_.get(), name.c_str());
+  if (sheet.Worksheet == nullptr) throw Exception("Não foi possível criar a folha " + name + ".");
+  for (size_t column = 0; column < kColumnCount; ++column) {
+    WriteText(sheet.Worksheet, 0, static_cast<uint16_t>(column), kColumns[column].Name,
+              formats_.Bold);
+    sheet.Widths[column] = Characters(kColumns[column].Name);
+  }
+  worksheet_freeze_panes(sheet.Worksheet, 1, 0);
+  sheet.Rows = 1;
+}
+
+void XlsxSink::WriteRow(const Row& row) {
+  Sheet& sheet = sheets_.back();
+  const uint32_t index = sheet.Rows++;
+  const bool bold = IsTotal(row.Kind);
+  for (size_t column = 0; column < kColumnCount; ++column) {
+    const Cell& cell = row.Cells[column];
+    if (cell.Text.empty()) continue;
+    sheet.Widths[column] = std::max(sheet.Widths[column], Characters(cell.Text));
+    const auto at = static_cast<uint16_t>(column);
+    const ColumnType type = kColumns[column].Type;
+    if (type == ColumnType::kText || !cell.HasValue) {
+      WriteText(sheet.Worksheet, index, at, cell.Text, bold ? formats_.Bold : nullptr);
+      continue;
+    }
+    lxw_format* format = bold ? formats_.Bold : nullptr;
+    if (type == ColumnType::kAmount) format = bold ? formats_.BoldAmount : formats_.Amount;
+    if (type == ColumnType::kDate) format = bold ? formats_.BoldDate : formats_.Date;
+    Check(worksheet_write_number(sheet.Worksheet, index, at, cell.Value, format));
+  }
+}
+
+void XlsxSink::WriteText(lxw_worksheet* sheet, uint32_t row, uint16_t column, std::string_view text,
+                         lxw_format* format) {
+  cellText_.assign(sanitizer_.Prepare(text));
+  Check(worksheet_write_string(sheet, row, column, cellText_.c_str(), format));
+}
+
+void XlsxSink::Finish(const std::string&) {
+  fault::Checkpoint("Render");
+  if (sheets_.empty()) NewSheet();
+  for (const Sheet& sheet : sheets_) {
+    for (size_t column = 0; column < kColumnCount; ++column) {
+      const double width = std::min(kMaxWidth, static_cast<double>(sheet.Widths[column]) + 2);
+      const auto at = static_cast<uint16_t>(column);
+      Check(worksheet_set_column(sheet.Worksheet, at, at, width, nullptr));
+    }
+    Check(worksheet_autofilter(sheet.Worksheet, 0, 0, sheet.Rows - 1, kColumnCount - 1));
+  }
+  WriteParameters();
+  SetProperties();
+  // Closing writes the file and frees the workbook, whatever it returns.
+  Check(workbook_close(workbook_.release()));
+  scratch_.Commit();
+}
+
+void XlsxSink::WriteParameters() {
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook_.get(), "Parâmetros");
+  if (sheet == nullptr) throw Exception("Não foi possível criar a folha Parâmetros.");
+  uint32_t row = 0;
+  const auto line = [&](std::string_view a, std::string_view b, std::string_view c,
+                        lxw_format* format) {
+    WriteText(sheet, row, 0, a, format);
+    WriteText(sheet, row, 1, b, format);
+    if (!c.empty()) WriteText(sheet, row, 2, c, format);
+    ++row;
+  };
+  line("Parâmetro", "Descrição", "Valor", formats_.Bold);
+  for (const RunParameter& parameter : context_.Parameters) {
+    line(parameter.Name, parameter.Caption, parameter.Value, nullptr);
+  }
+  line("Idioma", "Idioma dos números e datas", context_.Locale == TLocale::ptBR ? "pt_BR" : "en_US",
+       nullptr);
+  ++row;
+  line("Empresa", "Nome", "", formats_.Bold);
+  for (const auto& [code, name] : companies_) {
+    Check(worksheet_write_number(sheet, row, 0, code, nullptr));
+    WriteText(sheet, row, 1, name, nullptr);
+    ++row;
+  }
+  Check(worksheet_set_column(sheet, 0, 0, 22, nullptr));
+  Check(worksheet_set_column(sheet, 1, 1, 40, nullptr));
+  Check(worksheet_set_column(sheet, 2, 2, 16, nullptr));
+}
+
+void XlsxSink::SetProperties() {
+  std::string title = context_.Title;
+  std::string comments = "Gerado por " + context_.ProgramVersion;
+  lxw_doc_properties properties{};
+  properties.title = title.data();
+  properties.comments = comments.data();
+  properties.created = SourceDateEpoch().value_or(std::time(nullptr));
+  Check(workbook_set_properties(workbook_.get(), &properties));
+  Check(workbook_set_custom_property_string(workbook_.get(), "Programa",
+                                            context_.ProgramVersion.c_str()));
+}
+
+void XlsxSink::Check(lxw_error error) const {
+  if (error == LXW_NO_ERROR) return;
+  throw Exception("Não foi possível gravar a planilha " + context_.OutputPath + ": " +
+                  lxw_strerror(error) + ".");
+}
+
+}  // namespace
+
+std::unique_ptr<SectionSink> MakeXlsxSink(const SinkContext& context, uint32_t rowsPerSheet) {
+  return std::make_unique<XlsxSink>(context, rowsPerSheet);
+}
