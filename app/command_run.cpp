@@ -1,6 +1,10 @@
 #include "app/command_run.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <iostream>
+#include <string>
 
 #include "app/company_selection.h"
 #include "app/database.h"
@@ -12,13 +16,13 @@
 #include "host_command/message_text.h"
 #include "host_command/output_formats.h"
 
-namespace {
-
 TLocale ParseLocale(const std::string& name) {
   if (name == "pt_BR") return TLocale::ptBR;
   if (name == "en_US") return TLocale::enUS;
   throw UsageError("Idioma inválido: " + Echoed(name) + " (use pt_BR ou en_US).");
 }
+
+namespace {
 
 // The output must end in a registered suffix, or be "-", in a folder that can be written.
 void CheckOutput(const std::string& output) {
@@ -33,11 +37,42 @@ void CheckOutput(const std::string& output) {
   }
 }
 
+// Writes each progress step as a line on the descriptor, for a program that follows the run.
+void WriteProgressLine(int fd, int position, int count) {
+  const std::string line = R"({"ev":"progress","i":)" + std::to_string(position) + R"(,"n":)" +
+                           std::to_string(count) + "}\n";
+  // A follower that went away does not stop the run.
+  [[maybe_unused]] const ssize_t written = write(fd, line.data(), line.size());
+}
+
+std::function<void(int, int)> ProgressCallback(ProgressBar& bar, int fd) {
+  if (fd < 0) return bar.Callback();
+  return [&bar, fd](int position, int count) {
+    bar.Show(position, count);
+    WriteProgressLine(fd, position, count);
+  };
+}
+
+void CheckProgressFd(int fd) {
+  if (fd != -1 && (fd < 0 || fcntl(fd, F_GETFD) == -1)) {
+    throw UsageError("Descritor de progresso inválido: " + std::to_string(fd) + ".");
+  }
+}
+
+// The first line of standard input, without its line end.
+std::string DatabaseFromInput() {
+  std::string database;
+  std::getline(std::cin, database);
+  if (database.empty()) throw UsageError("Banco de dados não informado na entrada padrão.");
+  return database;
+}
+
 // Prints the report on the session's report, with the trace and progress of the run.
 // Returns the run's page count, 0 when the plug-in printed nothing.
 int Print(ReportSession& session, const RunRequest& request) {
   ProgressBar progress(ProgressBar::Wanted(request.Quiet));
-  ReportRun run(session.Report(), RunOptions{request.Trace, false, progress.Callback()});
+  ReportRun run(session.Report(),
+                RunOptions{request.Trace, false, ProgressCallback(progress, request.ProgressFd)});
   try {
     // A section output is written while the run goes: made before it, dropped with a failure.
     run.PrepareOutput(request.Output);
@@ -98,12 +133,22 @@ class RunCommand : public Command {
     Subcommand->add_option("--plugin", request_.PluginPath, "Outro arquivo de plug-in")
         ->type_name("ARQUIVO");
     Subcommand->add_flag("--quiet", request_.Quiet, "Não mostra o progresso");
+    Subcommand
+        ->add_flag("--db-stdin", request_.DatabaseFromInput,
+                   "Lê o banco (arquivo ou URI) da primeira linha da entrada padrão")
+        ->excludes("--db");
+    Subcommand
+        ->add_option("--progress-fd", request_.ProgressFd,
+                     "Escreve o progresso, uma linha JSON por passo, neste descritor")
+        ->type_name("N");
   }
 
   int Execute() override {
+    if (request_.DatabaseFromInput) request_.Database = DatabaseFromInput();
     if (request_.Database.empty()) {
       throw UsageError("Opção obrigatória não informada: --db.");
     }
+    CheckProgressFd(request_.ProgressFd);
     return RunReport(request_);
   }
 

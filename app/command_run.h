@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command.h"
+#include "host/rtl.h"
 
 struct RunRequest {
   std::string Database;
@@ -16,11 +17,20 @@ struct RunRequest {
   std::string Locale = "pt_BR";
   std::string PluginPath;  // empty: the plug-in beside the command
   bool Quiet = false;
+  // The database is the first line of standard input instead of --db, so that a password in a
+  // URI never shows on a command line (a parent such as serve writes it into a pipe).
+  bool DatabaseFromInput = false;
+  // An open descriptor that receives one line `{"ev":"progress","i":1,"n":3}` per progress step;
+  // -1: none.
+  int ProgressFd = -1;
 };
 
 // Runs the report: checks the output, opens the session, fills the companies, applies the edits,
 // checks the required parameters, prints and renders. Prints the summary line (unless the report
 // goes to standard output) or, when nothing was printed, says so and writes no file. Returns 0.
 int RunReport(const RunRequest& request);
+
+// The locale named by --locale; raises UsageError for any name but pt_BR and en_US.
+TLocale ParseLocale(const std::string& name);
 
 std::unique_ptr<Command> AddRunCommand(CLI::App& app);

@@ -12,6 +12,7 @@
 #include "app/command_run.h"
 #include "app/command_screen.h"
 #include "app/help_text.h"
+#include "app/serve/serve_command.h"
 #include "app/usage_error.h"
 #include "host_command/message_text.h"
 #include "host_command/report_run.h"
@@ -31,7 +32,8 @@ int Execute(const std::vector<std::unique_ptr<Command>>& commands) {
   for (const auto& command : commands) {
     if (command->Subcommand->parsed()) return command->Execute();
   }
-  throw UsageError("Informe um comando: demo, run, screen, init-db ou check. Veja retidos --help.");
+  throw UsageError(
+      "Informe um comando: demo, run, screen, init-db, check ou serve. Veja retidos --help.");
 }
 
 }  // namespace
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
   commands.push_back(AddScreenCommand(app));
   commands.push_back(AddInitDbCommand(app));
   commands.push_back(AddCheckCommand(app));
+  commands.push_back(AddServeCommand(app));
   app.require_subcommand(0, 1);
   UsePortugueseHelp(app);
   try {

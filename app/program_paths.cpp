@@ -4,18 +4,36 @@
 
 namespace {
 
-std::filesystem::path ProgramFolder() {
+std::filesystem::path ProgramFile() {
   std::error_code error;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::current_path() : program.parent_path();
+  return error ? std::filesystem::current_path() / "retidos" : program;
+}
+
+// The file beside the command when it is there (the build folder), else the installed one of
+// the prefix above the command's bin/.
+std::string BesideOrInstalled(const std::filesystem::path& beside,
+                              const std::filesystem::path& installed) {
+  const std::filesystem::path folder = ProgramFile().parent_path();
+  if (std::filesystem::exists(folder / beside)) return folder / beside;
+  return folder.parent_path() / installed;
 }
 
 }  // namespace
 
+std::string ProgramPath() {
+  return ProgramFile();
+}
+
 std::string DefaultPluginPath() {
-  return ProgramFolder() / "librelacaoimpostoretido.so";
+  return BesideOrInstalled("librelacaoimpostoretido.so", "lib/retidos/librelacaoimpostoretido.so");
 }
 
 std::string LayoutPath() {
-  return ProgramFolder() / "layouts" / "relatorio_impostos_retidos.json";
+  return BesideOrInstalled("layouts/relatorio_impostos_retidos.json",
+                           "share/retidos/layouts/relatorio_impostos_retidos.json");
+}
+
+std::string PageFolder() {
+  return BesideOrInstalled("page", "share/retidos/page");
 }

@@ -1,9 +1,14 @@
-// Where the command finds what is built beside it: the plug-in and the report layout.
+// Where the command finds the plug-in, the report layout and the page: beside itself in the
+// build folder, or, once installed, in lib/retidos/ and share/retidos/ of its prefix.
 #pragma once
 
 #include <string>
 
-// The plug-in built in the command's folder.
+// The command's own file.
+std::string ProgramPath();
+// The plug-in built beside the command, or installed in lib/retidos/.
 std::string DefaultPluginPath();
-// The layout of the report, in the folder layouts/ beside the command.
+// The layout of the report, in layouts/ beside the command or in share/retidos/layouts/.
 std::string LayoutPath();
+// The folder of serve's page, page/ beside the command or share/retidos/page/.
+std::string PageFolder();

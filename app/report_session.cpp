@@ -13,27 +13,33 @@ std::unique_ptr<TzSQLConnection> OpenIfGiven(const std::string& database) {
 
 }  // namespace
 
-ReportSession::CurrentConnection::CurrentConnection(TzSQLConnection* connection) {
+ReportHost::CurrentConnection::CurrentConnection(TzSQLConnection* connection) {
   SetCurrentConnection(connection);
 }
 
-ReportSession::CurrentConnection::~CurrentConnection() {
+ReportHost::CurrentConnection::~CurrentConnection() {
   SetCurrentConnection(nullptr);
 }
 
-ReportSession::ReportSession(const SessionOptions& options)
-    : connection_(OpenIfGiven(options.Database)),
-      current_(connection_.get()),
-      snapshot_(connection_.get()) {
+ReportHost::ReportHost(const SessionOptions& options)
+    : connection_(OpenIfGiven(options.Database)), current_(connection_.get()) {
   SetLocale(options.Locale);
   plugin_ = std::make_unique<PluginLibrary>(options.PluginPath);
-  report_ = std::make_unique<TzrwReport>(LayoutPath());
-  handler_ = plugin_->ReportClass().Create(report_.get());
-  screen_ = std::make_unique<ParameterScreen>(*report_, *handler_);
+}
+
+ReportHost::~ReportHost() = default;
+
+ReportScreen::ReportScreen(const PluginLibrary& plugin)
+    : report_(std::make_unique<TzrwReport>(LayoutPath())),
+      handler_(plugin.ReportClass().Create(report_.get())),
+      screen_(std::make_unique<ParameterScreen>(*report_, *handler_)) {
   screen_->Open();
 }
 
-ReportSession::~ReportSession() = default;
+ReportScreen::~ReportScreen() = default;
+
+ReportSession::ReportSession(const SessionOptions& options)
+    : host_(options), snapshot_(host_.Connection()), screen_(host_.Plugin()) {}
 
 void ReportSession::ApplyEdits(const std::vector<std::string>& edits) {
   for (const std::string& edit : edits) {
@@ -41,6 +47,6 @@ void ReportSession::ApplyEdits(const std::vector<std::string>& edits) {
     if (equals == std::string::npos) {
       throw UsageError("Parâmetro sem valor: \"" + Echoed(edit) + "\" (use NOME=VALOR).");
     }
-    screen_->Edit(edit.substr(0, equals), edit.substr(equals + 1));
+    Screen().Edit(edit.substr(0, equals), edit.substr(equals + 1));
   }
 }

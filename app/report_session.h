@@ -1,6 +1,7 @@
-// What run and screen share: the database made current and read as one snapshot, the locale, the
-// plug-in, the report on its layout, the plug-in's report object on it and the open parameter
-// screen.
+// What run, screen and serve share: the database made current, the locale, the plug-in (a
+// process's host), the report on its layout with the plug-in's report object on it and its open
+// parameter screen (one screen), and both together, read from one snapshot of the database (a
+// session).
 #pragma once
 
 #include <memory>
@@ -20,26 +21,20 @@ struct SessionOptions {
   std::string PluginPath;
 };
 
-class ReportSession {
+// The process-wide part: the connection, current while this lives, the locale and the plug-in.
+class ReportHost {
  public:
-  // Opens everything in that order and opens the screen. Raises UsageError for a missing
-  // database or plug-in file, Exception for anything else.
-  explicit ReportSession(const SessionOptions& options);
-  ~ReportSession();
-  ReportSession(const ReportSession&) = delete;
-  ReportSession& operator=(const ReportSession&) = delete;
+  // Raises UsageError for a missing database or plug-in file, Exception for anything else.
+  explicit ReportHost(const SessionOptions& options);
+  ~ReportHost();
+  ReportHost(const ReportHost&) = delete;
+  ReportHost& operator=(const ReportHost&) = delete;
 
-  TzrwReport& Report() { return *report_; }
-  ParameterScreen& Screen() { return *screen_; }
   const PluginLibrary& Plugin() const { return *plugin_; }
-
-  // Applies "NOME=VALOR" edits in order, as the user's edits of the screen. Raises UsageError
-  // for an edit without "=", ScreenRefusal for an edit the screen refuses.
-  void ApplyEdits(const std::vector<std::string>& edits);
+  // The database's connection; nullptr without a database.
+  TzSQLConnection* Connection() const { return connection_.get(); }
 
  private:
-  // Keeps the connection current while the session lives. Declared in this order so that the
-  // plug-in's objects go before the plug-in is unloaded, and the connection goes last.
   struct CurrentConnection {
     explicit CurrentConnection(TzSQLConnection* connection);
     ~CurrentConnection();
@@ -47,14 +42,50 @@ class ReportSession {
     CurrentConnection& operator=(const CurrentConnection&) = delete;
   };
 
+  // In this order, so that the connection goes last.
   std::unique_ptr<TzSQLConnection> connection_;
   CurrentConnection current_;
-  // One snapshot for the session's life, so that everything a run reads (companies,
-  // establishments, both movement statements of every company, the header's data, the tax
-  // codes) comes from one state of the database.
-  SnapshotGuard snapshot_;
   std::unique_ptr<PluginLibrary> plugin_;
+};
+
+// One report and its open parameter screen. REQUIRES: the host that loaded the plug-in outlives
+// it.
+class ReportScreen {
+ public:
+  explicit ReportScreen(const PluginLibrary& plugin);
+  ~ReportScreen();
+  ReportScreen(const ReportScreen&) = delete;
+  ReportScreen& operator=(const ReportScreen&) = delete;
+
+  TzrwReport& Report() { return *report_; }
+  ParameterScreen& Screen() { return *screen_; }
+
+ private:
   std::unique_ptr<TzrwReport> report_;
   std::unique_ptr<TzrwBaseDll> handler_;
   std::unique_ptr<ParameterScreen> screen_;
+};
+
+class ReportSession {
+ public:
+  // Opens the host, then the screen.
+  explicit ReportSession(const SessionOptions& options);
+
+  TzrwReport& Report() { return screen_.Report(); }
+  ParameterScreen& Screen() { return screen_.Screen(); }
+  const PluginLibrary& Plugin() const { return host_.Plugin(); }
+
+  // Applies "NOME=VALOR" edits in order, as the user's edits of the screen. Raises UsageError
+  // for an edit without "=", ScreenRefusal for an edit the screen refuses.
+  void ApplyEdits(const std::vector<std::string>& edits);
+
+ private:
+  // The plug-in's objects go before the plug-in is unloaded, the snapshot before the connection.
+  ReportHost host_;
+  // One snapshot for the session's life, taken before the screen reads the tax codes, so that
+  // everything a run reads (companies, establishments, both movement statements of every
+  // company, the header's data, the tax codes) comes from one state of the database. A server's
+  // host holds none: each of its prints is a session of its own.
+  SnapshotGuard snapshot_;
+  ReportScreen screen_;
 };

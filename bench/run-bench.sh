@@ -94,6 +94,8 @@ ratio() { awk -v a="${wall[$1]}" -v b="${wall[$2]}" 'BEGIN { printf "%.2f", (b >
   echo "| text 1M / text 100k | $(ratio text-1m text-100k) | <= 11 |"
   echo "| 500 estabs / 1 estab (1M) | $(ratio text-1m-e500 text-1m-e1) | <= 1.2 |"
   echo "| XLSX 1M / text 1M | $(ratio xlsx-1m text-1m) | <= 2.0 |"
+  # The web server's figures, measured by bench/serve-bench.py.
+  if [ -f bench/serve-results.md ]; then echo; cat bench/serve-results.md; fi
   # The profiles behind the figures and what stands in the way of a target.
   if [ -f bench/notes.md ]; then echo; cat bench/notes.md; fi
 } > bench/results.md

@@ -1,0 +1,17 @@
+// The address serve listens on: "HOST:PORT", "[::1]:PORT".
+#pragma once
+
+#include <string>
+
+struct ListenAddress {
+  std::string Host;
+  int Port = 0;  // 0: a free port the system picks
+
+  // Whether only this machine can reach it (127.0.0.0/8, ::1, localhost).
+  bool IsLoopback() const;
+  // "host:port" as a browser writes it in a URL (IPv6 in brackets).
+  std::string Authority(int port) const;
+};
+
+// Raises UsageError `Endereço inválido: "<texto>" (use HOST:PORTA).` when the text is not one.
+ListenAddress ParseListenAddress(const std::string& text);

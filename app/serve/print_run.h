@@ -1,0 +1,55 @@
+// One run started from the page: a `retidos run` child process of its own, in a folder of its
+// own under the server's folder, which holds its result until the run goes.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "app/serve/child_process.h"
+
+enum class RunState { Queued, Running, Done, Failed, Cancelled };
+
+class PrintRun {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // A run's messages name a server by its public description, never with the password.
+  PrintRun(ChildSpec child, std::string resultName);
+  // Removes the run's folder with everything in it.
+  ~PrintRun();
+  PrintRun(const PrintRun&) = delete;
+  PrintRun& operator=(const PrintRun&) = delete;
+
+  // Starts the child and follows it to its end (on a worker of the queue).
+  void Execute();
+  // A waiting run does not start; a running one gets SIGTERM; either ends Cancelled and
+  // leaves no file.
+  void Cancel();
+
+  RunState State() const;
+  // {"state", "step", "steps", "message", "file"}; "position" is the queue's to add.
+  nlohmann::json Status() const;
+  // The result's path once the run is Done, marked as fetched now; empty otherwise.
+  std::filesystem::path FetchResult();
+  // Whether the run is over and was fetched (or ended without a result) longer ago than keep.
+  bool Expired(Clock::time_point now, Clock::duration keep) const;
+
+ private:
+  void OnLine(const std::string& line);
+  void Finish(const ChildEnd& end);
+  void Finish(RunState state, std::string message);
+
+  const ChildSpec child_;
+  const std::string resultName_;
+  mutable std::mutex mutex_;
+  RunState state_ = RunState::Queued;
+  int step_ = 0;
+  int steps_ = 0;
+  std::string message_;
+  bool cancelRequested_ = false;
+  ChildProcess* process_ = nullptr;
+  std::optional<Clock::time_point> settled_;  // fetched, or ended without a result
+};

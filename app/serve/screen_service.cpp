@@ -1,0 +1,85 @@
+#include "app/serve/screen_service.h"
+
+#include "host/dataset.h"
+
+namespace {
+
+constexpr int kPersonsShown = 100;
+
+nlohmann::json FieldValue(TField& field) {
+  if (field.IsNull()) return nullptr;
+  if (field.DataType() == TFieldType::ftInteger) return field.AsLargeInt();
+  return field.AsString();
+}
+
+}  // namespace
+
+SessionScreen::SessionScreen(ScreenService& service) : service_(service) {
+  const std::lock_guard lock(service_.mutex_);
+  screen_ = std::make_unique<ReportScreen>(service_.host_.Plugin());
+}
+
+SessionScreen::~SessionScreen() {
+  const std::lock_guard lock(service_.mutex_);
+  screen_.reset();
+}
+
+std::string SessionScreen::Edit(const std::string& name, const std::string& value) {
+  const std::lock_guard lock(service_.mutex_);
+  try {
+    screen_->Screen().Edit(name, value);
+  } catch (const ScreenRefusal& refusal) {
+    return refusal.Message();
+  }
+  return {};
+}
+
+std::vector<ParamState> SessionScreen::States() {
+  const std::lock_guard lock(service_.mutex_);
+  return screen_->Screen().States();
+}
+
+ScreenService::ScreenService(const SessionOptions& options) : host_(options) {}
+
+nlohmann::json ScreenService::Rows(const std::string& sql, const TSQLValues& values,
+                                   const std::vector<const char*>& keys) {
+  const std::lock_guard lock(mutex_);
+  TzClientDataSet rows;
+  host_.Connection()->Query(sql, values, rows);
+  nlohmann::json list = nlohmann::json::array();
+  for (rows.First(); !rows.Eof(); rows.Next()) {
+    nlohmann::json row;
+    for (size_t i = 0; i < keys.size(); ++i)
+      row[keys[i]] = FieldValue(rows.Fields(static_cast<int>(i)));
+    list.push_back(std::move(row));
+  }
+  return list;
+}
+
+nlohmann::json ScreenService::Companies() {
+  return Rows("select CODIGOEMPRESA, NOMEEMPRESA from EMPRESA order by CODIGOEMPRESA", {},
+              {"code", "name"});
+}
+
+nlohmann::json ScreenService::Establishments() {
+  return Rows(
+      "select CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB from ESTAB order by CODIGOEMPRESA, CODIGOESTAB",
+      {}, {"company", "code", "name"});
+}
+
+nlohmann::json ScreenService::Persons(const std::string& nameContains) {
+  return Rows(
+      "select CODIGOPESSOA, NOMEPESSOA, SIGLAESTADO from PESSOA where lower(NOMEPESSOA) "
+      "like lower(:Busca) order by CODIGOPESSOA limit " +
+          std::to_string(kPersonsShown),
+      {"%" + nameContains + "%"}, {"code", "name", "state"});
+}
+
+nlohmann::json ScreenService::TaxCodes() {
+  return Rows(
+      "select CODIGOIMPOSTO, VARIACAOIMPOSTO, DESCRIMPOSTO, GRUPOIMPOSTO from IMPOSTO "
+      "where GRUPOIMPOSTO in (:Grupo1, :Grupo2, :Grupo3) "
+      "order by CODIGOIMPOSTO, VARIACAOIMPOSTO",
+      {std::string("1.02"), std::string("1.11"), std::string("1.12")},
+      {"code", "variation", "description", "group"});
+}

@@ -1,0 +1,52 @@
+// The server's one host: the database, the locale and the plug-in, shared by every browser
+// session's screen. The host keeps process-wide state, so every call into it holds one lock.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/report_session.h"
+
+class ScreenService;
+
+// A browser session's own parameter screen on the shared host.
+class SessionScreen {
+ public:
+  explicit SessionScreen(ScreenService& service);
+  ~SessionScreen();
+  SessionScreen(const SessionScreen&) = delete;
+  SessionScreen& operator=(const SessionScreen&) = delete;
+
+  // Applies the edit; returns the screen's refusal message, empty when it took the edit.
+  std::string Edit(const std::string& name, const std::string& value);
+  std::vector<ParamState> States();
+
+ private:
+  ScreenService& service_;
+  std::unique_ptr<ReportScreen> screen_;
+};
+
+class ScreenService {
+ public:
+  explicit ScreenService(const SessionOptions& options);
+
+  // The pickers' lists, read with fixed statements: [{"code", "name"}...] of EMPRESA;
+  // [{"company", "code", "name"}] of ESTAB; PESSOA's rows whose name holds the text (at most
+  // 100); [{"code", "variation", "description", "group"}] of IMPOSTO's groups of the control.
+  nlohmann::json Companies();
+  nlohmann::json Establishments();
+  nlohmann::json Persons(const std::string& nameContains);
+  nlohmann::json TaxCodes();
+
+ private:
+  friend class SessionScreen;
+
+  nlohmann::json Rows(const std::string& sql, const TSQLValues& values,
+                      const std::vector<const char*>& keys);
+
+  std::mutex mutex_;
+  ReportHost host_;
+};

@@ -1,0 +1,33 @@
+#include "app/serve/secrets.h"
+
+#include <sys/random.h>
+
+#include <array>
+#include <cstddef>
+
+#include "host/rtl.h"
+
+std::string RandomKey() {
+  std::array<unsigned char, 32> bytes{};
+  size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t n = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+    if (n <= 0) throw Exception("Não foi possível gerar uma chave de sessão.");
+    filled += static_cast<size_t>(n);
+  }
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string key;
+  for (const unsigned char byte : bytes) {
+    key += kDigits[byte >> 4];
+    key += kDigits[byte & 0xF];
+  }
+  return key;
+}
+
+bool SameSecret(const std::string& given, const std::string& expected) {
+  unsigned char difference = given.size() == expected.size() ? 0 : 1;
+  for (size_t i = 0; i < given.size(); ++i) {
+    difference |= static_cast<unsigned char>(given[i] ^ expected[i % (expected.size() + 1)]);
+  }
+  return difference == 0 && !expected.empty();
+}

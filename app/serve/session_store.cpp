@@ -1,0 +1,73 @@
+#include "app/serve/session_store.h"
+
+#include <utility>
+
+#include "app/serve/secrets.h"
+
+Session::Session(std::string key, std::string requestKey, ScreenService& service)
+    : Key(std::move(key)),
+      RequestKey(std::move(requestKey)),
+      Screen(service),
+      LastSeen(std::chrono::steady_clock::now()) {}
+
+Session::~Session() {
+  for (const auto& [id, run] : Runs) run->Cancel();
+}
+
+SessionStore::SessionStore(ScreenService& service, SessionLimits limits)
+    : service_(service), limits_(limits) {}
+
+std::shared_ptr<Session> SessionStore::Create() {
+  {
+    const std::lock_guard lock(mutex_);
+    if (sessions_.size() >= limits_.MaxSessions) return nullptr;
+  }
+  auto session = std::make_shared<Session>(RandomKey(), RandomKey(), service_);
+  const std::lock_guard lock(mutex_);
+  sessions_.emplace(session->Key, session);
+  return session;
+}
+
+std::shared_ptr<Session> SessionStore::Find(const std::string& key) {
+  const std::lock_guard lock(mutex_);
+  const auto found = sessions_.find(key);
+  if (found == sessions_.end()) return nullptr;
+  found->second->LastSeen = std::chrono::steady_clock::now();
+  return found->second;
+}
+
+void SessionStore::Expire() {
+  const auto now = std::chrono::steady_clock::now();
+  std::vector<std::shared_ptr<Session>> ended;
+  {
+    const std::lock_guard lock(mutex_);
+    for (auto it = sessions_.begin(); it != sessions_.end();) {
+      if (now - it->second->LastSeen > limits_.Idle) {
+        ended.push_back(std::move(it->second));
+        it = sessions_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  ended.clear();
+  std::vector<std::shared_ptr<Session>> live;
+  {
+    const std::lock_guard lock(mutex_);
+    for (const auto& [key, session] : sessions_) live.push_back(session);
+  }
+  for (const auto& session : live) {
+    const std::lock_guard lock(session->Mutex);
+    std::erase_if(session->Runs, [&](const auto& entry) {
+      return entry.second->Expired(now, limits_.KeepResult);
+    });
+  }
+}
+
+void SessionStore::Clear() {
+  std::map<std::string, std::shared_ptr<Session>> ended;
+  {
+    const std::lock_guard lock(mutex_);
+    ended.swap(sessions_);
+  }
+}

@@ -1,0 +1,57 @@
+// The browser sessions: each has its own key (its cookie), its own screen, the edits that screen
+// took, its own runs and a key that every state-changing request must carry.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/serve/print_run.h"
+#include "app/serve/screen_service.h"
+
+struct Session {
+  Session(std::string key, std::string requestKey, ScreenService& service);
+  // Cancels the runs that are still going; their files go with them.
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  const std::string Key;
+  const std::string RequestKey;
+  SessionScreen Screen;
+  // Guards Edits and Runs.
+  std::mutex Mutex;
+  // The edits the screen took, "NOME=VALOR" in order: a run replays them.
+  std::vector<std::string> Edits;
+  std::map<std::string, std::shared_ptr<PrintRun>> Runs;
+  std::chrono::steady_clock::time_point LastSeen;
+};
+
+struct SessionLimits {
+  size_t MaxSessions = 200;
+  std::chrono::steady_clock::duration Idle = std::chrono::minutes(30);
+  std::chrono::steady_clock::duration KeepResult = std::chrono::minutes(10);
+};
+
+class SessionStore {
+ public:
+  SessionStore(ScreenService& service, SessionLimits limits);
+
+  // A new session; nullptr when there are MaxSessions already.
+  std::shared_ptr<Session> Create();
+  // The session of that key, marked as seen now; nullptr when there is none.
+  std::shared_ptr<Session> Find(const std::string& key);
+  // Ends the sessions idle for longer than Idle and drops the runs expired in the others.
+  void Expire();
+  // Ends every session.
+  void Clear();
+
+ private:
+  ScreenService& service_;
+  const SessionLimits limits_;
+  std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<Session>> sessions_;
+};

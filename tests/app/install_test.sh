@@ -1,0 +1,26 @@
+#!/bin/bash
+# Installs the build into a fresh prefix and runs the installed command from there: the demo
+# report, and serve answering its page, both finding the plug-in, layout and page in the prefix.
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'kill "${server:-}" 2>/dev/null || true; rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix/usr" >/dev/null
+cd "$prefix"
+SOURCE_DATE_EPOCH=1790000000 "$prefix/usr/bin/retidos" demo --db demo.db --output demo.pdf
+pages=$(pdfinfo demo.pdf | awk '/^Pages:/ {print $2}')
+[ "$pages" -gt 0 ]
+mkfifo address
+"$prefix/usr/bin/retidos" serve --db demo.db --listen 127.0.0.1:0 >address &
+server=$!
+read -r line <address
+url=${line#Servindo em }
+/usr/bin/python3 - "$url" <<'PY'
+import sys, urllib.request
+page = urllib.request.urlopen(sys.argv[1]).read().decode()
+assert 'name="retidos-chave"' in page, page
+assert 'retidos-chave' in urllib.request.urlopen(sys.argv[1] + "app.js").read().decode()
+PY
+kill -TERM "$server"
+wait "$server"
+echo "installed command: demo of $pages pages, serve at $url"

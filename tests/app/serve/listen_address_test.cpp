@@ -1,0 +1,50 @@
+// The address serve listens on, and which addresses only this machine reaches.
+#include "app/serve/listen_address.h"
+
+#include <gtest/gtest.h>
+
+#include "app/usage_error.h"
+
+namespace {
+
+struct AddressCase {
+  const char* Text;
+  const char* Host;
+  int Port;
+  bool Loopback;
+};
+
+class ListenAddressTest : public testing::TestWithParam<AddressCase> {};
+
+TEST_P(ListenAddressTest, HostPortAndLoopback) {
+  const ListenAddress address = ParseListenAddress(GetParam().Text);
+  EXPECT_EQ(address.Host, GetParam().Host);
+  EXPECT_EQ(address.Port, GetParam().Port);
+  EXPECT_EQ(address.IsLoopback(), GetParam().Loopback);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ListenAddressTest,
+                         testing::Values(AddressCase{"127.0.0.1:8080", "127.0.0.1", 8080, true},
+                                         AddressCase{"127.8.9.10:0", "127.8.9.10", 0, true},
+                                         AddressCase{"localhost:80", "localhost", 80, true},
+                                         AddressCase{"[::1]:8443", "::1", 8443, true},
+                                         AddressCase{"0.0.0.0:8080", "0.0.0.0", 8080, false},
+                                         AddressCase{"192.168.0.10:8080", "192.168.0.10", 8080,
+                                                     false},
+                                         AddressCase{"[::]:8080", "::", 8080, false},
+                                         AddressCase{"128.0.0.1:1", "128.0.0.1", 1, false},
+                                         AddressCase{"servidor:8080", "servidor", 8080, false}));
+
+TEST(ListenAddress, RefusesWhatIsNotHostAndPort) {
+  for (const char* text : {"8080", ":8080", "127.0.0.1:", "127.0.0.1:65536", "127.0.0.1:-1",
+                           "127.0.0.1:80x", "::1:8080", "[::1:8080", "[]:80"}) {
+    EXPECT_THROW(ParseListenAddress(text), UsageError) << text;
+  }
+}
+
+TEST(ListenAddress, AuthorityAsInAUrl) {
+  EXPECT_EQ(ParseListenAddress("[::1]:0").Authority(8443), "[::1]:8443");
+  EXPECT_EQ(ParseListenAddress("127.0.0.1:0").Authority(80), "127.0.0.1:80");
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// serve against the command: the screen after each edit and the file of each run are those of
+// `retidos screen` and `retidos run` for the same edits; sessions see only their own.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/app/command_runner.h"
+#include "tests/app/serve/serve_process.h"
+#include "tests/app/serve/web_session.h"
+#include "tests/app/small_database.h"
+#include "tests/support/read_file.h"
+
+namespace {
+
+using Edits = std::vector<std::pair<std::string, std::string>>;
+
+std::string ParamArguments(const Edits& edits) {
+  std::string arguments;
+  for (const auto& [name, value] : edits) arguments += " --param '" + name + "=" + value + "'";
+  return arguments;
+}
+
+nlohmann::json ScreenLines(const std::string& out) {
+  nlohmann::json lines = nlohmann::json::array();
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+class ServeTest : public testing::Test {
+ protected:
+  void SetUp() override { MakeSmallDatabase(folder_); }
+
+  TempFolder folder_;
+  std::unique_ptr<ServeProcess> server_;
+
+  ServeProcess& Server() {
+    if (!server_)
+      server_ =
+          std::make_unique<ServeProcess>(folder_, std::vector<std::string>{"--db", "small.db"});
+    return *server_;
+  }
+};
+
+struct EditCase {
+  const char* Name;
+  Edits Sequence;
+};
+
+class ServeScreenTest : public ServeTest, public testing::WithParamInterface<EditCase> {};
+
+// Every edit the server refuses, the command refuses with the same message; the screen after
+// the sequence is the command's after the edits the server took.
+TEST_P(ServeScreenTest, EqualsTheCommandsScreen) {
+  WebSession session(Server().Url());
+  Edits taken;
+  for (const auto& [name, value] : GetParam().Sequence) {
+    const nlohmann::json answer = session.Edit(name, value);
+    if (answer.contains("refusal")) {
+      const CommandResult refused =
+          RunRetidos(folder_, "screen --db small.db" + ParamArguments(taken) +
+                                  ParamArguments({{name, value}}));
+      EXPECT_EQ(refused.Status, 2) << name;
+      EXPECT_EQ(answer["refusal"]["message"].get<std::string>() + "\n", refused.Err);
+      EXPECT_EQ(answer["refusal"]["name"], name);
+    } else {
+      taken.emplace_back(name, value);
+    }
+    const CommandResult screen =
+        RunRetidos(folder_, "screen --db small.db" + ParamArguments(taken));
+    ASSERT_EQ(screen.Status, 0) << screen.Err;
+    EXPECT_EQ(answer["params"], ScreenLines(screen.Out)) << name << "=" << value;
+  }
+  EXPECT_EQ(session.Screen(),
+            ScreenLines(RunRetidos(folder_, "screen --db small.db" + ParamArguments(taken)).Out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, ServeScreenTest,
+    testing::Values(
+        EditCase{"BreakByDocument", {{"pQuebra", "2"}}},
+        EditCase{"DisabledRefused",
+                 {{"pQuebra", "2"},
+                  {"pImposto", "23"},
+                  {"pTotalizarPessoa", "1"},
+                  {"pQuebra", "1"},
+                  {"pImposto", "23"}}},
+        EditCase{"ModelTwoDisablesBreak",
+                 {{"pModelo", "2"}, {"pQuebra", "2"}, {"pModelo", "1"}, {"pQuebra", "2"}}},
+        EditCase{"Dates",
+                 {{"pDataInicial", "01/07/2026"},
+                  {"pDataFinal", "31/07/2026"},
+                  {"pDataInicial", "31/02/2026"}}},
+        EditCase{
+            "TaxCodeOfTheGroups",
+            {{"pCodigoImposto", "1708"}, {"pVariacaoImposto", "2"}, {"pVariacaoImposto", "7"}}},
+        EditCase{
+            "TaxCodeRefused",
+            {{"pCodigoImposto", "2089"}, {"pCodigoImposto", "9999"}, {"pCodigoImposto", "5952"}}},
+        EditCase{"UnknownParameter", {{"pNada", "1"}, {"pmodelo", "2"}}}),
+    [](const testing::TestParamInfo<EditCase>& info) { return info.param.Name; });
+
+struct RunCase {
+  const char* Name;
+  Edits Sequence;
+  std::string Format;
+  std::string Message;  // empty: the run writes a file
+};
+
+class ServeRunTest : public ServeTest, public testing::WithParamInterface<RunCase> {};
+
+// The page's run writes the file the command writes for the same edits, or says what it says.
+TEST_P(ServeRunTest, EqualsTheCommandsRun) {
+  WebSession session(Server().Url());
+  for (const auto& [name, value] : GetParam().Sequence) {
+    ASSERT_FALSE(session.Edit(name, value).contains("refusal")) << name;
+  }
+  const std::string run = session.Print({7}, GetParam().Format);
+  const nlohmann::json end = session.WaitForEnd(run);
+
+  const std::string output = "esperado." + GetParam().Format;
+  const CommandResult command =
+      RunRetidos(folder_, "run --db small.db --empresas 7 --quiet --output " + output +
+                              ParamArguments(GetParam().Sequence));
+  if (GetParam().Message.empty()) {
+    ASSERT_EQ(end["state"], "done") << end.dump();
+    ASSERT_EQ(command.Status, 0) << command.Err;
+    const httplib::Result result = session.Get("/resultados/" + run);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->body, ReadFile(folder_ / output));
+    EXPECT_EQ(end["file"], "relatorio." + GetParam().Format);
+    EXPECT_EQ(end["step"], 1);
+    EXPECT_EQ(end["steps"], 1);
+  } else {
+    EXPECT_EQ(end["message"], GetParam().Message);
+    EXPECT_EQ(GetParam().Message + "\n", command.Status == 0 ? command.Out : command.Err);
+    EXPECT_EQ(session.Get("/resultados/" + run)->status, 404);
+  }
+  EXPECT_EQ(server_->Stop(), 0);
+  EXPECT_TRUE(FilesUnder(server_->Temporary()).empty());
+}
+
+const Edits kJuly{{"pDataInicial", "01/07/2026"}, {"pDataFinal", "31/07/2026"}};
+
+Edits July(Edits more) {
+  more.insert(more.begin(), kJuly.begin(), kJuly.end());
+  return more;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ServeRunTest,
+    testing::Values(RunCase{"PdfByTax", July({}), "pdf", ""},
+                    RunCase{"TextByDocument",
+                            July({{"pQuebra", "2"}, {"pIncluirDadosPessoa", "1"}}), "txt", ""},
+                    RunCase{"Totals", July({{"pModelo", "2"}}), "pdf", ""},
+                    RunCase{"Workbook", July({}), "xlsx", ""},
+                    RunCase{"Csv", July({{"pQuebra", "2"}}), "csv", ""},
+                    RunCase{"InvalidDate",
+                            {{"pDataInicial", "31/02/2026"}, {"pDataFinal", "31/07/2026"}},
+                            "pdf",
+                            "Data inicial inválida."},
+                    RunCase{"NothingToPrint",
+                            {{"pDataInicial", "01/01/2020"}, {"pDataFinal", "31/01/2020"}},
+                            "pdf",
+                            "Nenhum dado a imprimir para os parâmetros informados."},
+                    RunCase{"RequiredLeftEmpty", July({{"pImposto", ""}}), "pdf",
+                            "Parâmetro obrigatório não informado: pImposto."}),
+    [](const testing::TestParamInfo<RunCase>& info) { return info.param.Name; });
+
+// One session's edits and runs are not another's: its screen keeps the defaults, and the other's
+// run and result are not found.
+TEST_F(ServeTest, SessionsAreIsolated) {
+  WebSession first(Server().Url());
+  WebSession second(Server().Url());
+  ASSERT_NE(first.Cookie(), second.Cookie());
+  ASSERT_NE(first.RequestKey(), second.RequestKey());
+  const nlohmann::json fresh = second.Screen();
+  for (const auto& [name, value] : July({{"pQuebra", "2"}})) first.Edit(name, value);
+  const std::string run = first.Print({7}, "pdf");
+  ASSERT_EQ(first.WaitForEnd(run)["state"], "done");
+
+  EXPECT_EQ(second.Screen(), fresh);
+  EXPECT_EQ(second.Get("/api/execucoes/" + run)->status, 404);
+  EXPECT_EQ(second.Get("/resultados/" + run)->status, 404);
+  EXPECT_EQ(second.Post("/api/execucoes/" + run + "/cancelar", nlohmann::json::object())->status,
+            404);
+  EXPECT_EQ(first.Get("/resultados/" + run)->status, 200);
+}
+
+// The pickers read their tables with fixed statements: the tax codes of the control's groups only,
+// and a search text that is only ever a value.
+TEST_F(ServeTest, PickersListTheirTables) {
+  WebSession session(Server().Url());
+  const auto list = [&session](const std::string& path) {
+    return nlohmann::json::parse(session.Get(path)->body);
+  };
+  const nlohmann::json taxes = list("/api/impostos");
+  std::vector<std::string> codes;
+  for (const auto& tax : taxes) {
+    codes.push_back(std::to_string(tax["code"].get<int>()) + "/" +
+                    std::to_string(tax["variation"].get<int>()));
+  }
+  EXPECT_EQ(codes, (std::vector<std::string>{"1708/1", "1708/2", "5952/1", "6190/1"}));
+  EXPECT_EQ(taxes[0]["description"], "IRRF serviços profissionais");
+  EXPECT_EQ(list("/api/pessoas?busca=silva"),
+            nlohmann::json::parse(R"([{"code":11,"name":"José da Silva","state":"MG"}])"));
+  EXPECT_EQ(list("/api/pessoas?busca=%25'%20or%20'1'%3D'1"), nlohmann::json::array());
+  EXPECT_EQ(list("/api/pessoas?busca=")[2]["code"], 12);
+  const nlohmann::json establishments = list("/api/estabelecimentos");
+  ASSERT_EQ(establishments.size(), 2U);
+  EXPECT_EQ(establishments[1],
+            nlohmann::json::parse(R"({"company":7,"code":2,"name":"Empresa Teste Ltda"})"));
+}
+
+// Ctrl-C stops the server as SIGTERM does, its folder gone.
+TEST_F(ServeTest, StopsOnInterrupt) {
+  WebSession session(Server().Url());
+  ASSERT_EQ(session.Get("/api/tela")->status, 200);
+  EXPECT_EQ(server_->Stop(SIGINT), 0);
+  EXPECT_TRUE(FilesUnder(server_->Temporary()).empty());
+}
+
+}  // namespace

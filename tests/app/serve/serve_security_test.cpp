@@ -1,0 +1,231 @@
+// serve's guards: where it may listen, the sign-in token, requests from other sites, bounded
+// bodies, and runs cancelled or stopped with the server leave no file.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+
+#include "tests/app/command_runner.h"
+#include "tests/app/serve/serve_process.h"
+#include "tests/app/serve/web_session.h"
+#include "tests/app/small_database.h"
+
+namespace {
+
+constexpr const char* kToken = "um-token-de-teste-bem-comprido";
+
+// An environment variable set for the scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (value == nullptr) {
+      unsetenv(name);
+    } else {
+      setenv(name, value, 1);
+    }
+  }
+  ~ScopedVariable() { unsetenv(name_); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+};
+
+// A self-signed certificate and its key in the folder, made with the openssl command.
+void MakeCertificate(const TempFolder& folder) {
+  const std::string command = "cd '" + folder.Path().string() +
+                              "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem "
+                              "-out cert.pem -days 2 -subj /CN=127.0.0.1 >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+struct RefusedStart {
+  const char* Name;
+  const char* Listen;
+  const char* Token;  // nullptr: not set
+  bool Certificate;
+  const char* Message;
+};
+
+class ServeStartTest : public testing::TestWithParam<RefusedStart> {};
+
+TEST_P(ServeStartTest, RefusesToStart) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+  MakeCertificate(folder);
+  const ScopedVariable token("RETIDOS_SERVE_TOKEN", GetParam().Token);
+
+  const CommandResult result =
+      RunRetidos(folder, std::string("serve --db small.db --listen ") + GetParam().Listen +
+                             (GetParam().Certificate ? " --cert cert.pem --key key.pem" : ""));
+
+  EXPECT_EQ(result.Status, 2);
+  EXPECT_EQ(result.Err, std::string(GetParam().Message) + "\n");
+  EXPECT_EQ(result.Out, "");
+}
+
+const char* const kNeedsBoth =
+    "Para escutar em 0.0.0.0:0, defina RETIDOS_SERVE_TOKEN e informe --cert e --key (HTTPS).";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ServeStartTest,
+    testing::Values(
+        RefusedStart{"OtherAddressWithoutEither", "0.0.0.0:0", nullptr, false, kNeedsBoth},
+        RefusedStart{"OtherAddressWithoutHttps", "0.0.0.0:0", kToken, false, kNeedsBoth},
+        RefusedStart{"OtherAddressWithoutToken", "0.0.0.0:0", nullptr, true, kNeedsBoth},
+        RefusedStart{"ShortToken", "127.0.0.1:0", "curto", false,
+                     "RETIDOS_SERVE_TOKEN deve ter ao menos 16 caracteres."},
+        RefusedStart{"NotAnAddress", "8080", nullptr, false,
+                     "Endereço inválido: \"8080\" (use HOST:PORTA)."},
+        RefusedStart{"NoParallelRun", "127.0.0.1:0 --jobs 0", nullptr, false,
+                     "Valor inválido na opção --jobs: 0 (use 1 ou mais)."}),
+    [](const testing::TestParamInfo<RefusedStart>& info) { return info.param.Name; });
+
+// With a token, the page asks for it first; the right one gives a Secure, HttpOnly,
+// SameSite=Strict session cookie over HTTPS, a wrong one nothing.
+TEST(ServeToken, SignInThenSessionCookie) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+  MakeCertificate(folder);
+  ServeProcess server(folder, {"--db", "small.db", "--cert", "cert.pem", "--key", "key.pem"},
+                      {std::string("RETIDOS_SERVE_TOKEN=") + kToken});
+  ASSERT_TRUE(server.Url().starts_with("https://"));
+  httplib::Client client(server.Url());
+  client.enable_server_certificate_verification(false);
+
+  const httplib::Result first = client.Get("/");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(RequestKeyOf(first->body), "");
+  EXPECT_NE(first->body.find(R"(name="token")"), std::string::npos);
+  EXPECT_EQ(client.Get("/api/tela")->status, 401);
+
+  const httplib::Result wrong = client.Post("/entrar", "token=outro-token-qualquer-comprido",
+                                            "application/x-www-form-urlencoded");
+  EXPECT_EQ(wrong->status, 403);
+  EXPECT_EQ(SetCookieValue(*wrong, "retidos_sessao"), "");
+  EXPECT_NE(wrong->body.find("Token inválido."), std::string::npos);
+
+  const httplib::Result right =
+      client.Post("/entrar", std::string("token=") + kToken, "application/x-www-form-urlencoded");
+  EXPECT_EQ(right->status, 303);
+  const std::string cookie = right->get_header_value("Set-Cookie");
+  EXPECT_NE(cookie.find("; HttpOnly"), std::string::npos) << cookie;
+  EXPECT_NE(cookie.find("; SameSite=Strict"), std::string::npos) << cookie;
+  EXPECT_NE(cookie.find("; Secure"), std::string::npos) << cookie;
+  EXPECT_EQ(cookie.find(kToken), std::string::npos);
+  const httplib::Headers session{
+      {"Cookie", "retidos_sessao=" + SetCookieValue(*right, "retidos_sessao")}};
+  EXPECT_EQ(client.Get("/api/tela", session)->status, 200);
+  EXPECT_NE(RequestKeyOf(client.Get("/", session)->body), "");
+}
+
+struct ForgedPost {
+  const char* Name;
+  bool WithKey;
+  const char* Origin;  // nullptr: none
+  const char* ContentType;
+  int Status;
+};
+
+class ServeForgeryTest : public testing::TestWithParam<ForgedPost> {};
+
+// A request that did not come from the session's page (a form or script of another site) changes
+// nothing.
+TEST_P(ServeForgeryTest, RefusedAndScreenUnchanged) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+  ServeProcess server(folder, {"--db", "small.db"});
+  WebSession session(server.Url());
+  const nlohmann::json before = session.Screen();
+  httplib::Headers headers{{"Cookie", "retidos_sessao=" + session.Cookie()}};
+  if (GetParam().WithKey) headers.emplace("X-Retidos-Chave", session.RequestKey());
+  if (GetParam().Origin != nullptr) headers.emplace("Origin", GetParam().Origin);
+
+  const httplib::Result answer = session.Client().Post(
+      "/api/editar", headers, R"({"name":"pQuebra","value":"2"})", GetParam().ContentType);
+
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, GetParam().Status);
+  EXPECT_EQ(session.Screen(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ServeForgeryTest,
+    testing::Values(ForgedPost{"NoRequestKey", false, nullptr, "application/json", 403},
+                    ForgedPost{"OtherSite", true, "https://evil.example", "application/json", 403},
+                    ForgedPost{"FormPost", true, nullptr, "text/plain", 403},
+                    ForgedPost{"CrossSiteForm", false, "https://evil.example",
+                               "application/x-www-form-urlencoded", 403}),
+    [](const testing::TestParamInfo<ForgedPost>& info) { return info.param.Name; });
+
+// A page of another name that resolves to this machine is not answered, and bodies are bounded.
+TEST(ServeRequests, OtherHostAndLargeBodyRefused) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+  ServeProcess server(folder, {"--db", "small.db"});
+  WebSession session(server.Url());
+
+  const httplib::Result rebound =
+      session.Client().Get("/api/tela", {{"Host", "evil.example:" + std::to_string(server.Port())},
+                                         {"Cookie", "retidos_sessao=" + session.Cookie()}});
+  EXPECT_EQ(rebound->status, 403);
+  const httplib::Result large =
+      session.Post("/api/editar", {{"name", "pCodigoPessoa"}, {"value", std::string(100000, '1')}});
+  EXPECT_EQ(large->status, 413);
+  EXPECT_EQ(session.Get("/api/tela")->status, 200);
+}
+
+// Holds the SQLite file locked for writing, so that a run waits on it until cancelled.
+class WriteLock {
+ public:
+  explicit WriteLock(const std::filesystem::path& file) {
+    sqlite3_open(file.c_str(), &db_);
+    sqlite3_exec(db_, "begin exclusive", nullptr, nullptr, nullptr);
+  }
+  ~WriteLock() { sqlite3_close(db_); }
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// A run cancelled while it runs or while it waits, or still running when the server stops,
+// leaves no file in the server's folder, and the server's folder goes with it.
+TEST(ServeCancel, CancelledAndStoppedRunsLeaveNoFile) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+  ServeProcess server(folder, {"--db", "small.db", "--jobs", "1"},
+                      {"RETIDOS_BUSY_TIMEOUT_MS=600000"});
+  WebSession session(server.Url());
+  session.Edit("pDataInicial", "01/07/2026");
+  const WriteLock lock(folder / "small.db");
+
+  const std::string cancelled = session.Print({7}, "pdf");
+  ASSERT_EQ(session.WaitFor(cancelled, "running")["state"], "running");
+  WebSession other(server.Url());
+  const std::string waiting = other.Print({7}, "pdf");
+  const nlohmann::json queued = nlohmann::json::parse(other.Get("/api/execucoes/" + waiting)->body);
+  EXPECT_EQ(queued["state"], "queued");
+  EXPECT_EQ(queued["position"], 1);
+  session.Post("/api/execucoes/" + cancelled + "/cancelar", nlohmann::json::object());
+  const nlohmann::json end = session.WaitForEnd(cancelled);
+
+  EXPECT_EQ(end["state"], "cancelled");
+  EXPECT_EQ(end["message"], "Impressão cancelada.");
+  EXPECT_EQ(session.Get("/resultados/" + cancelled)->status, 404);
+  ASSERT_EQ(other.WaitFor(waiting, "running")["state"], "running");
+  WebSession third(server.Url());
+  const std::string thirdRun = third.Print({7}, "pdf");
+  third.Post("/api/execucoes/" + thirdRun + "/cancelar", nlohmann::json::object());
+  EXPECT_EQ(third.WaitForEnd(thirdRun)["state"], "cancelled");
+  for (const std::string& path : FilesUnder(server.Temporary())) {
+    EXPECT_EQ(path.find(cancelled), std::string::npos) << path;
+    EXPECT_EQ(path.find(thirdRun), std::string::npos) << path;
+  }
+  EXPECT_EQ(server.Stop(), 0);
+  EXPECT_TRUE(FilesUnder(server.Temporary()).empty());
+}
+
+}  // namespace
