@@ -100,6 +100,26 @@ void CheckFilesApart(const RunRequest& request, const std::string& pluginPath) {
   CheckOutputsAreNotInputs(outputs, inputs);
 }
 
+// The parameters of the screen that --param sets, as the help lists them.
+constexpr const char* kScreenParameters =
+    R"(Parâmetros da tela (--param NOME=VALOR, aplicados em ordem, como edições da tela):
+  pDataInicial          primeiro dia do período: dd/mm/aaaa (en_US: mm/dd/aaaa); obrigatório
+  pDataFinal            último dia do período, não antes do primeiro; obrigatório
+  pModelo               1 lista os lançamentos, 2 só os totais (padrão 1)
+  pQuebra               só modelo 1: 1 quebra por imposto, 2 por documento fiscal (padrão 1)
+  pTotalizarPessoa      0 ou 1: totais por pessoa, só na quebra por imposto (padrão 0)
+  pIncluirDadosPessoa   0 ou 1: inscrições e estado da pessoa (padrão 0)
+  pImposto              dígitos 2 INSS, 3 IRRF, 4 IRPJ, 5 ISSQN, 6 PIS, 7 COFINS, 8 CSLL,
+                        só na quebra por imposto (padrão 2345678)
+  pTipoMovimento        dígitos 1 entradas (fornecedores), 2 saídas (clientes) (padrão 12)
+  pCodigoEstab          estabelecimentos: códigos e faixas, "1,3-5" (padrão: todos)
+  pCodigoPessoa         fornecedores e clientes: códigos e faixas (padrão: todos)
+  pCodigoImposto        código de imposto dos grupos 1.02, 1.11, 1.12: lançamentos com este
+                        código e a variação de pVariacaoImposto em IRRF, PIS, COFINS ou CSLL
+  pVariacaoImposto      variação do código (vazia: variação 0)
+  pOrdenar              1 número do lançamento, 2 data e documento, 3 documento (padrão 1)
+  pImpressaoIndividual  0 ou 1: cada empresa com a sua numeração de páginas (padrão 1))";
+
 void PrintSummary(const std::string& output, int pages) {
   if (output == "-") return;
   std::cout << "Relatório gravado em " << output << " (" << pages
@@ -141,6 +161,7 @@ class RunCommand : public Command {
         ->add_option("--progress-fd", request_.ProgressFd,
                      "Escreve o progresso, uma linha JSON por passo, neste descritor")
         ->type_name("N");
+    Subcommand->footer(kScreenParameters);
   }
 
   int Execute() override {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/check_digits.h"
 #include "app/deterministic_random.h"
 #include "host/data_services.h"
 #include "host/rtl.h"
+#include "host_command/check_digits.h"
 #include "host_command/schema_writer.h"
 
 namespace {
@@ -89,6 +89,7 @@ struct PersonSeed {
   Profile Kind;
   bool Simplified = false;     // simplified regime: suffers no PIS/COFINS/CSLL withholding
   bool SeparateCodes = false;  // PIS, COFINS and CSLL under their own codes, not 5952
+  const char* AlphanumericCnpj = nullptr;  // the 12 characters before the check digits
 };
 
 const std::vector<PersonSeed>& People() {
@@ -96,7 +97,8 @@ const std::vector<PersonSeed>& People() {
   static const std::vector<PersonSeed> people = {
       {"Contábil Paulista Assessoria Ltda", "SP", P::kProfessional},
       {"Moraes & Lima Advogados Associados", "SP", P::kProfessional, false, true},
-      {"Consultoria Andrade Gestão Empresarial Ltda", "RJ", P::kProfessional},
+      {"Consultoria Andrade Gestão Empresarial Ltda", "RJ", P::kProfessional, false, false,
+       "9XKT2M4P0001"},
       {"Engenharia Serra Azul Projetos Ltda", "MG", P::kProfessional, true},
       {"Auditores Reunidos do Sul S/S", "RS", P::kProfessional, false, true},
       {"Instituto Delta de Treinamento Ltda", "PR", P::kProfessional, true},
@@ -333,8 +335,12 @@ class DemoWriter {
     for (const PersonSeed& seed : People()) {
       const bool individual = seed.Kind == Profile::kIndividual;
       const bool publicBody = seed.Kind == Profile::kPublicBody || seed.Kind == Profile::kCityHall;
-      const std::string number =
+      const std::string drawn =
           individual ? CompleteCpf(random_.Digits(9)) : CompleteCnpj(random_.Digits(8) + Branch(1));
+      // An alphanumeric CNPJ takes the place of the drawn number; the draw is made all the same,
+      // so that the rest of the data stays as it was.
+      const std::string number =
+          seed.AlphanumericCnpj != nullptr ? CompleteCnpj(seed.AlphanumericCnpj) : drawn;
       const std::string stateRegistration =
           individual || publicBody ? std::string() : random_.Digits(9 + random_.Below(4));
       db_.Write(PessoaRow{code, seed.Name, seed.State, individual ? kTipoCpf : kTipoCnpj, number,

@@ -82,7 +82,9 @@ inline TzTipoInscrFederal TipoInscrFederalDe(int32_t tipoInscr) {
 
 // The number's digits under the kind's mask (CNPJ 99.999.999/9999-99, CPF 999.999.999-99,
 // CEI 99.999.99999/99, CAEPF 999.999.999/999-99), prefixed with the kind's name and ": " when
-// the flag is true. An unknown kind or a digit count that does not fit: the number trimmed.
+// the flag is true. A CNPJ may also be alphanumeric: its 12 letters and digits and 2 right check
+// digits go under the same mask, letters in upper case. An unknown kind, or a number that does
+// not fit the mask: the number trimmed.
 HOST_API std::string FormatarInscrFederal(TzTipoInscrFederal kind, const std::string& number,
                                           bool withKind);
 HOST_API std::string FormatarInscricaoEstadual(const std::string& number);

@@ -180,9 +180,11 @@ class HOST_API TzCabecalhoRelatorio {
   TzCabecalhoRelatorio(const TzCabecalhoRelatorio&) = delete;
   TzCabecalhoRelatorio& operator=(const TzCabecalhoRelatorio&) = delete;
 
-  // Takes up the company (its name and registration from EMPRESA).
+  // Takes up the company (its name and registration from EMPRESA) and ends the page; with
+  // individual printing (impIndividual) the company's pages are numbered on their own.
   void Executar(int32_t company);
-  // Prints the standard header at the current position of the page.
+  // Prints the standard header at the current position of the page. Its movement type (RTipo)
+  // is the one of the page's first section with content.
   void ImpressaoCabecalho();
 
   struct Impl;

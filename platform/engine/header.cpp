@@ -37,30 +37,32 @@ std::string PeriodDate(const std::string& text) {
 }  // namespace
 
 struct TzCabecalhoRelatorio::Impl {
-  // Adds one header line of runs at the cursor of the current page.
-  void Line(int height, const std::vector<LineRun>& runs) const;
+  // Adds one header line of runs at the cursor of the current page and returns its top.
+  int Line(int height, const std::vector<LineRun>& runs) const;
 
   TzrwReport* Rep;
+  bool Individual = false;  // each company's pages are numbered on their own
   std::string EstabSelection;
   std::string IssuedAt;
   std::string CompanyName;
   std::string CompanyRegistration;
 };
 
-void TzCabecalhoRelatorio::Impl::Line(int height, const std::vector<LineRun>& runs) const {
-  Internals(*Rep).PlaceLine(height, runs);
+int TzCabecalhoRelatorio::Impl::Line(int height, const std::vector<LineRun>& runs) const {
+  return Internals(*Rep).PlaceLine(height, runs);
 }
 
-// Of the arguments only the report and the establishment selection shape this header; the
-// others are accepted as the plug-in passes them.
-TzCabecalhoRelatorio::TzCabecalhoRelatorio(TzrwReport* rep, bool, bool, bool, bool, bool,
-                                           const std::vector<int>&, int, int, int,
+// Of the arguments only the report, the individual printing and the establishment selection
+// shape this header; the others are accepted as the plug-in passes them.
+TzCabecalhoRelatorio::TzCabecalhoRelatorio(TzrwReport* rep, bool, bool, bool impIndividual, bool,
+                                           bool, const std::vector<int>&, int, int, int,
                                            const std::string& estabSelection, const std::string&,
                                            bool)
     : impl_(std::make_unique<Impl>()) {
   fault::Checkpoint("TzCabecalhoRelatorio.Create");
   if (rep == nullptr) throw Exception("Cabeçalho sem relatório.");
   impl_->Rep = rep;
+  impl_->Individual = impIndividual;
   impl_->EstabSelection = estabSelection;
   impl_->IssuedAt = TimeOfIssue();
 }
@@ -84,8 +86,10 @@ void TzCabecalhoRelatorio::Executar(int32_t company) {
   impl_->CompanyRegistration =
       FormatarInscrFederal(kind, row->FieldByName("INSCRFEDERAL").AsString(), true);
   report.TakeCompany(company, impl_->CompanyName);
-  // The header names the company: a new company never continues another one's page.
+  // The header names the company: a new company never continues another one's page. With
+  // individual printing its pages are numbered as a report of its own.
   report.EndPage();
+  if (impl_->Individual) report.StartNumberingGroup();
 }
 
 void TzCabecalhoRelatorio::ImpressaoCabecalho() {
@@ -110,13 +114,17 @@ void TzCabecalhoRelatorio::ImpressaoCabecalho() {
        {left + width - 120, 120, Align::kRight, style.Font, "Emissão: " + header.IssuedAt}});
   header.Line(style.TitleHeight,
               {{left, width, Align::kCenter, style.TitleFont, std::string(kReportTitle)}});
-  header.Line(style.LineHeight, {{left, third, Align::kLeft, style.Font,
-                                  "Período: " + PeriodDate(report.ParamText("pDataInicial")) +
-                                      " a " + PeriodDate(report.ParamText("pDataFinal"))},
-                                 {left + third, third, Align::kCenter, style.Font,
-                                  "Quebra: " + std::string(report.FieldText("RModelo"))},
-                                 {left + 2 * third, width - 2 * third, Align::kRight, style.Font,
-                                  "Tipo: " + std::string(report.FieldText("RTipo"))}});
+  const int periodY =
+      header.Line(style.LineHeight, {{left, third, Align::kLeft, style.Font,
+                                      "Período: " + PeriodDate(report.ParamText("pDataInicial")) +
+                                          " a " + PeriodDate(report.ParamText("pDataFinal"))},
+                                     {left + third, third, Align::kCenter, style.Font,
+                                      "Quebra: " + std::string(report.FieldText("RModelo"))}});
+  // The movement type is that of the page's content, which the page may not show yet: a pass
+  // that printed nothing of substance does not end its page, and the next one goes on there.
+  report.DeferRun(periodY, style.LineHeight,
+                  {left + 2 * third, width - 2 * third, Align::kRight, style.Font, "Tipo: "},
+                  "RTipo");
   header.Line(style.LineHeight,
               {{left, width, Align::kLeft, style.Font, "Estabelecimentos: " + estab}});
   report.DrawSection(report.Section(1));

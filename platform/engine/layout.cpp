@@ -271,7 +271,14 @@ class LayoutReader {
     item.Alignment = AlignmentOf(Text(entry, "align", where, "left"), where);
     item.Font = FontOf(entry, "font", where);
     item.Once = item.ItemKind == LayoutItem::Kind::kField && Boolean(entry, "once", where, false);
+    item.Fit = FitOf(Text(entry, "kind", where, "text"), where);
     return item;
+  }
+
+  Overflow FitOf(const std::string& kind, const std::string& where) const {
+    if (kind == "text") return Overflow::kEllipsis;
+    if (kind == "number") return Overflow::kNumber;
+    Fail(where + ": \"kind\" deve ser \"number\" ou \"text\", não " + kind);
   }
 
   std::string NameOf(const Json& value, const std::string& where) const {

@@ -18,7 +18,11 @@
 //                 current Left), "width", "align" ("left", "right", "center") and "font". A field
 //                 item with "once": true shows its value only on the first section printed after
 //                 the field was set: for a value that belongs to one line (a total) while the
-//                 field keeps it for later sections.
+//                 field keeps it for later sections. "kind": "number" (an amount, a rate, a
+//                 date, a document or registration number) is never shown in part: when it does
+//                 not fit its width the renderers show it smaller or visibly not at all; "text"
+//                 (the default) may be shortened with "…". A left-aligned text field runs on
+//                 over the items to its right that show nothing on that line.
 //
 // A label's Flag marks a heading over a numeric column: its caption is then right-aligned in the
 // label's width (as the numbers under it are); without the flag it is left-aligned.
@@ -42,6 +46,7 @@ struct LayoutItem {
   Align Alignment = Align::kLeft;
   uint8_t Font = 0;
   bool Once = false;  // kField: shown only on the first section printed after the field was set
+  Overflow Fit = Overflow::kEllipsis;  // "kind": "number" gives kNumber
 };
 
 struct LayoutSection {

@@ -1,5 +1,6 @@
 // The report engine: report fields, labels, sections and the pages they fill.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "host/report.h"
@@ -45,7 +46,9 @@ TzrwReport::Impl::Impl(TzrwReport& report, const std::string& layoutPath)
       fieldIndex_(layout_.Fields),
       labelIndex_(NamesOf(layout_.Labels)),
       paginator_(static_cast<int>(layout_.MarginTop),
-                 static_cast<int>(layout_.PageHeight - layout_.MarginBottom)) {
+                 static_cast<int>(layout_.PageHeight - layout_.MarginBottom)),
+      spillLimit_(static_cast<int>(layout_.PageWidth - layout_.MarginRight)),
+      spillGap_(static_cast<int>(std::ceil(layout_.TextCellWidth))) {
   for (const LayoutLabel& label : layout_.Labels)
     labels_.push_back(std::make_unique<LabelSlot>(label));
   params_.Index = NameIndex(NamesOf(layout_.Parameters));
@@ -134,11 +137,41 @@ void TzrwReport::Impl::EndPage() {
   paginator_.EndPage();
 }
 
-void TzrwReport::Impl::PlaceLine(int height, const std::vector<LineRun>& runs) {
+int TzrwReport::Impl::PageNumber() const {
+  return document_.Pages.empty() ? 0 : static_cast<int>(document_.Pages.back().NumberInGroup());
+}
+
+int TzrwReport::Impl::PlaceLine(int height, const std::vector<LineRun>& runs) {
   const int y = paginator_.Place(height);
   Page& page = CurrentPage();
   page.AddLine(y, height);
   for (const LineRun& run : runs) page.AddRun(run.X, run.Width, run.Alignment, run.Font, run.Text);
+  return y;
+}
+
+void TzrwReport::Impl::DeferRun(int y, int height, LineRun run, std::string_view field) {
+  const int index = fieldIndex_.Find(field);
+  std::string fallback(FieldText(field));
+  deferredRun_ = {y, height, std::move(run), index, std::move(fallback), true};
+}
+
+void TzrwReport::Impl::SettleDeferredRun(bool content) {
+  DeferredRun& held = deferredRun_;
+  if (!held.Pending) return;
+  held.Pending = false;
+  std::string text = held.Run.Text;
+  if (!content) {
+    text += held.Fallback;
+  } else if (held.Field >= 0) {
+    text += fieldValues_[static_cast<size_t>(held.Field)];
+  }
+  Page& page = CurrentPage();
+  page.AddLine(held.Y, held.Height);
+  page.AddRun(held.Run.X, held.Run.Width, held.Run.Alignment, held.Run.Font, text);
+}
+
+void TzrwReport::Impl::FinishPage() {
+  if (!document_.Pages.empty()) SettleDeferredRun(false);
 }
 
 void TzrwReport::Impl::StartPage() {
@@ -152,40 +185,65 @@ void TzrwReport::Impl::StartPage() {
 
 void TzrwReport::Impl::OpenPage() {
   paginator_.OpenPage();
+  FinishPage();
   // A finished page keeps no spare room: a long report holds tens of thousands of them.
   if (!document_.Pages.empty()) document_.Pages.back().Compact();
-  document_.Pages.emplace_back();
+  std::vector<uint32_t>& groups = document_.GroupPageCounts;
+  if (groups.empty() || newNumberingGroup_) groups.push_back(0);
+  newNumberingGroup_ = false;
+  document_.Pages.emplace_back().SetNumbering(static_cast<uint32_t>(groups.size() - 1),
+                                              ++groups.back());
   if (trace_ != nullptr) {
     trace_->Write({{"ev", "pageheader"}, {"page", paginator_.PageCount()}});
   }
 }
 
 bool TzrwReport::Impl::DrawSection(const LayoutSection& section) {
-  bool hasContent = false;
-  shownFields_.clear();
+  const bool hasContent = CollectItems(section);
+  if (hasContent && !inPageHeader_) SettleDeferredRun(true);
   const int y = paginator_.Place(section.Height);
   Page& page = CurrentPage();
   page.AddLine(y, section.Height, section.RuleAbove);
-  for (const LayoutItem& item : section.Items) {
-    if (item.ItemKind == LayoutItem::Kind::kLabel) {
-      const TzrwLabel::Impl& label = labels_[static_cast<size_t>(item.Label)]->State;
-      if (!label.Visible) continue;
-      page.AddRun(label.Left, label.Definition->Width, label.Flag ? Align::kRight : Align::kLeft,
-                  label.Definition->Font, label.Caption);
-      continue;
-    }
-    const int x = item.Label < 0 ? item.X : labels_[static_cast<size_t>(item.Label)]->State.Left;
-    if (item.Once && !TakeFresh(item.Field)) continue;
-    const std::string& text = item.ItemKind == LayoutItem::Kind::kField
-                                  ? fieldValues_[static_cast<size_t>(item.Field)]
-                                  : item.Text;
-    page.AddRun(x, item.Width, item.Alignment, item.Font, text);
-    if (item.ItemKind != LayoutItem::Kind::kField) continue;
-    if (!IsBlank(text)) hasContent = true;
-    if (!sinks_.empty()) NoteShown(layout_.Fields[static_cast<size_t>(item.Field)]);
+  for (const DrawnItem& item : drawnItems_) {
+    const int width = item.Spills ? SpillWidth(item) : item.Width;
+    page.AddRun(item.X, width, item.Alignment, item.Font, item.Text, item.Fit);
   }
   if (section.RuleBelow) page.AddLine(y + section.Height, 0, true);
   return hasContent;
+}
+
+bool TzrwReport::Impl::CollectItems(const LayoutSection& section) {
+  drawnItems_.clear();
+  shownFields_.clear();
+  bool hasContent = false;
+  for (const LayoutItem& item : section.Items) {
+    if (item.ItemKind == LayoutItem::Kind::kLabel) {
+      const TzrwLabel::Impl& label = labels_[static_cast<size_t>(item.Label)]->State;
+      if (!label.Visible || label.Caption.empty()) continue;
+      drawnItems_.push_back({label.Left, label.Definition->Width,
+                             label.Flag ? Align::kRight : Align::kLeft, label.Definition->Font,
+                             Overflow::kEllipsis, false, label.Caption});
+      continue;
+    }
+    if (item.Once && !TakeFresh(item.Field)) continue;
+    const bool field = item.ItemKind == LayoutItem::Kind::kField;
+    if (field && !sinks_.empty()) NoteShown(layout_.Fields[static_cast<size_t>(item.Field)]);
+    const std::string& text = field ? fieldValues_[static_cast<size_t>(item.Field)] : item.Text;
+    if (text.empty()) continue;
+    const int x = item.Label < 0 ? item.X : labels_[static_cast<size_t>(item.Label)]->State.Left;
+    const bool spills = field && item.Fit == Overflow::kEllipsis && item.Alignment == Align::kLeft;
+    drawnItems_.push_back({x, item.Width, item.Alignment, item.Font, item.Fit, spills, text});
+    hasContent = hasContent || (field && !IsBlank(text));
+  }
+  return hasContent;
+}
+
+int TzrwReport::Impl::SpillWidth(const DrawnItem& item) const {
+  int limit = spillLimit_;
+  for (const DrawnItem& other : drawnItems_) {
+    if (other.X > item.X && other.X - spillGap_ < limit) limit = other.X - spillGap_;
+  }
+  return std::max(item.Width, limit - item.X);
 }
 
 // Each field once, in the order its first item drew.
@@ -235,6 +293,9 @@ void TzrwReport::Impl::ResetRun() {
   std::fill(fieldFresh_.begin(), fieldFresh_.end(), 0);
   for (const auto& label : labels_) label->State.Reset();
   document_.Pages.clear();
+  document_.GroupPageCounts.clear();
+  deferredRun_.Pending = false;
+  newNumberingGroup_ = false;
   paginator_.Reset();
   printedSections_ = 0;
   companyCode_ = 0;

@@ -98,6 +98,29 @@ struct LineRun {
   std::string Text;
 };
 
+// An item of a section as it is drawn on one line: its box and its text.
+struct DrawnItem {
+  int X = 0;
+  int Width = 0;
+  Align Alignment = Align::kLeft;
+  uint8_t Font = 0;
+  Overflow Fit = Overflow::kEllipsis;
+  bool Spills = false;  // a left-aligned text field: may run on over empty items to its right
+  std::string_view Text;
+};
+
+// A run of the page header whose text waits for the page's content: the prefix and the value a
+// report field has when the first section with content is drawn on the page, or, on a page
+// without content, the value it had when the header was drawn.
+struct DeferredRun {
+  int Y = 0;
+  int Height = 0;
+  LineRun Run;     // its text is the prefix
+  int Field = -1;  // -1: the layout has no such field; it shows as empty
+  std::string Fallback;
+  bool Pending = false;
+};
+
 // The title the standard header and the outputs' properties show.
 inline constexpr std::string_view kReportTitle = "Relação de Impostos Retidos";
 
@@ -132,11 +155,22 @@ struct TzrwReport::Impl {
   void EnsurePage();
   // The current page ends: the next section printed starts a new page.
   void EndPage();
-  // The number of the current page, from 1; 0 before the first page.
-  int PageNumber() const { return paginator_.PageCount(); }
-  // Places a line of that height at the cursor of the current page, with its runs.
+  // The number of the current page within its numbering group, from 1; 0 before the first page.
+  int PageNumber() const;
+  // The next page opened starts a page numbering group of its own (a company printed as a report
+  // of its own).
+  void StartNumberingGroup() { newNumberingGroup_ = true; }
+  // Places a line of that height at the cursor of the current page, with its runs, and returns
+  // its top.
   // REQUIRES: a page is open.
-  void PlaceLine(int height, const std::vector<LineRun>& runs);
+  int PlaceLine(int height, const std::vector<LineRun>& runs);
+  // Holds a run of the line placed at y until the page shows content (DeferredRun): its text is
+  // then run.Text followed by the value of the report field.
+  // REQUIRES: a page is open.
+  void DeferRun(int y, int height, LineRun run, std::string_view field);
+  // Completes the current page: a run still held gets the value its field had when it was held.
+  // Call when the run ends.
+  void FinishPage();
   // Lays out a section's items at the cursor of the current page; returns whether it drew a
   // report field with a non-blank value. With sinks attached, notes the fields it drew.
   // REQUIRES: a page is open.
@@ -172,6 +206,15 @@ struct TzrwReport::Impl {
   void OpenPage();
   // Hands the printed section to the attached sinks.
   void FeedSinks(const LayoutSection& section, bool hasContent) const;
+  // Fills drawnItems_ with what the section shows now; true when it has content: a report field
+  // with a text that is not blank.
+  bool CollectItems(const LayoutSection& section);
+  // The width of a spilling item: up to the next item to its right that shows something, a
+  // text cell short of it, or the body's right edge.
+  int SpillWidth(const DrawnItem& item) const;
+  // Adds the held run to the current page: with its field's current value when the page now
+  // shows content, else with the value it was held with.
+  void SettleDeferredRun(bool content);
   bool TakeFresh(int field);
   void NoteShown(const std::string& field);
   Page& CurrentPage() { return document_.Pages.back(); }
@@ -188,8 +231,13 @@ struct TzrwReport::Impl {
   TzpqPowerParam::Impl params_;
   TzpqPowerParam paramsFace_{&params_};
   std::vector<const LayoutSection*> sections_;  // by section number; nullptr where none
+  std::vector<DrawnItem> drawnItems_;           // of the section being drawn
+  DeferredRun deferredRun_;
+  bool newNumberingGroup_ = false;
   Document document_;
   Paginator paginator_;
+  int spillLimit_;  // the body's right edge
+  int spillGap_;    // room a spilling text leaves before the next item: a text cell, rounded up
   TPrintSectionEvent onPrintSection_;
   Trace* trace_ = nullptr;  // set by the run while it records; nullptr costs one test per call
   std::function<void(int, int)> progress_;

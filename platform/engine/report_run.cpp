@@ -83,6 +83,7 @@ void ReportRun::Begin() {
 }
 
 void ReportRun::End() {
+  impl_->Report.FinishPage();
   Detach(*impl_);
   if (!impl_->Recorder) return;
   impl_->Recorder->Write({{"ev", "end"}});

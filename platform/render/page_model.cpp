@@ -6,7 +6,7 @@
 namespace {
 
 // Page buffers are indexed with 32 bits, a line counts its runs in 16 and a page its boxes in 16.
-[[noreturn]] void Overflow() {
+[[noreturn]] void FailOverflow() {
   throw std::logic_error("Page buffers overflow");
 }
 
@@ -18,7 +18,8 @@ size_t SlotOf(uint64_t key, size_t slots) {
 
 uint64_t Page::KeyOf(const Box& box) {
   return uint64_t{static_cast<uint16_t>(box.X)} | uint64_t{static_cast<uint16_t>(box.Width)} << 16 |
-         uint64_t{static_cast<uint8_t>(box.Alignment)} << 32 | uint64_t{box.Font} << 40;
+         uint64_t{static_cast<uint8_t>(box.Alignment)} << 32 | uint64_t{box.Font} << 40 |
+         uint64_t{static_cast<uint8_t>(box.Fit)} << 48;
 }
 
 size_t Page::AddLine(int y, int height, bool ruleAbove) {
@@ -31,16 +32,17 @@ size_t Page::AddLine(int y, int height, bool ruleAbove) {
   return lines_.size() - 1;
 }
 
-void Page::AddRun(int x, int width, Align alignment, uint8_t font, std::string_view text) {
+void Page::AddRun(int x, int width, Align alignment, uint8_t font, std::string_view text,
+                  Overflow fit) {
   if (text.empty()) return;
   if (lines_.empty()) throw std::logic_error("Page::AddRun called before Page::AddLine");
   Line& line = lines_.back();
   if (line.RunCount == std::numeric_limits<uint16_t>::max() ||
       text_.size() + text.size() > std::numeric_limits<uint32_t>::max()) {
-    Overflow();
+    FailOverflow();
   }
   const uint16_t box =
-      BoxIndex({static_cast<int16_t>(x), static_cast<int16_t>(width), alignment, font});
+      BoxIndex({static_cast<int16_t>(x), static_cast<int16_t>(width), alignment, font, fit});
   textStart_.push_back(static_cast<uint32_t>(text_.size()));
   boxOfRun_.push_back(box);
   text_.append(text);
@@ -56,7 +58,7 @@ uint16_t Page::BoxIndex(const Box& box) {
     const auto held = static_cast<uint16_t>(boxSlots_[slot] - 1);
     if (KeyOf(boxes_[held]) == key) return held;
   }
-  if (boxes_.size() == std::numeric_limits<uint16_t>::max()) Overflow();
+  if (boxes_.size() == std::numeric_limits<uint16_t>::max()) FailOverflow();
   boxes_.push_back(box);
   boxSlots_[slot] = static_cast<uint16_t>(boxes_.size());
   return static_cast<uint16_t>(boxes_.size() - 1);

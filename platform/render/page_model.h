@@ -10,6 +10,12 @@
 
 enum class Align : uint8_t { kLeft, kRight, kCenter };
 
+// What a renderer does with a text wider than its box. A text may be shortened, its end replaced
+// by "…" (never inside a word that holds a digit); a number (an amount, a rate, a date, a document
+// or registration number) is never shown in part: the PDF sets it whole in the smaller size that
+// fills the box, the plain text fills the box with '#'.
+enum class Overflow : uint8_t { kEllipsis, kNumber };
+
 struct FontSpec {
   std::string Family = "DejaVu Sans";
   double Size = 8;  // points
@@ -19,9 +25,10 @@ struct FontSpec {
 // One piece of text on a line, as the renderers read it. The text lives in the page's buffer.
 struct TextRun {
   int16_t X = 0;      // left edge of the box
-  int16_t Width = 0;  // box width; the text is aligned inside it and clipped to it
+  int16_t Width = 0;  // box width; the text is aligned inside it and fitted to it by Fit
   Align Alignment = Align::kLeft;
   uint8_t Font = 0;  // index into Document::Fonts
+  Overflow Fit = Overflow::kEllipsis;
   uint32_t TextOffset = 0;
   uint32_t TextLength = 0;
 };
@@ -42,15 +49,18 @@ struct Line {
 
 // One page. Tens of thousands of pages stay in memory until the run ends, so a page is kept
 // compact: the texts of all runs in one buffer, each run as the offset of its text (its end is
-// the next run's start) and the index of its box (position, width, alignment, font) in a table
-// of the page's distinct boxes, which repeat on every line of a section. The text "{PAGES}" in
-// a run stands for the page count, filled in when drawing.
+// the next run's start) and the index of its box (position, width, alignment, font, fit) in a
+// table of the page's distinct boxes, which repeat on every line of a section. The text
+// "{PAGES}" in a run stands for the page count of the page's numbering group, filled in when
+// drawing.
 class Page {
  public:
-  // Adds a line and returns its index; add its runs right after.
+  // Adds a line and returns its index; add its runs right after. Lines need not come in the
+  // order of their Y.
   size_t AddLine(int y, int height, bool ruleAbove = false);
   // Adds a run to the last line; an empty text adds nothing.
-  void AddRun(int x, int width, Align alignment, uint8_t font, std::string_view text);
+  void AddRun(int x, int width, Align alignment, uint8_t font, std::string_view text,
+              Overflow fit = Overflow::kEllipsis);
   // Gives back the room that growing left behind; call when the page is complete. Runs can
   // still be added afterwards.
   void Compact();
@@ -61,7 +71,7 @@ class Page {
     const uint32_t start = textStart_[index];
     const uint32_t end =
         index + 1 < textStart_.size() ? textStart_[index + 1] : static_cast<uint32_t>(text_.size());
-    return {box.X, box.Width, box.Alignment, box.Font, start, end - start};
+    return {box.X, box.Width, box.Alignment, box.Font, box.Fit, start, end - start};
   }
   std::string_view Text(const TextRun& run) const {
     return std::string_view(text_).substr(run.TextOffset, run.TextLength);
@@ -69,12 +79,22 @@ class Page {
   // Bytes the page holds, capacity included.
   size_t MemoryUse() const;
 
+  // The page's place in the page numbering: the index of its numbering group in
+  // Document::GroupPageCounts and its number within the group, from 1.
+  void SetNumbering(uint32_t group, uint32_t number) {
+    group_ = group;
+    number_ = number;
+  }
+  uint32_t Group() const { return group_; }
+  uint32_t NumberInGroup() const { return number_; }
+
  private:
   struct Box {
     int16_t X = 0;
     int16_t Width = 0;
     Align Alignment = Align::kLeft;
     uint8_t Font = 0;
+    Overflow Fit = Overflow::kEllipsis;
   };
 
   static uint64_t KeyOf(const Box& box);
@@ -88,6 +108,8 @@ class Page {
   // Open-addressing table over boxes_ (1 + index, 0 free), only while runs are added.
   std::vector<uint16_t> boxSlots_;
   std::string text_;
+  uint32_t group_ = 0;
+  uint32_t number_ = 0;
 };
 
 struct Document {
@@ -98,10 +120,19 @@ struct Document {
   double MarginRight = 28;
   std::vector<FontSpec> Fonts;  // at least one
   std::vector<Page> Pages;
+  // The page count of each numbering group: pages are numbered "n de m" within their group (a
+  // company of its own, or the whole run as one group).
+  std::vector<uint32_t> GroupPageCounts;
   // Text columns of the plain-text rendering: one character cell is this many points wide.
   double TextCellWidth = 4.2;
   // Text rows: one row is this many points high.
   double TextRowHeight = 10;
+
+  // The page count that "{PAGES}" stands for on the page: its group's, or the document's when
+  // the page belongs to no recorded group.
+  size_t PageCountOf(const Page& page) const {
+    return page.Group() < GroupPageCounts.size() ? GroupPageCounts[page.Group()] : Pages.size();
+  }
 };
 
 // Draws finished pages. Implementations: PDF (cairo and pango) and plain text.

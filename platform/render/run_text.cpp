@@ -77,3 +77,21 @@ void RunText::Rewrite(std::string_view text) {
     }
   }
 }
+
+size_t ElisionEnd(std::string_view text, size_t keep) {
+  const auto blank = [](char c) { return c == ' '; };
+  if (keep > 0 && keep < text.size() && !blank(text[keep]) && !blank(text[keep - 1])) {
+    size_t start = keep;
+    while (start > 0 && !blank(text[start - 1])) --start;
+    size_t end = keep;
+    while (end < text.size() && !blank(text[end])) ++end;
+    for (size_t i = start; i < end; ++i) {
+      if (text[i] >= '0' && text[i] <= '9') {
+        keep = start;
+        break;
+      }
+    }
+  }
+  while (keep > 0 && blank(text[keep - 1])) --keep;
+  return keep;
+}

@@ -11,7 +11,10 @@
 // never breaks a line or a page of the output.
 class RunText {
  public:
-  explicit RunText(std::string pageCount) : pageCount_(std::move(pageCount)) {}
+  explicit RunText(std::string pageCount = std::string()) : pageCount_(std::move(pageCount)) {}
+
+  // The page count that "{PAGES}" stands for from now on.
+  void SetPageCount(size_t pageCount) { pageCount_ = std::to_string(pageCount); }
 
   // The drawable form of text: text itself when it needs no change, else a view of an internal
   // buffer that stays valid until the next call.
@@ -39,6 +42,13 @@ inline char32_t NextCodePoint(std::string_view text, size_t& pos) {
   pos += extra + 1;
   return cp;
 }
+
+// Where a shortened text ends: keep is the byte length that would fit before the "…"; when that
+// cuts a word holding a digit (a number, a date, a registration), the word goes as a whole, so that
+// a text never shows part of a number; blanks before the "…" go too. Returns the byte length to
+// keep.
+// REQUIRES: text is well-formed UTF-8 and keep falls on a code point boundary.
+size_t ElisionEnd(std::string_view text, size_t keep);
 
 // The number of code points of well-formed UTF-8 text.
 inline size_t CodePointCount(std::string_view text) {

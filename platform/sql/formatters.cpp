@@ -4,12 +4,13 @@
 
 #include "host/data_services.h"
 #include "platform/rtl/fault_injection.h"
+#include "host_command/check_digits.h"
 
 namespace {
 
 struct RegistrationKind {
   const char* Name;
-  std::string_view Mask;  // "9" stands for one digit
+  std::string_view Mask;  // "9" stands for one character of the number
 };
 
 constexpr std::array<RegistrationKind, 4> kKinds = {{
@@ -33,11 +34,37 @@ size_t DigitSlots(std::string_view mask) {
   return slots;
 }
 
-std::string Masked(std::string_view mask, std::string_view digits) {
+std::string Masked(std::string_view mask, std::string_view characters) {
   std::string text;
   size_t next = 0;
-  for (const char c : mask) text += c == '9' ? digits[next++] : c;
+  for (const char c : mask) text += c == '9' ? characters[next++] : c;
   return text;
+}
+
+// The letters and digits of a text, letters in upper case, and whether there was a letter.
+std::string AlphanumericOf(std::string_view text, bool& anyLetter) {
+  std::string characters;
+  anyLetter = false;
+  for (const char c : text) {
+    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    const bool letter = upper >= 'A' && upper <= 'Z';
+    if (letter || (c >= '0' && c <= '9')) characters += upper;
+    anyLetter = anyLetter || letter;
+  }
+  return characters;
+}
+
+// The characters the kind's mask takes from the number, or the empty text when they do not fit
+// it: its digits, or, for a CNPJ, the 14 letters and digits of an alphanumeric CNPJ whose check
+// digits are right (without them a name or a note would pass for a number).
+std::string MaskedCharacters(TzTipoInscrFederal kind, std::string_view mask,
+                             std::string_view number) {
+  const std::string digits = DigitsOf(number);
+  if (digits.size() == DigitSlots(mask)) return digits;
+  if (kind != TzTipoInscrFederal::tifCNPJ) return {};
+  bool anyLetter = false;
+  const std::string characters = AlphanumericOf(number, anyLetter);
+  return anyLetter && IsValidCnpj(characters) ? characters : std::string();
 }
 
 }  // namespace
@@ -57,9 +84,9 @@ std::string FormatarInscrFederal(TzTipoInscrFederal kind, const std::string& num
   const auto index = static_cast<size_t>(kind);
   if (index >= kKinds.size()) return Trim(number);
   const RegistrationKind& known = kKinds[index];
-  const std::string digits = DigitsOf(number);
-  if (digits.size() != DigitSlots(known.Mask)) return Trim(number);
-  const std::string formatted = Masked(known.Mask, digits);
+  const std::string characters = MaskedCharacters(kind, known.Mask, number);
+  if (characters.empty()) return Trim(number);
+  const std::string formatted = Masked(known.Mask, characters);
   return withKind ? std::string(known.Name) + ": " + formatted : formatted;
 }
 

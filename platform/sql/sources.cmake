@@ -1,6 +1,7 @@
 # Sources of platform/sql: the connection interface with its SQLite and PostgreSQL
 # implementations, the data services over it, and the schema.
 target_sources(host_objects PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/check_digits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/database_error.cpp
   ${CMAKE_CURRENT_LIST_DIR}/formatters.cpp

@@ -3,9 +3,9 @@
 
 #include <map>
 
-#include "app/check_digits.h"
 #include "command_runner.h"
 #include "host/data_services.h"
+#include "host_command/check_digits.h"
 #include "host_command/connection.h"
 #include "tests/support/read_file.h"
 
@@ -38,7 +38,7 @@ std::unique_ptr<TzSQLConnection> DemoDatabase::connection_;
 
 // TIPOINSCR 1 is a CNPJ, 2 a CPF.
 bool ValidNumber(int kind, const std::string& number) {
-  if (kind == 1) return number.size() == 14 && CompleteCnpj(number.substr(0, 12)) == number;
+  if (kind == 1) return IsValidCnpj(number);
   return kind == 2 && number.size() == 11 && CompleteCpf(number.substr(0, 9)) == number;
 }
 
@@ -64,13 +64,17 @@ TEST_F(DemoDatabase, PersonsHaveValidNumbersInSeveralStates) {
   auto rows = Query("select TIPOINSCR, INSCRFEDERAL, SIGLAESTADO from PESSOA");
   std::map<int, int> kinds;
   std::set<std::string> states;
+  int alphanumeric = 0;
   for (rows->First(); !rows->Eof(); rows->Next()) {
     const int kind = rows->FieldByName("TIPOINSCR").AsInteger();
-    EXPECT_TRUE(ValidNumber(kind, rows->FieldByName("INSCRFEDERAL").AsString()));
+    const std::string number = rows->FieldByName("INSCRFEDERAL").AsString();
+    EXPECT_TRUE(ValidNumber(kind, number)) << number;
+    alphanumeric += number.find_first_not_of("0123456789") != std::string::npos;
     ++kinds[kind];
     states.insert(rows->FieldByName("SIGLAESTADO").AsString());
   }
   EXPECT_EQ(kinds[1] + kinds[2], 40);
+  EXPECT_EQ(alphanumeric, 1);
   EXPECT_GE(kinds[2], 3);
   EXPECT_GE(states.size(), 8u);
 }

@@ -67,19 +67,23 @@ INSTANTIATE_TEST_SUITE_P(
                              "small_summary_en.txt"}),
     [](const testing::TestParamInfo<TextCase>& info) { return info.param.Name; });
 
+// The document listing shows the whole name of each person in its person line.
 TEST(ReportOutput, PdfReadsBack) {
   TempFolder folder;
   MakeSmallDatabase(folder);
 
-  const CommandResult result =
-      RunRetidos(folder, std::string("run ") + kJuly + "--param pTipoMovimento=1 --output r.pdf");
+  const CommandResult result = RunRetidos(
+      folder, std::string("run ") + kJuly +
+                  "--param pTipoMovimento=1 --param pQuebra=2 --param pIncluirDadosPessoa=1 "
+                  "--output r.pdf");
 
   ASSERT_EQ(result.Status, 0) << result.Err;
   EXPECT_EQ(result.Err, "");
   EXPECT_EQ(result.Out, "Relatório gravado em r.pdf (1 página).\n");
   const std::string text = PdfText(folder / "r.pdf");
-  for (const char* expected : {"Relação de Impostos Retidos", "Empresa Teste Ltda",
-                               "Limpeza Modelo Ltda", "José da Silva", "Página 1 de 1"}) {
+  for (const char* expected :
+       {"Relação de Impostos Retidos", "Empresa Teste Ltda", "Limpeza Modelo Ltda", "José da Silva",
+        "Inscr. Estadual:", "Página 1 de 1"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   }
 }

@@ -71,4 +71,27 @@ TEST(Screen, WithoutDatabaseAcceptsAnyTaxCode) {
   EXPECT_EQ(result.Out, Screen("1", true, "1", true, "0", "2345678", "9999"));
 }
 
+// The help of run lists every parameter of the screen, each at the start of a line, with its
+// values; the dates with their format.
+TEST(Screen, RunHelpListsEveryParameter) {
+  TempFolder folder;
+  const CommandResult screen = RunRetidos(folder, "screen");
+  const CommandResult help = RunRetidos(folder, "run --help");
+
+  ASSERT_EQ(screen.Status, 0) << screen.Err;
+  ASSERT_EQ(help.Status, 0) << help.Err;
+  size_t listed = 0;
+  for (size_t start = 0; (start = screen.Out.find(R"("name":")", start)) != std::string::npos;) {
+    start += 8;
+    const std::string name = screen.Out.substr(start, screen.Out.find('"', start) - start);
+    EXPECT_NE(help.Out.find("\n  " + name + " "), std::string::npos) << name;
+    ++listed;
+  }
+  EXPECT_EQ(listed, 14u);
+  EXPECT_NE(help.Out.find("pDataInicial          primeiro dia do período: dd/mm/aaaa"),
+            std::string::npos);
+  EXPECT_NE(help.Out.find("pImposto              dígitos 2 INSS, 3 IRRF, 4 IRPJ"),
+            std::string::npos);
+}
+
 }  // namespace

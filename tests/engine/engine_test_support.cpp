@@ -1,5 +1,7 @@
 #include "tests/engine/engine_test_support.h"
 
+#include <algorithm>
+
 #include "platform/engine/report_impl.h"
 
 std::string ProductLayoutPath() {
@@ -31,15 +33,29 @@ const std::vector<Page>& PagesOf(TzrwReport& report) {
   return Internals(report).Output().Pages;
 }
 
+const Document& DocumentOf(TzrwReport& report) {
+  return Internals(report).Output();
+}
+
 std::vector<std::string> PageTexts(const Page& page) {
-  std::vector<std::string> lines;
-  for (const Line& line : page.Lines()) {
-    std::string text;
+  const std::vector<Line>& lines = page.Lines();
+  std::vector<size_t> order(lines.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return lines[a].Y < lines[b].Y; });
+  std::vector<std::string> texts;
+  const Line* previous = nullptr;
+  for (const size_t index : order) {
+    const Line& line = lines[index];
+    const bool sameRow =
+        previous != nullptr && previous->Y == line.Y && previous->Height == line.Height;
+    if (!sameRow) texts.emplace_back();
+    std::string& text = texts.back();
     for (uint16_t i = 0; i < line.RunCount; ++i) {
-      if (i > 0) text += "|";
+      if (!text.empty()) text += "|";
       text += page.Text(page.Run(line.FirstRun + i));
     }
-    lines.push_back(text);
+    previous = &line;
   }
-  return lines;
+  return texts;
 }

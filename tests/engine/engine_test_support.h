@@ -18,8 +18,10 @@ std::string SmallLayoutText();
 // A report on a layout file, made with new so that it lives at a 32-bit address.
 std::unique_ptr<TzrwReport> MakeReport(const std::string& layoutPath);
 
-// The pages the report laid out so far.
+// The pages the report laid out so far, and the document that holds them.
 const std::vector<Page>& PagesOf(TzrwReport& report);
+const Document& DocumentOf(TzrwReport& report);
 
-// The texts of a page's runs, line by line, runs separated by "|".
+// The texts of a page's runs, line by line from the top, runs separated by "|"; lines of the same
+// place and height (a header run added when the page's content came) read as one.
 std::vector<std::string> PageTexts(const Page& page);

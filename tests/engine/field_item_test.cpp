@@ -89,4 +89,71 @@ TEST(OnceItemTrace, KeepsTheFieldInEveryPrintEvent) {
   EXPECT_EQ(prints, 2);
 }
 
+constexpr const char* kSpillLayout = R"({
+  "page": {"width": 200, "height": 200, "marginLeft": 10, "marginRight": 10, "marginTop": 10,
+           "marginBottom": 10},
+  "fonts": [{"family": "DejaVu Sans", "size": 7}],
+  "header": {"lineHeight": 10, "titleHeight": 10},
+  "fields": ["RNome", "RValor", "RNota"],
+  "labels": [],
+  "parameters": [],
+  "sections": [
+    {"number": 1, "height": 10},
+    {"number": 9, "height": 10, "items": [
+      {"field": "RNome", "x": 10, "width": 30},
+      {"field": "RValor", "x": 60, "width": 40, "align": "right", "kind": "number"},
+      {"field": "RNota", "x": 110, "width": 30}]}
+  ]
+})";
+
+struct SpillCase {
+  const char* Name;
+  const char* Nome;
+  const char* Valor;
+  const char* Nota;
+  std::vector<int> Widths;  // of the runs drawn, left to right
+  std::vector<Overflow> Fits;
+};
+
+class SpillTest : public testing::TestWithParam<SpillCase> {};
+
+// A left-aligned text runs on over the items to its right that show nothing, up to a text cell
+// (4.2 points) before the next one that shows something or the body's right edge; a number
+// keeps its box.
+TEST_P(SpillTest, TextRunsOnOverEmptyItems) {
+  const SpillCase& c = GetParam();
+  TempFolder dir;
+  auto report = MakeReport(dir.Write("spill.json", kSpillLayout));
+  ReportRun run(*report, RunOptions{"", false, {}});
+  run.Begin();
+  report->RepParam("RNome", c.Nome);
+  report->RepParam("RValor", c.Valor);
+  report->RepParam("RNota", c.Nota);
+  report->RepPrintSection(9);
+  run.End();
+  const Page& page = PagesOf(*report)[0];
+  std::vector<int> widths;
+  std::vector<Overflow> fits;
+  for (const Line& line : page.Lines()) {
+    for (uint32_t r = line.FirstRun; r < line.FirstRun + line.RunCount; ++r) {
+      widths.push_back(page.Run(r).Width);
+      fits.push_back(page.Run(r).Fit);
+    }
+  }
+  EXPECT_EQ(widths, c.Widths);
+  EXPECT_EQ(fits, c.Fits);
+}
+
+constexpr Overflow kText = Overflow::kEllipsis;
+constexpr Overflow kNumber = Overflow::kNumber;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpillTest,
+    testing::Values(
+        SpillCase{"AllShown", "Fornecedor", "1,00", "A", {45, 40, 80}, {kText, kNumber, kText}},
+        SpillCase{"OverAnEmptyNumber", "Fornecedor", "", "A", {95, 80}, {kText, kText}},
+        SpillCase{"ToTheRightEdge", "Fornecedor", "", "", {180}, {kText}},
+        SpillCase{"ANumberKeepsItsBox", "", "1,00", "", {40}, {kNumber}}),
+    [](const testing::TestParamInfo<SpillCase>& info) { return info.param.Name; });
+
 }  // namespace

@@ -58,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLayout{"UndeclaredFont",
                   Replaced(SmallLayoutText(), "\"width\": 60}", "\"width\": 60, \"font\": 3}"),
                   "seção 9, item 1: fonte 3 não declarada"},
+        BadLayout{
+            "UnknownKind",
+            Replaced(SmallLayoutText(), "\"width\": 60}", "\"width\": 60, \"kind\": \"amount\"}"),
+            "seção 9, item 1: \"kind\" deve ser \"number\" ou \"text\", não amount"},
         BadLayout{"WrongType", Replaced(SmallLayoutText(), "\"height\": 20", "\"height\": \"20\""),
                   "seção 9: \"height\" deve ser um número inteiro"},
         BadLayout{

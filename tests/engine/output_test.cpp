@@ -97,6 +97,83 @@ TEST_F(OutputTest, APdfHoldsTheHeaderTheFieldsAndTheAccentedCaptions) {
   }
 }
 
+// The header's "Tipo" is the movement type when the page's first section with content was drawn;
+// on a page without content, the one it had when the header was drawn.
+TEST_F(OutputTest, TheHeaderShowsTheTypeOfThePagesContent) {
+  header_ =
+      std::make_unique<TzCabecalhoRelatorio>(report_.get(), false, false, true, false, true,
+                                             std::vector<int>{11, 11}, 12, -1, -1, "", "", false);
+  report_->SetOnPrintSection([this](TObject*, int section) {
+    if (section == 1) header_->ImpressaoCabecalho();
+  });
+  run_.Begin();
+  header_->Executar(7);
+  const auto print = [this](const char* tipo, const char* quebra) {
+    report_->RepParam("RTipo", tipo);
+    report_->RepParam("RQuebra", quebra);
+    report_->RepPrintSection(8);
+  };
+  print("Entrada", "");  // a blank line: no content
+  print("Saída", "Filial: 1");
+  print("Entrada", "Filial: 2");
+  report_->RepEndOfPage(true);
+  print("Entrada", " ");
+  report_->RepParam("RTipo", "Saída");
+  run_.End();
+  std::vector<std::string> types;
+  for (const Page& page : PagesOf(*report_)) {
+    for (const std::string& line : PageTexts(page)) {
+      if (line.starts_with("Período")) types.push_back(line.substr(line.rfind('|') + 1));
+    }
+  }
+  EXPECT_EQ(types, (std::vector<std::string>{"Tipo: Saída", "Tipo: Entrada"}));
+}
+
+struct NumberingCase {
+  const char* Name;
+  bool Individual;
+  std::vector<uint32_t> Groups;  // the page count of each numbering group
+  std::string Pages;             // "Página n de m" of each page, as the text output shows them
+};
+
+class PageNumberingTest : public OutputTest, public testing::WithParamInterface<NumberingCase> {};
+
+// Two pages of one company and one of the next: each company numbered on its own, or the run.
+TEST_P(PageNumberingTest, NumbersThePagesOfEachGroup) {
+  header_ = std::make_unique<TzCabecalhoRelatorio>(
+      report_.get(), false, false, GetParam().Individual, false, true, std::vector<int>{11, 11}, 12,
+      -1, -1, "", "", false);
+  report_->SetOnPrintSection([this](TObject*, int section) {
+    if (section == 1) header_->ImpressaoCabecalho();
+  });
+  run_.Begin();
+  for (const int pages : {2, 1}) {
+    header_->Executar(7);
+    for (int page = 0; page < pages; ++page) {
+      report_->RepParam("RQuebra", "Filial: 1");
+      report_->RepPrintSection(8);
+      report_->RepEndOfPage(true);
+    }
+  }
+  run_.End();
+  EXPECT_EQ(DocumentOf(*report_).GroupPageCounts, GetParam().Groups);
+  const std::string path = (dir_ / "r.txt").string();
+  run_.Render(path);
+  std::string pages;
+  const std::string text = ReadFile(path);
+  for (size_t at = text.find("Página"); at != std::string::npos; at = text.find("Página", at + 1)) {
+    pages += text.substr(at, text.find('\n', at) - at) + ";";
+  }
+  EXPECT_EQ(pages, GetParam().Pages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, PageNumberingTest,
+    testing::Values(
+        NumberingCase{"Individual", true, {2, 1}, "Página 1 de 2;Página 2 de 2;Página 1 de 1;"},
+        NumberingCase{"AcrossTheRun", false, {3}, "Página 1 de 3;Página 2 de 3;Página 3 de 3;"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(OutputTest, AnUnknownCompanyIsRefused) {
   header_ =
       std::make_unique<TzCabecalhoRelatorio>(report_.get(), false, false, true, false, true,

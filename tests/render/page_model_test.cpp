@@ -15,6 +15,7 @@ struct Added {
   Align Alignment;
   uint8_t Font;
   std::string Text;
+  Overflow Fit = Overflow::kEllipsis;
 };
 
 void ExpectRuns(const Page& page, const std::vector<Added>& added) {
@@ -28,6 +29,7 @@ void ExpectRuns(const Page& page, const std::vector<Added>& added) {
       EXPECT_EQ(run.Width, expected.Width);
       EXPECT_EQ(run.Alignment, expected.Alignment);
       EXPECT_EQ(run.Font, expected.Font);
+      EXPECT_EQ(run.Fit, expected.Fit);
       EXPECT_EQ(page.Text(run), expected.Text);
     }
   }
@@ -57,9 +59,13 @@ TEST_P(PageModelTest, RunsReadBackAsAdded) {
       text += '/';
       text += std::to_string(r);
       if (r == 1) text += " ção";
-      Added run{box % 500, 20 + box / 500, static_cast<Align>(box % 3), static_cast<uint8_t>(r % 2),
-                text};
-      page.AddRun(run.X, run.Width, run.Alignment, run.Font, run.Text);
+      Added run{box % 500,
+                20 + box / 500,
+                static_cast<Align>(box % 3),
+                static_cast<uint8_t>(r % 2),
+                text,
+                r % 4 == 3 ? Overflow::kNumber : Overflow::kEllipsis};
+      page.AddRun(run.X, run.Width, run.Alignment, run.Font, run.Text, run.Fit);
       added.push_back(std::move(run));
     }
     page.AddRun(0, 10, Align::kLeft, 0, "");  // adds nothing
@@ -74,6 +80,17 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageModelTest,
                                          PageCase{"AddingAfterCompact", 60, 12, true, true},
                                          PageCase{"LinesWithoutRuns", 5, 0, false, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(PageModel, BoxesThatDifferOnlyInTheirFitStayApart) {
+  Page page;
+  page.AddLine(0, 10);
+  page.AddRun(30, 60, Align::kRight, 0, "1.000,00", Overflow::kNumber);
+  page.AddRun(30, 60, Align::kRight, 0, "Nome");
+  page.AddRun(30, 60, Align::kRight, 0, "2.000,00", Overflow::kNumber);
+  ExpectRuns(page, {{30, 60, Align::kRight, 0, "1.000,00", Overflow::kNumber},
+                    {30, 60, Align::kRight, 0, "Nome", Overflow::kEllipsis},
+                    {30, 60, Align::kRight, 0, "2.000,00", Overflow::kNumber}});
+}
 
 TEST(PageModel, ARunBeforeAnyLineIsALogicError) {
   Page page;

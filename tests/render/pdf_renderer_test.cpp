@@ -52,6 +52,43 @@ TEST(PdfRendering, TextReadsBackWithAccentsAndPageCount) {
   EXPECT_EQ(text.find("São João"), std::string::npos) << "the narrow box must elide the name";
 }
 
+size_t Count(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+// A number too wide for its box is set smaller and reads back whole, one that needs full shaping
+// too; a text in the same box is elided, and never inside a number.
+TEST(PdfRendering, ANumberTooWideIsShrunkNeverCut) {
+  Document document = SmallDocument();
+  Page& page = document.Pages.emplace_back();
+  page.AddLine(28, 12);
+  page.AddRun(28, 40, Align::kRight, 0, "-12.345.678.901.234,56", Overflow::kNumber);
+  page.AddRun(100, 40, Align::kLeft, 0, "Construtora São João Ltda");
+  page.AddRun(200, 30, Align::kRight, 0, "1\xCC\x81.234.567,89", Overflow::kNumber);
+  page.AddRun(300, 60, Align::kRight, 0, "98.765,43", Overflow::kNumber);
+  page.AddLine(40, 12);
+  page.AddRun(28, 60, Align::kLeft, 0, "Valor: 1.234,56 em 03/07");
+  page.AddLine(60, 12);
+  page.AddRun(28, 50, Align::kLeft, 0, "Cafe\xCC\x81 Ltda 12.345.678/0001");
+  TempFolder dir;
+  const std::string pdf = (dir / "numbers.pdf").string();
+  FormatForPath(".pdf").MakeRenderer()->Render(document, pdf);
+  EXPECT_EQ(PdfFaults(pdf), "");
+  const std::string text = PdfText(pdf);
+  for (const char* expected : {"-12.345.678.901.234,56", "234.567,89", "98.765,43", "Constr"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing from:\n" << text;
+  }
+  EXPECT_EQ(text.find("São João"), std::string::npos) << text;
+  EXPECT_LT(text.find("Constr"), text.find("\xE2\x80\xA6")) << text;
+  // A shortened text drops a number it cannot show whole.
+  EXPECT_NE(text.find("Valor:\xE2\x80\xA6"), std::string::npos) << text;
+  EXPECT_EQ(Count(text, "\xE2\x80\xA6"), 3u) << text;
+  const std::string shaped = text.substr(text.find("Caf"), text.find('\n', text.find("Caf")));
+  EXPECT_NE(shaped.find("Ltda\xE2\x80\xA6"), std::string::npos) << text;
+}
+
 TEST(PdfRendering, TextsNeedingFullShapingStillDraw) {
   Document document = SmallDocument();
   Page& page = document.Pages.emplace_back();

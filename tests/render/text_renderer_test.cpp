@@ -39,14 +39,30 @@ const std::vector<TextCase> kCases = {
        p.AddRun(Col(20), kTenCells, Align::kCenter, 1, "ISS");
      },
      "Nota        1.234,56   ISS\n"},
-    {"CutsAccentedTextByCodePoints",
+    {"ElidesAccentedTextByCodePoints",
      [](Document& d) {
        Page& p = NewPage(d);
        p.AddLine(0, 10);
        p.AddRun(Col(0), 21, Align::kLeft, 0, "Relação de Impostos");
        p.AddRun(Col(6), 21, Align::kRight, 0, "Período");
      },
-     "Relaç Perío\n"},
+     "Rela… Perí…\n"},
+    {"ElidesAWordWithADigitAsAWhole",
+     [](Document& d) {
+       Page& p = NewPage(d);
+       p.AddLine(0, 10);
+       p.AddRun(Col(0), kTenCells + 8, Align::kLeft, 0, "Valor: 1.234,56 em 03/07");
+       p.AddRun(Col(13), kTenCells, Align::kLeft, 0, "Serviços gerais");
+     },
+     "Valor:…      Serviços…\n"},
+    {"FillsANumberTooWideWithHashes",
+     [](Document& d) {
+       Page& p = NewPage(d);
+       p.AddLine(0, 10);
+       p.AddRun(Col(0), 21, Align::kRight, 0, "1.000,00", Overflow::kNumber);
+       p.AddRun(Col(6), kTenCells, Align::kRight, 0, "1.000,00", Overflow::kNumber);
+     },
+     "#####   1.000,00\n"},
     {"SkipsRowsByHeightAndSeparatesPages",
      [](Document& d) {
        Page& first = NewPage(d);
@@ -58,7 +74,7 @@ const std::vector<TextCase> kCases = {
        second.AddLine(10, 10);
        second.AddRun(Col(0), kTenCells * 2, Align::kLeft, 0, "Página 2 de {PAGES}");
      },
-     "  Página 1 d\n\n\nEspécie\n\f\nPágina 2 de 2\n"},
+     "  Página 1…\n\n\nEspécie\n\f\nPágina 2 de 2\n"},
     {"DrawsRulesOnFreeRowsOnly",
      [](Document& d) {
        d.PageWidth = 28 + 4.2 * 12 + 28;
@@ -103,6 +119,17 @@ const std::vector<TextCase> kCases = {
        d.Pages.back().AddRun(Col(0), kTenCells, Align::kLeft, 0, "{PAGES}");
      },
      "\f2\n"},
+    {"CountsThePagesOfEachNumberingGroup",
+     [](Document& d) {
+       for (const uint32_t group : {0u, 0u, 1u}) {
+         Page& p = NewPage(d);
+         p.SetNumbering(group, group == 0 ? static_cast<uint32_t>(d.Pages.size()) : 1);
+         p.AddLine(0, 10);
+         p.AddRun(Col(0), kTenCells, Align::kLeft, 0, "de {PAGES}");
+       }
+       d.GroupPageCounts = {2, 1};
+     },
+     "de 2\n\fde 2\n\fde 1\n"},
 };
 
 class TextRendering : public testing::TestWithParam<TextCase> {};

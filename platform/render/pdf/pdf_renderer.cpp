@@ -68,6 +68,10 @@ class PageDrawer {
   void DrawRun(const Line& line, const TextRun& run, std::string_view text);
   bool Shape(FontFace& face, std::string_view text);
   void DrawShaped(const TextRun& run, std::string_view text, double baseline);
+  double LayoutWidth(std::string_view text);
+  std::string_view ElideShaped(std::string_view text, double width);
+  void Elide(const FontFace& face, const TextRun& run, std::string_view text);
+  void DrawShrunk(const TextRun& run, double baseline);
   void ShowBatches();
   FontFace& Face(uint8_t index);
 
@@ -77,6 +81,7 @@ class PageDrawer {
   OwnedPtr<PangoFontMap, g_object_unref> fontMap_;
   OwnedPtr<PangoContext, g_object_unref> context_;
   OwnedPtr<PangoLayout, g_object_unref> layout_;  // for texts that need full shaping
+  std::string elided_;                            // the elided form of such a text
   std::vector<FontFace> faces_;
   // The glyphs of the current page, per font, shown with one call per font.
   std::vector<std::vector<cairo_glyph_t>> batches_;
@@ -87,13 +92,11 @@ class PageDrawer {
 PageDrawer::PageDrawer(const Document& document, cairo_t* cr)
     : document_(document),
       cr_(cr),
-      runText_(std::to_string(document.Pages.size())),
       fontMap_(pango_cairo_font_map_new()),
       context_(pango_font_map_create_context(fontMap_.get())) {
   pango_cairo_update_context(cr_, context_.get());
   layout_.reset(pango_layout_new(context_.get()));
   pango_layout_set_single_paragraph_mode(layout_.get(), TRUE);
-  pango_layout_set_ellipsize(layout_.get(), PANGO_ELLIPSIZE_END);
   const std::vector<FontSpec> fallback(1);
   for (const FontSpec& spec : document.Fonts.empty() ? fallback : document.Fonts) {
     faces_.emplace_back(context_.get(), spec);
@@ -108,6 +111,7 @@ FontFace& PageDrawer::Face(uint8_t index) {
 }
 
 void PageDrawer::Draw(const Page& page) {
+  runText_.SetPageCount(document_.PageCountOf(page));
   for (const Line& line : page.Lines()) DrawLine(page, line);
   ShowBatches();
   DrawRules(page);
@@ -143,17 +147,12 @@ void PageDrawer::DrawRun(const Line& line, const TextRun& run, std::string_view 
   }
   double x = run.X;
   if (shapedWidth_ > run.Width) {
-    // Elide: keep the glyphs that fit before the ellipsis.
-    const GlyphInfo& ellipsis = face.Ellipsis();
-    if (ellipsis.Advance > run.Width) return;  // not even the ellipsis fits
-    const auto glyphEnd = [&](size_t i) {
-      return i + 1 < shaped_.size() ? shaped_[i + 1].x : shapedWidth_;
-    };
-    size_t kept = 0;
-    while (kept < shaped_.size() && glyphEnd(kept) + ellipsis.Advance <= run.Width) ++kept;
-    const double ellipsisX = kept < shaped_.size() ? shaped_[kept].x : shapedWidth_;
-    shaped_.resize(kept);
-    shaped_.push_back({ellipsis.Index, ellipsisX, 0});
+    if (run.Fit == Overflow::kNumber) {
+      DrawShrunk(run, baseline);
+      return;
+    }
+    Elide(face, run, text);
+    if (shaped_.empty()) return;
   } else if (run.Alignment == Align::kRight) {
     x += run.Width - shapedWidth_;
   } else if (run.Alignment == Align::kCenter) {
@@ -161,6 +160,36 @@ void PageDrawer::DrawRun(const Line& line, const TextRun& run, std::string_view 
   }
   auto& batch = batches_[run.Font];
   for (const cairo_glyph_t& g : shaped_) batch.push_back({g.index, x + g.x, baseline});
+}
+
+// Keeps the glyphs that fit before an ellipsis, but no part of a number, and the ellipsis; none
+// when not even it fits. The glyphs are the text's code points, one each.
+void PageDrawer::Elide(const FontFace& face, const TextRun& run, std::string_view text) {
+  const GlyphInfo& ellipsis = face.Ellipsis();
+  if (ellipsis.Advance > run.Width) {
+    shaped_.clear();
+    return;
+  }
+  const auto glyphEnd = [&](size_t i) {
+    return i + 1 < shaped_.size() ? shaped_[i + 1].x : shapedWidth_;
+  };
+  size_t kept = 0;
+  while (kept < shaped_.size() && glyphEnd(kept) + ellipsis.Advance <= run.Width) ++kept;
+  kept = CodePointCount(text.substr(0, ElisionEnd(text, PrefixBytes(text, kept))));
+  const double ellipsisX = kept < shaped_.size() ? shaped_[kept].x : shapedWidth_;
+  shaped_.resize(kept);
+  shaped_.push_back({ellipsis.Index, ellipsisX, 0});
+}
+
+// A number wider than its box, set whole in the size that fills the box, on the line's baseline.
+void PageDrawer::DrawShrunk(const TextRun& run, double baseline) {
+  const double scale = run.Width / shapedWidth_;
+  cairo_save(cr_);
+  cairo_translate(cr_, run.X, baseline);
+  cairo_scale(cr_, scale, scale);
+  cairo_set_scaled_font(cr_, faces_[run.Font].ScaledFont());
+  cairo_show_glyphs(cr_, shaped_.data(), static_cast<int>(shaped_.size()));
+  cairo_restore(cr_);
 }
 
 // Lays the text out from x = 0 with the face's glyph table; false when some character needs
@@ -178,18 +207,63 @@ bool PageDrawer::Shape(FontFace& face, std::string_view text) {
   return true;
 }
 
+// Set through a pango layout, whole and placed by hand: a number wider than its box in the
+// smaller size that fills it, a text elided as the glyph runs are.
 void PageDrawer::DrawShaped(const TextRun& run, std::string_view text, double baseline) {
-  PangoLayout* layout = layout_.get();
-  pango_layout_set_font_description(layout, Face(run.Font).Description());
-  pango_layout_set_width(layout, run.Width * PANGO_SCALE);
-  pango_layout_set_alignment(layout, run.Alignment == Align::kRight    ? PANGO_ALIGN_RIGHT
-                                     : run.Alignment == Align::kCenter ? PANGO_ALIGN_CENTER
-                                                                       : PANGO_ALIGN_LEFT);
-  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-  const double layoutBaseline = pango_layout_get_baseline(layout) / double{PANGO_SCALE};
-  cairo_move_to(cr_, run.X, baseline - layoutBaseline);
-  pango_cairo_show_layout(cr_, layout);
+  pango_layout_set_font_description(layout_.get(), Face(run.Font).Description());
+  double width = LayoutWidth(text);
+  double scale = 1;
+  if (width > run.Width && run.Fit == Overflow::kNumber) {
+    scale = run.Width / width;
+  } else if (width > run.Width) {
+    text = ElideShaped(text, run.Width);
+    if (text.empty()) return;
+    width = LayoutWidth(text);
+  }
+  double x = run.X;
+  const double room = run.Width - width * scale;
+  if (run.Alignment == Align::kRight) x += room;
+  if (run.Alignment == Align::kCenter) x += room / 2;
+  const double layoutBaseline = pango_layout_get_baseline(layout_.get()) / double{PANGO_SCALE};
+  cairo_save(cr_);
+  cairo_translate(cr_, x, baseline);
+  cairo_scale(cr_, scale, scale);
+  cairo_move_to(cr_, 0, -layoutBaseline);
+  pango_cairo_show_layout(cr_, layout_.get());
+  cairo_restore(cr_);
   cairo_new_path(cr_);
+}
+
+// Puts the text in the layout and returns its width.
+double PageDrawer::LayoutWidth(std::string_view text) {
+  pango_layout_set_text(layout_.get(), text.data(), static_cast<int>(text.size()));
+  PangoRectangle logical;
+  pango_layout_get_extents(layout_.get(), nullptr, &logical);
+  return logical.width / double{PANGO_SCALE};
+}
+
+// The longest start of the text that fits the width with a closing "…", but no part of a number
+// in it; empty when not even the "…" fits.
+std::string_view PageDrawer::ElideShaped(std::string_view text, double width) {
+  const auto withEllipsis = [&](size_t codePoints) {
+    elided_.assign(text.substr(0, PrefixBytes(text, codePoints)));
+    elided_ += "\xE2\x80\xA6";  // U+2026
+    return elided_;
+  };
+  size_t low = 0;  // fits, unless not even the ellipsis does
+  size_t high = CodePointCount(text);
+  if (LayoutWidth(withEllipsis(0)) > width) return {};
+  while (low + 1 < high) {
+    const size_t middle = (low + high) / 2;
+    if (LayoutWidth(withEllipsis(middle)) <= width) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  elided_.assign(text.substr(0, ElisionEnd(text, PrefixBytes(text, low))));
+  elided_ += "\xE2\x80\xA6";
+  return elided_;
 }
 
 void PageDrawer::ShowBatches() {

@@ -25,7 +25,6 @@ class PageWriter {
   PageWriter(const Document& document, OutputFile& out)
       : document_(document),
         out_(out),
-        runText_(std::to_string(document.Pages.size())),
         ruleWidth_(Columns(document.PageWidth - document.MarginRight)) {}
 
   void Write(const Page& page);
@@ -40,6 +39,7 @@ class PageWriter {
   void SortLines(const Page& page);
   void CollectRules(const Page& page);
   void Place(const Page& page, const Line& line);
+  std::string_view Fitted(const TextRun& run, std::string_view text, int box);
   void EmitRow();
   void EmitOverlapping();
   void EndRow();
@@ -54,11 +54,13 @@ class PageWriter {
   std::vector<int> ruleRows_;
   std::vector<Placement> placements_;
   std::string arena_;
+  std::string fitted_;
   std::u32string cells_;
 };
 
 void PageWriter::Write(const Page& page) {
   nextRow_ = 0;
+  runText_.SetPageCount(document_.PageCountOf(page));
   SortLines(page);
   CollectRules(page);
   auto rule = ruleRows_.begin();
@@ -118,8 +120,8 @@ void PageWriter::Place(const Page& page, const Line& line) {
     std::string_view text = runText_.Prepare(page.Text(run));
     int length = static_cast<int>(CodePointCount(text));
     if (length > box) {
-      text = text.substr(0, PrefixBytes(text, static_cast<size_t>(box)));
-      length = box;
+      text = Fitted(run, text, box);
+      length = static_cast<int>(CodePointCount(text));
     }
     int column = first;
     if (run.Alignment == Align::kRight) column += box - length;
@@ -127,6 +129,20 @@ void PageWriter::Place(const Page& page, const Line& line) {
     placements_.push_back({column, length, arena_.size(), text.size()});
     arena_.append(text);
   }
+}
+
+// A text too long for its box of that many cells: a number becomes a box of '#', visibly not a
+// value; another text keeps what fits before a closing "…", never part of a number in it.
+std::string_view PageWriter::Fitted(const TextRun& run, std::string_view text, int box) {
+  fitted_.clear();
+  if (run.Fit == Overflow::kNumber) {
+    fitted_.assign(static_cast<size_t>(box), '#');
+  } else {
+    fitted_.assign(
+        text.substr(0, ElisionEnd(text, PrefixBytes(text, static_cast<size_t>(box - 1)))));
+    fitted_ += "\xE2\x80\xA6";  // U+2026
+  }
+  return fitted_;
 }
 
 void PageWriter::EmitRow() {

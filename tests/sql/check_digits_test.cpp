@@ -1,4 +1,4 @@
-#include "app/check_digits.h"
+#include "host_command/check_digits.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,26 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CheckDigitCase{"CnpjHeadOffice", true, "112223330001", "11222333000181"},
                     CheckDigitCase{"CnpjZeroRoot", true, "000000000001", "00000000000191"},
                     CheckDigitCase{"CnpjBranch", true, "112223330002", "11222333000262"},
+                    CheckDigitCase{"CnpjAlphanumeric", true, "12ABC34501DE", "12ABC34501DE35"},
                     CheckDigitCase{"Cpf", false, "111444777", "11144477735"},
                     CheckDigitCase{"CpfRemainderBelowTwo", false, "529982247", "52998224725"}),
     [](const testing::TestParamInfo<CheckDigitCase>& info) { return info.param.Name; });
+
+struct ValidityCase {
+  const char* Number;
+  bool Valid;
+};
+
+TEST(CheckDigits, TellsACnpjFromANumberThatIsNot) {
+  for (const ValidityCase& c : {ValidityCase{"11222333000181", true},
+                                {"12ABC34501DE35", true},
+                                {"11222333000182", false},
+                                {"12ABC34501DE53", false},
+                                {"12abc34501de35", false},
+                                {"12ABC34501DE3", false},
+                                {"12ABC-34501DE35", false}}) {
+    EXPECT_EQ(IsValidCnpj(c.Number), c.Valid) << c.Number;
+  }
+}
 
 }  // namespace

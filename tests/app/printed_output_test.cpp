@@ -1,0 +1,236 @@
+// What the printed report shows: every amount whole, the movement type of each page's content,
+// and the page numbering of each company.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "command_runner.h"
+#include "host/data_services.h"
+#include "host_command/connection.h"
+#include "tests/support/pdf_text.h"
+#include "tests/support/read_file.h"
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, separator)) parts.push_back(part);
+  return parts;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The report of a run, as text or read back from the PDF (checked by qpdf).
+std::string Report(const TempFolder& folder, const std::string& arguments, bool pdf) {
+  const std::string output = pdf ? "r.pdf" : "r.txt";
+  const CommandResult result = RunRetidos(folder, "run " + arguments + " --output " + output);
+  EXPECT_EQ(result.Status, 0) << result.Err;
+  if (!pdf) return ReadFile(folder / output);
+  EXPECT_EQ(PdfFaults(folder / output), "");
+  return PdfText(folder / output);
+}
+
+// --- Amounts ---
+
+struct AmountCase {
+  const char* Name;
+  double Value;  // the accounting value, the INSS base and the INSS amount of one posting
+  const char* Text;
+  double Rate;
+  const char* RateText;
+};
+
+// One company with one entry posting whose accounting value, INSS base and INSS amount are all
+// the case's value; its document number has nine digits.
+void MakeAmountDatabase(const TempFolder& folder, const AmountCase& amount) {
+  ASSERT_EQ(RunRetidos(folder, "init-db --db a.db").Status, 0);
+  const std::unique_ptr<TzSQLConnection> db = OpenConnection((folder / "a.db").string());
+  db->Execute("insert into EMPRESA values (1, 'Grande Empresa S.A.', 1, '11222333000181')");
+  db->Execute(
+      "insert into ESTAB values (1, 1, 'Grande Empresa S.A.', 'Matriz', 1, "
+      "'11222333000181')");
+  db->Execute(
+      "insert into PESSOA values (5, 'Obras Pesadas Ltda', 'SP', 1, '00000000000191', "
+      "'123456789')");
+  db->Execute(
+      "insert into LCTOFISENTRETIDO (CODIGOEMPRESA, CHAVELCTOFISENTRETIDO, CODIGOESTAB, "
+      "CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, DATALCTOFIS, DATAEMISSAO, VALORCONTABIL, "
+      "BASECALCULOINSS, ALIQINSS, VALORINSS) values (1, 1, 1, 5, 987654321, 'NFSE', 'A', "
+      "'2026-07-03', '2026-07-01', :v, :v2, :r, :v3)",
+      {amount.Value, amount.Value, amount.Rate, amount.Value});
+}
+
+class AmountTest : public testing::TestWithParam<AmountCase> {};
+
+// In the tax listing the posting line and the break total show the value three times; in the
+// document listing the per-tax block line does, the tax line twice and the posting total once.
+TEST_P(AmountTest, ShowsEveryAmountWhole) {
+  const AmountCase& amount = GetParam();
+  TempFolder folder;
+  MakeAmountDatabase(folder, amount);
+  const std::string run =
+      "--db a.db --param pDataInicial=01/07/2026 --param pDataFinal=31/07/2026 ";
+  struct Row {
+    const char* Marker;  // a row that holds it and not "Total", unless the marker says "Total"
+    size_t Amounts;
+    bool Rate;
+  };
+  for (const bool pdf : {false, true}) {
+    SCOPED_TRACE(pdf ? "PDF" : "text");
+    const std::string byTax = Report(folder, run + "--param pQuebra=1", pdf);
+    const std::string byDocument = Report(folder, run + "--param pQuebra=2", pdf);
+    for (const auto& [report, rows] :
+         {std::pair{byTax, std::vector<Row>{{"987654321", 3, true},
+                                            {"*** Total Imposto: INSS", 3, false}}},
+          std::pair{byDocument, std::vector<Row>{{"Total do INSS", 3, false},
+                                                 {"INSS", 2, true},
+                                                 {"*** Total Lançamento:", 1, false}}}}) {
+      EXPECT_NE(report.find("987654321"), std::string::npos) << report;
+      for (const Row& expected : rows) {
+        const bool total = std::string(expected.Marker).find("Total") != std::string::npos;
+        size_t found = 0;
+        for (const std::string& row : Split(report, '\n')) {
+          if (row.find(expected.Marker) == std::string::npos) continue;
+          if (!total && row.find("Total") != std::string::npos) continue;
+          ++found;
+          EXPECT_EQ(Count(row, amount.Text), expected.Amounts) << row;
+          EXPECT_EQ(row.find('#'), std::string::npos) << row;
+          if (expected.Rate) {
+            EXPECT_NE(row.find(amount.RateText), std::string::npos) << row;
+          }
+        }
+        EXPECT_EQ(found, 1u) << expected.Marker << "\n" << report;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, AmountTest,
+    testing::Values(AmountCase{"BelowABillion", 999999999.99, "999.999.999,99", 11, "11,00"},
+                    AmountCase{"ABillion", 1000000000.0, "1.000.000.000,00", 1.5, "1,50"},
+                    AmountCase{"LargestOfTheSchema", 9999999999999.99, "9.999.999.999.999,99",
+                               999.9999, "1.000,00"},
+                    AmountCase{"LargestNegative", -9999999999999.99, "-9.999.999.999.999,99",
+                               -999.9999, "-1.000,00"}),
+    [](const testing::TestParamInfo<AmountCase>& info) { return info.param.Name; });
+
+// --- The demo database: movement type and page numbers in the header ---
+
+class DemoReport : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = std::make_unique<TempFolder>();
+    ASSERT_EQ(RunRetidos(*folder_, "init-db --db demo.db --demo").Status, 0);
+  }
+  static void TearDownTestSuite() { folder_.reset(); }
+
+  // The text pages of a run on the demo database.
+  static std::vector<std::string> Pages(const std::string& arguments) {
+    return Split(Report(*folder_, "--db demo.db " + arguments, false), '\f');
+  }
+
+  static std::unique_ptr<TempFolder> folder_;
+};
+
+std::unique_ptr<TempFolder> DemoReport::folder_;
+
+std::string HeaderType(const std::string& page) {
+  const size_t at = page.find("Tipo: ");
+  return at == std::string::npos ? "" : page.substr(at + 6, page.find('\n', at) - at - 6);
+}
+
+struct TypeCase {
+  const char* Name;
+  std::string Arguments;
+  std::vector<std::string> Types;  // the header's "Tipo" of each page
+};
+
+class MovementTypeTest : public DemoReport, public testing::WithParamInterface<TypeCase> {};
+
+// An entry pass that prints only a block head or blank lines does not end its page: the exits
+// that follow it on that page are headed as exits.
+TEST_P(MovementTypeTest, HeadsEachPageWithTheTypeOfItsContent) {
+  std::vector<std::string> types;
+  for (const std::string& page : Pages(GetParam().Arguments)) {
+    types.push_back(HeaderType(page));
+    if (types.back() == "Entrada") {
+      EXPECT_EQ(page.find("Cliente:"), std::string::npos) << page;
+    }
+  }
+  EXPECT_EQ(types, GetParam().Types);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, MovementTypeTest,
+    testing::Values(TypeCase{"EstablishmentWithoutEntries",
+                             "--empresas 1 --param pDataInicial=01/07/2026 --param "
+                             "pDataFinal=06/07/2026 --param pQuebra=2 --param pCodigoEstab=3",
+                             {"Saída"}},
+                    TypeCase{"TaxOfExitsOnly",
+                             "--empresas 1 --param pDataInicial=01/07/2026 --param "
+                             "pDataFinal=31/07/2026 --param pModelo=2 --param pImposto=4",
+                             {"Saída"}},
+                    TypeCase{"BothPassesWithContent",
+                             "--empresas 3 --param pDataInicial=01/07/2026 --param "
+                             "pDataFinal=31/07/2026 --param pModelo=2",
+                             {"Entrada", "Saída"}}),
+    [](const testing::TestParamInfo<TypeCase>& info) { return info.param.Name; });
+
+struct NumberingCase {
+  const char* Name;
+  const char* Individual;
+};
+
+class PageNumberingTest : public DemoReport, public testing::WithParamInterface<NumberingCase> {};
+
+// Each page says "Página n de m": with individual printing n and m count the pages of the
+// page's company, without it the pages of the run. The trace counts the run's pages either way.
+TEST_P(PageNumberingTest, NumbersThePagesOfEachCompanyOrOfTheRun) {
+  const bool individual = std::string(GetParam().Individual) == "1";
+  const std::string arguments =
+      std::string(
+          "--empresas 1-2 --param pDataInicial=01/07/2026 --param pDataFinal=31/07/2026 "
+          "--param pImpressaoIndividual=") +
+      GetParam().Individual;
+  const std::vector<std::string> pages = Pages(arguments + " --trace t.jsonl");
+  std::vector<std::string> companies;  // the first header line of each page, up to "Página"
+  std::map<std::string, int> pagesOf;
+  for (const std::string& page : pages) {
+    const std::string first = page.substr(page.find_first_not_of('\n'));
+    companies.push_back(first.substr(0, first.find("  ")));
+    ++pagesOf[companies.back()];
+  }
+  ASSERT_EQ(pagesOf.size(), 2u);
+  std::map<std::string, int> seen;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const int number = individual ? ++seen[companies[i]] : static_cast<int>(i + 1);
+    const int count = individual ? pagesOf[companies[i]] : static_cast<int>(pages.size());
+    EXPECT_NE(
+        pages[i].find("Página " + std::to_string(number) + " de " + std::to_string(count) + "\n"),
+        std::string::npos)
+        << pages[i];
+  }
+  const std::string trace = ReadFile(*folder_ / "t.jsonl");
+  EXPECT_EQ(Count(trace, R"("ev":"pageheader")"), pages.size());
+  EXPECT_NE(trace.find(R"("page":)" + std::to_string(pages.size()) + "}"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, PageNumberingTest,
+                         testing::Values(NumberingCase{"Individual", "1"},
+                                         NumberingCase{"AcrossTheRun", "0"}),
+                         [](const testing::TestParamInfo<NumberingCase>& info) {
+                           return info.param.Name;
+                         });
+
+}  // namespace
