@@ -1,8 +1,12 @@
-// Generates a large database of the report's schema for benchmarks: one company, a chosen number
-// of establishments, persons and withheld postings (half entries, half exits), with the taxes in
-// realistic proportions. Deterministic for a given seed.
+// Generates a large database of the report's schema for benchmarks: a chosen number of companies,
+// establishments per company, persons and withheld postings (half entries, half exits, dealt to
+// the companies in turn, dated over the first months of 2026), with the taxes in realistic
+// proportions. Deterministic for a given seed.
 //
 //   retidos-bench-gen --db FILE|postgresql://... --rows N [--estabs E] [--persons P] [--seed S]
+//                     [--companies C] [--months M] [--federal F]
+// --federal is the percentage of postings that carry IRRF, PIS, COFINS and CSLL together (35:
+// about 2.4 taxes a posting; 42: about 2.6).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +30,9 @@ struct Options {
   int Estabs = 200;
   int Persons = 20000;
   uint64_t Seed = 42;
+  int Companies = 1;
+  int Months = 12;
+  int Federal = 35;
 };
 
 using Random = DeterministicRandom;
@@ -48,10 +55,10 @@ struct Withholding {
   int64_t IrrfCode = 1708;
 };
 
-Withholding Draw(Random& random, bool exit) {
+Withholding Draw(Random& random, bool exit, int federal) {
   Withholding w;
   const int kind = random.Below(100);
-  if (kind < 35) {
+  if (kind < federal) {
     w.Irrf = w.Pis = w.Cofins = w.Csll = true;
   } else if (kind < 55) {
     w.Inss = true;
@@ -70,10 +77,14 @@ Withholding Draw(Random& random, bool exit) {
 }
 
 void InsertReferenceData(SchemaWriter& db, const Options& options) {
-  db.Write(EmpresaRow{1, "Grande Cliente S.A.", 1, "11222333000181"});
-  for (int e = 1; e <= options.Estabs; ++e) {
-    db.Write(EstabRow{1, e, "Grande Cliente S.A. filial " + std::to_string(e),
-                      "Loja " + std::to_string(e), 1, "11222333000181"});
+  for (int c = 1; c <= options.Companies; ++c) {
+    const std::string name =
+        c == 1 ? "Grande Cliente S.A." : "Cliente " + std::to_string(c) + " Ltda.";
+    db.Write(EmpresaRow{c, name, 1, "11222333000181"});
+    for (int e = 1; e <= options.Estabs; ++e) {
+      db.Write(EstabRow{c, e, name + " filial " + std::to_string(e), "Loja " + std::to_string(e),
+                        1, "11222333000181"});
+    }
   }
   static const char* const kStates[] = {"SP", "RJ", "MG", "PR", "RS", "SC", "BA", "GO"};
   for (int p = 1; p <= options.Persons; ++p) {
@@ -106,22 +117,25 @@ Withholdings Taxes(const Withholding& w, bool isExit, double value, Random& rand
 
 void InsertPostings(SchemaWriter& db, const Options& options, Random& random) {
   const TDateTime first = EncodeDate(2026, 1, 1);
+  const int days =
+      static_cast<int>(EncodeDate(2026 + options.Months / 12, 1 + options.Months % 12, 1) - first);
   for (long i = 0; i < options.Rows; ++i) {
     const bool isExit = i % 2 == 1;
     const int64_t key = i / 2 + 1;
+    const int64_t company = 1 + (i / 2) % options.Companies;
     const int64_t estab = 1 + random.Below(options.Estabs);
     const int64_t person = 1 + random.Below(options.Persons);
-    const TSQLDate date{first + random.Below(365)};
+    const TSQLDate date{first + random.Below(days)};
     const double value = random.Amount(50, 90000);
-    const Withholding w = Draw(random, isExit);
+    const Withholding w = Draw(random, isExit, options.Federal);
     const int64_t number = 1000 + random.Below(900000);
     if (!isExit) {
-      db.Write(EntradaRetidoRow{1, key, estab, person, number, "NFS", "1", date, date, value,
+      db.Write(EntradaRetidoRow{company, key, estab, person, number, "NFS", "1", date, date, value,
                                 Taxes(w, false, value, random)});
       continue;
     }
-    db.Write(SaidaRow{1, key, estab, person, number, "NFE", "2", date, value});
-    db.Write(SaidaRetidoRow{1, key, estab, date, Taxes(w, true, value, random)});
+    db.Write(SaidaRow{company, key, estab, person, number, "NFE", "2", date, value});
+    db.Write(SaidaRetidoRow{company, key, estab, date, Taxes(w, true, value, random)});
   }
 }
 
@@ -140,12 +154,21 @@ Options Parse(int argc, char** argv) {
       options.Persons = std::stoi(value);
     else if (name == "--seed")
       options.Seed = std::stoull(value);
+    else if (name == "--companies")
+      options.Companies = std::stoi(value);
+    else if (name == "--months")
+      options.Months = std::stoi(value);
+    else if (name == "--federal")
+      options.Federal = std::stoi(value);
     else
       throw Exception("Opção desconhecida: " + name);
   }
-  if (options.Database.empty() || options.Rows < 0 || options.Estabs < 1 || options.Persons < 1)
+  if (options.Database.empty() || options.Rows < 0 || options.Estabs < 1 || options.Persons < 1 ||
+      options.Companies < 1 || options.Months < 1 || options.Months > 12 || options.Federal < 0 ||
+      options.Federal > 55)
     throw Exception(
-        "Uso: retidos-bench-gen --db BANCO --rows N [--estabs E] [--persons P] [--seed S]");
+        "Uso: retidos-bench-gen --db BANCO --rows N [--estabs E] [--persons P] [--seed S] "
+        "[--companies C] [--months 1-12] [--federal 0-55]");
   return options;
 }
 

@@ -87,7 +87,7 @@ const Document& Report(int pages) {
   document.Fonts = {FontSpec{}, FontSpec{"DejaVu Sans", 8, true}};
   Values values;
   for (int number = 1; number <= pages; ++number) {
-    Page& page = document.Pages.emplace_back();
+    Page& page = document.Pages.Add();
     AddHeader(page, number);
     for (int line = 0; line < kLinesPerPage; ++line) AddDetail(page, 64 + 12 * line, values);
     page.Compact();
@@ -107,7 +107,7 @@ void RenderReport(benchmark::State& state, const char* extension) {
                          benchmark::Counter::kIsRate);
   state.counters["bytes_per_page"] = static_cast<double>(std::filesystem::file_size(path)) / pages;
   size_t held = 0;
-  for (const Page& page : document.Pages) held += page.MemoryUse();
+  for (size_t i = 0; i < document.Pages.Count(); ++i) held += document.Pages.Load(i).MemoryUse();
   state.counters["memory_per_page"] = static_cast<double>(held) / pages;
   std::filesystem::remove(path);
 }

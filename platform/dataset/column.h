@@ -1,9 +1,10 @@
-// One column of an in-memory dataset, stored by type: integers as int64, floats and date-times as
-// double, dates as int32 day numbers, text as one contiguous buffer with a (start, length)
-// reference per row. Texts repeat a lot (a person's name and registrations on each of its
-// postings, a few species and series), so a bounded table of recent texts lets equal values share
-// their bytes. NULLs are a bitmap allocated on the first NULL. Rows are addressed by physical
-// index.
+// One column of an in-memory dataset, stored by type and kept small, since a movement holds
+// millions of rows: integers in 32 bits while every value fits (in 64 from the first that does
+// not), floats and date-times as doubles kept only for the rows that are not NULL (most postings
+// carry two or three of the taxes), dates as int32 day numbers, and texts as the number of the
+// row's text in a table of the column's distinct texts (a person's name and registrations repeat
+// on each of its postings, a few species and series on all of them), whose bytes lie in one
+// buffer. NULLs are a bitmap allocated on the first NULL. Rows are addressed by physical index.
 #pragma once
 
 #include <cstdint>
@@ -32,11 +33,18 @@ class Column {
     const size_t word = row >> 6;
     return word < nulls_.size() && ((nulls_[word] >> (row & 63)) & 1) != 0;
   }
-  int64_t Integer(uint32_t row) const { return integers_[row]; }
-  double Real(uint32_t row) const { return reals_[row]; }
+  int64_t Integer(uint32_t row) const { return wide_ ? integers_[row] : narrow_[row]; }
+  double Real(uint32_t row) const {
+    if (nulls_.empty()) return reals_[row];
+    const size_t word = row >> 6;
+    const uint64_t values = ~nulls_[word];
+    const uint64_t bit = uint64_t{1} << (row & 63);
+    if ((values & bit) == 0) return 0;
+    return reals_[ranks_[word] + static_cast<uint32_t>(__builtin_popcountll(values & (bit - 1)))];
+  }
   int32_t Day(uint32_t row) const { return days_[row]; }
   std::string_view Text(uint32_t row) const {
-    const TextRef ref = texts_[row];
+    const TextRef ref = distinct_[textIds_[row]];
     return {chars_.data() + ref.Start, ref.Length};
   }
 
@@ -63,22 +71,34 @@ class Column {
     uint32_t Length;
   };
 
+  // Adds row when it is new (and then says so): once a row was NULL, the NULL word of a new
+  // 64 rows and, for reals, the number of values before it.
+  bool AddRow(uint32_t row);
   void MarkValue(uint32_t row);
-  void Grow(uint32_t row);
-  // Where the bytes of value start in chars_: a stored equal text, or a new copy.
-  uint32_t StoreText(uint32_t row, std::string_view value);
+  void PutInteger(uint32_t row, int64_t value);
+  void PutReal(uint32_t row, double value, bool isNull, bool added);
+  // The number of value in distinct_, stored there first when new.
+  uint32_t TextId(std::string_view value);
+  void RehashTexts();
 
   std::string name_;
   TFieldType type_;
   Storage kind_;
   bool required_;
   uint32_t size_ = 0;
-  std::vector<int64_t> integers_;
+  bool wide_ = false;              // integers_ holds the integers, else narrow_
+  std::vector<int32_t> narrow_;    // by row, while every integer fits in 32 bits
+  std::vector<int64_t> integers_;  // by row
+  // The values of the rows that are not NULL, in row order; by row while no row is NULL.
   std::vector<double> reals_;
+  // For reals, once a row is NULL: per 64-row word of nulls_, the values before it.
+  std::vector<uint32_t> ranks_;
   std::vector<int32_t> days_;
+  std::vector<uint32_t> textIds_;  // by row, into distinct_
+  std::vector<TextRef> distinct_;
   std::vector<char> chars_;
-  std::vector<TextRef> texts_;
-  // Hash slot of a text -> 1 + a row that held it lately (0: none). Only for larger columns.
-  std::vector<uint32_t> recent_;
+  // Hash slot of a text -> 1 + its number in distinct_ (0: free), while texts are added.
+  std::vector<uint32_t> textSlots_;
+  // NULL bits by row; once a row is NULL, one word for every 64 rows.
   std::vector<uint64_t> nulls_;
 };

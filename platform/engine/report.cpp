@@ -138,7 +138,8 @@ void TzrwReport::Impl::EndPage() {
 }
 
 int TzrwReport::Impl::PageNumber() const {
-  return document_.Pages.empty() ? 0 : static_cast<int>(document_.Pages.back().NumberInGroup());
+  return document_.Pages.Count() == 0 ? 0
+                                      : static_cast<int>(document_.Pages.Last().NumberInGroup());
 }
 
 int TzrwReport::Impl::PlaceLine(int height, const std::vector<LineRun>& runs) {
@@ -171,7 +172,7 @@ void TzrwReport::Impl::SettleDeferredRun(bool content) {
 }
 
 void TzrwReport::Impl::FinishPage() {
-  if (!document_.Pages.empty()) SettleDeferredRun(false);
+  if (document_.Pages.Count() > 0) SettleDeferredRun(false);
 }
 
 void TzrwReport::Impl::StartPage() {
@@ -186,13 +187,10 @@ void TzrwReport::Impl::StartPage() {
 void TzrwReport::Impl::OpenPage() {
   paginator_.OpenPage();
   FinishPage();
-  // A finished page keeps no spare room: a long report holds tens of thousands of them.
-  if (!document_.Pages.empty()) document_.Pages.back().Compact();
   std::vector<uint32_t>& groups = document_.GroupPageCounts;
   if (groups.empty() || newNumberingGroup_) groups.push_back(0);
   newNumberingGroup_ = false;
-  document_.Pages.emplace_back().SetNumbering(static_cast<uint32_t>(groups.size() - 1),
-                                              ++groups.back());
+  document_.Pages.Add().SetNumbering(static_cast<uint32_t>(groups.size() - 1), ++groups.back());
   if (trace_ != nullptr) {
     trace_->Write({{"ev", "pageheader"}, {"page", paginator_.PageCount()}});
   }
@@ -292,7 +290,7 @@ void TzrwReport::Impl::ResetRun() {
   std::fill(fieldSet_.begin(), fieldSet_.end(), 0);
   std::fill(fieldFresh_.begin(), fieldFresh_.end(), 0);
   for (const auto& label : labels_) label->State.Reset();
-  document_.Pages.clear();
+  document_.Pages.Clear();
   document_.GroupPageCounts.clear();
   deferredRun_.Pending = false;
   newNumberingGroup_ = false;

@@ -217,7 +217,7 @@ struct TzrwReport::Impl {
   void SettleDeferredRun(bool content);
   bool TakeFresh(int field);
   void NoteShown(const std::string& field);
-  Page& CurrentPage() { return document_.Pages.back(); }
+  Page& CurrentPage() { return document_.Pages.Last(); }
   void TracePrint(int number) const;
 
   TzrwReport& self_;

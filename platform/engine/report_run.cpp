@@ -103,7 +103,7 @@ void ReportRun::Fail(const std::string& message) {
 }
 
 int ReportRun::PageCount() const {
-  return static_cast<int>(impl_->Report.Output().Pages.size());
+  return static_cast<int>(impl_->Report.Output().Pages.Count());
 }
 
 bool ReportRun::PrintedAnything() const {

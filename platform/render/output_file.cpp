@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "host/rtl.h"
+#include "platform/rtl/file_error.h"
 #include "platform/rtl/temporary_file.h"
 
 OutputFile::OutputFile(const std::string& path) : path_(path) {

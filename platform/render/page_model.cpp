@@ -1,7 +1,9 @@
 #include "platform/render/page_model.h"
 
+#include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -91,6 +93,70 @@ size_t Page::MemoryUse() const {
          textStart_.capacity() * sizeof(uint32_t) + boxOfRun_.capacity() * sizeof(uint16_t) +
          boxes_.capacity() * sizeof(Box) + boxSlots_.capacity() * sizeof(uint16_t) +
          text_.capacity();
+}
+
+namespace {
+
+// A page's members as the spill file holds them: a number as its bytes, a container as its
+// element count and the raw bytes of its elements (every element type is trivially copyable).
+void PutRaw(std::string& out, uint32_t value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void GetRaw(std::string_view& in, uint32_t& value) {
+  std::memcpy(&value, in.data(), sizeof value);
+  in.remove_prefix(sizeof value);
+}
+
+template <typename Container>
+void PutRaw(std::string& out, const Container& values) {
+  static_assert(std::is_trivially_copyable_v<typename Container::value_type>);
+  const uint64_t count = values.size();
+  out.append(reinterpret_cast<const char*>(&count), sizeof count);
+  if (values.empty()) return;
+  out.append(reinterpret_cast<const char*>(values.data()),
+             values.size() * sizeof(typename Container::value_type));
+}
+
+template <typename Container>
+void GetRaw(std::string_view& in, Container& values) {
+  uint64_t count = 0;
+  std::memcpy(&count, in.data(), sizeof count);
+  in.remove_prefix(sizeof count);
+  values.resize(count);
+  const size_t bytes = count * sizeof(typename Container::value_type);
+  if (bytes > 0) std::memcpy(values.data(), in.data(), bytes);
+  in.remove_prefix(bytes);
+}
+
+}  // namespace
+
+// The members Serialize writes (all but the box table, which serves only while runs are added and
+// is rebuilt when needed); a new member changes the size and must be written too.
+static_assert(sizeof(void*) != 8 || sizeof(Page) == 5 * sizeof(std::vector<int>) +
+                                                        sizeof(std::string) + 2 * sizeof(uint32_t),
+              "Page gained a member: write it in Page::Serialize and read it in Page::Deserialize");
+
+void Page::Serialize(std::string& out) const {
+  PutRaw(out, lines_);
+  PutRaw(out, textStart_);
+  PutRaw(out, boxOfRun_);
+  PutRaw(out, boxes_);
+  PutRaw(out, text_);
+  PutRaw(out, group_);
+  PutRaw(out, number_);
+}
+
+Page Page::Deserialize(std::string_view bytes) {
+  Page page;
+  GetRaw(bytes, page.lines_);
+  GetRaw(bytes, page.textStart_);
+  GetRaw(bytes, page.boxOfRun_);
+  GetRaw(bytes, page.boxes_);
+  GetRaw(bytes, page.text_);
+  GetRaw(bytes, page.group_);
+  GetRaw(bytes, page.number_);
+  return page;
 }
 
 Renderer::~Renderer() = default;

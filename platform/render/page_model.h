@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class SpillFile;
 
 enum class Align : uint8_t { kLeft, kRight, kCenter };
 
@@ -47,11 +50,10 @@ struct Line {
   bool RuleAbove = false;  // draw a rule across the body width at Y
 };
 
-// One page. Tens of thousands of pages stay in memory until the run ends, so a page is kept
-// compact: the texts of all runs in one buffer, each run as the offset of its text (its end is
-// the next run's start) and the index of its box (position, width, alignment, font, fit) in a
-// table of the page's distinct boxes, which repeat on every line of a section. The text
-// "{PAGES}" in a run stands for the page count of the page's numbering group, filled in when
+// One page. A page is kept compact: the texts of all runs in one buffer, each run as the offset of
+// its text (its end is the next run's start) and the index of its box (position, width, alignment,
+// font, fit) in a table of the page's distinct boxes, which repeat on every line of a section. The
+// text "{PAGES}" in a run stands for the page count of the page's numbering group, filled in when
 // drawing.
 class Page {
  public:
@@ -88,6 +90,12 @@ class Page {
   uint32_t Group() const { return group_; }
   uint32_t NumberInGroup() const { return number_; }
 
+  // The page as bytes, appended to out, and back. Every member of the page is written: a member
+  // added to Page must be added to both (a size check in the source reminds of it).
+  void Serialize(std::string& out) const;
+  // REQUIRES: bytes were written by Serialize.
+  static Page Deserialize(std::string_view bytes);
+
  private:
   struct Box {
     int16_t X = 0;
@@ -112,6 +120,52 @@ class Page {
   uint32_t number_ = 0;
 };
 
+// The pages of a document, in order. A long report has tens of thousands of pages, so only the
+// page being filled stays in memory: a page is complete when the next one is added, and then
+// goes to an unnamed temporary file (in $TMPDIR, else /var/tmp; the system removes it when the
+// process ends, however it ends). Renderers read every page through Count and Load, and may call
+// Load from several threads at once while no page is added.
+class PageStore {
+ public:
+  PageStore();
+  ~PageStore();
+  PageStore(PageStore&& other) noexcept;
+  PageStore& operator=(PageStore&& other) noexcept;
+  PageStore(const PageStore&) = delete;
+  PageStore& operator=(const PageStore&) = delete;
+
+  // Completes the last page, if any, and opens a new empty one. Raises when the temporary file
+  // cannot be created or written (naming the folder and the cause).
+  Page& Add();
+  // The page being filled. REQUIRES: Count() > 0.
+  Page& Last() { return *last_; }
+  const Page& Last() const { return *last_; }
+  size_t Count() const { return spilled_.size() + (last_ ? 1 : 0); }
+  // A copy of the page at index. REQUIRES: index < Count().
+  Page Load(size_t index) const;
+  // Removes every page.
+  void Clear();
+
+  // The same as Count and Load under a vector's names, for the PDF renderer until it reads
+  // through Count and Load.
+  size_t size() const { return Count(); }  // NOLINT(readability-identifier-naming)
+  Page operator[](size_t index) const { return Load(index); }
+
+ private:
+  struct Extent {
+    uint64_t Offset = 0;
+    uint64_t Bytes = 0;
+  };
+
+  void Spill(const Page& page);
+
+  std::vector<Extent> spilled_;  // the complete pages, by index
+  std::optional<Page> last_;
+  std::unique_ptr<SpillFile> file_;  // made with the first complete page
+  uint64_t written_ = 0;             // bytes handed to the file; later pages wait in pending_
+  std::string pending_;              // serialized pages not yet handed over
+};
+
 struct Document {
   std::string Title;          // the PDF's title, when not empty
   double PageWidth = 595.28;  // A4 portrait, points
@@ -119,7 +173,7 @@ struct Document {
   double MarginLeft = 28;
   double MarginRight = 28;
   std::vector<FontSpec> Fonts;  // at least one
-  std::vector<Page> Pages;
+  PageStore Pages;
   // The page count of each numbering group: pages are numbered "n de m" within their group (a
   // company of its own, or the whole run as one group).
   std::vector<uint32_t> GroupPageCounts;
@@ -131,7 +185,7 @@ struct Document {
   // The page count that "{PAGES}" stands for on the page: its group's, or the document's when
   // the page belongs to no recorded group.
   size_t PageCountOf(const Page& page) const {
-    return page.Group() < GroupPageCounts.size() ? GroupPageCounts[page.Group()] : Pages.size();
+    return page.Group() < GroupPageCounts.size() ? GroupPageCounts[page.Group()] : Pages.Count();
   }
 };
 

@@ -1,10 +1,13 @@
 # Sources of platform/render.
 target_sources(host_objects PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ordered_blocks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/page_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/section_sink.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spill_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/csv/csv_sink.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf/font_face.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf/pdf_merge.cpp

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "host/rtl.h"
+#include "platform/rtl/file_error.h"
 #include "platform/rtl/signal_cleanup.h"
 
 namespace {
@@ -174,27 +175,4 @@ std::string ShownPath(const std::string& path) {
   const std::lock_guard lock(g_mutex);
   const auto found = g_live.find(path);
   return found == g_live.end() ? path : found->second.Output;
-}
-
-std::string FileErrorCause(int error) {
-  switch (error) {
-    case ENOENT:
-      return "a pasta não existe";
-    case EACCES:
-    case EPERM:
-      return "permissão negada";
-    case ENOSPC:
-    case EDQUOT:
-      return "disco cheio";
-    case EFBIG:
-      return "o arquivo passa do tamanho permitido";
-    case EISDIR:
-      return "o caminho é uma pasta";
-    case EROFS:
-      return "sistema de arquivos somente para leitura";
-    case ENOTDIR:
-      return "parte do caminho não é uma pasta";
-    default:
-      return std::strerror(error);
-  }
 }

@@ -44,6 +44,3 @@ class TemporaryFile {
 // The path to name in a message about a file that a writer was given: the output that a live
 // temporary file stands for, else path itself.
 std::string ShownPath(const std::string& path);
-
-// The cause of a failed file operation (an errno value), in the user's words.
-std::string FileErrorCause(int error);

@@ -21,6 +21,7 @@ target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/postgres/pg_uri.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sqlite/declared_type.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sqlite/sqlite_connection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sqlite/row_batches.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sqlite/sqlite_result.cpp)
 
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)

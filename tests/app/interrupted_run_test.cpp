@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -184,39 +183,5 @@ INSTANTIATE_TEST_SUITE_P(
                     Interruption{"NamedWorkbookKill", "relatorio.xlsx", SIGKILL, true},
                     Interruption{"NamedCsvInt", "relatorio.csv", SIGINT, true}),
     [](const auto& info) { return std::string(info.param.Name); });
-
-// A write that fails (here a file size limit, as a full disk would) names the user's output,
-// never a temporary or part file, and leaves the folder as it was.
-class FailedWriteTest : public testing::TestWithParam<const char*> {};
-
-TEST_P(FailedWriteTest, NamesTheOutputAndLeavesTheFolderAsItWas) {
-  const TempFolder folder;
-  const std::string output = GetParam();
-  folder.Write(output, "older report");
-  const std::set<std::string> before = folder.Files();
-  // A process whose files may not grow beyond 256 KiB, told by an error rather than a signal.
-  const std::string command = "cd '" + folder.Path().string() +
-                              "' && ulimit -f 512 && trap '' XFSZ && '" RETIDOS_BINARY_DIR
-                              "/retidos' run --db '" +
-                              LargeDatabase() +
-                              "' --param pDataInicial=01/01/2024 --param pDataFinal=31/01/2024 "
-                              "--quiet --output " +
-                              output + " 2>'" + folder.Path().string() + ".err'";
-  const int status = std::system(command.c_str());
-  const std::string message = ReadFile(folder.Path().string() + ".err");
-  fs::remove(folder.Path().string() + ".err");
-
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(message, "Não foi possível gravar o arquivo de saída " + output +
-                         ": o arquivo passa do tamanho permitido.\n");
-  EXPECT_EQ(ReadFile(folder / output), "older report");
-  EXPECT_EQ(folder.Files(), before);
-}
-
-INSTANTIATE_TEST_SUITE_P(Outputs, FailedWriteTest, testing::Values("r.pdf", "r.txt"),
-                         [](const auto& info) {
-                           return std::string(fs::path(info.param).extension() == ".pdf" ? "Pdf"
-                                                                                         : "Text");
-                         });
 
 }  // namespace

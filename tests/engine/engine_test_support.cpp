@@ -29,8 +29,11 @@ std::unique_ptr<TzrwReport> MakeReport(const std::string& layoutPath) {
   return std::make_unique<TzrwReport>(layoutPath);
 }
 
-const std::vector<Page>& PagesOf(TzrwReport& report) {
-  return Internals(report).Output().Pages;
+std::vector<Page> PagesOf(TzrwReport& report) {
+  const PageStore& store = Internals(report).Output().Pages;
+  std::vector<Page> pages;
+  for (size_t i = 0; i < store.Count(); ++i) pages.push_back(store.Load(i));
+  return pages;
 }
 
 const Document& DocumentOf(TzrwReport& report) {

@@ -19,7 +19,7 @@ std::string SmallLayoutText();
 std::unique_ptr<TzrwReport> MakeReport(const std::string& layoutPath);
 
 // The pages the report laid out so far, and the document that holds them.
-const std::vector<Page>& PagesOf(TzrwReport& report);
+std::vector<Page> PagesOf(TzrwReport& report);
 const Document& DocumentOf(TzrwReport& report);
 
 // The texts of a page's runs, line by line from the top, runs separated by "|"; lines of the same

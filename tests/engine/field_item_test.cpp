@@ -131,7 +131,8 @@ TEST_P(SpillTest, TextRunsOnOverEmptyItems) {
   report->RepParam("RNota", c.Nota);
   report->RepPrintSection(9);
   run.End();
-  const Page& page = PagesOf(*report)[0];
+  const std::vector<Page> pages = PagesOf(*report);
+  const Page& page = pages[0];
   std::vector<int> widths;
   std::vector<Overflow> fits;
   for (const Line& line : page.Lines()) {

@@ -20,7 +20,7 @@ class PaginationTest : public ::testing::Test {
   void PrintDetails(int count) {
     for (int i = 0; i < count; ++i) report_->RepPrintSection(9);
   }
-  const std::vector<Page>& Pages() { return PagesOf(*report_); }
+  std::vector<Page> Pages() { return PagesOf(*report_); }
 
   TempFolder dir_;
   std::unique_ptr<TzrwReport> report_;

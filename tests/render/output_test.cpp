@@ -75,7 +75,7 @@ TEST(OutputFormats, ListsEveryFormatOnceWithACaptionAndOneMaker) {
 
 TEST(TextOutput, DashWritesToStandardOutput) {
   Document document = SmallDocument();
-  Page& page = document.Pages.emplace_back();
+  Page& page = document.Pages.Add();
   page.AddLine(0, 10);
   page.AddRun(28, 100, Align::kLeft, 0, "Página 1 de {PAGES}");
   testing::internal::CaptureStdout();
@@ -101,7 +101,7 @@ TEST_P(UnwritablePath, RaisesNamingThePathAndCause) {
   Document document = SmallDocument();
   // Enough pages that the output passes the writers' buffers.
   for (int i = 0; i < 300; ++i) {
-    Page& page = document.Pages.emplace_back();
+    Page& page = document.Pages.Add();
     for (int y = 0; y < 800; y += 10) {
       page.AddLine(y, 10);
       page.AddRun(28, 500, Align::kLeft, 0, "Linha " + std::to_string(i * 100 + y));

@@ -22,7 +22,7 @@ Document LongReport() {
   Document document = SmallDocument();
   document.Title = "Relação de Impostos Retidos";
   for (int number = 1; number <= kPages; ++number) {
-    Page& page = document.Pages.emplace_back();
+    Page& page = document.Pages.Add();
     page.AddLine(28, 14);
     page.AddRun(28, 300, Align::kLeft, 1, "Relação de Impostos Retidos");
     page.AddRun(400, 167, Align::kRight, 0, "Página " + std::to_string(number) + " de {PAGES}");
@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FailureCase{"FontMissingOnTheLastPage",
                     [](const TempFolder& dir, Document& document) {
-                      document.Pages.back().AddLine(100, 12);
-                      document.Pages.back().AddRun(28, 100, Align::kLeft, 9, "x");
+                      document.Pages.Last().AddLine(100, 12);
+                      document.Pages.Last().AddRun(28, 100, Align::kLeft, 9, "x");
                       return (dir / "report.pdf").string();
                     },
                     "Run font index out of range"},

@@ -19,7 +19,7 @@ Document TwoPageReport() {
   Document document = SmallDocument();
   document.Title = "Relação de Impostos Retidos";
   for (int number = 1; number <= 2; ++number) {
-    Page& page = document.Pages.emplace_back();
+    Page& page = document.Pages.Add();
     page.AddLine(28, 14);
     page.AddRun(28, 300, Align::kLeft, 1, "Relação de Impostos Retidos");
     page.AddRun(400, 167, Align::kRight, 0, "Página " + std::to_string(number) + " de {PAGES}");
@@ -62,7 +62,7 @@ size_t Count(const std::string& text, const std::string& what) {
 // too; a text in the same box is elided, and never inside a number.
 TEST(PdfRendering, ANumberTooWideIsShrunkNeverCut) {
   Document document = SmallDocument();
-  Page& page = document.Pages.emplace_back();
+  Page& page = document.Pages.Add();
   page.AddLine(28, 12);
   page.AddRun(28, 40, Align::kRight, 0, "-12.345.678.901.234,56", Overflow::kNumber);
   page.AddRun(100, 40, Align::kLeft, 0, "Construtora São João Ltda");
@@ -91,7 +91,7 @@ TEST(PdfRendering, ANumberTooWideIsShrunkNeverCut) {
 
 TEST(PdfRendering, TextsNeedingFullShapingStillDraw) {
   Document document = SmallDocument();
-  Page& page = document.Pages.emplace_back();
+  Page& page = document.Pages.Add();
   page.AddLine(28, 12);
   // A decomposed accent (e + combining acute) goes through pango's shaping.
   page.AddRun(28, 200, Align::kLeft, 0, "Cafe\xCC\x81 Ltda");
@@ -127,7 +127,7 @@ std::vector<int> DarkestPerRow(const TempFolder& dir, const std::string& pdf) {
 
 TEST(PdfRendering, RulesCrossTheBodyBesideShapedTexts) {
   Document document = SmallDocument();
-  Page& page = document.Pages.emplace_back();
+  Page& page = document.Pages.Add();
   page.AddLine(100, 12, true);
   page.AddRun(28, 50, Align::kLeft, 0, "Total");
   page.AddLine(200, 12, true);

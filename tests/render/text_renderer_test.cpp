@@ -26,7 +26,7 @@ struct TextCase {
 };
 
 Page& NewPage(Document& document) {
-  return document.Pages.emplace_back();
+  return document.Pages.Add();
 }
 
 const std::vector<TextCase> kCases = {
@@ -116,14 +116,29 @@ const std::vector<TextCase> kCases = {
      [](Document& d) {
        NewPage(d);
        NewPage(d).AddLine(0, 10);
-       d.Pages.back().AddRun(Col(0), kTenCells, Align::kLeft, 0, "{PAGES}");
+       d.Pages.Last().AddRun(Col(0), kTenCells, Align::kLeft, 0, "{PAGES}");
      },
      "\f2\n"},
+    {"ManyPagesKeepTheirOrder",
+     [](Document& d) {
+       for (int n = 1; n <= 300; ++n) {
+         NewPage(d).AddLine(10 * (n % 3), 10);
+         d.Pages.Last().AddRun(Col(0), kTenCells, Align::kLeft, 0, std::to_string(n) + "/{PAGES}");
+       }
+     },
+     [] {
+       std::string text;
+       for (int n = 1; n <= 300; ++n) {
+         if (n > 1) text += '\f';
+         text += std::string(static_cast<size_t>(n % 3), '\n') + std::to_string(n) + "/300\n";
+       }
+       return text;
+     }()},
     {"CountsThePagesOfEachNumberingGroup",
      [](Document& d) {
        for (const uint32_t group : {0u, 0u, 1u}) {
          Page& p = NewPage(d);
-         p.SetNumbering(group, group == 0 ? static_cast<uint32_t>(d.Pages.size()) : 1);
+         p.SetNumbering(group, group == 0 ? static_cast<uint32_t>(d.Pages.Count()) : 1);
          p.AddLine(0, 10);
          p.AddRun(Col(0), kTenCells, Align::kLeft, 0, "de {PAGES}");
        }

@@ -127,6 +127,41 @@ TEST_F(SQLiteTest, ExpressionTakesTheTypeOfItsFirstValueThatIsNotNull) {
   EXPECT_EQ(rows->RecordCount(), 3);
 }
 
+// Rows arrive in batches from a thread of their own: many batches keep their order, their NULLs
+// and their types, and a failure in the middle of the rows raises with SQLite's text.
+TEST_F(SQLiteTest, ManyRowsArriveInOrderWithTheirValues) {
+  constexpr int kRows = 10000;
+  auto rows = ExecutarSQL(
+      "with recursive N(I) as (select 1 union all select I + 1 from N where I < :Ate) "
+      "select I, case when I % 3 = 0 then null else I * 0.5 end as F, 'P' || (I % 17) as S, "
+      "case when I % 5 = 0 then null else 'D' || I end as T from N",
+      {int64_t{kRows}});
+  ASSERT_EQ(rows->RecordCount(), kRows);
+  int expected = 1;
+  for (rows->First(); !rows->Eof(); rows->Next(), ++expected) {
+    ASSERT_EQ(rows->FieldByName("I").AsLargeInt(), expected);
+    ASSERT_EQ(rows->FieldByName("F").IsNull(), expected % 3 == 0);
+    ASSERT_EQ(rows->FieldByName("F").AsFloat(), expected % 3 == 0 ? 0.0 : expected * 0.5);
+    std::string shared = "P";
+    shared += std::to_string(expected % 17);
+    ASSERT_EQ(rows->FieldByName("S").AsString(), shared);
+    std::string own;
+    if (expected % 5 != 0) own = 'D' + std::to_string(expected);
+    ASSERT_EQ(rows->FieldByName("T").AsString(), own);
+  }
+  EXPECT_EQ(expected, kRows + 1);
+  try {
+    ExecutarSQL(
+        "with recursive N(I) as (select 1 union all select I + 1 from N where I < 9000) "
+        "select case when I < 8000 then I else abs(-9223372036854775807 - 1 + 0 * I) end from N",
+        {});
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(),
+              "Não foi possível ler o banco de dados " + db_.Path() + ": integer overflow.");
+  }
+}
+
 TEST_F(SQLiteTest, RefreshRefillsTheSameObjectAndKeepsItsOrderAndFilter) {
   std::unique_ptr<TzClientDataSet> rows =
       ExecutarSQL("select CODIGOESTAB, NOMEESTAB from ESTAB where CODIGOEMPRESA = :CodigoEmpresa",

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/render/ordered_blocks.h"
 #include "platform/render/output_file.h"
 #include "platform/render/run_text.h"
 #include "platform/rtl/fault_injection.h"
@@ -19,15 +21,18 @@ struct Placement {
   size_t Bytes = 0;
 };
 
-// Lays out one page at a time into the output buffer.
+// Pages laid out on one thread take about a tenth of a long run; blocks of this many pages are
+// laid out side by side.
+constexpr size_t kPagesPerBlock = 32;
+
+// Lays out one page at a time, appending its text to a buffer.
 class PageWriter {
  public:
-  PageWriter(const Document& document, OutputFile& out)
+  explicit PageWriter(const Document& document)
       : document_(document),
-        out_(out),
         ruleWidth_(Columns(document.PageWidth - document.MarginRight)) {}
 
-  void Write(const Page& page);
+  void Write(const Page& page, std::string& out);
 
  private:
   int Columns(double x) const {
@@ -46,7 +51,7 @@ class PageWriter {
   void EmitBlankRows(int row);
 
   const Document& document_;
-  OutputFile& out_;
+  std::string* out_ = nullptr;  // the buffer of the page being written
   RunText runText_;
   int ruleWidth_;
   int nextRow_ = 0;            // the first row of the page not yet written
@@ -58,7 +63,8 @@ class PageWriter {
   std::u32string cells_;
 };
 
-void PageWriter::Write(const Page& page) {
+void PageWriter::Write(const Page& page, std::string& out) {
+  out_ = &out;
   nextRow_ = 0;
   runText_.SetPageCount(document_.PageCountOf(page));
   SortLines(page);
@@ -74,7 +80,7 @@ void PageWriter::Write(const Page& page) {
     for (; rule != ruleRows_.end() && *rule <= row; ++rule) {
       if (*rule < row) {
         EmitBlankRows(*rule);
-        out_.Buffer().append(static_cast<size_t>(ruleWidth_), '-');
+        out_->append(static_cast<size_t>(ruleWidth_), '-');
         EndRow();
       }
     }
@@ -83,7 +89,7 @@ void PageWriter::Write(const Page& page) {
   }
   for (; rule != ruleRows_.end(); ++rule) {
     EmitBlankRows(*rule);
-    out_.Buffer().append(static_cast<size_t>(ruleWidth_), '-');
+    out_->append(static_cast<size_t>(ruleWidth_), '-');
     EndRow();
   }
 }
@@ -150,7 +156,7 @@ void PageWriter::EmitRow() {
   if (!std::is_sorted(placements_.begin(), placements_.end(), byColumn)) {
     std::stable_sort(placements_.begin(), placements_.end(), byColumn);
   }
-  std::string& buffer = out_.Buffer();
+  std::string& buffer = *out_;
   const size_t rowStart = buffer.size();
   int cursor = 0;
   for (const Placement& p : placements_) {
@@ -176,7 +182,7 @@ void PageWriter::EmitOverlapping() {
     size_t cell = static_cast<size_t>(p.Column);
     for (size_t pos = 0; pos < text.size();) cells_[cell++] = NextCodePoint(text, pos);
   }
-  std::string& buffer = out_.Buffer();
+  std::string& buffer = *out_;
   for (const char32_t cp : cells_) {
     if (cp < 0x80) {
       buffer += static_cast<char>(cp);
@@ -198,15 +204,14 @@ void PageWriter::EmitOverlapping() {
 }
 
 void PageWriter::EndRow() {
-  std::string& buffer = out_.Buffer();
+  std::string& buffer = *out_;
   while (!buffer.empty() && buffer.back() == ' ') buffer.pop_back();
   buffer += '\n';
   ++nextRow_;
-  out_.FlushIfFull();
 }
 
 void PageWriter::EmitBlankRows(int row) {
-  if (row > nextRow_) out_.Buffer().append(static_cast<size_t>(row - nextRow_), '\n');
+  if (row > nextRow_) out_->append(static_cast<size_t>(row - nextRow_), '\n');
   nextRow_ = std::max(nextRow_, row);
 }
 
@@ -218,10 +223,19 @@ void TextRenderer::Render(const Document& document, const std::string& path) {
     throw std::logic_error("The text grid needs a positive cell width and row height");
   }
   OutputFile out(path);
-  PageWriter writer(document, out);
-  for (size_t i = 0; i < document.Pages.size(); ++i) {
-    if (i > 0) out.Write("\f");
-    writer.Write(document.Pages[i]);
-  }
+  const size_t pages = document.Pages.Count();
+  const size_t blocks = (pages + kPagesPerBlock - 1) / kPagesPerBlock;
+  const auto makeWriter = [&document, pages]() -> BlockProducer {
+    return [&document, pages, writer = std::make_shared<PageWriter>(document)](size_t block,
+                                                                               std::string& text) {
+      const size_t end = std::min(pages, (block + 1) * kPagesPerBlock);
+      for (size_t i = block * kPagesPerBlock; i < end; ++i) {
+        if (i > 0) text += '\f';
+        writer->Write(document.Pages.Load(i), text);
+      }
+    };
+  };
+  ProduceInOrder(blocks, std::min(UsableCores(), blocks), makeWriter,
+                 [&out](std::string& text) { out.Write(text); });
   out.Close();
 }

@@ -24,10 +24,12 @@ int BusyTimeoutMs() {
 }
 
 // A movement query reads the table in index order, that is, all over the file: a page cache of
-// 64 MiB and reads through a memory map keep that from costing a system call per page. SQLite
-// enforces the schema's foreign keys only on connections that ask for it.
+// 64 MiB and reads through a memory map of the file's first 64 MiB keep that from costing a
+// system call per page. A larger map is no faster, and its pages count as the process's memory
+// (a map of the whole file costs as much as the file). SQLite enforces the schema's foreign keys
+// only on connections that ask for it.
 constexpr const char* kConnectionSettings =
-    "pragma cache_size = -65536; pragma mmap_size = 1073741824; pragma foreign_keys = on";
+    "pragma cache_size = -65536; pragma mmap_size = 67108864; pragma foreign_keys = on";
 
 // Leaves a statement ready for its next use, also when a step raised.
 class ResetOnExit {

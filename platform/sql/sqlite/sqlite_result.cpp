@@ -1,5 +1,6 @@
 #include "platform/sql/sqlite/sqlite_result.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,14 +8,9 @@
 #include "platform/dataset/dataset_loader.h"
 #include "platform/sql/result_fields.h"
 #include "platform/sql/sqlite/declared_type.h"
+#include "platform/sql/sqlite/row_batches.h"
 
 namespace {
-
-std::string_view TextOf(sqlite3_stmt* statement, int column) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-  return {text == nullptr ? "" : text,
-          static_cast<size_t>(sqlite3_column_bytes(statement, column))};
-}
 
 std::vector<TFieldDef> DeclaredFields(sqlite3_stmt* statement) {
   const int count = sqlite3_column_count(statement);
@@ -56,16 +52,27 @@ bool TypeFromValues(sqlite3_stmt* statement, std::vector<TFieldDef>& fields) {
   return true;
 }
 
-void LoadCell(DataSetLoader& loader, sqlite3_stmt* statement, int column, const TFieldDef& field) {
-  const int storage = sqlite3_column_type(statement, column);
-  if (storage == SQLITE_NULL) return;  // a column not set is NULL
-  const bool numeric = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
-  if (field.DataType == TFieldType::ftInteger && storage == SQLITE_INTEGER) {
-    loader.SetInteger(column, sqlite3_column_int64(statement, column));
-  } else if (field.DataType == TFieldType::ftFloat && numeric) {
-    loader.SetFloat(column, sqlite3_column_double(statement, column));
-  } else {
-    LoadTextCell(loader, column, field, TextOf(statement, column));
+void LoadBatch(DataSetLoader& loader, const RowBatch& batch, const std::vector<TFieldDef>& fields) {
+  const size_t count = fields.size();
+  for (size_t row = 0; row < batch.Rows; ++row) {
+    for (size_t i = 0; i < count; ++i) {
+      const BatchCell& cell = batch.Cells[row * count + i];
+      const int column = static_cast<int>(i);
+      switch (cell.Kind) {
+        case BatchCell::kNull:
+          break;  // a column not set is NULL
+        case BatchCell::kInteger:
+          loader.SetInteger(column, cell.Integer);
+          break;
+        case BatchCell::kFloat:
+          loader.SetFloat(column, cell.Float);
+          break;
+        case BatchCell::kText:
+          LoadTextCell(loader, column, fields[i], batch.Text(cell));
+          break;
+      }
+    }
+    loader.EndRow();
   }
 }
 
@@ -79,12 +86,14 @@ bool FillFromStatement(sqlite3_stmt* statement, TzClientDataSet& into) {
     if (AnyUnknown(fields) && !TypeFromValues(statement, fields)) return false;
   }
   DataSetLoader loader(into, fields);
-  int rc = SQLITE_ROW;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    for (int i = 0; i < count; ++i) LoadCell(loader, statement, i, fields[static_cast<size_t>(i)]);
-    loader.EndRow();
+  {
+    RowBatches rows(statement, fields);
+    while (std::unique_ptr<RowBatch> batch = rows.Next()) {
+      LoadBatch(loader, *batch, fields);
+      rows.Recycle(std::move(batch));
+    }
+    if (rows.Result() != SQLITE_DONE) return false;
   }
-  if (rc != SQLITE_DONE) return false;
   loader.Finish();
   return true;
 }
