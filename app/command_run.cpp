@@ -7,16 +7,19 @@
 #include <string>
 
 #include "app/company_selection.h"
+#include "app/database.h"
+#include "app/file_identity.h"
 #include "app/program_paths.h"
 #include "app/progress_bar.h"
 #include "app/report_session.h"
 #include "app/usage_error.h"
+#include "host_command/message_text.h"
 #include "host_command/output_formats.h"
 
 TLocale ParseLocale(const std::string& name) {
   if (name == "pt_BR") return TLocale::ptBR;
   if (name == "en_US") return TLocale::enUS;
-  throw UsageError("Idioma inválido: " + name + " (use pt_BR ou en_US).");
+  throw UsageError("Idioma inválido: " + Echoed(name) + " (use pt_BR ou en_US).");
 }
 
 namespace {
@@ -24,8 +27,8 @@ namespace {
 // The output must end in a registered suffix, or be "-", in a folder that can be written.
 void CheckOutput(const std::string& output) {
   if (!IsKnownOutputPath(output)) {
-    throw UsageError("Arquivo de saída deve terminar em " + SuffixList(false) + ": " + output +
-                     ".");
+    throw UsageError("Arquivo de saída deve terminar em " + SuffixList(false) + ": " +
+                     Echoed(output) + ".");
   }
   try {
     CheckOutputPath(output);
@@ -85,6 +88,16 @@ int Print(ReportSession& session, const RunRequest& request) {
   if (!run.PrintedAnything()) return 0;
   run.Render(request.Output);
   return run.PageCount();
+}
+
+// The run's output and trace must not overwrite its inputs or each other.
+void CheckFilesApart(const RunRequest& request, const std::string& pluginPath) {
+  std::vector<RunFile> outputs;
+  if (request.Output != "-") outputs.push_back({"o arquivo de saída", request.Output});
+  if (!request.Trace.empty()) outputs.push_back({"o rastro", request.Trace});
+  std::vector<RunFile> inputs{{"o plug-in", pluginPath}, {"o layout", LayoutPath()}};
+  if (!IsServerUri(request.Database)) inputs.push_back({"o banco de dados", request.Database});
+  CheckOutputsAreNotInputs(outputs, inputs);
 }
 
 // The parameters of the screen that --param sets, as the help lists them.
@@ -169,10 +182,11 @@ class RunCommand : public Command {
 int RunReport(const RunRequest& request) {
   const TLocale locale = ParseLocale(request.Locale);
   CheckOutput(request.Output);
+  const std::string pluginPath =
+      request.PluginPath.empty() ? DefaultPluginPath() : request.PluginPath;
+  CheckFilesApart(request, pluginPath);
   const CompanySelection companies(request.Companies);
-  ReportSession session(
-      SessionOptions{request.Database, locale,
-                     request.PluginPath.empty() ? DefaultPluginPath() : request.PluginPath});
+  ReportSession session(SessionOptions{request.Database, locale, pluginPath});
   companies.FillCompanies(session.Report());
   session.ApplyEdits(request.Edits);
   session.Screen().CheckRequired();

@@ -4,13 +4,19 @@
 
 #include "app/demo_data.h"
 #include "app/usage_error.h"
+#include "host_command/message_text.h"
 #include "host_command/schema.h"
 
 std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& database) {
   if (!IsServerUri(database) && !std::filesystem::exists(database)) {
-    throw UsageError("Banco de dados não encontrado: " + database + ".");
+    throw UsageError("Banco de dados não encontrado: " + Echoed(database) + ".");
   }
-  return OpenConnection(database);
+  std::unique_ptr<TzSQLConnection> connection = OpenConnection(database);
+  if (!connection->HasTables()) {
+    throw Exception("O banco de dados " + Echoed(connection->PublicText()) +
+                    " não tem as tabelas do relatório (crie-as com retidos init-db).");
+  }
+  return connection;
 }
 
 std::string InitializeDatabase(const std::string& database, bool withDemo) {
@@ -18,6 +24,8 @@ std::string InitializeDatabase(const std::string& database, bool withDemo) {
   try {
     const auto connection = OpenConnection(database, true);
     CreateSchema(*connection);
+    // In WAL mode a run's snapshot does not keep writers from committing meanwhile.
+    if (!IsServerUri(database)) connection->ExecuteScript("pragma journal_mode = wal");
     if (withDemo) WriteDemoData(*connection);
     return connection->PublicText();
   } catch (...) {

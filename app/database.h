@@ -7,7 +7,8 @@
 
 #include "host_command/connection.h"
 
-// Opens an existing database; raises UsageError when the SQLite file does not exist.
+// Opens an existing database; raises UsageError when the SQLite file does not exist, Exception
+// when the database holds no tables (an empty file: the report's tables were never made).
 std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& database);
 
 // Creates the schema in an empty database (a missing SQLite file is created) and, with

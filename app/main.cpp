@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command.h"
+#include "app/command_check.h"
 #include "app/command_demo.h"
 #include "app/command_init_db.h"
 #include "app/command_run.h"
@@ -13,6 +14,7 @@
 #include "app/help_text.h"
 #include "app/serve/serve_command.h"
 #include "app/usage_error.h"
+#include "host_command/message_text.h"
 #include "host_command/report_run.h"
 
 namespace {
@@ -20,8 +22,9 @@ namespace {
 constexpr int kUsageStatus = 2;
 constexpr int kFailureStatus = 1;
 
+// The message alone on a line, with any control character that it echoes shown escaped.
 int Fail(const char* message, int status) {
-  std::cerr << message << '\n';
+  std::cerr << ForTerminal(message) << '\n';
   return status;
 }
 
@@ -29,7 +32,8 @@ int Execute(const std::vector<std::unique_ptr<Command>>& commands) {
   for (const auto& command : commands) {
     if (command->Subcommand->parsed()) return command->Execute();
   }
-  throw UsageError("Informe um comando: demo, run, screen, init-db ou serve. Veja retidos --help.");
+  throw UsageError(
+      "Informe um comando: demo, run, screen, init-db, check ou serve. Veja retidos --help.");
 }
 
 }  // namespace
@@ -43,6 +47,7 @@ int main(int argc, char** argv) {
   commands.push_back(AddRunCommand(app));
   commands.push_back(AddScreenCommand(app));
   commands.push_back(AddInitDbCommand(app));
+  commands.push_back(AddCheckCommand(app));
   commands.push_back(AddServeCommand(app));
   app.require_subcommand(0, 1);
   UsePortugueseHelp(app);

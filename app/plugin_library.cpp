@@ -5,11 +5,13 @@
 #include <filesystem>
 
 #include "app/usage_error.h"
+#include "host_command/message_text.h"
 
 namespace {
 
 void* Load(const std::string& path) {
-  if (!std::filesystem::exists(path)) throw UsageError("Plug-in não encontrado: " + path + ".");
+  if (!std::filesystem::exists(path))
+    throw UsageError("Plug-in não encontrado: " + Echoed(path) + ".");
   // The code stays mapped after dlclose: an exception the plug-in threw may still be on its way
   // up, and its destructor is the plug-in's.
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);

@@ -3,6 +3,7 @@
 #include "app/database.h"
 #include "app/program_paths.h"
 #include "app/usage_error.h"
+#include "host_command/message_text.h"
 
 namespace {
 
@@ -38,13 +39,13 @@ ReportScreen::ReportScreen(const PluginLibrary& plugin)
 ReportScreen::~ReportScreen() = default;
 
 ReportSession::ReportSession(const SessionOptions& options)
-    : host_(options), screen_(host_.Plugin()) {}
+    : host_(options), snapshot_(host_.Connection()), screen_(host_.Plugin()) {}
 
 void ReportSession::ApplyEdits(const std::vector<std::string>& edits) {
   for (const std::string& edit : edits) {
     const auto equals = edit.find('=');
     if (equals == std::string::npos) {
-      throw UsageError("Parâmetro sem valor: \"" + edit + "\" (use NOME=VALOR).");
+      throw UsageError("Parâmetro sem valor: \"" + Echoed(edit) + "\" (use NOME=VALOR).");
     }
     Screen().Edit(edit.substr(0, equals), edit.substr(equals + 1));
   }

@@ -1,6 +1,7 @@
 // What run, screen and serve share: the database made current, the locale, the plug-in (a
 // process's host), the report on its layout with the plug-in's report object on it and its open
-// parameter screen (one screen), and both together (a session).
+// parameter screen (one screen), and both together, read from one snapshot of the database (a
+// session).
 #pragma once
 
 #include <memory>
@@ -79,7 +80,12 @@ class ReportSession {
   void ApplyEdits(const std::vector<std::string>& edits);
 
  private:
-  // The plug-in's objects go before the plug-in is unloaded.
+  // The plug-in's objects go before the plug-in is unloaded, the snapshot before the connection.
   ReportHost host_;
+  // One snapshot for the session's life, taken before the screen reads the tax codes, so that
+  // everything a run reads (companies, establishments, both movement statements of every
+  // company, the header's data, the tax codes) comes from one state of the database. A server's
+  // host holds none: each of its prints is a session of its own.
+  SnapshotGuard snapshot_;
   ReportScreen screen_;
 };

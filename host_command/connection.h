@@ -25,6 +25,9 @@ class HOST_API TzSQLConnection {
   virtual void Begin() = 0;
   virtual void Commit() = 0;
   virtual void Rollback() noexcept = 0;
+  // Starts a read-only transaction in which every statement, until Rollback, reads the database
+  // as one consistent state, whatever other programs commit meanwhile.
+  virtual void BeginSnapshot() = 0;
   // Whether the database already holds tables of its own (system catalogues aside).
   virtual bool HasTables() = 0;
   // What to show the user of this database: the file, or the URI without its password.
@@ -34,6 +37,19 @@ class HOST_API TzSQLConnection {
 // Whether the database names a PostgreSQL server ("postgresql://" or "postgres://" URI) rather
 // than a SQLite file.
 HOST_API bool IsServerUri(const std::string& database);
+
+// Holds one read-only snapshot of a connection (BeginSnapshot) while it lives, and ends it on
+// every way out. A null connection: nothing to hold.
+class HOST_API SnapshotGuard {
+ public:
+  explicit SnapshotGuard(TzSQLConnection* connection);
+  ~SnapshotGuard();
+  SnapshotGuard(const SnapshotGuard&) = delete;
+  SnapshotGuard& operator=(const SnapshotGuard&) = delete;
+
+ private:
+  TzSQLConnection* connection_;
+};
 
 // Opens a SQLite file (which must exist unless create is true) or, for a "postgresql://" URI, a
 // PostgreSQL server. Raises with a clear message naming the problem, never the password.

@@ -25,4 +25,4 @@ cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 # Bounded fuzzing of the parsers from the committed seed corpus.
-bash scripts/fuzz.sh 15
+bash scripts/fuzz.sh 60

@@ -24,9 +24,8 @@ const char* StateName(RunState state) {
 
 }  // namespace
 
-PrintRun::PrintRun(ChildSpec child, std::string resultName,
-                   std::function<std::string(std::string)> scrub)
-    : child_(std::move(child)), resultName_(std::move(resultName)), scrub_(std::move(scrub)) {}
+PrintRun::PrintRun(ChildSpec child, std::string resultName)
+    : child_(std::move(child)), resultName_(std::move(resultName)) {}
 
 PrintRun::~PrintRun() {
   std::error_code ignored;
@@ -95,7 +94,7 @@ void PrintRun::Finish(const ChildEnd& end) {
     std::string message = Trim(end.Status == 0 ? end.Out : end.Err);
     if (message.empty())
       message = "A impressão falhou (código " + std::to_string(end.Status) + ").";
-    Finish(end.Status == 0 ? RunState::Done : RunState::Failed, scrub_(message));
+    Finish(end.Status == 0 ? RunState::Done : RunState::Failed, message);
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -17,8 +16,8 @@ enum class RunState { Queued, Running, Done, Failed, Cancelled };
 class PrintRun {
  public:
   using Clock = std::chrono::steady_clock;
-  // scrub takes out of a message what a page must not show (a database password).
-  PrintRun(ChildSpec child, std::string resultName, std::function<std::string(std::string)> scrub);
+  // A run's messages name a server by its public description, never with the password.
+  PrintRun(ChildSpec child, std::string resultName);
   // Removes the run's folder with everything in it.
   ~PrintRun();
   PrintRun(const PrintRun&) = delete;
@@ -45,7 +44,6 @@ class PrintRun {
 
   const ChildSpec child_;
   const std::string resultName_;
-  const std::function<std::string(std::string)> scrub_;
   mutable std::mutex mutex_;
   RunState state_ = RunState::Queued;
   int step_ = 0;

@@ -23,7 +23,6 @@
 #include "app/serve/session_store.h"
 #include "app/serve/web_server.h"
 #include "app/usage_error.h"
-#include "host_command/pg_uri.h"
 
 extern char** environ;
 
@@ -76,13 +75,6 @@ std::vector<std::string> RunEnvironment() {
     if (!std::string_view(*variable).starts_with(prefix)) environment.emplace_back(*variable);
   }
   return environment;
-}
-
-std::function<std::string(std::string)> Scrubber(const std::string& database) {
-  if (!IsServerUri(database)) return [](std::string text) { return text; };
-  return [uri = std::make_shared<PgUri>(database)](std::string text) {
-    return uri->Scrub(std::move(text));
-  };
 }
 
 std::vector<std::string> Authorities(const ListenAddress& address, int port) {
@@ -194,7 +186,7 @@ int Serve(const ServeOptions& options, const ListenAddress& address, const std::
   const int port = Bind(*server, address, options.Listen);
   WebServer web(WebSettings{options.Database, options.Locale, options.PluginPath, ProgramPath(),
                             RunEnvironment(), folder.Path(), token, !options.Cert.empty(),
-                            Authorities(address, port), Scrubber(options.Database)},
+                            Authorities(address, port)},
                 screens, sessions, queue, assets, locale);
   web.Install(*server);
   std::cout << "Servindo em " << (options.Cert.empty() ? "http://" : "https://")

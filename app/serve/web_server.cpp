@@ -170,7 +170,7 @@ httplib::Server::Handler WebServer::ForSession(SessionHandler handler, bool chan
         try {
           (this->*handler)(*session, request, response);
         } catch (const std::exception& error) {
-          SendMessage(response, settings_.Scrub(error.what()), 500);
+          SendMessage(response, error.what(), 500);
         }
       };
 }
@@ -331,7 +331,7 @@ std::shared_ptr<PrintRun> WebServer::NewRun(Session& session, const std::string&
   for (const std::string& edit : session.Edits) child.Arguments.push_back("--param=" + edit);
   child.Environment = settings_.RunEnvironment;
   child.Input = settings_.Database + "\n";
-  return std::make_shared<PrintRun>(std::move(child), result, settings_.Scrub);
+  return std::make_shared<PrintRun>(std::move(child), result);
 }
 
 nlohmann::json WebServer::RunJson(const PrintRun& run) const {

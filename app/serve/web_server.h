@@ -28,7 +28,6 @@ struct WebSettings {
   bool Https = false;
   // The Host headers accepted; empty: any.
   std::vector<std::string> Authorities;
-  std::function<std::string(std::string)> Scrub;  // what a page must not see goes out
 };
 
 class WebServer {

@@ -2,10 +2,13 @@
 // plug-in objects.
 #include "host_test/fault_switch.h"
 
+#include <utility>
+
 #include "platform/engine/registry.h"
 #include "platform/rtl/fault_injection.h"
 
-FaultSwitchState FaultSwitch(FaultSwitchCommand command, long k) {
+FaultSwitchState FaultSwitch(FaultSwitchCommand command, long k,
+                             std::function<void(const char*)> observer) {
   switch (command) {
     case FaultSwitchCommand::kRead:
       break;
@@ -17,6 +20,9 @@ FaultSwitchState FaultSwitch(FaultSwitchCommand command, long k) {
       break;
     case FaultSwitchCommand::kArm:
       fault::detail::Arm(k);
+      break;
+    case FaultSwitchCommand::kObserve:
+      fault::detail::Observe(std::move(observer));
       break;
   }
   return {fault::detail::Calls(), fault::detail::Fired(), LivePluginObjectCount()};

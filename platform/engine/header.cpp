@@ -72,7 +72,11 @@ TzCabecalhoRelatorio::~TzCabecalhoRelatorio() = default;
 void TzCabecalhoRelatorio::Executar(int32_t company) {
   fault::Checkpoint("TzCabecalhoRelatorio.Executar");
   TzrwReport::Impl& report = Internals(*impl_->Rep);
-  if (report.Tracing()) report.Record({{"ev", "company"}, {"code", company}});
+  if (report.Tracing()) {
+    // Whoever follows the trace file sees each company begin when it does.
+    report.Record({{"ev", "company"}, {"code", company}});
+    report.FlushTrace();
+  }
   std::unique_ptr<TzClientDataSet> row = ExecutarSQL(
       "select NOMEEMPRESA, TIPOINSCR, INSCRFEDERAL from EMPRESA where CODIGOEMPRESA = :Codigo",
       {TSQLValue(int64_t{company})});

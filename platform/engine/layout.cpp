@@ -18,7 +18,18 @@ class LayoutReader {
  public:
   explicit LayoutReader(std::string path) { layout_.Path = std::move(path); }
 
+  // Anything the JSON library raises on the way (a number beyond range, a value of an
+  // unexpected kind) is a layout problem like the others, never the library's own text.
   Layout Read() {
+    try {
+      return ReadChecked();
+    } catch (const Json::exception&) {
+      Fail("valor fora da faixa ou de tipo inesperado");
+    }
+  }
+
+ private:
+  Layout ReadChecked() {
     const Json root = Parse();
     if (!root.is_object()) Fail("o conteúdo não é um objeto JSON");
     ReadPage(Member(root, "page", "layout"));
@@ -31,9 +42,14 @@ class LayoutReader {
     return std::move(layout_);
   }
 
- private:
   [[noreturn]] void Fail(const std::string& problem) const {
     throw Exception("Layout inválido: " + layout_.Path + " (" + problem + ").");
+  }
+
+  static long LineAt(const std::string& text, std::size_t byte) {
+    const auto end =
+        text.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(byte, text.size()));
+    return 1 + std::count(text.begin(), end, '\n');
   }
 
   Json Parse() const {
@@ -43,10 +59,9 @@ class LayoutReader {
     try {
       return Json::parse(text);
     } catch (const Json::parse_error& error) {
-      const auto end = text.begin() +
-                       static_cast<std::ptrdiff_t>(std::min<std::size_t>(error.byte, text.size()));
-      const long line = 1 + std::count(text.begin(), end, '\n');
-      Fail("JSON malformado perto da linha " + std::to_string(line));
+      Fail("JSON malformado perto da linha " + std::to_string(LineAt(text, error.byte)));
+    } catch (const Json::out_of_range&) {
+      Fail("número fora da faixa");
     }
   }
 

@@ -2,6 +2,7 @@
 // the user's edits and the check of required parameters before a run.
 #include <utility>
 
+#include "host_command/message_text.h"
 #include "host_command/report_run.h"
 #include "platform/engine/report_impl.h"
 
@@ -19,8 +20,8 @@ void ParameterScreen::Open() {
 
 void ParameterScreen::Edit(const std::string& name, const std::string& value) {
   ScreenParam* param = Internals(report_).Params().Find(name);
-  if (param == nullptr) throw ScreenRefusal("Parâmetro desconhecido: " + name + ".");
-  if (!param->Enabled) throw ScreenRefusal("Parâmetro " + name + " desabilitado.");
+  if (param == nullptr) throw ScreenRefusal("Parâmetro desconhecido: " + Echoed(name) + ".");
+  if (!param->Enabled) throw ScreenRefusal("Parâmetro " + Echoed(name) + " desabilitado.");
   std::string previous = std::exchange(param->FieldState.Value, value);
   try {
     for (const auto& validator : param->FieldState.Validators) validator();

@@ -281,6 +281,10 @@ void TzrwReport::Impl::Record(const Trace::Event& event) const {
   if (trace_ != nullptr) trace_->Write(event);
 }
 
+void TzrwReport::Impl::FlushTrace() const {
+  if (trace_ != nullptr) trace_->Flush();
+}
+
 void TzrwReport::Impl::ResetRun() {
   for (std::string& value : fieldValues_) value.clear();
   std::fill(fieldSet_.begin(), fieldSet_.end(), 0);

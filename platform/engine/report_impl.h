@@ -188,6 +188,8 @@ struct TzrwReport::Impl {
   bool Tracing() const { return trace_ != nullptr; }
   // Writes the event to the run's trace, if any.
   void Record(const Trace::Event& event) const;
+  // Hands what the run's trace holds so far to its file, if any.
+  void FlushTrace() const;
   // The company the standard header shows from now on, for the sinks.
   void TakeCompany(int32_t code, std::string name);
   // Clears pages, field values and label writes for a new run.

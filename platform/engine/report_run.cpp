@@ -4,15 +4,14 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
+#include "host_command/message_text.h"
 #include "platform/engine/report_impl.h"
 #include "platform/render/output_registry.h"
 #include "platform/render/section_sink.h"
+#include "platform/rtl/temporary_file.h"
 
 struct ReportRun::Impl {
   TzrwReport::Impl& Report;
@@ -25,15 +24,6 @@ struct ReportRun::Impl {
 
 namespace {
 
-// A hidden name beside the output, unique to this process, ending in the kind.
-std::string TemporaryBeside(const std::string& outputPath, const char* kind) {
-  const std::filesystem::path target(outputPath);
-  std::string name = ".";
-  name.append(target.filename().string()).append(".").append(std::to_string(getpid()));
-  name.append(kind);
-  return (target.parent_path() / name).string();
-}
-
 // What a section output knows of the run on the report.
 SinkContext ContextOfSink(const TzrwReport::Impl& report, const std::string& outputPath) {
   SinkContext context;
@@ -45,7 +35,6 @@ SinkContext ContextOfSink(const TzrwReport::Impl& report, const std::string& out
         {param->Definition->Name, param->Definition->Caption, param->FieldState.Value});
   }
   context.OutputPath = outputPath;
-  context.ScratchPath = TemporaryBeside(outputPath, ".part");
   return context;
 }
 
@@ -132,28 +121,19 @@ void ReportRun::Render(const std::string& outputPath) const {
   if (!renderer && (!impl_->OutputSink || impl_->OutputPath != outputPath)) {
     throw std::logic_error("ReportRun::Render: the run was not made for " + outputPath);
   }
-  const auto write = [&](const std::string& path) {
-    if (renderer) {
-      renderer->Render(impl_->Report.Output(), path);
-    } else {
-      impl_->OutputSink->Finish(path);
-    }
-  };
   if (outputPath == "-") {
-    write(outputPath);
+    renderer->Render(impl_->Report.Output(), outputPath);
     return;
   }
   CheckOutputPath(outputPath);
-  const std::string temporary = TemporaryBeside(outputPath, ".tmp");
-  try {
-    write(temporary);
-    if (std::rename(temporary.c_str(), outputPath.c_str()) != 0) {
-      throw Exception("Não foi possível gravar " + outputPath + ": " + std::strerror(errno) + ".");
-    }
-  } catch (...) {
-    std::remove(temporary.c_str());
-    throw;
+  // A sink has written its own temporary file during the run and puts it in place itself.
+  if (!renderer) {
+    impl_->OutputSink->Finish(outputPath);
+    return;
   }
+  TemporaryFile temporary(outputPath);
+  renderer->Render(impl_->Report.Output(), temporary.Path());
+  temporary.Commit();
 }
 
 void CheckOutputPath(const std::string& outputPath) {
@@ -163,9 +143,9 @@ void CheckOutputPath(const std::string& outputPath) {
   const std::string folder = parent.empty() ? "." : parent.string();
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
-    throw Exception("Pasta de saída não encontrada: " + folder);
+    throw Exception("Pasta de saída não encontrada: " + Echoed(folder) + ".");
   }
   if (access(folder.c_str(), W_OK | X_OK) != 0) {
-    throw Exception("Sem permissão de escrita em " + folder);
+    throw Exception("Sem permissão de escrita em " + Echoed(folder) + ".");
   }
 }

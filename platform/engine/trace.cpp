@@ -18,6 +18,10 @@ void Trace::Write(const Event& event) {
   if (inMemory_) lines_.push_back(std::move(line));
 }
 
+void Trace::Flush() {
+  if (file_) std::fflush(file_.get());
+}
+
 void Trace::Close() {
   if (!file_) return;
   const bool failed = std::ferror(file_.get()) != 0;

@@ -17,6 +17,8 @@ class Trace {
   // Appends the event as one line. Text that is not valid UTF-8 is written with replacement
   // characters rather than failing the run.
   void Write(const Event& event);
+  // Hands what was written so far to the file.
+  void Flush();
   // Flushes the file; raises when what was written did not reach it.
   void Close();
 

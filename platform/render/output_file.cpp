@@ -1,30 +1,10 @@
 #include "platform/render/output_file.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "host/rtl.h"
-
-std::string FileErrorCause(int error) {
-  switch (error) {
-    case ENOENT:
-      return "a pasta não existe";
-    case EACCES:
-    case EPERM:
-      return "permissão negada";
-    case ENOSPC:
-    case EDQUOT:
-      return "disco cheio";
-    case EISDIR:
-      return "o caminho é uma pasta";
-    case EROFS:
-      return "sistema de arquivos somente para leitura";
-    case ENOTDIR:
-      return "parte do caminho não é uma pasta";
-    default:
-      return std::strerror(error);
-  }
-}
+#include "platform/rtl/file_error.h"
+#include "platform/rtl/temporary_file.h"
 
 OutputFile::OutputFile(const std::string& path) : path_(path) {
   buffer_.reserve(kBufferSize);
@@ -69,6 +49,6 @@ void OutputFile::Close() {
 }
 
 void OutputFile::Fail(const char* what, int error) const {
-  throw Exception("Não foi possível " + std::string(what) + " o arquivo de saída " + path_ + ": " +
-                  FileErrorCause(error) + ".");
+  throw Exception("Não foi possível " + std::string(what) + " o arquivo de saída " +
+                  ShownPath(path_) + ": " + FileErrorCause(error) + ".");
 }

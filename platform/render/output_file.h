@@ -5,11 +5,9 @@
 #include <string>
 #include <string_view>
 
-// The cause of a file error (an errno value), in the user's words: "disco cheio"...
-std::string FileErrorCause(int error);
-
 // Writes the output file at path, or standard output for "-". Every failure raises Exception
-// with a message naming the path and the cause (missing folder, permission, disk full).
+// with a message naming the path (the output a temporary file stands for) and the cause
+// (missing folder, permission, disk full).
 class OutputFile {
  public:
   // Creates (or truncates) the file.

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "host/rtl.h"
+#include "host_command/message_text.h"
 #include "platform/render/csv/csv_sink.h"
 #include "platform/render/pdf/pdf_renderer.h"
 #include "platform/render/text/text_renderer.h"
@@ -53,7 +54,8 @@ const OutputFormat* FindFormatForPath(const std::string& path) {
 const OutputFormat& FormatForPath(const std::string& path) {
   const OutputFormat* format = FindFormatForPath(path);
   if (format == nullptr) {
-    throw Exception("Formato de saída não suportado: " + path + " (use " + SuffixList(true) + ").");
+    throw Exception("Formato de saída não suportado: " + Echoed(path) + " (use " +
+                    SuffixList(true) + ").");
   }
   return *format;
 }

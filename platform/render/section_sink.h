@@ -24,11 +24,10 @@ struct SinkContext {
   std::string ProgramVersion;  // e.g. "retidos 1.1.35"
   TLocale Locale = TLocale::ptBR;
   std::vector<RunParameter> Parameters;  // screen order, with the values the run reads
-  // The output the run writes, for messages.
+  // The output the run writes. The sink writes it while the run goes into a TemporaryFile
+  // (platform/rtl/temporary_file.h) that stands for it, so that a run stopped in any way leaves
+  // nothing, and names it in its messages.
   std::string OutputPath;
-  // A file beside the output that the sink may write while the run goes (a name no one else
-  // uses). The sink removes what it leaves there unless it finished.
-  std::string ScratchPath;
 };
 
 // One section as it was printed. Valid only during the SectionSink::Section call.
@@ -56,7 +55,8 @@ class SectionSink {
   // Called for every section the plug-in prints (RepPrintSection), in print order. The standard
   // page header's lines are not sections and do not come here.
   virtual void Section(const PrintedSection& section) = 0;
-  // Writes the output to path at the end of a run that printed something.
-  // REQUIRES: path is writable; the caller handles temporary names and renaming.
+  // Completes the output at the end of a run that printed something and puts it at path, in
+  // place of any older file there, in one step.
+  // REQUIRES: path is the context's OutputPath, in a folder that can be written.
   virtual void Finish(const std::string& path) = 0;
 };

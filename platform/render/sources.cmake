@@ -6,7 +6,6 @@ target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/page_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_text.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/scratch_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/section_sink.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spill_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/csv/csv_sink.cpp

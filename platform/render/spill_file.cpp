@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "host/rtl.h"
-#include "platform/render/output_file.h"
+#include "platform/rtl/file_error.h"
 
 namespace {
 

@@ -9,6 +9,7 @@ Mode g_mode = Mode::kOff;
 }  // namespace detail
 
 namespace {
+std::function<void(const char*)> g_observer;
 long g_calls = 0;
 long g_target = 0;
 bool g_fired = false;
@@ -27,8 +28,14 @@ void detail::Arm(long k) {
   g_fired = false;
 }
 
+void detail::Observe(std::function<void(const char*)> observer) {
+  g_observer = std::move(observer);
+  detail::g_mode = Mode::kObserving;
+}
+
 void detail::Off() {
   detail::g_mode = Mode::kOff;
+  g_observer = nullptr;
 }
 
 long detail::Calls() {
@@ -40,6 +47,12 @@ bool detail::Fired() {
 }
 
 void detail::Hit(const char* operation) {
+  if (g_mode == Mode::kObserving) {
+    g_mode = Mode::kOff;
+    g_observer(operation);
+    g_mode = Mode::kObserving;
+    return;
+  }
   ++g_calls;
   if (g_mode == Mode::kArmed && g_calls == g_target) {
     g_mode = Mode::kOff;

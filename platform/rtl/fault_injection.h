@@ -3,9 +3,11 @@
 // default, where a checkpoint costs one load and one branch.
 #pragma once
 
+#include <functional>
+
 namespace fault {
 
-enum class Mode { kOff, kCounting, kArmed };
+enum class Mode { kOff, kCounting, kArmed, kObserving };
 
 namespace detail {
 extern Mode g_mode;
@@ -14,6 +16,9 @@ void Hit(const char* operation);
 // The switch's state, driven by FaultSwitch.
 void StartCounting();
 void Arm(long k);
+// Calls observer with the operation's name at every checkpoint from now on, until Off. The
+// checkpoints the observer itself passes (it may open a connection) are not observed.
+void Observe(std::function<void(const char* operation)> observer);
 void Off();
 long Calls();
 bool Fired();

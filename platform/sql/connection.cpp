@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "host_command/message_text.h"
 #include "platform/rtl/fault_injection.h"
 #include "platform/sql/postgres/pg_connection.h"
 #include "platform/sql/sqlite/sqlite_connection.h"
@@ -25,9 +26,17 @@ std::unique_ptr<TzSQLConnection> OpenConnection(const std::string& database, boo
   fault::Checkpoint("OpenConnection");
   if (IsServerUri(database)) return std::make_unique<PgConnection>(database);
   if (!create && !std::filesystem::exists(database)) {
-    throw Exception("Banco de dados não encontrado: " + database + ".");
+    throw Exception("Banco de dados não encontrado: " + Echoed(database) + ".");
   }
   return std::make_unique<SQLiteConnection>(database, create);
+}
+
+SnapshotGuard::SnapshotGuard(TzSQLConnection* connection) : connection_(connection) {
+  if (connection_ != nullptr) connection_->BeginSnapshot();
+}
+
+SnapshotGuard::~SnapshotGuard() {
+  if (connection_ != nullptr) connection_->Rollback();
 }
 
 void SetCurrentConnection(TzSQLConnection* connection) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "host/data_services.h"
+#include "host_command/message_text.h"
 #include "platform/rtl/fault_injection.h"
 
 namespace {
@@ -56,7 +57,7 @@ std::vector<Range> ParseSelection(const std::string& text) {
     const std::string_view item = TrimBlanks(rest.substr(0, separator));
     Range range{};
     if (!item.empty() && !ParseItem(item, range)) {
-      throw Exception("Seleção inválida: \"" + text + "\".");
+      throw Exception("Seleção inválida: \"" + Echoed(text) + "\".");
     }
     if (!item.empty()) ranges.push_back(range);
     if (separator == std::string_view::npos) return ranges;

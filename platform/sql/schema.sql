@@ -1,5 +1,10 @@
 -- The fiscal bookkeeping tables the withheld-tax report reads. Valid on SQLite and on
 -- PostgreSQL; on SQLite, DATE columns hold ISO text (yyyy-mm-dd).
+--
+-- The keys declare what the report joins on, so that no posting it cannot show gets in: a
+-- posting belongs to a company and to one of its establishments and names a person; an exit's
+-- withholding belongs to its exit. (SQLite enforces them on connections that ask for it, as
+-- ours do.) Each foreign key stands on a line of its own, before the primary key.
 
 create table EMPRESA (
   CODIGOEMPRESA INTEGER NOT NULL,
@@ -16,6 +21,7 @@ create table ESTAB (
   APELIDOESTAB VARCHAR(40),
   TIPOINSCR INTEGER,
   INSCRFEDERAL VARCHAR(20),
+  foreign key (CODIGOEMPRESA) references EMPRESA (CODIGOEMPRESA),
   primary key (CODIGOEMPRESA, CODIGOESTAB)
 );
 
@@ -40,8 +46,8 @@ create table IMPOSTO (
 create table LCTOFISENTRETIDO (
   CODIGOEMPRESA INTEGER NOT NULL,
   CHAVELCTOFISENTRETIDO INTEGER NOT NULL,
-  CODIGOESTAB INTEGER,
-  CODIGOPESSOA INTEGER,
+  CODIGOESTAB INTEGER NOT NULL,
+  CODIGOPESSOA INTEGER NOT NULL,
   NUMERONF INTEGER,
   ESPECIENF VARCHAR(5),
   SERIENF VARCHAR(3),
@@ -74,6 +80,8 @@ create table LCTOFISENTRETIDO (
   VARIACAOIMPOSTOPIS INTEGER,
   CODIGOIMPOSTOCOFINS INTEGER,
   VARIACAOIMPOSTOCOFINS INTEGER,
+  foreign key (CODIGOEMPRESA, CODIGOESTAB) references ESTAB (CODIGOEMPRESA, CODIGOESTAB),
+  foreign key (CODIGOPESSOA) references PESSOA (CODIGOPESSOA),
   primary key (CODIGOEMPRESA, CHAVELCTOFISENTRETIDO)
 );
 -- The report reads one company's postings of one period.
@@ -82,13 +90,15 @@ create index IX_LCTOFISENTRETIDO_DATA on LCTOFISENTRETIDO (CODIGOEMPRESA, DATALC
 create table LCTOFISSAI (
   CODIGOEMPRESA INTEGER NOT NULL,
   CHAVELCTOFISSAI INTEGER NOT NULL,
-  CODIGOESTAB INTEGER,
-  CODIGOPESSOA INTEGER,
+  CODIGOESTAB INTEGER NOT NULL,
+  CODIGOPESSOA INTEGER NOT NULL,
   NUMERONF INTEGER,
   ESPECIENF VARCHAR(5),
   SERIENF VARCHAR(3),
   DATALCTOFIS DATE,
   VALORCONTABIL NUMERIC(15,2),
+  foreign key (CODIGOEMPRESA, CODIGOESTAB) references ESTAB (CODIGOEMPRESA, CODIGOESTAB),
+  foreign key (CODIGOPESSOA) references PESSOA (CODIGOPESSOA),
   primary key (CODIGOEMPRESA, CHAVELCTOFISSAI)
 );
 -- The report reads one company's postings of one period.
@@ -97,7 +107,7 @@ create index IX_LCTOFISSAI_DATA on LCTOFISSAI (CODIGOEMPRESA, DATALCTOFIS);
 create table LCTOFISSAIRETIDO (
   CODIGOEMPRESA INTEGER NOT NULL,
   CHAVELCTOFISSAI INTEGER NOT NULL,
-  CODIGOESTAB INTEGER,
+  CODIGOESTAB INTEGER NOT NULL,
   DATALCTOFIS DATE,
   BASECALCULOINSS NUMERIC(15,2),
   ALIQINSS NUMERIC(7,4),
@@ -128,6 +138,8 @@ create table LCTOFISSAIRETIDO (
   VARIACAOIMPOSTOPIS INTEGER,
   CODIGOIMPOSTOCOFINS INTEGER,
   VARIACAOIMPOSTOCOFINS INTEGER,
+  foreign key (CODIGOEMPRESA, CHAVELCTOFISSAI) references LCTOFISSAI (CODIGOEMPRESA, CHAVELCTOFISSAI),
+  foreign key (CODIGOEMPRESA, CODIGOESTAB) references ESTAB (CODIGOEMPRESA, CODIGOESTAB),
   primary key (CODIGOEMPRESA, CHAVELCTOFISSAI)
 );
 -- The report reads one company's postings of one period.

@@ -3,6 +3,7 @@
 target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/check_digits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/connection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/database_error.cpp
   ${CMAKE_CURRENT_LIST_DIR}/formatters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/interval.cpp
   ${CMAKE_CURRENT_LIST_DIR}/literals.cpp

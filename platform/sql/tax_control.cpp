@@ -7,6 +7,7 @@
 #include "host/data_services.h"
 #include "host/report.h"
 #include "host_command/connection.h"
+#include "host_command/message_text.h"
 #include "platform/rtl/fault_injection.h"
 
 namespace {
@@ -73,14 +74,14 @@ void TaxCodeCheck::Check() {
   Load(*connection);
   int32_t codeValue = 0;
   if (!TryStrToInt(code, codeValue) || !HasCode(codeValue)) {
-    throw Exception("Código de imposto " + code + " não encontrado nos grupos " + GroupList() +
-                    ".");
+    throw Exception("Código de imposto " + Echoed(code) + " não encontrado nos grupos " +
+                    GroupList() + ".");
   }
   const std::string variation = TrimmedValue(Variation);
   int32_t variationValue = 0;
   if (variation.empty()) return;
   if (!TryStrToInt(variation, variationValue) || !Rows.contains({codeValue, variationValue})) {
-    throw Exception("Variação " + variation + " do código de imposto " + code +
+    throw Exception("Variação " + Echoed(variation) + " do código de imposto " + Echoed(code) +
                     " não encontrada nos grupos " + GroupList() + ".");
   }
 }

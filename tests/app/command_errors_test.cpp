@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "command_runner.h"
 #include "small_database.h"
@@ -17,6 +20,12 @@ struct ErrorCase {
   int Status;
   std::string Message;
 };
+
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
 
 std::string CommandLine(const std::string& arguments) {
   return arguments.starts_with("!") ? arguments.substr(1) : "run --db small.db " + arguments;
@@ -71,22 +80,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "Seleção inválida: \"abc\"."},
         ErrorCase{"CompaniesReversedRange", std::string(kPeriod) + "--empresas 9-7", 2,
                   "Seleção inválida: \"9-7\"."},
+        ErrorCase{"EchoedControlCharactersEscaped",
+                  std::string(kPeriod) + "--empresas \"$(printf '1\\001\\033[2J')\"", 2,
+                  "Seleção inválida: \"1\\x01\\x1b[2J\"."},
+        ErrorCase{"EchoedTextCutAfter200Characters",
+                  std::string(kPeriod) + "--empresas " + std::string(250, '7') + "-", 2,
+                  "Seleção inválida: \"" + std::string(200, '7') + "…\"."},
+        ErrorCase{"EchoedTextCutCountsCharactersNotBytes",
+                  std::string(kPeriod) + "--param pNada" + Repeated("é", 300) + "=1", 2,
+                  "Parâmetro desconhecido: pNada" + Repeated("é", 195) + "…."},
         ErrorCase{"OutputOfNoKnownFormat", std::string(kPeriod) + "--output r.doc", 2,
                   "Arquivo de saída deve terminar em .pdf, .txt, .xlsx ou .csv: r.doc."},
         ErrorCase{"LocaleUnknown", std::string(kPeriod) + "--locale fr_FR", 2,
                   "Idioma inválido: fr_FR (use pt_BR ou en_US)."},
         ErrorCase{"OutputFolderMissing", std::string(kPeriod) + "--output nada/r.pdf", 2,
-                  "Pasta de saída não encontrada: nada"},
+                  "Pasta de saída não encontrada: nada."},
         ErrorCase{"WorkbookFolderMissing", std::string(kPeriod) + "--output nada/r.xlsx", 2,
-                  "Pasta de saída não encontrada: nada"},
+                  "Pasta de saída não encontrada: nada."},
         ErrorCase{"WorkbookOfAFailedRun", "--param pDataFinal=31/07/2026 --output r.xlsx", 1,
                   "Data inicial inválida."},
         ErrorCase{"CsvOfAFailedRun", "--param pDataFinal=31/07/2026 --output r.csv", 1,
                   "Data inicial inválida."},
         ErrorCase{"FileIsNotADatabase", std::string("!run --db texto.db ") + kPeriod, 1,
-                  "file is not a database"},
+                  "Não foi possível abrir o banco de dados texto.db: file is not a database."},
         ErrorCase{"DatabaseWithoutSchema", std::string("!run --db vazio.db ") + kPeriod, 1,
-                  "no such table: EMPRESA"},
+                  "O banco de dados vazio.db não tem as tabelas do relatório (crie-as com retidos "
+                  "init-db)."},
         ErrorCase{"UnknownOption", std::string(kPeriod) + "--nada", 2,
                   "Argumento não reconhecido: --nada. Veja retidos --help."},
         ErrorCase{"OptionWithoutValue", "!run --db", 2,
@@ -103,13 +122,32 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownCommand", "!imprimir", 2,
                   "Argumento não reconhecido: imprimir. Veja retidos --help."},
         ErrorCase{"NoCommand", "!", 2,
-                  "Informe um comando: demo, run, screen, init-db ou serve. Veja retidos --help."},
+                  "Informe um comando: demo, run, screen, init-db, check ou serve. Veja retidos "
+                  "--help."},
         ErrorCase{"InitDbWithoutDatabase", "!init-db", 2, "Opção obrigatória não informada: --db."},
         ErrorCase{"ScreenDatabaseFileMissing", "!screen --db falta.db", 2,
                   "Banco de dados não encontrado: falta.db."},
         ErrorCase{"ScreenUnknownParameter", "!screen --param pNada=1", 2,
                   "Parâmetro desconhecido: pNada."}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.Name; });
+
+// The terminal sees the control characters that a message echoes escaped; the trace keeps the
+// message as it was raised.
+TEST(CommandErrors, TerminalEscapesWhatTheTraceKeeps) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+
+  const CommandResult result = RunRetidos(
+      folder, std::string("run --db small.db ") + kPeriod +
+                  "--param \"pCodigoEstab=$(printf '1\\001x')\" --trace t.jsonl --output r.txt");
+
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Err, "Seleção inválida: \"1\\x01x\".\n");
+  const std::vector<std::string> trace = Lines(ReadFile(folder / "t.jsonl"));
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(nlohmann::json::parse(trace.back()),
+            (nlohmann::json{{"ev", "error"}, {"message", "Seleção inválida: \"1\x01x\"."}}));
+}
 
 // A failed run leaves an older report as it was.
 TEST(CommandErrors, FailedRunKeepsOlderReport) {

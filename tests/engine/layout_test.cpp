@@ -63,7 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
             Replaced(SmallLayoutText(), "\"width\": 60}", "\"width\": 60, \"kind\": \"amount\"}"),
             "seção 9, item 1: \"kind\" deve ser \"number\" ou \"text\", não amount"},
         BadLayout{"WrongType", Replaced(SmallLayoutText(), "\"height\": 20", "\"height\": \"20\""),
-                  "seção 9: \"height\" deve ser um número inteiro"}),
+                  "seção 9: \"height\" deve ser um número inteiro"},
+        BadLayout{
+            "IntegerBeyondRange",
+            Replaced(SmallLayoutText(), "\"height\": 20", "\"height\": " + std::string(400, '6')),
+            "número fora da faixa"},
+        BadLayout{
+            "ExponentBeyondRange",
+            Replaced(SmallLayoutText(), "\"height\": 20", "\"height\": 8e" + std::string(400, '3')),
+            "número fora da faixa"}),
     [](const auto& info) { return std::string(info.param.Case); });
 
 struct MissingName {

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "host_command/connection.h"
 #include "host_command/report_run.h"
+#include "host_test/fault_switch.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/read_file.h"
@@ -186,17 +188,18 @@ TEST_F(OutputTest, AnUnknownCompanyIsRefused) {
 
 TEST_F(OutputTest, AFailedRenderingLeavesAnOlderFileAsItWas) {
   PrintCompany("");
-  const std::string path = dir_.Write("relatorio.txt", "older report");
-  // The temporary name is taken by a folder, so the renderer cannot write it.
-  const std::string blocked =
-      (dir_ / (".relatorio.txt." + std::to_string(getpid()) + ".tmp")).string();
-  std::filesystem::create_directory(blocked);
+  const std::string path = dir_.Write("relatorio.pdf", "older report");
+  const std::set<std::string> before = dir_.Files();
+  // The renderer's first host call fails, once the temporary file exists.
+  fault::Arm(1);
   EXPECT_THROW(run_.Render(path), Exception);
+  EXPECT_TRUE(fault::Fired());
+  fault::Off();
   EXPECT_EQ(ReadFile(path), "older report");
-  std::filesystem::remove(blocked);
+  EXPECT_EQ(dir_.Files(), before);
   run_.Render(path);
-  EXPECT_NE(ReadFile(path).find("Relação de Impostos Retidos"), std::string::npos);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 2);
+  EXPECT_NE(PdfText(path).find("Relação de Impostos Retidos"), std::string::npos);
+  EXPECT_EQ(dir_.Files(), before);
 }
 
 struct OutputPathCase {
@@ -229,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutputPathCase{"StandardOutput", "-", ""},
         OutputPathCase{"PdfInAFolder", "<dir>/r.pdf", ""},
         OutputPathCase{"MissingFolder", "<dir>/nada/r.pdf",
-                       "Pasta de saída não encontrada: <dir>/nada"},
+                       "Pasta de saída não encontrada: <dir>/nada."},
         OutputPathCase{
             "UnknownFormat", "<dir>/r.doc",
             "Formato de saída não suportado: <dir>/r.doc (use .pdf, .txt, .xlsx, .csv ou -)."}),

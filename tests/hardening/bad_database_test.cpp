@@ -57,18 +57,22 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const fs::path& db) {
                          ExecuteOn(db, "alter table LCTOFISENTRETIDO drop column ALIQIRRF");
                        },
-                       "no such column: LER.ALIQIRRF"},
+                       "Não foi possível ler o banco de dados small.db: no such column: "
+                       "LER.ALIQIRRF."},
         SpoiltFileCase{"MovementTableMissing",
                        [](const fs::path& db) { ExecuteOn(db, "drop table LCTOFISSAIRETIDO"); },
-                       "no such table: LCTOFISSAIRETIDO"},
+                       "Não foi possível ler o banco de dados small.db: no such table: "
+                       "LCTOFISSAIRETIDO."},
         SpoiltFileCase{"FileCutShort", [](const fs::path& db) { fs::resize_file(db, 2048); },
-                       "database disk image is malformed"},
+                       "Não foi possível abrir o banco de dados small.db: database disk image is "
+                       "malformed."},
         SpoiltFileCase{"FolderInsteadOfFile",
                        [](const fs::path& db) {
                          fs::remove(db);
                          fs::create_directory(db);
                        },
-                       "unable to open database file"}),
+                       "Não foi possível abrir o banco de dados small.db: unable to open database "
+                       "file."}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Sets an environment variable for the commands the test runs, and restores it.
@@ -138,6 +142,9 @@ class ExclusiveWriter {
 TEST(BadDatabase, FileLockedByWriterFailsAfterBoundedWait) {
   TempFolder folder;
   MakeSmallDatabase(folder);
+  // A file with a rollback journal, as other programs make them: there a writer's lock keeps
+  // readers out (init-db's files are in WAL mode, where it does not).
+  ExecuteOn(folder / "small.db", "pragma journal_mode = delete");
   const ScopedEnvironment wait("RETIDOS_BUSY_TIMEOUT_MS", "200");
   const ExclusiveWriter writer(folder / "small.db");
   ASSERT_TRUE(writer.Locked());
@@ -145,7 +152,7 @@ TEST(BadDatabase, FileLockedByWriterFailsAfterBoundedWait) {
   const CommandResult result = RunRetidos(folder, kRun);
 
   EXPECT_EQ(result.Status, 1);
-  EXPECT_EQ(result.Err, "database is locked\n");
+  EXPECT_EQ(result.Err, "Não foi possível abrir o banco de dados small.db: database is locked.\n");
   EXPECT_EQ(folder.Files(), std::set<std::string>{"small.db"});
 }
 
@@ -196,6 +203,48 @@ TEST(BadPostgres, WrongPasswordIsNamedButNotShown) {
   ExpectCleanFailure(WithPassword(ServerUri(), kSecret), "password authentication failed");
 }
 
+// Passwords that are parts of the server's own words, numbers and names: the server's text
+// reaches the user unchanged, and the URI is shown without its password.
+struct PasswordCase {
+  const char* Name;
+  std::string User;
+  std::string Password;
+};
+
+class PasswordTest : public testing::TestWithParam<PasswordCase> {};
+
+TEST_P(PasswordTest, ServerTextIsShownUnchangedAndThePasswordNever) {
+  if (ServerUri().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
+  const PasswordCase& row = GetParam();
+  const auto admin = OpenConnection(ServerUri());
+  // The role's own password is another one, so the server refuses the one in the URI.
+  admin->ExecuteScript("drop role if exists " + row.User + "; create role " + row.User +
+                       " login password 'outra-senha'");
+  const std::string address = ServerUri().substr(ServerUri().find('@') + 1);  // host:port/db
+  const std::string port =
+      address.substr(address.find(':') + 1, address.find('/') - address.find(':') - 1);
+  TempFolder folder;
+  const CommandResult result = RunRetidos(
+      folder, "run --db 'postgresql://" + row.User + ":" + row.Password + "@" + address +
+                  "' --param pDataInicial=01/07/2026 --param pDataFinal=31/07/2026 --output r.pdf");
+  admin->ExecuteScript("drop role " + row.User);
+
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Err, "Não foi possível conectar ao banco de dados postgresql://" + row.User +
+                            "@" + address + ": connection to server at \"127.0.0.1\", port " +
+                            port + " failed: FATAL: password authentication failed for user \"" +
+                            row.User + "\".\n");
+  EXPECT_EQ(result.Err.find(":" + row.Password + "@"), std::string::npos);
+  EXPECT_TRUE(folder.Files().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Passwords, PasswordTest,
+                         testing::Values(PasswordCase{"OneLetter", "retidos_letra", "p"},
+                                         PasswordCase{"PartOfTheAddress", "retidos_numero", "127"},
+                                         PasswordCase{"PartOfAWord", "retidos_palavra", "on"},
+                                         PasswordCase{"SameAsTheUser", "segredo", "segredo"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // The run's server connection is ended from a second connection when the second company starts.
 TEST(BadPostgres, ServerGoneInTheMiddleOfARun) {
   if (ServerUri().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
@@ -219,7 +268,7 @@ TEST(BadPostgres, ServerGoneInTheMiddleOfARun) {
   const auto run = harness::Executar(uri, {1, 2, 3}, {}, 0, terminate);
 
   EXPECT_EQ(run.Erro, "Conexão com o banco de dados " + Shown(uri) +
-                          " perdida: terminating connection due to administrator command");
+                          " perdida: terminating connection due to administrator command.");
   EXPECT_EQ(run.Erro.find(kSecret), std::string::npos);
   EXPECT_EQ(run.Eventos.back()["ev"], "error");
   EXPECT_FALSE(run.HandlerRestante);

@@ -125,6 +125,14 @@ std::string UriDoServidor() {
   return uri == nullptr ? std::string() : uri;
 }
 
+bool MostraSenha(const std::string& texto) {
+  // The test server's URI is "postgresql://role:password@host:port/database".
+  const std::string uri = UriDoServidor();
+  const size_t inicio = uri.find(':', uri.find("://") + 3) + 1;
+  const std::string senha = uri.substr(inicio, uri.find('@') - inicio);
+  return !senha.empty() && texto.find(senha) != std::string::npos;
+}
+
 EsquemaNoServidor::EsquemaNoServidor(const std::string& nome)
     : nome_(NomeDeEsquema(nome)), uri_(ComCaminhoDeBusca(UriDoServidor(), nome_)) {
   OpenConnection(UriDoServidor())

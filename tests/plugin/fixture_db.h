@@ -73,6 +73,10 @@ enum class Destino { SQLite, PostgreSQL };
 // The test server's URI; empty when none is given (the tests on it then skip).
 std::string UriDoServidor();
 
+// Whether the text shows the test server's password (a long random text, never part of another
+// word).
+bool MostraSenha(const std::string& texto);
+
 // An empty schema of its own on the test server, for one test, dropped at the end with all it
 // holds. Tests that run side by side on the same server never see each other's tables.
 class EsquemaNoServidor {

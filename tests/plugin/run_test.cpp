@@ -467,8 +467,7 @@ TEST(ServidorPerdido, RunEndsWithTheServerTextAndNeverThePassword) {
       << resultado.Erro;
   EXPECT_EQ(resultado.Eventos.back()["ev"], "error");
   EXPECT_EQ(resultado.Eventos.back()["message"], resultado.Erro);
-  const PgUri uri(banco.Endereco());
-  for (const std::string& linha : resultado.Rastro) EXPECT_EQ(uri.Scrub(linha), linha);
+  for (const std::string& linha : resultado.Rastro) EXPECT_FALSE(fixture::MostraSenha(linha));
   EXPECT_FALSE(resultado.HandlerRestante);
 }
 

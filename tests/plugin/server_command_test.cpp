@@ -38,9 +38,8 @@ class ComandoNoServidor : public testing::Test {
 
 // Neither the URI with its password nor the password itself.
 void ExpectSemSenha(const CommandResult& resultado) {
-  const PgUri uri(fixture::UriDoServidor());
-  EXPECT_EQ(uri.Scrub(resultado.Out), resultado.Out);
-  EXPECT_EQ(uri.Scrub(resultado.Err), resultado.Err);
+  EXPECT_FALSE(fixture::MostraSenha(resultado.Out)) << resultado.Out;
+  EXPECT_FALSE(fixture::MostraSenha(resultado.Err)) << resultado.Err;
 }
 
 TEST_F(ComandoNoServidor, DemoReportIsTheSameAsOnSQLite) {
@@ -85,7 +84,8 @@ TEST_F(ComandoNoServidor, ErrorsCarryTheServerTextAndNoPassword) {
   const std::string uri = fixture::UriDoServidor();
   const CasoDeErro casos[] = {
       {"TablesAlreadyThere", true, "init-db", "", 1, "O banco de dados já contém tabelas.\n", ""},
-      {"NoTables", false, "run --quiet --output x.txt", "", 1, "", "does not exist"},
+      {"NoTables", false, "run --quiet --output x.txt", "", 1, "O banco de dados postgresql://",
+       " não tem as tabelas do relatório (crie-as com retidos init-db).\n"},
       {"WrongPassword", false, "run --quiet --output x.txt", ComSenhaErrada(uri), 1,
        "Não foi possível conectar ao banco de dados postgresql://",
        "password authentication failed"},
@@ -105,7 +105,7 @@ TEST_F(ComandoNoServidor, ErrorsCarryTheServerTextAndNoPassword) {
     EXPECT_EQ(resultado.Err.rfind(caso.inicio, 0), 0u) << resultado.Err;
     EXPECT_NE(resultado.Err.find(caso.contem), std::string::npos) << resultado.Err;
     EXPECT_EQ(resultado.Out, "");
-    EXPECT_EQ(PgUri(banco).Scrub(resultado.Err), resultado.Err);
+    EXPECT_FALSE(fixture::MostraSenha(resultado.Err)) << resultado.Err;
     EXPECT_FALSE(std::filesystem::exists(pasta_ / "x.txt"));
   }
 }

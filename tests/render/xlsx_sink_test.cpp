@@ -21,7 +21,6 @@ class XlsxSinkTest : public testing::Test {
     context_.ProgramVersion = "retidos 9.9.9";
     context_.Parameters = {{"pModelo", "Modelo", "1"}, {"pImposto", "Impostos", "2345678"}};
     context_.OutputPath = (dir_ / "r.xlsx").string();
-    context_.ScratchPath = (dir_ / ".r.xlsx.part").string();
   }
   ~XlsxSinkTest() override { unsetenv("SOURCE_DATE_EPOCH"); }
 

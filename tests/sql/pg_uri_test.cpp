@@ -1,38 +1,48 @@
-// What of a PostgreSQL URI may be shown.
+// What of a PostgreSQL URI may be shown: its public description, built from the parts libpq reads.
 #include <gtest/gtest.h>
 
+#include "host/rtl.h"
 #include "host_command/pg_uri.h"
 
 namespace {
 
 struct UriCase {
-  const char* name;
-  const char* uri;
-  const char* shown;
+  const char* Name;
+  const char* Uri;
+  const char* Shown;
 };
 
-TEST(PgUriTest, PasswordNeverShown) {
-  const UriCase cases[] = {
-      {"user_and_password", "postgresql://ana:s3gr3d0@db.local:5432/livros",
-       "postgresql://ana@db.local:5432/livros"},
-      {"no_password", "postgresql://ana@db.local/livros", "postgresql://ana@db.local/livros"},
-      {"no_user", "postgres://db.local/livros", "postgres://db.local/livros"},
-      {"encoded_password", "postgresql://ana:p%40ss@h/d", "postgresql://ana@h/d"},
-      {"query_password", "postgresql://h/d?user=ana&password=s3gr3d0&sslmode=disable",
-       "postgresql://h/d?user=ana&sslmode=disable"},
-      {"only_query_password", "postgresql://h/d?password=s3gr3d0", "postgresql://h/d"},
-  };
-  for (const UriCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const PgUri uri(c.uri);
-    EXPECT_EQ(uri.Public(), c.shown);
-    EXPECT_EQ(uri.Scrub(std::string("falhou: ") + c.uri), std::string("falhou: ") + c.shown);
-  }
+class PgUriTest : public testing::TestWithParam<UriCase> {};
+
+TEST_P(PgUriTest, ShowsUserHostPortAndDatabaseOnly) {
+  EXPECT_EQ(PgUri(GetParam().Uri).Public(), GetParam().Shown);
 }
 
-TEST(PgUriTest, ScrubRemovesThePasswordAsWrittenAndDecoded) {
-  const PgUri uri("postgresql://ana:p%40ss@h/d");
-  EXPECT_EQ(uri.Scrub("senha p@ss ou p%40ss recusada"), "senha *** ou *** recusada");
+INSTANTIATE_TEST_SUITE_P(
+    Uris, PgUriTest,
+    testing::Values(
+        UriCase{"UserAndPassword", "postgresql://ana:s3gr3d0@db.local:5432/livros",
+                "postgresql://ana@db.local:5432/livros"},
+        UriCase{"NoPassword", "postgresql://ana@db.local/livros",
+                "postgresql://ana@db.local/livros"},
+        UriCase{"NoUser", "postgres://db.local/livros", "postgresql://db.local/livros"},
+        UriCase{"EncodedPassword", "postgresql://ana:p%40ss@h/d", "postgresql://ana@h/d"},
+        UriCase{"QueryPassword", "postgresql://h/d?user=ana&password=s3gr3d0&sslmode=disable",
+                "postgresql://ana@h/d"},
+        UriCase{"OnlyQueryPassword", "postgresql://h/d?password=s3gr3d0", "postgresql://h/d"},
+        UriCase{"QueryPort", "postgresql://h/d?port=6543&options=-csearch_path%3Dx",
+                "postgresql://h:6543/d"},
+        UriCase{"PasswordEqualToUser", "postgresql://p:p@127.0.0.1:5432/p",
+                "postgresql://p@127.0.0.1:5432/p"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(PgUriErrorTest, AnUnreadableUriIsRefusedWithoutItsUserInformation) {
+  try {
+    PgUri("postgresql://ana:s3gr3d0@h/d?nada=1");
+    FAIL() << "URI accepted";
+  } catch (const Exception& error) {
+    EXPECT_STREQ(error.Message(), "URI de banco de dados inválida: postgresql://h/d.");
+  }
 }
 
 }  // namespace

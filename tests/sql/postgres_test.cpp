@@ -102,7 +102,8 @@ TEST_F(PostgresTest, MissingTableRaisesWithTheServerText) {
     ExecutarSQL("select * from NADA", {});
     ADD_FAILURE() << "no exception";
   } catch (const Exception& e) {
-    EXPECT_STREQ(e.Message(), "relation \"nada\" does not exist");
+    EXPECT_EQ(e.Message(), "Não foi possível ler o banco de dados " + db_->PublicText() +
+                               ": relation \"nada\" does not exist.");
   }
   auto after = ExecutarSQL("select 1 as UM", {});  // the connection is still usable
   EXPECT_EQ(after->FieldByName("UM").AsInteger(), 1);
@@ -172,7 +173,12 @@ TEST_P(QueuedInsertTest, FailuresSurfaceWithTheServerText) {
     message = e.Message();
     db_->Rollback();
   }
-  EXPECT_EQ(message, c.expected);
+  // A failed insert is said as a write on the server, with the server's text.
+  const std::string expected = *c.expected == '\0'
+                                   ? std::string()
+                                   : "Não foi possível gravar o banco de dados " +
+                                         db_->PublicText() + ": " + c.expected + ".";
+  EXPECT_EQ(message, expected);
   EXPECT_EQ(CountOf("FILA"), c.kept);
 }
 

@@ -29,6 +29,12 @@ class SchemaWriterTest : public testing::TestWithParam<ColumnCase> {};
 TEST_P(SchemaWriterTest, WritesAnExitsWithholdingsUnderTheirColumns) {
   TempDatabase database;
   SchemaWriter writer(database.Db());
+  // The rows the schema's keys ask for first: company, establishment, person, exit.
+  writer.Write(EmpresaRow{3, "Gama", std::nullopt, std::nullopt});
+  writer.Write(EstabRow{3, 2, "Filial", std::nullopt, std::nullopt, std::nullopt});
+  writer.Write(PessoaRow{10, "Cliente", std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+  writer.Write(
+      SaidaRow{3, 41, 2, 10, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
   SaidaRetidoRow row{3, 41, 2, TSQLDate{EncodeDate(2026, 7, 15)}, {}};
   row.Impostos.Irpj = TaxAmounts{50000, 4.8, 2400};
   row.Impostos.Csll = TaxAmounts{50000, 1, 500};
@@ -50,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SchemaWriter, EmptyOptionalsAreNullAndRowsKeepTheirTables) {
   TempDatabase database;
   SchemaWriter writer(database.Db());
+  writer.Write(EmpresaRow{1, "Alfa", std::nullopt, std::nullopt});
   writer.Write(EstabRow{1, 2, "Filial", std::nullopt, std::nullopt, std::nullopt});
   writer.Write(EstabRow{1, 3, "Loja", "Centro", 1, "11222333000181"});
   EXPECT_EQ(Read("select * from ESTAB where CODIGOESTAB = 2", "APELIDOESTAB"), "NULL");

@@ -15,6 +15,8 @@ class SQLiteTest : public ::testing::Test {
   void SetUp() override {
     db_.Db().ExecuteScript("create table ERRADA (D DATE); insert into ERRADA values ('ontem');");
     for (int company : {1, 2}) {
+      // An establishment belongs to a company of EMPRESA.
+      db_.Db().Execute("insert into EMPRESA (CODIGOEMPRESA) values (:Empresa)", {int64_t{company}});
       for (int estab : {3, 1, 2}) {
         db_.Db().Execute(
             "insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB) values "
@@ -155,7 +157,8 @@ TEST_F(SQLiteTest, ManyRowsArriveInOrderWithTheirValues) {
         {});
     ADD_FAILURE() << "no exception";
   } catch (const Exception& e) {
-    EXPECT_STREQ(e.Message(), "integer overflow");
+    EXPECT_EQ(e.Message(),
+              "Não foi possível ler o banco de dados " + db_.Path() + ": integer overflow.");
   }
 }
 
@@ -184,14 +187,15 @@ struct ErrorCase {
   const char* name;
   const char* sql;
   TSQLValues values;
-  const char* message;
+  std::string message;  // "%s" stands for the database's path
 };
 
 TEST_F(SQLiteTest, DatabaseErrorsRaiseWithTheDatabaseText) {
+  const std::string kRead = "Não foi possível ler o banco de dados %s: ";
   const ErrorCase cases[] = {
-      {"missing_table", "select * from NADA", {}, "no such table: NADA"},
-      {"missing_column", "select NADA from ESTAB", {}, "no such column: NADA"},
-      {"syntax", "select from where", {}, "near \"from\": syntax error"},
+      {"missing_table", "select * from NADA", {}, kRead + "no such table: NADA."},
+      {"missing_column", "select NADA from ESTAB", {}, kRead + "no such column: NADA."},
+      {"syntax", "select from where", {}, kRead + "near \"from\": syntax error."},
       {"too_few_values",
        "select :A, :B",
        {int64_t{1}},
@@ -203,7 +207,7 @@ TEST_F(SQLiteTest, DatabaseErrorsRaiseWithTheDatabaseText) {
       {"two_statements",
        "select 1; select 2",
        {},
-       "Apenas um comando SQL por vez: select 1; select 2"},
+       "Apenas um comando SQL por vez: select 1; select 2."},
       {"date_column_not_a_date", "select D from ERRADA", {}, "Data inválida na coluna D: 'ontem'."},
   };
   for (const ErrorCase& c : cases) {
@@ -212,7 +216,11 @@ TEST_F(SQLiteTest, DatabaseErrorsRaiseWithTheDatabaseText) {
       ExecutarSQL(c.sql, c.values);
       ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
-      EXPECT_STREQ(e.Message(), c.message);
+      std::string expected = c.message;
+      if (const size_t at = expected.find("%s"); at != std::string::npos) {
+        expected.replace(at, 2, db_.Path());
+      }
+      EXPECT_EQ(e.Message(), expected);
     }
   }
 }
@@ -258,7 +266,7 @@ TEST(SQLiteOpenTest, BadFilesRaiseClearly) {
   const OpenCase cases[] = {
       {"missing_file", "nada.db", nullptr, "Banco de dados não encontrado: %s."},
       {"not_a_database", "texto.db", "isto não é um banco de dados, só texto comum......",
-       "file is not a database"},
+       "Não foi possível abrir o banco de dados %s: file is not a database."},
   };
   TempFolder folder;
   for (const OpenCase& c : cases) {

@@ -6,8 +6,8 @@
 #include "platform/render/output_file.h"
 #include "platform/render/rows/report_rows.h"
 #include "platform/render/run_text.h"
-#include "platform/render/scratch_file.h"
 #include "platform/rtl/fault_injection.h"
+#include "platform/rtl/temporary_file.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ class CsvSink : public SectionSink {
   std::string needsQuotes_;  // the characters that make a field quoted
   RowBuilder rows_;
   RunText sanitizer_{"{PAGES}"};
-  ScratchFile scratch_;  // before the file: the file is closed before it is removed
+  TemporaryFile scratch_;  // before the file: the file is closed before it goes
   OutputFile file_;
 };
 
@@ -39,7 +39,7 @@ CsvSink::CsvSink(const SinkContext& context)
       decimal_(context.Locale == TLocale::ptBR ? ',' : '.'),
       needsQuotes_{separator_, '"'},
       rows_(context),
-      scratch_(context.ScratchPath),
+      scratch_(context.OutputPath),
       file_(scratch_.Path()) {
   std::string& out = file_.Buffer();
   out.append(kByteOrderMark);
@@ -100,10 +100,10 @@ void CsvSink::AppendNumber(const Cell& cell, ColumnType type) {
   for (const char* c = buffer; c != end; ++c) out += *c == '.' ? decimal_ : *c;
 }
 
-void CsvSink::Finish(const std::string& path) {
+void CsvSink::Finish(const std::string&) {
   fault::Checkpoint("Render");
   file_.Close();
-  scratch_.MoveTo(path);
+  scratch_.Commit();
 }
 
 }  // namespace

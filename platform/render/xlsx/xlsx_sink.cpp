@@ -10,9 +10,9 @@
 
 #include "platform/render/rows/report_rows.h"
 #include "platform/render/run_text.h"
-#include "platform/render/scratch_file.h"
 #include "platform/rtl/fault_injection.h"
 #include "platform/rtl/source_date.h"
+#include "platform/rtl/temporary_file.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ class XlsxSink : public SectionSink {
 
   SinkContext context_;
   uint32_t rowsPerSheet_;
-  ScratchFile scratch_;
+  TemporaryFile scratch_;
   std::string tmpdir_;  // where the library keeps its row data until the workbook is written
   WorkbookPtr workbook_;
   Formats formats_;
@@ -85,9 +85,10 @@ class XlsxSink : public SectionSink {
 XlsxSink::XlsxSink(const SinkContext& context, uint32_t rowsPerSheet)
     : context_(context),
       rowsPerSheet_(rowsPerSheet),
-      scratch_(context.ScratchPath),
+      scratch_(context.OutputPath),
       rows_(context_) {
-  const std::filesystem::path folder = std::filesystem::path(scratch_.Path()).parent_path();
+  // The library's own scratch files go beside the output too (it removes them as it opens them).
+  const std::filesystem::path folder = std::filesystem::path(context_.OutputPath).parent_path();
   tmpdir_ = folder.empty() ? "." : folder.string();
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
@@ -154,7 +155,7 @@ void XlsxSink::WriteText(lxw_worksheet* sheet, uint32_t row, uint16_t column, st
   Check(worksheet_write_string(sheet, row, column, cellText_.c_str(), format));
 }
 
-void XlsxSink::Finish(const std::string& path) {
+void XlsxSink::Finish(const std::string&) {
   fault::Checkpoint("Render");
   if (sheets_.empty()) NewSheet();
   for (const Sheet& sheet : sheets_) {
@@ -169,7 +170,7 @@ void XlsxSink::Finish(const std::string& path) {
   SetProperties();
   // Closing writes the file and frees the workbook, whatever it returns.
   Check(workbook_close(workbook_.release()));
-  scratch_.MoveTo(path);
+  scratch_.Commit();
 }
 
 void XlsxSink::WriteParameters() {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "host_command/message_text.h"
 #include "platform/dataset/dataset_loader.h"
 #include "platform/sql/named_parameters.h"
 #include "platform/sql/postgres/pg_errors.h"
@@ -63,7 +64,7 @@ PgConnection::Handle PgConnection::Connect(const PgUri& uri) {
   if (!conn) throw Exception("Memória insuficiente para conectar ao banco de dados.");
   if (PQstatus(conn.get()) != CONNECTION_OK) {
     throw Exception("Não foi possível conectar ao banco de dados " + uri.Public() + ": " +
-                    uri.Scrub(OneLine(PQerrorMessage(conn.get()))));
+                    Sentence(OneLine(PQerrorMessage(conn.get()))));
   }
   return conn;
 }
@@ -78,12 +79,12 @@ PgConnection::PgConnection(const std::string& uri)
 
 PgConnection::~PgConnection() = default;
 
-void PgConnection::Fail(const PGresult* result) const {
-  RaiseServerError(conn_.get(), result, uri_);
+void PgConnection::Fail(const PGresult* result, DatabaseWork work) const {
+  RaiseServerError(conn_.get(), result, uri_, work);
 }
 
 const std::string& PgConnection::PreparedName(const std::string& sql,
-                                              const PgParameters& parameters) {
+                                              const PgParameters& parameters, DatabaseWork work) {
   std::string key = parameters.Kinds() + '\n' + sql;
   if (const auto found = statements_.find(key); found != statements_.end()) return found->second;
   pipeline_.Finish();
@@ -92,17 +93,17 @@ const std::string& PgConnection::PreparedName(const std::string& sql,
   std::string name = "retidos_" + std::to_string(statements_.size() + 1);
   const PgResult prepared(PQprepare(conn_.get(), name.c_str(), positional.Text.c_str(),
                                     parameters.Count(), parameters.Types()));
-  if (!prepared || !Succeeded(prepared.get())) Fail(prepared.get());
+  if (!prepared || !Succeeded(prepared.get())) Fail(prepared.get(), work);
   return statements_.emplace(std::move(key), std::move(name)).first->second;
 }
 
 void PgConnection::Query(const std::string& sql, const TSQLValues& values, TzClientDataSet& into) {
   const PgParameters parameters(values);
-  const std::string& name = PreparedName(sql, parameters);
+  const std::string& name = PreparedName(sql, parameters, DatabaseWork::Read);
   pipeline_.Finish();
   if (!PQsendQueryPrepared(conn_.get(), name.c_str(), parameters.Count(), parameters.Values(),
                            nullptr, nullptr, 0)) {
-    Fail(nullptr);
+    Fail(nullptr, DatabaseWork::Read);
   }
   const DrainOnExit drain(conn_.get());
   // One result per row keeps a large result from sitting in libpq's memory as a whole.
@@ -111,33 +112,39 @@ void PgConnection::Query(const std::string& sql, const TSQLValues& values, TzCli
   std::vector<TFieldDef> fields;
   while (const PgResult result{PQgetResult(conn_.get())}) {
     const ExecStatusType status = PQresultStatus(result.get());
-    if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) Fail(result.get());
+    if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
+      Fail(result.get(), DatabaseWork::Read);
+    }
     if (!loader) {
       fields = ResultFields(result.get(), into);
       loader.emplace(into, fields);
     }
     LoadRows(*loader, result.get(), fields);
   }
-  if (!loader) Fail(nullptr);
+  if (!loader) Fail(nullptr, DatabaseWork::Read);
   loader->Finish();
 }
 
 void PgConnection::Execute(const std::string& sql, const TSQLValues& values) {
   const PgParameters parameters(values);
-  const std::string& name = PreparedName(sql, parameters);
+  const std::string& name = PreparedName(sql, parameters, DatabaseWork::Write);
   if (inTransaction_) {
     pipeline_.Send(name, parameters);
     return;
   }
   const PgResult result(PQexecPrepared(conn_.get(), name.c_str(), parameters.Count(),
                                        parameters.Values(), nullptr, nullptr, 0));
-  if (!result || !Succeeded(result.get())) Fail(result.get());
+  if (!result || !Succeeded(result.get())) Fail(result.get(), DatabaseWork::Write);
 }
 
 void PgConnection::ExecuteScript(const std::string& script) {
+  Run(script, DatabaseWork::Write);
+}
+
+void PgConnection::Run(const std::string& script, DatabaseWork work) {
   pipeline_.Finish();
   const PgResult result(PQexec(conn_.get(), script.c_str()));
-  if (!result || !Succeeded(result.get())) Fail(result.get());
+  if (!result || !Succeeded(result.get())) Fail(result.get(), work);
 }
 
 void PgConnection::Begin() {
@@ -157,6 +164,12 @@ void PgConnection::Rollback() noexcept {
   pipeline_.Discard();
   PQclear(PQexec(conn_.get(), "rollback"));
   inTransaction_ = false;
+}
+
+// The snapshot is taken at the transaction's first statement and kept until it ends; no
+// statement of the run writes, so there is nothing to pipeline.
+void PgConnection::BeginSnapshot() {
+  Run("begin transaction isolation level repeatable read read only", DatabaseWork::Read);
 }
 
 bool PgConnection::HasTables() {

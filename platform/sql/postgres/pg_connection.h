@@ -13,6 +13,7 @@
 
 #include "host_command/connection.h"
 #include "host_command/pg_uri.h"
+#include "platform/sql/database_error.h"
 #include "platform/sql/postgres/pg_parameters.h"
 #include "platform/sql/postgres/pg_pipeline.h"
 
@@ -28,6 +29,7 @@ class PgConnection final : public TzSQLConnection {
   void Begin() override;
   void Commit() override;
   void Rollback() noexcept override;
+  void BeginSnapshot() override;
   bool HasTables() override;
   std::string PublicText() const override { return uri_.Public(); }
 
@@ -40,8 +42,10 @@ class PgConnection final : public TzSQLConnection {
 
   static Handle Connect(const PgUri& uri);
   // The server-side statement for the text and the kinds of the values, prepared on first use.
-  const std::string& PreparedName(const std::string& sql, const PgParameters& parameters);
-  [[noreturn]] void Fail(const PGresult* result) const;
+  const std::string& PreparedName(const std::string& sql, const PgParameters& parameters,
+                                  DatabaseWork work);
+  void Run(const std::string& script, DatabaseWork work);
+  [[noreturn]] void Fail(const PGresult* result, DatabaseWork work) const;
 
   PgUri uri_;
   Handle conn_;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "host/rtl.h"
+#include "host_command/message_text.h"
 
 std::string OneLine(std::string_view text) {
   std::string line;
@@ -34,12 +35,12 @@ bool EndsSession(PGconn* conn, const PGresult* result) {
 
 }  // namespace
 
-void RaiseServerError(PGconn* conn, const PGresult* result, const PgUri& uri) {
+void RaiseServerError(PGconn* conn, const PGresult* result, const PgUri& uri, DatabaseWork work) {
   const char* primary =
       result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-  const std::string text = uri.Scrub(OneLine(primary != nullptr ? primary : PQerrorMessage(conn)));
+  const std::string text = OneLine(primary != nullptr ? primary : PQerrorMessage(conn));
   if (EndsSession(conn, result)) {
-    throw Exception("Conexão com o banco de dados " + uri.Public() + " perdida: " + text);
+    throw Exception("Conexão com o banco de dados " + uri.Public() + " perdida: " + Sentence(text));
   }
-  throw Exception(text);
+  RaiseDatabaseError(work, uri.Public(), text);
 }

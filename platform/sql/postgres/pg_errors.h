@@ -1,5 +1,6 @@
 // The messages of a PostgreSQL connection's failures: the server's or libpq's own text on one
-// line, with the password blanked out, and the lost connection said as such.
+// line, unchanged, after the server's public description (never the password), and the lost
+// connection said as such.
 #pragma once
 
 #include <libpq-fe.h>
@@ -7,11 +8,13 @@
 #include <string>
 
 #include "host_command/pg_uri.h"
+#include "platform/sql/database_error.h"
 
 // Raises Exception with the primary message of the failed result or, when there is none, the
-// connection's last error. When the connection is gone, the message says so and names the
-// server by its public URI.
-[[noreturn]] void RaiseServerError(PGconn* conn, const PGresult* result, const PgUri& uri);
+// connection's last error, after the work and the server's public description. When the
+// connection is gone, the message says so instead.
+[[noreturn]] void RaiseServerError(PGconn* conn, const PGresult* result, const PgUri& uri,
+                                   DatabaseWork work);
 
 // libpq's texts span lines ("...failed: Connection refused\n\tIs the server running..."); the
 // command shows a message on one line.

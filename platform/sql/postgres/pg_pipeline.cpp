@@ -15,18 +15,18 @@ void PgPipeline::Send(const std::string& name, const PgParameters& parameters) {
   Enter();
   if (!PQsendQueryPrepared(conn_, name.c_str(), parameters.Count(), parameters.Values(), nullptr,
                            nullptr, 0)) {
-    RaiseServerError(conn_, nullptr, uri_);
+    RaiseServerError(conn_, nullptr, uri_, DatabaseWork::Write);
   }
   if (++queued_ < kBatch) return;
   const PgResult failure = ReadBatch();
-  if (failure) RaiseServerError(conn_, failure.get(), uri_);
+  if (failure) RaiseServerError(conn_, failure.get(), uri_, DatabaseWork::Write);
 }
 
 void PgPipeline::Finish() {
   if (!active_) return;
   const PgResult failure = ReadBatch();
   Leave();
-  if (failure) RaiseServerError(conn_, failure.get(), uri_);
+  if (failure) RaiseServerError(conn_, failure.get(), uri_, DatabaseWork::Write);
 }
 
 void PgPipeline::Discard() noexcept {
@@ -40,20 +40,21 @@ void PgPipeline::Discard() noexcept {
 
 void PgPipeline::Enter() {
   if (active_) return;
-  if (!PQenterPipelineMode(conn_)) RaiseServerError(conn_, nullptr, uri_);
+  if (!PQenterPipelineMode(conn_)) RaiseServerError(conn_, nullptr, uri_, DatabaseWork::Write);
   active_ = true;
 }
 
 PgResult PgPipeline::ReadBatch() {
   if (queued_ == 0) return nullptr;
-  if (!PQpipelineSync(conn_)) RaiseServerError(conn_, nullptr, uri_);
+  if (!PQpipelineSync(conn_)) RaiseServerError(conn_, nullptr, uri_, DatabaseWork::Write);
   queued_ = 0;
   PgResult failure;
   for (;;) {
     PgResult result(PQgetResult(conn_));
     if (!result) {
       // Each statement's results end with a null; a broken connection gives nothing but nulls.
-      if (PQstatus(conn_) == CONNECTION_BAD) RaiseServerError(conn_, failure.get(), uri_);
+      if (PQstatus(conn_) == CONNECTION_BAD)
+        RaiseServerError(conn_, failure.get(), uri_, DatabaseWork::Write);
       continue;
     }
     if (PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC) return failure;

@@ -1,88 +1,61 @@
 #include "host_command/pg_uri.h"
 
+#include <libpq-fe.h>
+
+#include <map>
+#include <memory>
+
+#include "host/rtl.h"
+
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+struct FreeOptions {
+  void operator()(PQconninfoOption* options) const { PQconninfoFree(options); }
+};
 
-std::string PercentDecoded(std::string_view text) {
-  std::string decoded;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-        HexValue(text[i + 2]) >= 0) {
-      decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      i += 2;
-    } else {
-      decoded += text[i];
-    }
-  }
-  return decoded;
-}
-
-void ReplaceAll(std::string& text, const std::string& from, std::string_view to) {
-  if (from.empty()) return;
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-}
-
-// Removes ":password" from the user part of the authority; returns the password as written.
-std::string CutUserPassword(std::string& uri) {
+// The URI without its user information (between "://" and the authority's last "@") and
+// without its query: what a URI that libpq could not read may show.
+std::string WithoutUserInformation(const std::string& uri) {
   const size_t scheme = uri.find("://");
-  if (scheme == std::string::npos) return {};
+  if (scheme == std::string::npos) return "postgresql://";
   const size_t start = scheme + 3;
-  const size_t end = uri.find_first_of("/?", start);
-  const size_t at = uri.rfind('@', end == std::string::npos ? std::string::npos : end - 1);
-  if (at == std::string::npos || at < start) return {};
-  const size_t colon = uri.find(':', start);
-  if (colon == std::string::npos || colon > at) return {};
-  std::string password = uri.substr(colon + 1, at - colon - 1);
-  uri.erase(colon, at - colon);
-  return password;
+  const std::string rest = uri.substr(0, uri.find('?', start));
+  const size_t path = rest.find('/', start);
+  const size_t at = rest.rfind('@', path == std::string::npos ? std::string::npos : path - 1);
+  if (at == std::string::npos || at < start) return rest;
+  return rest.substr(0, start) + rest.substr(at + 1);
 }
 
-// Removes every "password=..." option of the query part; returns their values as written.
-std::vector<std::string> CutQueryPasswords(std::string& uri) {
-  std::vector<std::string> passwords;
-  const size_t query = uri.find('?');
-  if (query == std::string::npos) return passwords;
-  std::string kept;
-  size_t at = query + 1;
-  while (at <= uri.size()) {
-    size_t end = uri.find('&', at);
-    if (end == std::string::npos) end = uri.size();
-    const std::string option = uri.substr(at, end - at);
-    if (option.starts_with("password=")) {
-      passwords.push_back(option.substr(9));
-    } else if (!option.empty()) {
-      if (!kept.empty()) kept += '&';
-      kept += option;
-    }
-    at = end + 1;
+// The options libpq read from the URI, by keyword; only those the URI gives.
+std::map<std::string, std::string> ParsedOptions(const std::string& uri) {
+  char* error = nullptr;
+  const std::unique_ptr<PQconninfoOption, FreeOptions> options(
+      PQconninfoParse(uri.c_str(), &error));
+  if (!options) {
+    PQfreemem(error);
+    throw Exception("URI de banco de dados inválida: " + WithoutUserInformation(uri) + ".");
   }
-  uri.erase(query);
-  if (!kept.empty()) uri += "?" + kept;
-  return passwords;
+  std::map<std::string, std::string> parsed;
+  for (const PQconninfoOption* option = options.get(); option->keyword != nullptr; ++option) {
+    if (option->val != nullptr && *option->val != '\0') parsed[option->keyword] = option->val;
+  }
+  return parsed;
+}
+
+std::string PublicText(const std::map<std::string, std::string>& options) {
+  const auto part = [&](const char* keyword) {
+    const auto found = options.find(keyword);
+    return found == options.end() ? std::string() : found->second;
+  };
+  const std::string host = part("host").empty() ? part("hostaddr") : part("host");
+  std::string text = "postgresql://";
+  if (!part("user").empty()) text.append(part("user")).append("@");
+  text.append(host);
+  if (!part("port").empty()) text.append(":").append(part("port"));
+  if (!part("dbname").empty()) text.append("/").append(part("dbname"));
+  return text;
 }
 
 }  // namespace
 
-PgUri::PgUri(std::string uri) : full_(std::move(uri)), public_(full_) {
-  std::vector<std::string> written = CutQueryPasswords(public_);
-  written.push_back(CutUserPassword(public_));
-  for (const std::string& password : written) {
-    if (password.empty()) continue;
-    secrets_.push_back(password);
-    secrets_.push_back(PercentDecoded(password));
-  }
-}
-
-std::string PgUri::Scrub(std::string text) const {
-  ReplaceAll(text, full_, public_);
-  for (const std::string& secret : secrets_) ReplaceAll(text, secret, "***");
-  return text;
-}
+PgUri::PgUri(std::string uri) : full_(std::move(uri)), public_(PublicText(ParsedOptions(full_))) {}

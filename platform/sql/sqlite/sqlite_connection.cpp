@@ -4,6 +4,7 @@
 
 #include "host/rtl.h"
 #include "platform/rtl/iso_date.h"
+#include "platform/sql/database_error.h"
 #include "platform/sql/named_parameters.h"
 #include "platform/sql/sqlite/sqlite_result.h"
 
@@ -25,8 +26,10 @@ int BusyTimeoutMs() {
 // A movement query reads the table in index order, that is, all over the file: a page cache of
 // 64 MiB and reads through a memory map of the file's first 64 MiB keep that from costing a
 // system call per page. A larger map is no faster, and its pages count as the process's memory
-// (a map of the whole file costs as much as the file).
-constexpr const char* kReadTuning = "pragma cache_size = -65536; pragma mmap_size = 67108864";
+// (a map of the whole file costs as much as the file). SQLite enforces the schema's foreign keys
+// only on connections that ask for it.
+constexpr const char* kConnectionSettings =
+    "pragma cache_size = -65536; pragma mmap_size = 67108864; pragma foreign_keys = on";
 
 // Leaves a statement ready for its next use, also when a step raised.
 class ResetOnExit {
@@ -69,25 +72,30 @@ SQLiteConnection::SQLiteConnection(const std::string& file, bool create) : file_
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
   db_.reset(db);
-  if (rc != SQLITE_OK) Fail();
+  if (rc != SQLITE_OK) Fail(DatabaseWork::Open);
   sqlite3_extended_result_codes(db, 0);
   sqlite3_busy_timeout(db, BusyTimeoutMs());
   // SQLite reads the file lazily: touching the catalogue now reports a file that is not a
   // database at once, not at the first statement.
   if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) !=
       SQLITE_OK) {
-    Fail();
+    Fail(DatabaseWork::Open);
   }
-  ExecuteScript(kReadTuning);
+  Run(kConnectionSettings, DatabaseWork::Open);
 }
 
 SQLiteConnection::~SQLiteConnection() = default;
 
-void SQLiteConnection::Fail() const {
-  throw Exception(db_ ? sqlite3_errmsg(db_.get()) : "Memória insuficiente para abrir o banco.");
+void SQLiteConnection::Fail(DatabaseWork work) const {
+  RaiseDatabaseError(work, file_, db_ ? sqlite3_errmsg(db_.get()) : "out of memory");
 }
 
-SQLiteConnection::Prepared& SQLiteConnection::PreparedFor(const std::string& sql) {
+void SQLiteConnection::Run(const std::string& script, DatabaseWork work) {
+  if (sqlite3_exec(db_.get(), script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(work);
+}
+
+SQLiteConnection::Prepared& SQLiteConnection::PreparedFor(const std::string& sql,
+                                                          DatabaseWork work) {
   if (const auto found = statements_.find(sql); found != statements_.end()) return found->second;
   const PositionalStatement positional = ToPositional(sql, '?');
   sqlite3_stmt* statement = nullptr;
@@ -95,47 +103,48 @@ SQLiteConnection::Prepared& SQLiteConnection::PreparedFor(const std::string& sql
   if (sqlite3_prepare_v3(db_.get(), positional.Text.c_str(),
                          static_cast<int>(positional.Text.size()), SQLITE_PREPARE_PERSISTENT,
                          &statement, &tail) != SQLITE_OK) {
-    Fail();
+    Fail(work);
   }
   Prepared prepared{std::unique_ptr<sqlite3_stmt, FinalizeStatement>(statement),
                     positional.ParameterCount};
   if (statement == nullptr) throw Exception("Comando SQL vazio.");
   for (; tail != nullptr && *tail != '\0'; ++tail) {
     if (*tail != ' ' && *tail != '\t' && *tail != '\n' && *tail != '\r' && *tail != ';') {
-      throw Exception("Apenas um comando SQL por vez: " + sql);
+      throw Exception("Apenas um comando SQL por vez: " + sql + ".");
     }
   }
   return statements_.emplace(sql, std::move(prepared)).first->second;
 }
 
-sqlite3_stmt* SQLiteConnection::Bound(const std::string& sql, const TSQLValues& values) {
-  Prepared& prepared = PreparedFor(sql);
+sqlite3_stmt* SQLiteConnection::Bound(const std::string& sql, const TSQLValues& values,
+                                      DatabaseWork work) {
+  Prepared& prepared = PreparedFor(sql, work);
   CheckParameterCount(prepared.ParameterCount, values.size());
   sqlite3_stmt* statement = prepared.Statement.get();
   sqlite3_reset(statement);
   for (size_t i = 0; i < values.size(); ++i) {
-    if (BindValue(statement, static_cast<int>(i) + 1, values[i]) != SQLITE_OK) Fail();
+    if (BindValue(statement, static_cast<int>(i) + 1, values[i]) != SQLITE_OK) Fail(work);
   }
   return statement;
 }
 
 void SQLiteConnection::Query(const std::string& sql, const TSQLValues& values,
                              TzClientDataSet& into) {
-  sqlite3_stmt* statement = Bound(sql, values);
+  sqlite3_stmt* statement = Bound(sql, values, DatabaseWork::Read);
   const ResetOnExit reset(statement);
-  FillFromStatement(db_.get(), statement, into);
+  if (!FillFromStatement(statement, into)) Fail(DatabaseWork::Read);
 }
 
 void SQLiteConnection::Execute(const std::string& sql, const TSQLValues& values) {
-  sqlite3_stmt* statement = Bound(sql, values);
+  sqlite3_stmt* statement = Bound(sql, values, DatabaseWork::Write);
   const ResetOnExit reset(statement);
   int rc = SQLITE_ROW;
   while (rc == SQLITE_ROW) rc = sqlite3_step(statement);
-  if (rc != SQLITE_DONE) Fail();
+  if (rc != SQLITE_DONE) Fail(DatabaseWork::Write);
 }
 
 void SQLiteConnection::ExecuteScript(const std::string& script) {
-  if (sqlite3_exec(db_.get(), script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
+  Run(script, DatabaseWork::Write);
 }
 
 void SQLiteConnection::Begin() {
@@ -148,6 +157,13 @@ void SQLiteConnection::Commit() {
 
 void SQLiteConnection::Rollback() noexcept {
   sqlite3_exec(db_.get(), "rollback", nullptr, nullptr, nullptr);
+}
+
+// A deferred transaction takes its snapshot at its first read: reading the catalogue takes it at
+// once. In WAL mode writers go on committing meanwhile; with a rollback journal the shared lock
+// held until the end keeps them from committing.
+void SQLiteConnection::BeginSnapshot() {
+  Run("begin; select count(*) from sqlite_master", DatabaseWork::Read);
 }
 
 bool SQLiteConnection::HasTables() {

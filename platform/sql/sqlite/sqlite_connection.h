@@ -9,11 +9,12 @@
 #include <unordered_map>
 
 #include "host_command/connection.h"
+#include "platform/sql/database_error.h"
 
 class SQLiteConnection final : public TzSQLConnection {
  public:
-  // Opens the file (creating it when create is true). Raises with SQLite's text when it cannot,
-  // or when the file is not a database.
+  // Opens the file (creating it when create is true). Raises naming the file, with SQLite's
+  // text, when it cannot, or when the file is not a database; every later failure likewise.
   SQLiteConnection(const std::string& file, bool create);
   ~SQLiteConnection() override;
 
@@ -23,6 +24,7 @@ class SQLiteConnection final : public TzSQLConnection {
   void Begin() override;
   void Commit() override;
   void Rollback() noexcept override;
+  void BeginSnapshot() override;
   bool HasTables() override;
   std::string PublicText() const override { return file_; }
 
@@ -39,9 +41,11 @@ class SQLiteConnection final : public TzSQLConnection {
   };
 
   // The statement of that text, prepared on first use, with the values bound.
-  sqlite3_stmt* Bound(const std::string& sql, const TSQLValues& values);
-  Prepared& PreparedFor(const std::string& sql);
-  [[noreturn]] void Fail() const;
+  sqlite3_stmt* Bound(const std::string& sql, const TSQLValues& values, DatabaseWork work);
+  Prepared& PreparedFor(const std::string& sql, DatabaseWork work);
+  void Run(const std::string& script, DatabaseWork work);
+  // Raises SQLite's text for the last failure, naming the file and the work.
+  [[noreturn]] void Fail(DatabaseWork work) const;
 
   std::string file_;
   std::unique_ptr<sqlite3, CloseDatabase> db_;

@@ -12,10 +12,6 @@
 
 namespace {
 
-[[noreturn]] void Fail(sqlite3* db) {
-  throw Exception(sqlite3_errmsg(db));
-}
-
 std::vector<TFieldDef> DeclaredFields(sqlite3_stmt* statement) {
   const int count = sqlite3_column_count(statement);
   std::vector<TFieldDef> fields(static_cast<size_t>(count));
@@ -38,8 +34,9 @@ bool AnyUnknown(const std::vector<TFieldDef>& fields) {
 }
 
 // Columns without a usable declared type take the storage class of their first non-NULL value.
-// This costs a pass over the rows only until every such column has shown a value.
-void TypeFromValues(sqlite3* db, sqlite3_stmt* statement, std::vector<TFieldDef>& fields) {
+// This costs a pass over the rows only until every such column has shown a value. False when a
+// step failed.
+bool TypeFromValues(sqlite3_stmt* statement, std::vector<TFieldDef>& fields) {
   int rc = SQLITE_ROW;
   while (AnyUnknown(fields) && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -47,11 +44,12 @@ void TypeFromValues(sqlite3* db, sqlite3_stmt* statement, std::vector<TFieldDef>
       fields[i].DataType = FieldTypeOfStorage(sqlite3_column_type(statement, static_cast<int>(i)));
     }
   }
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(db);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return false;
   for (TFieldDef& field : fields) {
     if (field.DataType == TFieldType::ftUnknown) field.DataType = TFieldType::ftString;
   }
   sqlite3_reset(statement);
+  return true;
 }
 
 void LoadBatch(DataSetLoader& loader, const RowBatch& batch, const std::vector<TFieldDef>& fields) {
@@ -80,12 +78,12 @@ void LoadBatch(DataSetLoader& loader, const RowBatch& batch, const std::vector<T
 
 }  // namespace
 
-void FillFromStatement(sqlite3* db, sqlite3_stmt* statement, TzClientDataSet& into) {
+bool FillFromStatement(sqlite3_stmt* statement, TzClientDataSet& into) {
   const int count = sqlite3_column_count(statement);
   std::vector<TFieldDef> fields = FieldsToRefill(into, count);
   if (fields.empty()) {
     fields = DeclaredFields(statement);
-    if (AnyUnknown(fields)) TypeFromValues(db, statement, fields);
+    if (AnyUnknown(fields) && !TypeFromValues(statement, fields)) return false;
   }
   DataSetLoader loader(into, fields);
   {
@@ -94,7 +92,8 @@ void FillFromStatement(sqlite3* db, sqlite3_stmt* statement, TzClientDataSet& in
       LoadBatch(loader, *batch, fields);
       rows.Recycle(std::move(batch));
     }
-    if (rows.Result() != SQLITE_DONE) Fail(db);
+    if (rows.Result() != SQLITE_DONE) return false;
   }
   loader.Finish();
+  return true;
 }

@@ -69,7 +69,7 @@ TEST_F(ServePostgres, PasswordNeverOnARunsCommandLineNorInAnswers) {
   ServeProcess& server = *started;
   WebSession session(server.Url());
   const httplib::Result screen = session.Get("/api/tela");
-  EXPECT_EQ(uri.Scrub(screen->body), screen->body);
+  EXPECT_FALSE(fixture::MostraSenha(screen->body)) << screen->body;
   EXPECT_NE(screen->body.find("Alfa Serviços"), std::string::npos);
   session.Edit("pDataInicial", "01/07/2026");
   session.Edit("pDataFinal", "31/07/2026");
@@ -86,8 +86,8 @@ TEST_F(ServePostgres, PasswordNeverOnARunsCommandLineNorInAnswers) {
       const std::string command = ReadProc("/proc/" + child + "/cmdline");
       const std::string environment = ReadProc("/proc/" + child + "/environ");
       EXPECT_NE(command.find("--db-stdin"), std::string::npos);
-      EXPECT_EQ(uri.Scrub(command), command);
-      EXPECT_EQ(uri.Scrub(environment), environment);
+      EXPECT_FALSE(fixture::MostraSenha(command)) << command;
+      EXPECT_FALSE(fixture::MostraSenha(environment)) << environment;
     }
     session.Post("/api/execucoes/" + waiting + "/cancelar", nlohmann::json::object());
     EXPECT_EQ(session.WaitForEnd(waiting)["state"], "cancelled");
@@ -97,7 +97,7 @@ TEST_F(ServePostgres, PasswordNeverOnARunsCommandLineNorInAnswers) {
   const std::string run = session.Print({1}, "pdf");
   const nlohmann::json end = session.WaitForEnd(run);
   EXPECT_EQ(end["state"], "done") << end.dump();
-  EXPECT_EQ(uri.Scrub(end.dump()), end.dump());
+  EXPECT_FALSE(fixture::MostraSenha(end.dump())) << end.dump();
   EXPECT_EQ(server.Stop(), 0);
 }
 

@@ -1,0 +1,8 @@
+// The command check: lists the postings of a database that the report cannot show.
+#pragma once
+
+#include <memory>
+
+#include "app/command.h"
+
+std::unique_ptr<Command> AddCheckCommand(CLI::App& app);

@@ -1,0 +1,32 @@
+// The postings that the report cannot show, because the statements join them to rows that are
+// not there: what `retidos check` lists for a database that did not enforce the schema's keys.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host_command/connection.h"
+
+// Why the report cannot show a posting.
+struct UnshownKind {
+  std::string Title;   // "Estabelecimento vazio ou que não é da empresa"
+  std::string Column;  // the column at fault, shown with its value
+};
+
+struct UnshownPosting {
+  std::string Table;  // LCTOFISENTRETIDO or LCTOFISSAIRETIDO
+  int64_t Company = 0;
+  int64_t Key = 0;               // CHAVELCTOFISENTRETIDO or CHAVELCTOFISSAI
+  std::optional<int64_t> Value;  // of the kind's column; empty when NULL
+};
+
+struct UnshownGroup {
+  UnshownKind Kind;
+  std::vector<UnshownPosting> Postings;  // by table, company and key
+};
+
+// Every kind, in a fixed order (establishment, person, exit, company), with its postings,
+// read in one snapshot of the database.
+std::vector<UnshownGroup> FindUnshownPostings(TzSQLConnection& connection);

@@ -1,0 +1,15 @@
+// Names of files that SIGINT and SIGTERM remove before the process ends: the named temporary
+// files of a run, which would otherwise stay behind when the user stops it.
+#pragma once
+
+#include <string>
+
+namespace signal_cleanup {
+
+// Registers the path for removal on SIGINT or SIGTERM (installing the handlers on first use)
+// and returns its slot. Raises Exception when too many files are registered at once.
+int Register(const std::string& path);
+// The path of that slot is no longer removed on a signal.
+void Unregister(int slot);
+
+}  // namespace signal_cleanup

@@ -1,0 +1,25 @@
+#include "platform/sql/database_error.h"
+
+#include "host/rtl.h"
+#include "host_command/message_text.h"
+
+namespace {
+
+const char* Verb(DatabaseWork work) {
+  switch (work) {
+    case DatabaseWork::Open:
+      return "abrir";
+    case DatabaseWork::Read:
+      return "ler";
+    case DatabaseWork::Write:
+      break;
+  }
+  return "gravar";
+}
+
+}  // namespace
+
+void RaiseDatabaseError(DatabaseWork work, const std::string& database, const std::string& text) {
+  throw Exception("Não foi possível " + std::string(Verb(work)) + " o banco de dados " +
+                  Echoed(database) + ": " + Sentence(text));
+}

@@ -1,0 +1,12 @@
+// What the user reads when a database fails: what was being done, on which database, then the
+// database's own text: "Não foi possível ler o banco de dados vendas.db: database is locked."
+#pragma once
+
+#include <string>
+
+enum class DatabaseWork { Open, Read, Write };
+
+// Raises Exception. database is the file as the user named it, or a server's public
+// description; text is the database's own, unchanged.
+[[noreturn]] void RaiseDatabaseError(DatabaseWork work, const std::string& database,
+                                     const std::string& text);

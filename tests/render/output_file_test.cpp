@@ -1,0 +1,75 @@
+// A write that fails names the user's output, also when the file written is a temporary one or
+// a part of the output: here a file size limit stands for a full disk.
+#include "platform/render/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <string>
+
+#include "host/rtl.h"
+#include "platform/rtl/temporary_file.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+// Files of this process may not grow beyond 64 KiB, told by an error rather than a signal.
+class FileSizeLimit {
+ public:
+  FileSizeLimit() {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+std::string FailureWriting(const std::string& path) {
+  const FileSizeLimit limit;
+  try {
+    OutputFile file(path);
+    file.Write(std::string(size_t{4} << 20, 'x'));
+    file.Close();
+  } catch (const Exception& error) {
+    return error.Message();
+  }
+  return "no failure";
+}
+
+struct WrittenFile {
+  const char* Name;
+  int Depth;  // 0: the output itself, 1: its temporary file, 2: a part of that
+};
+
+class OutputFileTest : public testing::TestWithParam<WrittenFile> {};
+
+TEST_P(OutputFileTest, AFailedWriteNamesTheOutput) {
+  const TempFolder folder;
+  const std::string output = (folder / "r.pdf").string();
+  TemporaryFile temporary(output);
+  const TemporaryFile part(temporary.Path());
+  const std::string written = GetParam().Depth == 0   ? output
+                              : GetParam().Depth == 1 ? temporary.Path()
+                                                      : part.Path();
+  EXPECT_EQ(FailureWriting(written), "Não foi possível gravar o arquivo de saída " + output +
+                                         ": o arquivo passa do tamanho permitido.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OutputFileTest,
+                         testing::Values(WrittenFile{"Output", 0}, WrittenFile{"Temporary", 1},
+                                         WrittenFile{"Part", 2}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
