@@ -176,11 +176,13 @@ TEST(ServeRequests, OtherHostAndLargeBodyRefused) {
   EXPECT_EQ(session.Get("/api/tela")->status, 200);
 }
 
-// Holds the SQLite file locked for writing, so that a run waits on it until cancelled.
+// Holds the SQLite file locked for writing, so that a run waits on it until cancelled. The file
+// goes back to a rollback journal first: in WAL mode a writer does not block readers.
 class WriteLock {
  public:
   explicit WriteLock(const std::filesystem::path& file) {
     sqlite3_open(file.c_str(), &db_);
+    sqlite3_exec(db_, "pragma journal_mode = delete", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "begin exclusive", nullptr, nullptr, nullptr);
   }
   ~WriteLock() { sqlite3_close(db_); }
