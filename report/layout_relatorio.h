@@ -1,4 +1,4 @@
-// The report's contract with its layout (layouts/relatorio_impostos_retidos.json): the sections
+// What the report expects of its layout (layouts/relatorio_impostos_retidos.json): the sections
 // it prints, the report fields it sets and the labels it moves, retitles or hides. The listings
 // name them only through these constants, so that a misspelt name does not compile; a name here
 // that the layout lacks fails the run the first time it is used.

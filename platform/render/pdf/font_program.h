@@ -12,9 +12,9 @@
 
 class FontProgram {
  public:
-  // The file fontconfig matches for the spec's family and weight, as "<path>#<face index>":
-  // specs that differ only in size share it. Raises as the constructor does.
-  static std::string FileOf(const FontSpec& spec);
+  // The file fontconfig matches for the font's family and weight, as "<path>#<face index>":
+  // fonts that differ only in size share it. Raises as the constructor does.
+  static std::string FileOf(const FontSpec& font);
   // Reads the file FileOf gave; raises Exception `Fonte não encontrada: <family>.` when it cannot.
   FontProgram(const std::string& file, const std::string& family);
 
