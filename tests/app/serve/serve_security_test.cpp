@@ -176,20 +176,34 @@ TEST(ServeRequests, OtherHostAndLargeBodyRefused) {
   EXPECT_EQ(session.Get("/api/tela")->status, 200);
 }
 
-// Holds the SQLite file locked for writing, so that a run waits on it until cancelled. The file
-// goes back to a rollback journal first: in WAL mode a writer does not block readers.
+// Holds the SQLite file locked for writing, so that a run waits on it until cancelled. In WAL mode
+// a writer does not block readers, so the file goes back to a rollback journal before the server
+// opens it: leaving WAL needs the only connection, which a running server's is not.
 class WriteLock {
  public:
+  static void UseRollbackJournal(const std::filesystem::path& file) {
+    const WriteLock connection(file);
+    connection.Execute("pragma journal_mode = delete");
+  }
+
   explicit WriteLock(const std::filesystem::path& file) {
-    sqlite3_open(file.c_str(), &db_);
-    sqlite3_exec(db_, "pragma journal_mode = delete", nullptr, nullptr, nullptr);
-    sqlite3_exec(db_, "begin exclusive", nullptr, nullptr, nullptr);
+    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(db_));
+    sqlite3_busy_timeout(db_, 60000);
   }
   ~WriteLock() { sqlite3_close(db_); }
   WriteLock(const WriteLock&) = delete;
   WriteLock& operator=(const WriteLock&) = delete;
 
+  void Hold() const { Execute("begin exclusive"); }
+
  private:
+  void Execute(const char* sql) const {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      throw std::runtime_error(std::string(sql) + ": " + sqlite3_errmsg(db_));
+    }
+  }
+
   sqlite3* db_ = nullptr;
 };
 
@@ -198,14 +212,17 @@ class WriteLock {
 TEST(ServeCancel, CancelledAndStoppedRunsLeaveNoFile) {
   TempFolder folder;
   MakeSmallDatabase(folder);
+  WriteLock::UseRollbackJournal(folder / "small.db");
   ServeProcess server(folder, {"--db", "small.db", "--jobs", "1"},
                       {"RETIDOS_BUSY_TIMEOUT_MS=600000"});
   WebSession session(server.Url());
   session.Edit("pDataInicial", "01/07/2026");
   const WriteLock lock(folder / "small.db");
+  lock.Hold();
 
   const std::string cancelled = session.Print({7}, "pdf");
-  ASSERT_EQ(session.WaitFor(cancelled, "running")["state"], "running");
+  const nlohmann::json first = session.WaitFor(cancelled, "running");
+  ASSERT_EQ(first["state"], "running") << first.dump();
   WebSession other(server.Url());
   const std::string waiting = other.Print({7}, "pdf");
   const nlohmann::json queued = nlohmann::json::parse(other.Get("/api/execucoes/" + waiting)->body);
@@ -214,10 +231,11 @@ TEST(ServeCancel, CancelledAndStoppedRunsLeaveNoFile) {
   session.Post("/api/execucoes/" + cancelled + "/cancelar", nlohmann::json::object());
   const nlohmann::json end = session.WaitForEnd(cancelled);
 
-  EXPECT_EQ(end["state"], "cancelled");
+  EXPECT_EQ(end["state"], "cancelled") << end.dump();
   EXPECT_EQ(end["message"], "Impressão cancelada.");
   EXPECT_EQ(session.Get("/resultados/" + cancelled)->status, 404);
-  ASSERT_EQ(other.WaitFor(waiting, "running")["state"], "running");
+  const nlohmann::json second = other.WaitFor(waiting, "running");
+  ASSERT_EQ(second["state"], "running") << second.dump();
   WebSession third(server.Url());
   const std::string thirdRun = third.Print({7}, "pdf");
   third.Post("/api/execucoes/" + thirdRun + "/cancelar", nlohmann::json::object());
