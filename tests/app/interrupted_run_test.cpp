@@ -1,9 +1,8 @@
 // A run stopped while it writes its report, by any signal, leaves the output's folder as it was:
-// no temporary file, no part file, and the older report there untouched. Where temporary files
+// no temporary file, and the older report there untouched. Where temporary files
 // have names, those that a killed run could not remove go at the next run in the folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -41,11 +40,6 @@ const std::string& LargeDatabase() {
     return fixture::Gravar(banco, "interrupted-large");
   }();
   return path;
-}
-
-int UsableCores() {
-  cpu_set_t set;
-  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
 }
 
 // The retidos process of a run writing to output, started in the background.
@@ -93,19 +87,17 @@ class BackgroundRun {
   BackgroundRun(const BackgroundRun&) = delete;
   BackgroundRun& operator=(const BackgroundRun&) = delete;
 
-  // Waits until the process holds that many files of the folder open, that is, writes its
-  // report (and its parts) there. False when the process ended first.
-  bool WaitUntilWritingIn(const fs::path& folder, size_t files) {
+  // Waits until the process holds a file of the folder open, that is, writes its report's
+  // temporary file there. False when the process ended first.
+  bool WaitUntilWritingIn(const fs::path& folder) {
     const std::string prefix = folder.string() + "/";
     const fs::path descriptors = "/proc/" + std::to_string(pid_) + "/fd";
     while (waitpid(pid_, &status_, WNOHANG) == 0) {
       std::error_code error;
-      size_t open = 0;
       for (const auto& entry : fs::directory_iterator(descriptors, error)) {
         const fs::path target = fs::read_symlink(entry.path(), error);
-        open += !error && target.string().starts_with(prefix);
+        if (!error && target.string().starts_with(prefix)) return true;
       }
-      if (open >= files) return true;
       usleep(200);
     }
     pid_ = -1;
@@ -142,10 +134,7 @@ TEST_P(InterruptedRunTest, LeavesTheFolderAsItWas) {
   const std::set<std::string> before = folder.Files();
 
   BackgroundRun run(output, interruption.NamedFiles);
-  // A PDF of this size (about 1,400 pages) is drawn in parts beside the report when the process
-  // may use more than one core.
-  const size_t files = fs::path(output).extension() == ".pdf" && UsableCores() > 1 ? 2 : 1;
-  ASSERT_TRUE(run.WaitUntilWritingIn(folder.Path(), files)) << "the run ended before writing";
+  ASSERT_TRUE(run.WaitUntilWritingIn(folder.Path())) << "the run ended before writing";
   EXPECT_EQ(run.Stop(interruption.Signal), interruption.Signal);
 
   EXPECT_EQ(ReadFile(output), "older report");
