@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/company_selection.h"
@@ -69,7 +71,13 @@ std::string DatabaseFromInput() {
 
 // Prints the report on the session's report, with the trace and progress of the run.
 // Returns the run's page count, 0 when the plug-in printed nothing.
-int Print(ReportSession& session, const RunRequest& request) {
+// What a run wrote, for its summary line: the pages, and the data rows of a data output.
+struct Written {
+  int Pages = 0;
+  std::optional<int64_t> Rows;
+};
+
+Written Print(ReportSession& session, const RunRequest& request) {
   ProgressBar progress(ProgressBar::Wanted(request.Quiet));
   ReportRun run(session.Report(),
                 RunOptions{request.Trace, false, ProgressCallback(progress, request.ProgressFd)});
@@ -85,9 +93,9 @@ int Print(ReportSession& session, const RunRequest& request) {
   }
   progress.Clear();
   run.End();
-  if (!run.PrintedAnything()) return 0;
+  if (!run.PrintedAnything()) return {};
   run.Render(request.Output);
-  return run.PageCount();
+  return {run.PageCount(), run.OutputRowCount()};
 }
 
 // The run's output and trace must not overwrite its inputs or each other.
@@ -120,10 +128,13 @@ constexpr const char* kScreenParameters =
   pOrdenar              1 número do lançamento, 2 data e documento, 3 documento (padrão 1)
   pImpressaoIndividual  0 ou 1: cada empresa com a sua numeração de páginas (padrão 1))";
 
-void PrintSummary(const std::string& output, int pages) {
+// A workbook or CSV file is counted in rows: its pages exist only in the drawn report.
+void PrintSummary(const std::string& output, const Written& written) {
   if (output == "-") return;
-  std::cout << "Relatório gravado em " << output << " (" << pages
-            << (pages == 1 ? " página).\n" : " páginas).\n");
+  const int64_t count = written.Rows.value_or(written.Pages);
+  const char* unit =
+      written.Rows ? (count == 1 ? " linha" : " linhas") : (count == 1 ? " página" : " páginas");
+  std::cout << "Relatório gravado em " << output << " (" << count << unit << ").\n";
 }
 
 class RunCommand : public Command {
@@ -190,11 +201,11 @@ int RunReport(const RunRequest& request) {
   companies.FillCompanies(session.Report());
   session.ApplyEdits(request.Edits);
   session.Screen().CheckRequired();
-  const int pages = Print(session, request);
-  if (pages == 0) {
+  const Written written = Print(session, request);
+  if (written.Pages == 0) {
     std::cout << "Nenhum dado a imprimir para os parâmetros informados.\n";
   } else {
-    PrintSummary(request.Output, pages);
+    PrintSummary(request.Output, written);
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,9 @@ class HOST_API ReportRun {
   void Fail(const std::string& message);
 
   int PageCount() const;
+  // The data rows of the output PrepareOutput made a sink for (the column names' rows not
+  // counted); none for a page format.
+  std::optional<int64_t> OutputRowCount() const;
   // Whether the plug-in printed any section.
   bool PrintedAnything() const;
   // The trace lines recorded in memory.

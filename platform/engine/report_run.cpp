@@ -106,6 +106,11 @@ int ReportRun::PageCount() const {
   return static_cast<int>(impl_->Report.Output().Pages.Count());
 }
 
+std::optional<int64_t> ReportRun::OutputRowCount() const {
+  if (!impl_->OutputSink) return std::nullopt;
+  return impl_->OutputSink->RowCount();
+}
+
 bool ReportRun::PrintedAnything() const {
   return impl_->Report.PrintedSections() > 0;
 }

@@ -59,4 +59,6 @@ class SectionSink {
   // place of any older file there, in one step.
   // REQUIRES: path is the context's OutputPath, in a folder that can be written.
   virtual void Finish(const std::string& path) = 0;
+  // The data rows the output holds so far (the column names' rows not counted).
+  virtual int64_t RowCount() const = 0;
 };

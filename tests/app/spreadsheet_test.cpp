@@ -145,8 +145,11 @@ TEST_P(ListingTest, RowsAreThePrintedLinesAndAddUpToTheTotals) {
   const std::vector<json> rows = ReportRows(ReadWorkbook(*folder_ / "r.xlsx"));
   const std::vector<json> printed = PrintedLines(ReadFile(*folder_ / "t.jsonl"));
 
-  // One row per printed line, with the printed amounts, in order; totals in bold.
+  // One row per printed line, with the printed amounts, in order; totals in bold. The summary
+  // counts the rows, not the pages of a drawn report.
   ASSERT_EQ(rows.size(), printed.size());
+  EXPECT_EQ(result.Out,
+            "Relatório gravado em r.xlsx (" + std::to_string(rows.size()) + " linhas).\n");
   size_t postings = 0;
   size_t postingLines = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -274,10 +277,12 @@ json CsvNumber(const std::string& text, char decimal) {
 
 TEST_F(SpreadsheetTest, CsvOfEitherLocaleHoldsTheWorkbooksNumbers) {
   ASSERT_EQ(Run(std::string(kWholePeriod) + "--param pQuebra=2 --output r.xlsx").Status, 0);
-  ASSERT_EQ(Run(std::string(kWholePeriod) + "--param pQuebra=2 --output pt.csv").Status, 0);
+  const CommandResult pt = Run(std::string(kWholePeriod) + "--param pQuebra=2 --output pt.csv");
+  ASSERT_EQ(pt.Status, 0) << pt.Err;
   ASSERT_EQ(Run(std::string(kWholePeriodInEnglish) + "--param pQuebra=2 --output en.csv").Status,
             0);
   const std::vector<json> book = ReportRows(ReadWorkbook(*folder_ / "r.xlsx"));
+  EXPECT_EQ(pt.Out, "Relatório gravado em pt.csv (" + std::to_string(book.size()) + " linhas).\n");
   EXPECT_TRUE(ReadFile(*folder_ / "pt.csv").starts_with("\xEF\xBB\xBFLinha;Empresa;"));
   EXPECT_TRUE(ReadFile(*folder_ / "en.csv").starts_with("\xEF\xBB\xBFLinha,Empresa,"));
 

@@ -29,6 +29,7 @@ class RecordingSink : public SectionSink {
                         std::string(section.FieldText("RNada"))});
   }
   void Finish(const std::string&) override {}
+  int64_t RowCount() const override { return static_cast<int64_t>(Sections.size()); }
 
   std::vector<Seen> Sections;
 };

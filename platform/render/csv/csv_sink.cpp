@@ -20,6 +20,7 @@ class CsvSink : public SectionSink {
 
   void Section(const PrintedSection& section) override;
   void Finish(const std::string& path) override;
+  int64_t RowCount() const override { return rows_.Taken(); }
 
  private:
   void AppendField(std::string_view text);

@@ -105,6 +105,12 @@ bool IsTotal(LineKind kind) {
 RowBuilder::RowBuilder(const SinkContext& context) : locale_(context.Locale) {}
 
 const Row* RowBuilder::Take(const PrintedSection& section) {
+  const Row* row = Make(section);
+  if (row != nullptr) ++taken_;
+  return row;
+}
+
+const Row* RowBuilder::Make(const PrintedSection& section) {
   FollowPass(section);
   switch (section.Number) {
     case kBreakLine:

@@ -82,6 +82,8 @@ class RowBuilder {
   // the row the section makes, or nullptr when it makes none. The row and its texts stay valid
   // until the next call.
   const Row* Take(const PrintedSection& section);
+  // The rows Take has returned so far.
+  int64_t Taken() const { return taken_; }
 
  private:
   struct Person {
@@ -97,6 +99,7 @@ class RowBuilder {
     std::string Series;
     Person Holder;
   };
+  const Row* Make(const PrintedSection& section);
   // A new company or movement type starts its headings afresh.
   void FollowPass(const PrintedSection& section);
   const Row* BreakLine(const PrintedSection& section);
@@ -130,4 +133,5 @@ class RowBuilder {
   Person totalPerson_;          // the person of the person total being built
   Document document_;           // the document whose header was printed last
   bool inPerTaxBlock_ = false;  // the per-tax block's head was printed, its lines follow
+  int64_t taken_ = 0;
 };

@@ -59,6 +59,7 @@ class XlsxSink : public SectionSink {
 
   void Section(const PrintedSection& section) override;
   void Finish(const std::string& path) override;
+  int64_t RowCount() const override { return rows_.Taken(); }
 
  private:
   void NewSheet();
