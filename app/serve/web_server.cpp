@@ -135,6 +135,7 @@ httplib::Server::HandlerResponse WebServer::Check(const httplib::Request& reques
   response.set_header("X-Frame-Options", "SAMEORIGIN");
   response.set_header("Referrer-Policy", "no-referrer");
   response.set_header("Cache-Control", "no-store");
+  if (settings_.Https) response.set_header("Strict-Transport-Security", "max-age=31536000");
   const auto& allowed = settings_.Authorities;
   if (!allowed.empty() && std::find(allowed.begin(), allowed.end(),
                                     request.get_header_value("Host")) == allowed.end()) {
@@ -183,12 +184,7 @@ std::string WebServer::SessionCookie(const Session& session) const {
 void WebServer::Page(const httplib::Request& request, httplib::Response& response) {
   std::shared_ptr<Session> session = SessionOf(request);
   if (session == nullptr) {
-    if (!settings_.Token.empty()) {
-      std::string page = assets_.Find("entrar.html")->Content;
-      Replace(page, "{{mensagem}}", "");
-      response.set_content(page, assets_.Find("entrar.html")->MimeType);
-      return;
-    }
+    if (!settings_.Token.empty()) return SignInPage("", 200, response);
     session = sessions_.Create();
     if (session == nullptr) {
       response.status = 503;
@@ -202,12 +198,17 @@ void WebServer::Page(const httplib::Request& request, httplib::Response& respons
 }
 
 void WebServer::SignIn(const httplib::Request& request, httplib::Response& response) {
-  if (!settings_.Token.empty() && !SameSecret(request.get_param_value("token"), settings_.Token)) {
-    std::string page = assets_.Find("entrar.html")->Content;
-    Replace(page, "{{mensagem}}", "Token inválido.");
-    response.status = 403;
-    response.set_content(page, assets_.Find("entrar.html")->MimeType);
-    return;
+  if (!settings_.Token.empty()) {
+    const SignInThrottle::Clock::time_point now = SignInThrottle::Clock::now();
+    if (!signIns_.Allows(request.remote_addr, now)) {
+      return SignInPage("Tentativas demais com token inválido; aguarde alguns minutos.", 429,
+                        response);
+    }
+    if (!SameSecret(request.get_param_value("token"), settings_.Token)) {
+      signIns_.Failed(request.remote_addr, now);
+      return SignInPage("Token inválido.", 403, response);
+    }
+    signIns_.Succeeded(request.remote_addr);
   }
   const std::shared_ptr<Session> session = sessions_.Create();
   if (session == nullptr) {
@@ -217,6 +218,15 @@ void WebServer::SignIn(const httplib::Request& request, httplib::Response& respo
   }
   response.set_header("Set-Cookie", SessionCookie(*session));
   response.set_redirect("/", 303);
+}
+
+void WebServer::SignInPage(const std::string& message, int status,
+                           httplib::Response& response) const {
+  const PageAsset* asset = assets_.Find("entrar.html");
+  std::string page = asset->Content;
+  Replace(page, "{{mensagem}}", message);
+  response.status = status;
+  response.set_content(page, asset->MimeType);
 }
 
 void WebServer::Asset(const std::string& name, httplib::Response& response) const {

@@ -16,6 +16,7 @@
 #include "app/serve/run_queue.h"
 #include "app/serve/screen_service.h"
 #include "app/serve/session_store.h"
+#include "app/serve/sign_in_throttle.h"
 
 struct WebSettings {
   std::string Database;  // given to every run on its standard input
@@ -50,6 +51,8 @@ class WebServer {
 
   void Page(const httplib::Request& request, httplib::Response& response);
   void SignIn(const httplib::Request& request, httplib::Response& response);
+  // The page that asks for the token, with a message above the field.
+  void SignInPage(const std::string& message, int status, httplib::Response& response) const;
   void Asset(const std::string& name, httplib::Response& response) const;
   void ShowPage(Session& session, httplib::Response& response) const;
   void ScreenState(Session& session, const httplib::Request& request, httplib::Response& response);
@@ -75,4 +78,5 @@ class WebServer {
   const PageAssets& assets_;
   const TLocale locale_;
   const std::vector<OfferedFormat> formats_;
+  SignInThrottle signIns_;
 };

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "app/serve/sign_in_throttle.h"
 #include "tests/app/command_runner.h"
 #include "tests/app/serve/serve_process.h"
 #include "tests/app/serve/web_session.h"
@@ -118,6 +119,31 @@ TEST(ServeToken, SignInThenSessionCookie) {
       {"Cookie", "retidos_sessao=" + SetCookieValue(*right, "retidos_sessao")}};
   EXPECT_EQ(client.Get("/api/tela", session)->status, 200);
   EXPECT_NE(RequestKeyOf(client.Get("/", session)->body), "");
+}
+
+// Guessing the token is slowed down: after a few wrong tokens from an address, even the right one
+// waits. HTTPS answers tell the browser to keep to HTTPS.
+TEST(ServeToken, GuessingWaits) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+  MakeCertificate(folder);
+  ServeProcess server(folder, {"--db", "small.db", "--cert", "cert.pem", "--key", "key.pem"},
+                      {std::string("RETIDOS_SERVE_TOKEN=") + kToken});
+  httplib::Client client(server.Url());
+  client.enable_server_certificate_verification(false);
+  EXPECT_EQ(client.Get("/")->get_header_value("Strict-Transport-Security"), "max-age=31536000");
+
+  for (int i = 0; i <= SignInThrottle::kFreeFailures; ++i) {
+    const httplib::Result wrong = client.Post("/entrar", "token=outro-token-qualquer-comprido",
+                                              "application/x-www-form-urlencoded");
+    EXPECT_EQ(wrong->status, 403) << "attempt " << i + 1;
+  }
+  const httplib::Result right =
+      client.Post("/entrar", std::string("token=") + kToken, "application/x-www-form-urlencoded");
+  EXPECT_EQ(right->status, 429);
+  EXPECT_EQ(SetCookieValue(*right, "retidos_sessao"), "");
+  EXPECT_NE(right->body.find("Tentativas demais com token inválido; aguarde alguns minutos."),
+            std::string::npos);
 }
 
 struct ForgedPost {

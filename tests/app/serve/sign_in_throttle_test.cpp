@@ -1,0 +1,57 @@
+// The sign-in throttle on a clock the test sets: free failures, then waits that double up to
+// the longest, per address.
+#include "app/serve/sign_in_throttle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Clock = SignInThrottle::Clock;
+using std::chrono::minutes;
+using std::chrono::seconds;
+
+const Clock::time_point kStart{};
+
+// Fails the address that many times at the moment given.
+void Fail(SignInThrottle& throttle, const std::string& address, int times, Clock::time_point at) {
+  for (int i = 0; i < times; ++i) throttle.Failed(address, at);
+}
+
+struct WaitCase {
+  const char* Name;
+  int Failures;
+  Clock::duration Wait;  // before the next attempt is looked at
+};
+
+class SignInThrottleWaitTest : public testing::TestWithParam<WaitCase> {};
+
+TEST_P(SignInThrottleWaitTest, WaitsAfterTheFreeFailures) {
+  SignInThrottle throttle;
+  Fail(throttle, "10.0.0.7", GetParam().Failures, kStart);
+  const Clock::duration wait = GetParam().Wait;
+  if (wait > Clock::duration::zero()) {
+    EXPECT_FALSE(throttle.Allows("10.0.0.7", kStart + wait - seconds(1)));
+  }
+  EXPECT_TRUE(throttle.Allows("10.0.0.7", kStart + wait));
+  EXPECT_TRUE(throttle.Allows("10.0.0.8", kStart)) << "another address";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SignInThrottleWaitTest,
+    testing::Values(WaitCase{"Free", SignInThrottle::kFreeFailures, Clock::duration::zero()},
+                    WaitCase{"FirstBeyond", SignInThrottle::kFreeFailures + 1, seconds(30)},
+                    WaitCase{"Doubles", SignInThrottle::kFreeFailures + 3, minutes(2)},
+                    WaitCase{"Longest", SignInThrottle::kFreeFailures + 40, minutes(15)}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(SignInThrottle, SuccessStartsTheCountAfresh) {
+  SignInThrottle throttle;
+  Fail(throttle, "10.0.0.7", SignInThrottle::kFreeFailures, kStart);
+  throttle.Succeeded("10.0.0.7");
+  Fail(throttle, "10.0.0.7", SignInThrottle::kFreeFailures, kStart);
+  EXPECT_TRUE(throttle.Allows("10.0.0.7", kStart));
+  throttle.Failed("10.0.0.7", kStart);
+  EXPECT_FALSE(throttle.Allows("10.0.0.7", kStart));
+}
+
+}  // namespace
