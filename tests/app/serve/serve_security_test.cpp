@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "app/serve/sign_in_throttle.h"
 #include "tests/app/command_runner.h"
@@ -83,17 +84,30 @@ INSTANTIATE_TEST_SUITE_P(
                      "Valor inválido na opção --jobs: 0 (use 1 ou mais)."}),
     [](const testing::TestParamInfo<RefusedStart>& info) { return info.param.Name; });
 
+// A server over HTTPS that asks for kToken, and a client of it.
+class ServeToken : public testing::Test {
+ protected:
+  ServeToken() {
+    MakeSmallDatabase(folder_);
+    MakeCertificate(folder_);
+    server_ = std::make_unique<ServeProcess>(
+        folder_,
+        std::vector<std::string>{"--db", "small.db", "--cert", "cert.pem", "--key", "key.pem"},
+        std::vector<std::string>{std::string("RETIDOS_SERVE_TOKEN=") + kToken});
+    client_ = std::make_unique<httplib::Client>(server_->Url());
+    client_->enable_server_certificate_verification(false);
+  }
+
+  TempFolder folder_;
+  std::unique_ptr<ServeProcess> server_;
+  std::unique_ptr<httplib::Client> client_;
+};
+
 // With a token, the page asks for it first; the right one gives a Secure, HttpOnly,
 // SameSite=Strict session cookie over HTTPS, a wrong one nothing.
-TEST(ServeToken, SignInThenSessionCookie) {
-  TempFolder folder;
-  MakeSmallDatabase(folder);
-  MakeCertificate(folder);
-  ServeProcess server(folder, {"--db", "small.db", "--cert", "cert.pem", "--key", "key.pem"},
-                      {std::string("RETIDOS_SERVE_TOKEN=") + kToken});
-  ASSERT_TRUE(server.Url().starts_with("https://"));
-  httplib::Client client(server.Url());
-  client.enable_server_certificate_verification(false);
+TEST_F(ServeToken, SignInThenSessionCookie) {
+  ASSERT_TRUE(server_->Url().starts_with("https://"));
+  httplib::Client& client = *client_;
 
   const httplib::Result first = client.Get("/");
   ASSERT_TRUE(first);
@@ -123,14 +137,8 @@ TEST(ServeToken, SignInThenSessionCookie) {
 
 // Guessing the token is slowed down: after a few wrong tokens from an address, even the right one
 // waits. HTTPS answers tell the browser to keep to HTTPS.
-TEST(ServeToken, GuessingWaits) {
-  TempFolder folder;
-  MakeSmallDatabase(folder);
-  MakeCertificate(folder);
-  ServeProcess server(folder, {"--db", "small.db", "--cert", "cert.pem", "--key", "key.pem"},
-                      {std::string("RETIDOS_SERVE_TOKEN=") + kToken});
-  httplib::Client client(server.Url());
-  client.enable_server_certificate_verification(false);
+TEST_F(ServeToken, GuessingWaits) {
+  httplib::Client& client = *client_;
   EXPECT_EQ(client.Get("/")->get_header_value("Strict-Transport-Security"), "max-age=31536000");
 
   for (int i = 0; i <= SignInThrottle::kFreeFailures; ++i) {
