@@ -31,8 +31,8 @@ struct LiveFile {
   std::string Folder;
 };
 
-// The live temporary files by Path(), so that messages name the output they stand for and the
-// parts of an output go beside it. Renderers use them from several threads.
+// The live temporary files by Path(), so that messages name the output they stand for. Renderers
+// use them from several threads.
 std::mutex g_mutex;
 std::map<std::string, LiveFile> g_live;
 std::set<std::string> g_swept;  // folders already cleared of stale files by this process
@@ -94,12 +94,6 @@ void RemoveStaleFiles(const std::string& folder) {
                   FileErrorCause(error) + ".");
 }
 
-LiveFile StandingFor(const std::string& target) {
-  const std::lock_guard lock(g_mutex);
-  if (const auto found = g_live.find(target); found != g_live.end()) return found->second;
-  return {target, FolderOf(target)};
-}
-
 // Keeps a name registered for removal on SIGINT and SIGTERM while it lives.
 class RemovedOnSignal {
  public:
@@ -115,7 +109,7 @@ class RemovedOnSignal {
 }  // namespace
 
 TemporaryFile::TemporaryFile(const std::string& target) {
-  const LiveFile file = StandingFor(target);
+  const LiveFile file{target, FolderOf(target)};
   output_ = file.Output;
   folder_ = file.Folder;
   RemoveStaleFiles(folder_);

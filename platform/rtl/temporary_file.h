@@ -14,10 +14,8 @@
 
 class TemporaryFile {
  public:
-  // Creates the empty file in the folder of target, standing for it. When target is itself the
-  // Path() of a live temporary file (a part of an output), the new file goes to that file's
-  // folder and stands for the same output. Raises Exception naming the output when the folder
-  // cannot take the file.
+  // Creates the empty file in the folder of target, standing for it. Raises Exception naming the
+  // output when the folder cannot take the file.
   explicit TemporaryFile(const std::string& target);
   // Removes the file unless it was committed.
   ~TemporaryFile();
@@ -28,7 +26,7 @@ class TemporaryFile {
   const std::string& Path() const { return path_; }
   // Puts the file in the output's place, replacing an older file there in one step. Raises
   // Exception naming the output.
-  // REQUIRES: not committed yet, and the file stands for an output of its own (not a part).
+  // REQUIRES: not committed yet.
   void Commit();
 
  private:

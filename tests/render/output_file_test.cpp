@@ -1,5 +1,5 @@
-// A write that fails names the user's output, also when the file written is a temporary one or
-// a part of the output: here a file size limit stands for a full disk.
+// A write that fails names the user's output, also when the file written is its temporary file:
+// here a file size limit stands for a full disk.
 #include "platform/render/output_file.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ std::string FailureWriting(const std::string& path) {
 
 struct WrittenFile {
   const char* Name;
-  int Depth;  // 0: the output itself, 1: its temporary file, 2: a part of that
+  bool Temporary;  // the output's temporary file, not the output itself
 };
 
 class OutputFileTest : public testing::TestWithParam<WrittenFile> {};
@@ -58,18 +58,15 @@ class OutputFileTest : public testing::TestWithParam<WrittenFile> {};
 TEST_P(OutputFileTest, AFailedWriteNamesTheOutput) {
   const TempFolder folder;
   const std::string output = (folder / "r.pdf").string();
-  TemporaryFile temporary(output);
-  const TemporaryFile part(temporary.Path());
-  const std::string written = GetParam().Depth == 0   ? output
-                              : GetParam().Depth == 1 ? temporary.Path()
-                                                      : part.Path();
+  const TemporaryFile temporary(output);
+  const std::string written = GetParam().Temporary ? temporary.Path() : output;
   EXPECT_EQ(FailureWriting(written), "Não foi possível gravar o arquivo de saída " + output +
                                          ": o arquivo passa do tamanho permitido.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OutputFileTest,
-                         testing::Values(WrittenFile{"Output", 0}, WrittenFile{"Temporary", 1},
-                                         WrittenFile{"Part", 2}),
+                         testing::Values(WrittenFile{"Output", false},
+                                         WrittenFile{"Temporary", true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -64,16 +64,14 @@ TEST_P(TemporaryFileTest, CommitPutsTheFileInTheOutputsPlace) {
   EXPECT_EQ(ReadFile(output), "newer");
 }
 
-TEST_P(TemporaryFileTest, APartStandsForTheSameOutput) {
+TEST_P(TemporaryFileTest, MessagesNameTheOutputItStandsFor) {
   const std::string output = (folder_ / "r.pdf").string();
   TemporaryFile file(output);
-  const TemporaryFile part(file.Path());
-  WriteTo(part.Path(), "part");
-  EXPECT_EQ(ReadFile(part.Path()), "part");
+  WriteTo(file.Path(), "pdf");
+  EXPECT_EQ(ReadFile(file.Path()), "pdf");
   EXPECT_EQ(ShownPath(file.Path()), output);
-  EXPECT_EQ(ShownPath(part.Path()), output);
   EXPECT_EQ(ShownPath("other.pdf"), "other.pdf");
-  EXPECT_EQ(folder_.Files().size(), GetParam() ? 2u : 0u);
+  EXPECT_EQ(folder_.Files().size(), GetParam() ? 1u : 0u);
 }
 
 TEST_P(TemporaryFileTest, AFolderThatCannotTakeTheFileNamesTheOutput) {
