@@ -138,7 +138,7 @@ class HOST_API SchemaWriter {
   using Columns = std::vector<std::pair<std::string_view, TSQLValue>>;
   // Inserts the values under their column names. REQUIRES: a table is always given the same
   // columns in the same order.
-  void Insert(std::string_view table, const Columns& columns);
+  void Insert(std::string_view table, Columns columns);
 
   TzSQLConnection& connection_;
   std::map<std::string, std::string, std::less<>> statements_;  // by table

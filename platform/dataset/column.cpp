@@ -63,7 +63,10 @@ void Column::SetNull(uint32_t row) {
       Put<int32_t>(days_, row, 0);
       break;
     case Storage::kText:
-      Put(textIds_, row, TextId({}));
+      // NULL texts are many (every column of an appended row starts as one): the empty text's
+      // id is looked up once.
+      if (emptyText_ == kNoText) emptyText_ = TextId({});
+      Put(textIds_, row, emptyText_);
       break;
   }
   if (nulls_.empty()) {
@@ -221,6 +224,7 @@ void Column::Clear() {
   days_.clear();
   textIds_.clear();
   distinct_.clear();
+  emptyText_ = kNoText;
   chars_.clear();
   textSlots_.clear();
   nulls_.clear();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,8 @@ class Column {
   std::vector<int32_t> days_;
   std::vector<uint32_t> textIds_;  // by row, into distinct_
   std::vector<TextRef> distinct_;
+  static constexpr uint32_t kNoText = std::numeric_limits<uint32_t>::max();
+  uint32_t emptyText_ = kNoText;  // the empty text's number in distinct_, once it has one
   std::vector<char> chars_;
   // Hash slot of a text -> 1 + its number in distinct_ (0: free), while texts are added.
   std::vector<uint32_t> textSlots_;

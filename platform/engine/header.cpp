@@ -37,9 +37,6 @@ std::string PeriodDate(const std::string& text) {
 }  // namespace
 
 struct TzCabecalhoRelatorio::Impl {
-  // Adds one header line of runs at the cursor of the current page and returns its top.
-  int Line(int height, const std::vector<LineRun>& runs) const;
-
   TzrwReport* Rep;
   bool Individual = false;  // each company's pages are numbered on their own
   std::string EstabSelection;
@@ -47,10 +44,6 @@ struct TzCabecalhoRelatorio::Impl {
   std::string CompanyName;
   std::string CompanyRegistration;
 };
-
-int TzCabecalhoRelatorio::Impl::Line(int height, const std::vector<LineRun>& runs) const {
-  return Internals(*Rep).PlaceLine(height, runs);
-}
 
 // Of the arguments only the report, the individual printing and the establishment selection
 // shape this header; the others are accepted as the plug-in passes them.
@@ -110,24 +103,24 @@ void TzCabecalhoRelatorio::ImpressaoCabecalho() {
   // The document's properties (the PDF's title and subject) say what its headers say.
   report.Describe(title, period);
 
-  header.Line(style.LineHeight,
-              {{left, width - 120, Align::kLeft, style.BoldFont, header.CompanyName},
-               {left + width - 120, 120, Align::kRight, style.Font, page}});
-  header.Line(
+  report.PlaceLine(style.LineHeight,
+                   {{left, width - 120, Align::kLeft, style.BoldFont, header.CompanyName},
+                    {left + width - 120, 120, Align::kRight, style.Font, page}});
+  report.PlaceLine(
       style.LineHeight,
       {{left, width - 120, Align::kLeft, style.Font, header.CompanyRegistration},
        {left + width - 120, 120, Align::kRight, style.Font, "Emissão: " + header.IssuedAt}});
-  header.Line(style.TitleHeight, {{left, width, Align::kCenter, style.TitleFont, title}});
+  report.PlaceLine(style.TitleHeight, {{left, width, Align::kCenter, style.TitleFont, title}});
   const int periodY =
-      header.Line(style.LineHeight, {{left, third, Align::kLeft, style.Font, period},
-                                     {left + third, third, Align::kCenter, style.Font,
-                                      "Quebra: " + std::string(report.FieldText("RModelo"))}});
+      report.PlaceLine(style.LineHeight, {{left, third, Align::kLeft, style.Font, period},
+                                          {left + third, third, Align::kCenter, style.Font,
+                                           "Quebra: " + std::string(report.FieldText("RModelo"))}});
   // The movement type is that of the page's content, which the page may not show yet: a pass
   // that printed nothing of substance does not end its page, and the next one goes on there.
   report.DeferRun(periodY, style.LineHeight,
                   {left + 2 * third, width - 2 * third, Align::kRight, style.Font, "Tipo: "},
                   "RTipo");
-  header.Line(style.LineHeight,
-              {{left, width, Align::kLeft, style.Font, "Estabelecimentos: " + estab}});
+  report.PlaceLine(style.LineHeight,
+                   {{left, width, Align::kLeft, style.Font, "Estabelecimentos: " + estab}});
   report.DrawSection(report.Section(1));
 }

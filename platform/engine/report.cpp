@@ -152,7 +152,7 @@ int TzrwReport::Impl::PlaceLine(int height, const std::vector<LineRun>& runs) {
 
 void TzrwReport::Impl::DeferRun(int y, int height, LineRun run, std::string_view field) {
   const int index = fieldIndex_.Find(field);
-  std::string fallback(FieldText(field));
+  std::string fallback = index < 0 ? std::string() : fieldValues_[static_cast<size_t>(index)];
   deferredRun_ = {y, height, std::move(run), index, std::move(fallback), true};
 }
 

@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -78,7 +79,8 @@ class BlockRing {
 void ProduceInOrder(size_t count, size_t threads,
                     const std::function<BlockProducer()>& makeProducer,
                     const std::function<void(std::string&)>& consume) {
-  if (threads <= 1 || count <= 1) {
+  threads = std::min(threads, count);
+  if (threads <= 1) {
     const BlockProducer produce = makeProducer();
     std::string out;
     for (size_t block = 0; block < count; ++block) {

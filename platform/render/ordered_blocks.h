@@ -14,10 +14,10 @@ size_t UsableCores();
 using BlockProducer = std::function<void(size_t block, std::string& out)>;
 
 // Calls a producer for every block from 0 to count - 1 and consume with each block's bytes, in
-// block order. Each of up to `threads` worker threads gets its own producer from makeProducer,
-// so producers need no locks; a few blocks per thread wait for the consumer at most. With one
-// thread, everything runs on the calling thread. The first exception of a producer or of consume
-// stops the work and is raised once every thread has ended.
+// block order. Each of up to `threads` worker threads (no more than there are blocks) gets its own
+// producer from makeProducer, so producers need no locks; a few blocks per thread wait for the
+// consumer at most. With one thread, everything runs on the calling thread. The first exception of
+// a producer or of consume stops the work and is raised once every thread has ended.
 void ProduceInOrder(size_t count, size_t threads,
                     const std::function<BlockProducer()>& makeProducer,
                     const std::function<void(std::string&)>& consume);

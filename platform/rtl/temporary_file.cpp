@@ -34,7 +34,7 @@ struct LiveFile {
 // The live temporary files by Path(), so that messages name the output they stand for. Renderers
 // use them from several threads.
 std::mutex g_mutex;
-std::map<std::string, LiveFile> g_live;
+std::map<std::string, std::string> g_live;  // Path() -> the output it stands for
 std::set<std::string> g_swept;  // folders already cleared of stale files by this process
 std::atomic<unsigned> g_sequence = 0;
 
@@ -135,7 +135,7 @@ TemporaryFile::TemporaryFile(const std::string& target) {
     }
   }
   const std::lock_guard lock(g_mutex);
-  g_live.emplace(path_, file);
+  g_live.emplace(path_, file.Output);
 }
 
 TemporaryFile::~TemporaryFile() {
@@ -168,5 +168,5 @@ void TemporaryFile::Commit() {
 std::string ShownPath(const std::string& path) {
   const std::lock_guard lock(g_mutex);
   const auto found = g_live.find(path);
-  return found == g_live.end() ? path : found->second.Output;
+  return found == g_live.end() ? path : found->second;
 }

@@ -1,6 +1,7 @@
 #include "host_command/schema_writer.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -117,7 +118,7 @@ void SchemaWriter::Write(const EntradaRetidoRow& row) {
       {"SERIENF", Value(row.SerieNF)},         {"DATALCTOFIS", Value(row.DataLctoFis)},
       {"DATAEMISSAO", Value(row.DataEmissao)}, {"VALORCONTABIL", Value(row.ValorContabil)}};
   AddTaxes(columns, row.Impostos, false);
-  Insert("LCTOFISENTRETIDO", columns);
+  Insert("LCTOFISENTRETIDO", std::move(columns));
 }
 
 void SchemaWriter::Write(const SaidaRow& row) {
@@ -138,10 +139,10 @@ void SchemaWriter::Write(const SaidaRetidoRow& row) {
                      {"CODIGOESTAB", Value(row.CodigoEstab)},
                      {"DATALCTOFIS", Value(row.DataLctoFis)}};
   AddTaxes(columns, row.Impostos, true);
-  Insert("LCTOFISSAIRETIDO", columns);
+  Insert("LCTOFISSAIRETIDO", std::move(columns));
 }
 
-void SchemaWriter::Insert(std::string_view table, const Columns& columns) {
+void SchemaWriter::Insert(std::string_view table, Columns columns) {
   auto statement = statements_.find(table);
   if (statement == statements_.end()) {
     std::string names;
@@ -156,6 +157,6 @@ void SchemaWriter::Insert(std::string_view table, const Columns& columns) {
   }
   TSQLValues values;
   values.reserve(columns.size());
-  for (const auto& column : columns) values.push_back(column.second);
+  for (auto& column : columns) values.push_back(std::move(column.second));
   connection_.Execute(statement->second, values);
 }

@@ -65,8 +65,7 @@ FontProgram::FontProgram(const std::string& file, const std::string& family) {
       hb_blob_create_from_file_or_fail(file.substr(0, hash).c_str()));
   if (!blob) FontNotFound(family);
   face_.reset(hb_face_create(blob.get(), static_cast<unsigned>(std::stoi(file.substr(hash + 1)))));
-  glyphCount_ = hb_face_get_glyph_count(face_.get());
-  if (glyphCount_ == 0) FontNotFound(family);
+  if (hb_face_get_glyph_count(face_.get()) == 0) FontNotFound(family);
   hb_face_make_immutable(face_.get());
   unitsPerEm_ = static_cast<int>(hb_face_get_upem(face_.get()));
   font_.reset(hb_font_create(face_.get()));

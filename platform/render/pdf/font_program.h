@@ -24,7 +24,6 @@ class FontProgram {
   hb_face_t* Face() const { return face_.get(); }
   const std::string& PostScriptName() const { return postScriptName_; }
   int UnitsPerEm() const { return unitsPerEm_; }
-  unsigned GlyphCount() const { return glyphCount_; }
   // Vertical metrics in font units, descent as a positive distance below the baseline.
   int Ascent() const { return ascent_; }
   int Descent() const { return descent_; }
@@ -37,7 +36,6 @@ class FontProgram {
   OwnedPtr<hb_font_t, hb_font_destroy> font_;
   std::string postScriptName_;
   int unitsPerEm_ = 1000;
-  unsigned glyphCount_ = 0;
   int ascent_ = 0;
   int descent_ = 0;
   int capHeight_ = 0;

@@ -35,14 +35,6 @@ constexpr uint32_t kFirstFont = 5;
 // Pages a thread makes at a time.
 constexpr size_t kPagesPerBatch = 16;
 
-// The pages as the writer reads them.
-size_t PageCount(const Document& document) {
-  return document.Pages.Count();
-}
-Page PageAt(const Document& document, size_t index) {
-  return document.Pages.Load(index);
-}
-
 // The document's fonts: one program per font file, shared by the sizes set in it.
 struct Fonts {
   std::vector<std::unique_ptr<FontProgram>> Programs;
@@ -119,7 +111,7 @@ class DocumentWriter {
   uint32_t PageObject(size_t index) const { return firstPage_ + 2 * static_cast<uint32_t>(index); }
 
   void WritePages(size_t threads) {
-    const size_t pages = PageCount(document_);
+    const size_t pages = document_.Pages.Count();
     const size_t batches = (pages + kPagesPerBatch - 1) / kPagesPerBatch;
     std::mutex made;
     // Each thread's tools, kept for the glyphs they used.
@@ -134,7 +126,7 @@ class DocumentWriter {
       return [this, tools, pages](size_t batch, std::string& out) {
         const size_t first = batch * kPagesPerBatch;
         for (size_t i = first; i < std::min(first + kPagesPerBatch, pages); ++i) {
-          tools->Content.Write(PageAt(document_, i), tools->Text);
+          tools->Content.Write(document_.Pages.Load(i), tools->Text);
           tools->Compressor.Compress(tools->Text, tools->Compressed);
           const uint64_t length = tools->Compressed.size();
           out.append(reinterpret_cast<const char*>(&length), sizeof length);
@@ -167,8 +159,7 @@ class DocumentWriter {
         at += length;
       }
     };
-    ProduceInOrder(batches, std::clamp<size_t>(threads, 1, std::max<size_t>(batches, 1)),
-                   makeProducer, consume);
+    ProduceInOrder(batches, threads, makeProducer, consume);
   }
 
   void WriteFonts() {
@@ -192,7 +183,7 @@ class DocumentWriter {
   }
 
   void WriteDocument() {
-    const size_t pages = PageCount(document_);
+    const size_t pages = document_.Pages.Count();
     std::string tree = "<< /Type /Pages /Count ";
     pdf::AppendInteger(tree, static_cast<int64_t>(pages));
     tree += " /Kids [";

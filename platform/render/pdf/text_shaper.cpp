@@ -81,16 +81,13 @@ const ShapedText& TextShaper::Shape(std::string_view text) {
 bool TextShaper::ShapeNominal(std::string_view text) {
   scratch_.Glyphs.clear();
   scratch_.Nominal = true;
-  int32_t pen = 0;
   for (size_t pos = 0; pos < text.size();) {
     const auto start = static_cast<uint32_t>(pos);
     CodePoint& entry = Look(NextCodePoint(text, pos));
     if (entry.Kind != CodePoint::kNominal) return false;
     entry.Used = true;
-    scratch_.Glyphs.push_back({entry.Glyph, true, start, pen, entry.Advance, 0, 0});
-    pen += entry.Advance;
+    scratch_.Glyphs.push_back({entry.Glyph, true, start, entry.Advance, 0, 0});
   }
-  scratch_.Width = pen;
   return true;
 }
 
@@ -106,14 +103,12 @@ void TextShaper::ShapeFully(std::string_view text, ShapedText& out) {
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
   out.Glyphs.clear();
   out.Nominal = false;
-  int32_t pen = 0;
   for (unsigned i = 0; i < count; ++i) {
     const uint32_t cluster = infos[i].cluster;
     const bool starts = i == 0 || cluster != infos[i - 1].cluster;
     const auto glyph = static_cast<uint16_t>(infos[i].codepoint);
-    out.Glyphs.push_back({glyph, starts, cluster, pen, positions[i].x_advance,
-                          positions[i].x_offset, positions[i].y_offset});
-    pen += positions[i].x_advance;
+    out.Glyphs.push_back({glyph, starts, cluster, positions[i].x_advance, positions[i].x_offset,
+                          positions[i].y_offset});
     if (!starts) continue;
     // The glyph that starts a cluster stands for the cluster's text.
     uint32_t end = static_cast<uint32_t>(text.size());
@@ -130,7 +125,6 @@ void TextShaper::ShapeFully(std::string_view text, ShapedText& out) {
       complexTexts_.Add(glyph, CodePoints(text.substr(cluster, end - cluster)));
     }
   }
-  out.Width = pen;
 }
 
 uint16_t TextShaper::EllipsisGlyph() {

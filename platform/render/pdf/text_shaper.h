@@ -18,7 +18,6 @@ struct ShapedGlyph {
   uint16_t Glyph = 0;
   bool ClusterStart = true;  // the text may be cut before this glyph
   uint32_t Cluster = 0;      // where in the text the glyph's characters start, in bytes
-  int32_t Pen = 0;           // the pen's position before the glyph
   int32_t Advance = 0;       // how far the glyph moves the pen
   int32_t XOffset = 0;       // where the glyph sits, from the pen
   int32_t YOffset = 0;
@@ -26,7 +25,6 @@ struct ShapedGlyph {
 
 struct ShapedText {
   std::vector<ShapedGlyph> Glyphs;
-  int32_t Width = 0;
   // Every glyph at the font's own advance and without offset: the text can be drawn as one
   // string, the reader placing each glyph by the font's widths.
   bool Nominal = true;

@@ -29,8 +29,7 @@ constexpr size_t kPagesPerBlock = 32;
 class PageWriter {
  public:
   explicit PageWriter(const Document& document)
-      : document_(document),
-        ruleWidth_(Columns(document.PageWidth - document.MarginRight)) {}
+      : document_(document), ruleWidth_(Columns(document.PageWidth - document.MarginRight)) {}
 
   void Write(const Page& page, std::string& out);
 
@@ -235,7 +234,6 @@ void TextRenderer::Render(const Document& document, const std::string& path) {
       }
     };
   };
-  ProduceInOrder(blocks, std::min(UsableCores(), blocks), makeWriter,
-                 [&out](std::string& text) { out.Write(text); });
+  ProduceInOrder(blocks, UsableCores(), makeWriter, [&out](std::string& text) { out.Write(text); });
   out.Close();
 }

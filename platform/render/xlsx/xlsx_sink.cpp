@@ -23,13 +23,6 @@ using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookFree>;
 
 constexpr double kMaxWidth = 60;
 
-// The characters of a UTF-8 text.
-size_t Characters(std::string_view text) {
-  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
-
 // The column names and the total lines are bold.
 struct Formats {
   lxw_format* Bold = nullptr;
@@ -123,7 +116,7 @@ void XlsxSink::NewSheet() {
   for (size_t column = 0; column < kColumnCount; ++column) {
     WriteText(sheet.Worksheet, 0, static_cast<uint16_t>(column), kColumns[column].Name,
               formats_.Bold);
-    sheet.Widths[column] = Characters(kColumns[column].Name);
+    sheet.Widths[column] = CodePointCount(kColumns[column].Name);
   }
   worksheet_freeze_panes(sheet.Worksheet, 1, 0);
   sheet.Rows = 1;
@@ -136,7 +129,7 @@ void XlsxSink::WriteRow(const Row& row) {
   for (size_t column = 0; column < kColumnCount; ++column) {
     const Cell& cell = row.Cells[column];
     if (cell.Text.empty()) continue;
-    sheet.Widths[column] = std::max(sheet.Widths[column], Characters(cell.Text));
+    sheet.Widths[column] = std::max(sheet.Widths[column], CodePointCount(cell.Text));
     const auto at = static_cast<uint16_t>(column);
     const ColumnType type = kColumns[column].Type;
     if (type == ColumnType::kText || !cell.HasValue) {
