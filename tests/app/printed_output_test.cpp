@@ -22,14 +22,6 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return parts;
 }
 
-size_t Count(const std::string& text, const std::string& what) {
-  size_t count = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
 // The report of a run, as text or read back from the PDF (checked by qpdf).
 std::string Report(const TempFolder& folder, const std::string& arguments, bool pdf) {
   const std::string output = pdf ? "r.pdf" : "r.txt";
@@ -99,7 +91,7 @@ TEST_P(AmountTest, ShowsEveryAmountWhole) {
       for (const Row& expected : rows) {
         const bool total = std::string(expected.Marker).find("Total") != std::string::npos;
         size_t found = 0;
-        for (const std::string& row : Split(report, '\n')) {
+        for (const std::string& row : Lines(report)) {
           if (row.find(expected.Marker) == std::string::npos) continue;
           if (!total && row.find("Total") != std::string::npos) continue;
           ++found;

@@ -99,7 +99,7 @@ TEST(ReportOutput, PdfReadsBack) {
   EXPECT_EQ(result.Err, "");
   EXPECT_EQ(result.Out, "Relatório gravado em r.pdf (1 página).\n");
   const std::string pdf = (folder / "r.pdf").string();
-  EXPECT_EQ(std::system(("qpdf --check '" + pdf + "' >/dev/null").c_str()), 0);
+  EXPECT_EQ(PdfFaults(pdf), "");
   // The document's properties name the report and its period.
   EXPECT_EQ(
       std::system(("pdfinfo '" + pdf + "' | grep -q '^Subject: *Período: 01/07/2026 a 31/07/2026$'")

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -17,6 +15,7 @@
 
 #include "command_runner.h"
 #include "host_command/connection.h"
+#include "tests/support/command_output.h"
 #include "tests/support/read_file.h"
 #include "tests/support/workbook.h"
 
@@ -256,14 +255,9 @@ std::vector<json> CsvRows(const std::filesystem::path& file, char separator) {
           "with open(sys.argv[1], encoding=\"utf-8-sig\", newline=\"\") as f:\n"
           "    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2]))))' '") +
       file.string() + "' '" + separator + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) throw std::runtime_error("cannot run python3");
-  std::string text;
-  std::array<char, 65536> buffer{};
-  for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-    text.append(buffer.data(), n);
-  if (pclose(pipe) != 0) throw std::runtime_error("csv could not read " + file.string());
-  return json::parse(text).get<std::vector<json>>();
+  const CommandOutput read = RunCommand(command);
+  if (read.Status != 0) throw std::runtime_error("csv could not read " + file.string());
+  return json::parse(read.Out).get<std::vector<json>>();
 }
 
 // A CSV number in the file's locale, or null for an empty field.

@@ -16,6 +16,7 @@
 #include "tests/app/small_database.h"
 #include "tests/hardening/sweep_database.h"
 #include "tests/plugin/plugin_harness.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -74,18 +75,6 @@ INSTANTIATE_TEST_SUITE_P(
                        "Não foi possível abrir o banco de dados small.db: unable to open database "
                        "file."}),
     [](const auto& info) { return std::string(info.param.Name); });
-
-// Sets an environment variable for the commands the test runs, and restores it.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
-  ~ScopedEnvironment() { unsetenv(name_); }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  const char* name_;
-};
 
 // A child process holding the file in an exclusive write transaction until it is destroyed.
 class ExclusiveWriter {

@@ -8,6 +8,7 @@
 
 #include "app/command_run.h"
 #include "host_test/fault_switch.h"
+#include "tests/hardening/run_quietly.h"
 #include "tests/hardening/sweep_database.h"
 #include "tests/plugin/plugin_harness.h"
 #include "tests/support/read_file.h"
@@ -76,9 +77,7 @@ TEST_P(CommandFaultSweep, EveryCallFailsWithoutWritingTheReport) {
   request.Quiet = true;
 
   fault::StartCounting();
-  testing::internal::CaptureStdout();
-  RunReport(request);
-  testing::internal::GetCapturedStdout();
+  RunQuietly(request);
   const long calls = fault::Calls();
   fault::Off();
   ASSERT_TRUE(fs::exists(request.Output));

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/command_run.h"
 #include "host_command/connection.h"
 #include "host_test/fault_switch.h"
+#include "tests/hardening/run_quietly.h"
 #include "tests/plugin/fixture_db.h"
 #include "tests/support/read_file.h"
 #include "tests/support/temp_folder.h"
@@ -46,13 +46,6 @@ std::multiset<std::string> PrintedKinds(const std::string& trace) {
     }
   }
   return kinds;
-}
-
-// Runs the report as the command does; its summary line is not for the test's output.
-void RunQuietly(const RunRequest& request) {
-  testing::internal::CaptureStdout();
-  RunReport(request);
-  testing::internal::GetCapturedStdout();
 }
 
 class SnapshotTest : public testing::TestWithParam<fixture::Destino> {};

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_run.h"
 #include "host_test/fault_switch.h"
+#include "tests/hardening/run_quietly.h"
 #include "tests/hardening/sweep_database.h"
 #include "tests/support/read_file.h"
 #include "tests/support/temp_folder.h"
@@ -34,9 +34,7 @@ TEST(TraceFile, HoldsEachCompanyEventWhenTheCompanyBegins) {
       lastLines.push_back(lines.empty() ? std::string() : lines.back());
     }
   });
-  testing::internal::CaptureStdout();
-  RunReport(request);
-  testing::internal::GetCapturedStdout();
+  RunQuietly(request);
   fault::Off();
 
   EXPECT_EQ(lastLines, (std::vector<std::string>{R"({"ev":"company","code":1})",

@@ -4,14 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/command_output.h"
+#include "tests/support/read_file.h"
 
 namespace {
 
@@ -69,21 +70,12 @@ std::set<std::string> DeclaredNames() {
 std::vector<std::string> ExportedSymbols() {
   const std::string command = "nm -D --defined-only --demangle --format=posix " +
                               std::string(RETIDOS_HOST_LIBRARY) + " 2>/dev/null";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::vector<std::string> symbols;
-  if (!pipe) return symbols;
-  std::string line;
-  for (int c = 0; (c = std::fgetc(pipe.get())) != EOF;) {
-    if (c != '\n') {
-      line += static_cast<char>(c);
-      continue;
-    }
-    // posix format: "name type value size"; the name may hold spaces, the rest does not.
+  std::vector<std::string> symbols = Lines(RunCommand(command).Out);
+  // posix format: "name type value size"; the name may hold spaces, the rest does not.
+  for (std::string& line : symbols) {
     for (int field = 0; field < 3 && line.rfind(' ') != std::string::npos; ++field) {
       line.erase(line.rfind(' '));
     }
-    symbols.push_back(line);
-    line.clear();
   }
   return symbols;
 }

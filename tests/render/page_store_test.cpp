@@ -11,6 +11,7 @@
 
 #include "host/rtl.h"
 #include "platform/render/page_model.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -41,28 +42,6 @@ void Fill(Page& page, int number) {
   if (number % 7 == 0) page.AddLine(700, 0, true);
 }
 
-// Sets TMPDIR for the test's lifetime.
-class TemporaryFolderSetting {
- public:
-  explicit TemporaryFolderSetting(const std::string& folder) {
-    const char* old = std::getenv("TMPDIR");
-    if (old != nullptr) old_ = old;
-    hadOld_ = old != nullptr;
-    setenv("TMPDIR", folder.c_str(), 1);
-  }
-  ~TemporaryFolderSetting() {
-    if (hadOld_) {
-      setenv("TMPDIR", old_.c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
-  }
-
- private:
-  std::string old_;
-  bool hadOld_ = false;
-};
-
 struct StoreCase {
   const char* Name;
   int Pages;  // about 4 KB each: more than 300 make the file take several writes
@@ -72,7 +51,7 @@ class PageStoreTest : public testing::TestWithParam<StoreCase> {};
 
 TEST_P(PageStoreTest, PagesReadBackAsLaidOutFromSeveralThreads) {
   TempFolder folder;
-  const TemporaryFolderSetting setting(folder.Path().string());
+  const ScopedEnvironment setting("TMPDIR", folder.Path().c_str());
   PageStore store;
   std::vector<std::string> expected;
   for (int n = 1; n <= GetParam().Pages; ++n) {
@@ -120,7 +99,7 @@ TEST(PageStore, ClearedStoreStartsAgainAndAMovedOneKeepsThePages) {
 TEST(PageStore, AMissingTemporaryFolderIsNamed) {
   TempFolder folder;
   const std::string missing = (folder.Path() / "nada").string();
-  const TemporaryFolderSetting setting(missing);
+  const ScopedEnvironment setting("TMPDIR", missing.c_str());
   PageStore store;
   Fill(store.Add(), 1);
   try {

@@ -12,6 +12,7 @@
 #include "tests/render/render_test_support.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/read_file.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -51,12 +52,6 @@ TEST(PdfRendering, TextReadsBackWithAccentsAndPageCount) {
   }
   EXPECT_EQ(text.find("{PAGES}"), std::string::npos);
   EXPECT_EQ(text.find("São João"), std::string::npos) << "the narrow box must elide the name";
-}
-
-size_t Count(const std::string& text, const std::string& what) {
-  size_t count = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-  return count;
 }
 
 // A number too wide for its box is set smaller and reads back whole, one that needs full shaping
@@ -168,9 +163,10 @@ TEST(PdfRendering, DocumentPropertiesNameTheReportAndTheProgram) {
   document.Subject = "Período: 01/07/2026 a 31/07/2026";
   TempFolder dir;
   const std::string pdf = (dir / "report.pdf").string();
-  setenv("SOURCE_DATE_EPOCH", "1767225600", 1);
-  FormatForPath(".pdf").MakeRenderer()->Render(document, pdf);
-  unsetenv("SOURCE_DATE_EPOCH");
+  {
+    const ScopedEnvironment epoch("SOURCE_DATE_EPOCH", "1767225600");
+    FormatForPath(".pdf").MakeRenderer()->Render(document, pdf);
+  }
   const std::string info = Poppler(dir, "pdfinfo -isodates '" + pdf + "'");
   EXPECT_EQ(InfoField(info, "Title"), "Relação de Impostos Retidos");
   EXPECT_EQ(InfoField(info, "Subject"), "Período: 01/07/2026 a 31/07/2026");
@@ -235,11 +231,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PdfRendering, SameInputAndEpochGiveTheSameFile) {
-  setenv("SOURCE_DATE_EPOCH", "1767225600", 1);
   TempFolder dir;
-  FormatForPath(".pdf").MakeRenderer()->Render(TwoPageReport(), (dir / "a.pdf").string());
-  FormatForPath(".pdf").MakeRenderer()->Render(TwoPageReport(), (dir / "b.pdf").string());
-  unsetenv("SOURCE_DATE_EPOCH");
+  {
+    const ScopedEnvironment epoch("SOURCE_DATE_EPOCH", "1767225600");
+    FormatForPath(".pdf").MakeRenderer()->Render(TwoPageReport(), (dir / "a.pdf").string());
+    FormatForPath(".pdf").MakeRenderer()->Render(TwoPageReport(), (dir / "b.pdf").string());
+  }
   EXPECT_EQ(ReadFile(dir / "a.pdf"), ReadFile(dir / "b.pdf"));
 }
 

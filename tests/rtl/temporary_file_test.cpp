@@ -13,24 +13,10 @@
 
 #include "host/rtl.h"
 #include "tests/support/read_file.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-// Sets or clears RETIDOS_NAMED_TEMPORARY_FILES for the test.
-class FileKind {
- public:
-  explicit FileKind(bool named) {
-    if (named) {
-      setenv("RETIDOS_NAMED_TEMPORARY_FILES", "1", 1);
-    } else {
-      unsetenv("RETIDOS_NAMED_TEMPORARY_FILES");
-    }
-  }
-  ~FileKind() { unsetenv("RETIDOS_NAMED_TEMPORARY_FILES"); }
-  FileKind(const FileKind&) = delete;
-  FileKind& operator=(const FileKind&) = delete;
-};
 
 void WriteTo(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
@@ -38,7 +24,8 @@ void WriteTo(const std::string& path, const std::string& text) {
 
 class TemporaryFileTest : public testing::TestWithParam<bool> {
  protected:
-  FileKind kind_{GetParam()};
+  // Named temporary files, or unnamed ones.
+  ScopedEnvironment kind_{"RETIDOS_NAMED_TEMPORARY_FILES", GetParam() ? "1" : nullptr};
   TempFolder folder_;
 };
 

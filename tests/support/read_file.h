@@ -10,3 +10,6 @@ std::string ReadFile(const std::filesystem::path& path);
 
 // The text's lines, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
+
+// How many times what occurs in text, overlapping occurrences included.
+size_t Count(const std::string& text, const std::string& what);

@@ -11,28 +11,11 @@
 #include "tests/app/serve/serve_process.h"
 #include "tests/app/serve/web_session.h"
 #include "tests/app/small_database.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
 constexpr const char* kToken = "um-token-de-teste-bem-comprido";
-
-// An environment variable set for the scope.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (value == nullptr) {
-      unsetenv(name);
-    } else {
-      setenv(name, value, 1);
-    }
-  }
-  ~ScopedVariable() { unsetenv(name_); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-};
 
 // A self-signed certificate and its key in the folder, made with the openssl command.
 void MakeCertificate(const TempFolder& folder) {
@@ -56,7 +39,7 @@ TEST_P(ServeStartTest, RefusesToStart) {
   TempFolder folder;
   MakeSmallDatabase(folder);
   MakeCertificate(folder);
-  const ScopedVariable token("RETIDOS_SERVE_TOKEN", GetParam().Token);
+  const ScopedEnvironment token("RETIDOS_SERVE_TOKEN", GetParam().Token);
 
   const CommandResult result =
       RunRetidos(folder, std::string("serve --db small.db --listen ") + GetParam().Listen +

@@ -1,0 +1,14 @@
+#include "tests/hardening/run_quietly.h"
+
+#include <gtest/gtest.h>
+
+void RunQuietly(const RunRequest& request) {
+  testing::internal::CaptureStdout();
+  try {
+    RunReport(request);
+  } catch (...) {
+    testing::internal::GetCapturedStdout();
+    throw;
+  }
+  testing::internal::GetCapturedStdout();
+}

@@ -1,0 +1,6 @@
+// The command's run, as RunReport does it, without its summary line on the test's output.
+#pragma once
+
+#include "app/command_run.h"
+
+void RunQuietly(const RunRequest& request);
