@@ -8,8 +8,9 @@
 #include "host/export.h"
 
 struct HOST_API OutputFormatInfo {
-  std::string Suffix;   // ".pdf", ".txt"; "-" for standard output
-  std::string Caption;  // what a screen offers the user: "PDF", "Texto"
+  std::string Suffix;    // ".pdf", ".txt"; "-" for standard output
+  std::string Caption;   // what a screen offers the user: "PDF", "Texto"
+  std::string MimeType;  // the media type of the written file: "application/pdf"
 };
 
 // Every format, in registration order.

@@ -21,12 +21,13 @@ std::unique_ptr<Renderer> Make() {
 // The registration of every output format: one line each.
 std::vector<OutputFormat> Register() {
   return {
-      {".pdf", "PDF", Make<PdfRenderer>, nullptr},
-      {".txt", "Texto", Make<TextRenderer>, nullptr},
-      {".xlsx", "Planilha", nullptr,
-       [](const SinkContext& context) { return MakeXlsxSink(context); }},
-      {".csv", "CSV", nullptr, MakeCsvSink},
-      {std::string(kStandardOutput), "Texto na saída padrão", Make<TextRenderer>, nullptr},
+      {".pdf", "PDF", "application/pdf", Make<PdfRenderer>, nullptr},
+      {".txt", "Texto", "text/plain; charset=utf-8", Make<TextRenderer>, nullptr},
+      {".xlsx", "Planilha", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+       nullptr, [](const SinkContext& context) { return MakeXlsxSink(context); }},
+      {".csv", "CSV", "text/csv; charset=utf-8", nullptr, MakeCsvSink},
+      {std::string(kStandardOutput), "Texto na saída padrão", "text/plain; charset=utf-8",
+       Make<TextRenderer>, nullptr},
   };
 }
 
@@ -63,7 +64,7 @@ const OutputFormat& FormatForPath(const std::string& path) {
 std::vector<OutputFormatInfo> ListOutputFormats() {
   std::vector<OutputFormatInfo> list;
   for (const OutputFormat& format : OutputFormats())
-    list.push_back({format.Suffix, format.Caption});
+    list.push_back({format.Suffix, format.Caption, format.MimeType});
   return list;
 }
 

@@ -15,8 +15,9 @@
 #include "platform/render/section_sink.h"
 
 struct OutputFormat {
-  std::string Suffix;   // ".pdf", ".txt"; "-" for standard output
-  std::string Caption;  // what a screen offers the user: "PDF", "Texto"
+  std::string Suffix;    // ".pdf", ".txt"; "-" for standard output
+  std::string Caption;   // what a screen offers the user: "PDF", "Texto"
+  std::string MimeType;  // the media type of the written file: "application/pdf"
   // Exactly one of the two is set.
   std::function<std::unique_ptr<Renderer>()> MakeRenderer;
   std::function<std::unique_ptr<SectionSink>(const SinkContext& context)> MakeSink;
