@@ -33,14 +33,19 @@ class OutputTest : public ::testing::Test {
     unsetenv("SOURCE_DATE_EPOCH");
   }
 
-  // One company with a header and two detail lines, as a plug-in prints them.
-  void PrintCompany(const std::string& estabSelection) {
-    header_ = std::make_unique<TzCabecalhoRelatorio>(report_.get(), false, false, true, false, true,
-                                                     std::vector<int>{11, 11}, 12, -1, -1,
+  // The standard header as the plug-in makes it, drawn when section 1 prints.
+  void MakeHeader(bool individual = true, const std::string& estabSelection = "") {
+    header_ = std::make_unique<TzCabecalhoRelatorio>(report_.get(), false, false, individual, false,
+                                                     true, std::vector<int>{11, 11}, 12, -1, -1,
                                                      estabSelection, "", false);
     report_->SetOnPrintSection([this](TObject*, int section) {
       if (section == 1) header_->ImpressaoCabecalho();
     });
+  }
+
+  // One company with a header and two detail lines, as a plug-in prints them.
+  void PrintCompany(const std::string& estabSelection) {
+    MakeHeader(true, estabSelection);
     report_->EdFindFieldControl("pDataInicial").SetAsString("1/3/2024");
     report_->EdFindFieldControl("pDataFinal").SetAsString("31/03/2024");
     run_.Begin();
@@ -100,12 +105,7 @@ TEST_F(OutputTest, APdfHoldsTheHeaderTheFieldsAndTheAccentedCaptions) {
 // The header's "Tipo" is the movement type when the page's first section with content was drawn;
 // on a page without content, the one it had when the header was drawn.
 TEST_F(OutputTest, TheHeaderShowsTheTypeOfThePagesContent) {
-  header_ =
-      std::make_unique<TzCabecalhoRelatorio>(report_.get(), false, false, true, false, true,
-                                             std::vector<int>{11, 11}, 12, -1, -1, "", "", false);
-  report_->SetOnPrintSection([this](TObject*, int section) {
-    if (section == 1) header_->ImpressaoCabecalho();
-  });
+  MakeHeader();
   run_.Begin();
   header_->Executar(7);
   const auto print = [this](const char* tipo, const char* quebra) {
@@ -140,12 +140,7 @@ class PageNumberingTest : public OutputTest, public testing::WithParamInterface<
 
 // Two pages of one company and one of the next: each company numbered on its own, or the run.
 TEST_P(PageNumberingTest, NumbersThePagesOfEachGroup) {
-  header_ = std::make_unique<TzCabecalhoRelatorio>(
-      report_.get(), false, false, GetParam().Individual, false, true, std::vector<int>{11, 11}, 12,
-      -1, -1, "", "", false);
-  report_->SetOnPrintSection([this](TObject*, int section) {
-    if (section == 1) header_->ImpressaoCabecalho();
-  });
+  MakeHeader(GetParam().Individual);
   run_.Begin();
   for (const int pages : {2, 1}) {
     header_->Executar(7);
@@ -175,9 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(OutputTest, AnUnknownCompanyIsRefused) {
-  header_ =
-      std::make_unique<TzCabecalhoRelatorio>(report_.get(), false, false, true, false, true,
-                                             std::vector<int>{11, 11}, 12, -1, -1, "", "", false);
+  MakeHeader();
   try {
     header_->Executar(8);
     FAIL() << "company accepted";
