@@ -12,4 +12,16 @@ int Register(const std::string& path);
 // The path of that slot is no longer removed on a signal.
 void Unregister(int slot);
 
+// Keeps a path registered for removal on SIGINT and SIGTERM while it lives.
+class RemovedOnSignal {
+ public:
+  explicit RemovedOnSignal(const std::string& path) : slot_(Register(path)) {}
+  ~RemovedOnSignal() { Unregister(slot_); }
+  RemovedOnSignal(const RemovedOnSignal&) = delete;
+  RemovedOnSignal& operator=(const RemovedOnSignal&) = delete;
+
+ private:
+  int slot_;
+};
+
 }  // namespace signal_cleanup

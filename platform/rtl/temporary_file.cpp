@@ -94,18 +94,6 @@ void RemoveStaleFiles(const std::string& folder) {
                   FileErrorCause(error) + ".");
 }
 
-// Keeps a name registered for removal on SIGINT and SIGTERM while it lives.
-class RemovedOnSignal {
- public:
-  explicit RemovedOnSignal(const std::string& path) : slot_(signal_cleanup::Register(path)) {}
-  ~RemovedOnSignal() { signal_cleanup::Unregister(slot_); }
-  RemovedOnSignal(const RemovedOnSignal&) = delete;
-  RemovedOnSignal& operator=(const RemovedOnSignal&) = delete;
-
- private:
-  int slot_;
-};
-
 }  // namespace
 
 TemporaryFile::TemporaryFile(const std::string& target) {
@@ -123,37 +111,32 @@ TemporaryFile::TemporaryFile(const std::string& target) {
   if (descriptor_ >= 0) {
     path_ = "/proc/self/fd/" + std::to_string(descriptor_);
   } else {
-    named_ = true;
     path_ = HiddenName(file);
     // Registered before it exists, so that no signal finds it unregistered.
-    signalSlot_ = signal_cleanup::Register(path_);
+    signalled_.emplace(path_);
     descriptor_ = open(path_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
-    if (descriptor_ < 0) {
-      const int error = errno;
-      signal_cleanup::Unregister(signalSlot_);
-      Fail(output_, error);
-    }
+    if (descriptor_ < 0) Fail(output_, errno);
   }
   const std::lock_guard lock(g_mutex);
   g_live.emplace(path_, file.Output);
 }
 
 TemporaryFile::~TemporaryFile() {
-  if (named_ && !committed_) unlink(path_.c_str());
-  if (signalSlot_ >= 0) signal_cleanup::Unregister(signalSlot_);
+  // The name is removed before its registration goes (with signalled_, after this body).
+  if (signalled_ && !committed_) unlink(path_.c_str());
   if (descriptor_ >= 0) close(descriptor_);
   const std::lock_guard lock(g_mutex);
   g_live.erase(path_);
 }
 
 void TemporaryFile::Commit() {
-  if (named_) {
+  if (signalled_) {
     if (std::rename(path_.c_str(), output_.c_str()) != 0) Fail(output_, errno);
     committed_ = true;
     return;
   }
   const std::string linked = HiddenName({output_, folder_});
-  const RemovedOnSignal signalled(linked);
+  const signal_cleanup::RemovedOnSignal signalled(linked);
   if (linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, linked.c_str(), AT_SYMLINK_FOLLOW) != 0) {
     Fail(output_, errno);
   }

@@ -10,7 +10,10 @@
 // whose process is gone (a process killed outright leaves them).
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "platform/rtl/signal_cleanup.h"
 
 class TemporaryFile {
  public:
@@ -34,8 +37,8 @@ class TemporaryFile {
   std::string folder_;  // where it lies
   std::string path_;
   int descriptor_ = -1;  // keeps an unnamed file alive; -1 once closed
-  int signalSlot_ = -1;  // a named file's registration for removal on SIGINT and SIGTERM
-  bool named_ = false;
+  // A named file's registration for removal on SIGINT and SIGTERM; none for an unnamed file.
+  std::optional<signal_cleanup::RemovedOnSignal> signalled_;
   bool committed_ = false;
 };
 
