@@ -29,22 +29,23 @@ add_custom_target(retidos_package_docs ALL DEPENDS
 install(FILES ${retidos_package_dir}/retidos.1.gz DESTINATION share/man/man1)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/completion/retidos
   DESTINATION share/bash-completion/completions)
-install(FILES ${retidos_package_dir}/changelog.Debian.gz ${CMAKE_CURRENT_LIST_DIR}/debian/copyright
-  DESTINATION share/doc/retidos)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides
-  DESTINATION share/lintian/overrides RENAME retidos)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright DESTINATION share/doc/retidos)
 
-# The service belongs to the system's folders (/etc, /usr/lib/systemd): only the package installs
-# it, never cmake --install into another prefix.
+# What belongs to the package alone, never to cmake --install into another prefix: the service in
+# the system's folders (/etc, /usr/lib/systemd), the Debian changelog and lintian's overrides.
+install(FILES ${retidos_package_dir}/changelog.Debian.gz
+  DESTINATION share/doc/retidos COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides
+  DESTINATION share/lintian/overrides RENAME retidos COMPONENT debian EXCLUDE_FROM_ALL)
 install(PROGRAMS ${CMAKE_CURRENT_LIST_DIR}/systemd/retidos-serve
-  DESTINATION lib/retidos COMPONENT service EXCLUDE_FROM_ALL)
+  DESTINATION lib/retidos COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/systemd/retidos-serve.service
-  DESTINATION lib/systemd/system COMPONENT service EXCLUDE_FROM_ALL)
+  DESTINATION lib/systemd/system COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/systemd/retidos.default
-  DESTINATION /etc/default RENAME retidos COMPONENT service EXCLUDE_FROM_ALL)
+  DESTINATION /etc/default RENAME retidos COMPONENT debian EXCLUDE_FROM_ALL)
 set(CPACK_INSTALL_CMAKE_PROJECTS
   "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/"
-  "${PROJECT_BINARY_DIR};${PROJECT_NAME};service;/")
+  "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
 
 set(CPACK_PACKAGE_NAME retidos)
 set(CPACK_PACKAGE_CONTACT "Equipe retidos <retidos@example.com>")
