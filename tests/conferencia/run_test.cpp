@@ -1,0 +1,127 @@
+// The built plug-in run end to end by the host's engine on the demo database: loaded as the host
+// loads a plug-in, its screen opened on its own layout and edited, one run printed to text and to
+// PDF.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/plugin_library.h"
+#include "host/report.h"
+#include "host_command/connection.h"
+#include "host_command/report_run.h"
+#include "tests/app/command_runner.h"
+#include "tests/support/pdf_text.h"
+#include "tests/support/read_file.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using Edicoes = std::vector<std::pair<std::string, std::string>>;
+
+class ConferenciaNoDemo : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = std::make_unique<TempFolder>();
+    const CommandResult criado = RunRetidos(*folder_, "init-db --db demo.db --demo");
+    ASSERT_EQ(criado.Status, 0) << criado.Err;
+    // The demo's withholdings are all sound: one IRRF loses its code and one INSS its rate.
+    const auto conexao = OpenConnection((*folder_ / "demo.db").string());
+    conexao->Execute(
+        "update LCTOFISENTRETIDO set CODIGOIMPOSTOIRRF = null, VARIACAOIMPOSTOIRRF = null where "
+        "CODIGOEMPRESA = 1 and CHAVELCTOFISENTRETIDO = (select min(CHAVELCTOFISENTRETIDO) from "
+        "LCTOFISENTRETIDO where CODIGOEMPRESA = 1 and VALORIRRF > 0)");
+    conexao->Execute(
+        "update LCTOFISENTRETIDO set ALIQINSS = 10, VALORINSS = BASECALCULOINSS / 10 where "
+        "CODIGOEMPRESA = 2 and CHAVELCTOFISENTRETIDO = (select min(CHAVELCTOFISENTRETIDO) from "
+        "LCTOFISENTRETIDO where CODIGOEMPRESA = 2 and VALORINSS > 0)");
+  }
+  static void TearDownTestSuite() { folder_.reset(); }
+
+  // One run of companies 1 to 3 on the demo's third quarter with the edits, rendered to the file
+  // named; returns the run's message when it raised, else nothing.
+  static std::string Imprimir(const Edicoes& edicoes, const std::string& saida) {
+    const auto conexao = OpenConnection((*folder_ / "demo.db").string());
+    SetCurrentConnection(conexao.get());
+    const PluginLibrary plugin(std::string(RETIDOS_BINARY_DIR) + "/libconferenciaretencoes.so");
+    // Report objects live where a 32-bit address reaches them: made by their own new.
+    const auto relatorio = std::make_unique<TzrwReport>(std::string(RETIDOS_BINARY_DIR) +
+                                                        "/layouts/conferencia_retencoes.json");
+    TzClientDataSet& empresas = *relatorio->Companies();
+    empresas.FieldDefs().Add("CODIGOEMPRESA", TFieldType::ftInteger);
+    empresas.CreateDataSet();
+    for (const int64_t codigo : {1, 2, 3}) {
+      empresas.Append();
+      empresas.FieldByName("CODIGOEMPRESA").SetAsInteger(codigo);
+      empresas.Post();
+    }
+    empresas.First();
+    const std::unique_ptr<TzrwBaseDll> tela = plugin.ReportClass().Create(relatorio.get());
+    ParameterScreen screen(*relatorio, *tela);
+    screen.Open();
+    screen.Edit("pDataInicial", "01/07/2026");
+    screen.Edit("pDataFinal", "30/09/2026");
+    for (const auto& [nome, valor] : edicoes) screen.Edit(nome, valor);
+    ReportRun run(*relatorio, RunOptions{});
+    run.Begin();
+    std::string erro;
+    try {
+      plugin.Imprimir(relatorio->PackedAddress());
+      run.End();
+      run.Render((*folder_ / saida).string());
+    } catch (const Exception& falha) {
+      erro = falha.Message();
+      run.Fail(erro);
+    }
+    SetCurrentConnection(nullptr);
+    return erro;
+  }
+
+  // The text the run printed to the file named.
+  static std::string Texto(const Edicoes& edicoes, const std::string& saida) {
+    const std::string erro = Imprimir(edicoes, saida);
+    return erro.empty() ? ReadFile(*folder_ / saida) : erro;
+  }
+
+  static std::unique_ptr<TempFolder> folder_;
+};
+
+std::unique_ptr<TempFolder> ConferenciaNoDemo::folder_;
+
+TEST_F(ConferenciaNoDemo, PrintsEachModel) {
+  const std::string recolhimento = Texto({{"pModelo", "1"}}, "recolhimento.txt");
+  for (const char* texto :
+       {"Quebra: Recolhimento por código", "Entradas - A recolher", "Saídas - Retido por clientes",
+        "Total do mês", "Vencimento", "conforme o município", "CSRF", "5952-01", "sem código",
+        "Tipo: Saída"}) {
+    EXPECT_NE(recolhimento.find(texto), std::string::npos) << texto << "\n" << recolhimento;
+  }
+  const std::string reinf = Texto({{"pModelo", "2"}}, "reinf.txt");
+  for (const char* texto : {"Quebra: EFD-Reinf", "R-2010 - Retenções de INSS", "R-2020", "R-4020",
+                            "Total da empresa - R-2010", "Base IRRF"}) {
+    EXPECT_NE(reinf.find(texto), std::string::npos) << texto << "\n" << reinf;
+  }
+  const std::string achados = Texto({{"pModelo", "3"}}, "achados.txt");
+  for (const char* texto : {"Quebra: Inconsistências", "5 - valor retido sem código",
+                            "7 - alíquota de INSS diferente de 11% e 3,5%", "Total do achado"}) {
+    EXPECT_NE(achados.find(texto), std::string::npos) << texto << "\n" << achados;
+  }
+  // The headings of the other models stay hidden.
+  EXPECT_EQ(recolhimento.find("Contraparte"), std::string::npos);
+}
+
+TEST_F(ConferenciaNoDemo, PrintsToPdfAndKeepsToTheMovementAsked) {
+  ASSERT_EQ(Imprimir({{"pModelo", "1"}, {"pTipoMovimento", "2"}}, "saidas.pdf"), "");
+  EXPECT_EQ(PdfFaults(*folder_ / "saidas.pdf"), "");
+  const std::string texto = PdfText(*folder_ / "saidas.pdf");
+  EXPECT_NE(texto.find("Retido por clientes"), std::string::npos) << texto;
+  EXPECT_EQ(texto.find("A recolher"), std::string::npos) << texto;
+}
+
+TEST_F(ConferenciaNoDemo, RefusesAModelItDoesNotHave) {
+  EXPECT_EQ(Imprimir({{"pModelo", "4"}}, "nada.txt"), "Nenhum modelo foi selecionado.");
+}
+
+}  // namespace
