@@ -4,6 +4,7 @@
 
 #include "host/data_services.h"
 #include "plugin/classe_plugin.h"
+#include "plugin/liberacao.h"
 #include "plugins/conferencia/impressao.h"
 #include "plugins/conferencia/layout_conferencia.h"
 
@@ -63,20 +64,17 @@ void TConferenciaRetencoes::ImprimirInterno() {
   FCabecalho = std::make_unique<TzCabecalhoRelatorio>(Rep, false, false, true, false, true,
                                                       std::vector<int>{11, 11}, 12, -1, -1,
                                                       std::string(), std::string(), false);
-  // From here on the run's objects are released and the handler removed however the run ends; a
-  // failure of the clean-up itself is raised only when the run had not already failed.
-  try {
-    Rep->SetOnPrintSection([this](TObject*, int secaoImpressa) {
-      if (secaoImpressa == secao::kCabecalho) FCabecalho->ImpressaoCabecalho();
-    });
-    FLeitorEntradas = std::make_unique<TLeitorLancamentos>(true);
-    FLeitorSaidas = std::make_unique<TLeitorLancamentos>(false);
-    PercorrerEmpresas();
-  } catch (...) {
-    LiberarExecucao();
-    throw;
-  }
-  if (const std::exception_ptr falha = LiberarExecucao()) std::rethrow_exception(falha);
+  // From here on the run's objects are released and the handler removed however the run ends.
+  ExecutarELiberar(
+      [this] {
+        Rep->SetOnPrintSection([this](TObject*, int secaoImpressa) {
+          if (secaoImpressa == secao::kCabecalho) FCabecalho->ImpressaoCabecalho();
+        });
+        FLeitorEntradas = std::make_unique<TLeitorLancamentos>(true);
+        FLeitorSaidas = std::make_unique<TLeitorLancamentos>(false);
+        PercorrerEmpresas();
+      },
+      [this] { return LiberarExecucao(); });
 }
 
 // Only the headings of the run's model show over the columns.
@@ -144,21 +142,13 @@ void TConferenciaRetencoes::ImprimirEmpresa(const TEmpresa& empresa,
   if (!saidas.empty()) ImprimirInconsistencias(*Rep, false, saidas);
 }
 
-// Every step runs even when an earlier one raises; the first failure is returned.
 std::exception_ptr TConferenciaRetencoes::LiberarExecucao() noexcept {
-  std::exception_ptr falha;
-  const auto passo = [&falha](auto&& acao) {
-    try {
-      acao();
-    } catch (...) {
-      if (!falha) falha = std::current_exception();
-    }
-  };
-  passo([this] { FCabecalho.reset(); });
-  passo([this] { FLeitorEntradas.reset(); });
-  passo([this] { FLeitorSaidas.reset(); });
-  passo([this] { Rep->ClearOnPrintSection(); });
-  return falha;
+  TLiberacao liberacao;
+  liberacao.Passo([this] { FCabecalho.reset(); });
+  liberacao.Passo([this] { FLeitorEntradas.reset(); });
+  liberacao.Passo([this] { FLeitorSaidas.reset(); });
+  liberacao.Passo([this] { Rep->ClearOnPrintSection(); });
+  return liberacao.Falha();
 }
 
 namespace {
