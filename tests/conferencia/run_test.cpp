@@ -13,11 +13,32 @@
 #include "host_command/connection.h"
 #include "host_command/report_run.h"
 #include "tests/app/command_runner.h"
+#include "tests/support/command_output.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/read_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
+
+const std::string kBiblioteca = std::string(RETIDOS_BINARY_DIR) + "/libconferenciaretencoes.so";
+
+TEST(ConferenciaExports, AreTheTwoOfEveryPlugin) {
+  const CommandOutput simbolos =
+      RunCommand("nm -D --defined-only --format=just-symbols " + kBiblioteca);
+  ASSERT_EQ(simbolos.Status, 0);
+  // Besides the two functions, only the type information of the host's exception, which every
+  // plug-in that raises it carries.
+  EXPECT_EQ(Lines(simbolos.Out), (std::vector<std::string>{"ClassDll", "Imprimir", "_ZTI9Exception",
+                                                           "_ZTS9Exception", "_ZTV9Exception"}));
+  const PluginLibrary plugin(kBiblioteca);
+  EXPECT_STREQ(plugin.ReportClass().ClassName(), "TConferenciaRetencoes");
+  try {
+    plugin.Imprimir(0);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& erro) {
+    EXPECT_STREQ(erro.Message(), "Erro: Endereço: 00000000 nao é de relatório.");
+  }
+}
 
 using Edicoes = std::vector<std::pair<std::string, std::string>>;
 
@@ -45,7 +66,7 @@ class ConferenciaNoDemo : public testing::Test {
   static std::string Imprimir(const Edicoes& edicoes, const std::string& saida) {
     const auto conexao = OpenConnection((*folder_ / "demo.db").string());
     SetCurrentConnection(conexao.get());
-    const PluginLibrary plugin(std::string(RETIDOS_BINARY_DIR) + "/libconferenciaretencoes.so");
+    const PluginLibrary plugin(kBiblioteca);
     // Report objects live where a 32-bit address reaches them: made by their own new.
     const auto relatorio = std::make_unique<TzrwReport>(std::string(RETIDOS_BINARY_DIR) +
                                                         "/layouts/conferencia_retencoes.json");
