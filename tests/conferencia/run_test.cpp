@@ -12,10 +12,13 @@
 #include "host/report.h"
 #include "host_command/connection.h"
 #include "host_command/report_run.h"
+#include "host_test/fault_switch.h"
 #include "tests/app/command_runner.h"
+#include "tests/plugin/fixture_db.h"
 #include "tests/support/command_output.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/read_file.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -42,62 +45,97 @@ TEST(ConferenciaExports, AreTheTwoOfEveryPlugin) {
 
 using Edicoes = std::vector<std::pair<std::string, std::string>>;
 
+// One run of the conference by the host's engine.
+struct Pedido {
+  std::string Banco;  // a SQLite file or the server's URI
+  Edicoes Mudancas;   // after the demo's third quarter
+  std::string Saida;  // the output file
+  std::vector<int64_t> Empresas{1, 2, 3};
+  long FalharNaChamada = 0;  // k > 0: the k-th host call inside Imprimir raises
+};
+
+struct Resultado {
+  std::string Erro;  // the run's message when it raised
+  bool HandlerRestante = false;
+  long Chamadas = 0;  // host calls inside Imprimir
+};
+
+Resultado Executar(const Pedido& pedido) {
+  const auto conexao = OpenConnection(pedido.Banco);
+  SetCurrentConnection(conexao.get());
+  const PluginLibrary plugin(kBiblioteca);
+  // Report objects live where a 32-bit address reaches them: made by their own new.
+  const auto relatorio = std::make_unique<TzrwReport>(std::string(RETIDOS_BINARY_DIR) +
+                                                      "/layouts/conferencia_retencoes.json");
+  TzClientDataSet& empresas = *relatorio->Companies();
+  empresas.FieldDefs().Add("CODIGOEMPRESA", TFieldType::ftInteger);
+  empresas.CreateDataSet();
+  for (const int64_t codigo : pedido.Empresas) {
+    empresas.Append();
+    empresas.FieldByName("CODIGOEMPRESA").SetAsInteger(codigo);
+    empresas.Post();
+  }
+  empresas.First();
+  const std::unique_ptr<TzrwBaseDll> tela = plugin.ReportClass().Create(relatorio.get());
+  ParameterScreen screen(*relatorio, *tela);
+  screen.Open();
+  screen.Edit("pDataInicial", "01/07/2026");
+  screen.Edit("pDataFinal", "30/09/2026");
+  for (const auto& [nome, valor] : pedido.Mudancas) screen.Edit(nome, valor);
+  ReportRun run(*relatorio, RunOptions{});
+  run.Begin();
+  Resultado resultado;
+  try {
+    if (pedido.FalharNaChamada > 0) {
+      fault::Arm(pedido.FalharNaChamada);
+    } else {
+      fault::StartCounting();
+    }
+    plugin.Imprimir(relatorio->PackedAddress());
+    resultado.Chamadas = fault::Calls();
+    fault::Off();
+    run.End();
+    run.Render(pedido.Saida);
+  } catch (const Exception& falha) {
+    fault::Off();
+    resultado.Erro = falha.Message();
+    run.Fail(resultado.Erro);
+  }
+  SetCurrentConnection(nullptr);
+  resultado.HandlerRestante = relatorio->HasOnPrintSection();
+  return resultado;
+}
+
+// The demo database with two faults a run should find: one IRRF loses its code and one INSS its
+// rate (the demo's withholdings are all sound).
+void CriarDemo(const TempFolder& pasta, const std::string& banco) {
+  const CommandResult criado = RunRetidos(pasta, "init-db --db '" + banco + "' --demo");
+  ASSERT_EQ(criado.Status, 0) << criado.Err;
+  const auto conexao = OpenConnection(banco);
+  conexao->Execute(
+      "update LCTOFISENTRETIDO set CODIGOIMPOSTOIRRF = null, VARIACAOIMPOSTOIRRF = null where "
+      "CODIGOEMPRESA = 1 and CHAVELCTOFISENTRETIDO = (select min(CHAVELCTOFISENTRETIDO) from "
+      "LCTOFISENTRETIDO where CODIGOEMPRESA = 1 and VALORIRRF > 0)");
+  conexao->Execute(
+      "update LCTOFISENTRETIDO set ALIQINSS = 10, VALORINSS = BASECALCULOINSS / 10 where "
+      "CODIGOEMPRESA = 2 and CHAVELCTOFISENTRETIDO = (select min(CHAVELCTOFISENTRETIDO) from "
+      "LCTOFISENTRETIDO where CODIGOEMPRESA = 2 and VALORINSS > 0)");
+}
+
 class ConferenciaNoDemo : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder_ = std::make_unique<TempFolder>();
-    const CommandResult criado = RunRetidos(*folder_, "init-db --db demo.db --demo");
-    ASSERT_EQ(criado.Status, 0) << criado.Err;
-    // The demo's withholdings are all sound: one IRRF loses its code and one INSS its rate.
-    const auto conexao = OpenConnection((*folder_ / "demo.db").string());
-    conexao->Execute(
-        "update LCTOFISENTRETIDO set CODIGOIMPOSTOIRRF = null, VARIACAOIMPOSTOIRRF = null where "
-        "CODIGOEMPRESA = 1 and CHAVELCTOFISENTRETIDO = (select min(CHAVELCTOFISENTRETIDO) from "
-        "LCTOFISENTRETIDO where CODIGOEMPRESA = 1 and VALORIRRF > 0)");
-    conexao->Execute(
-        "update LCTOFISENTRETIDO set ALIQINSS = 10, VALORINSS = BASECALCULOINSS / 10 where "
-        "CODIGOEMPRESA = 2 and CHAVELCTOFISENTRETIDO = (select min(CHAVELCTOFISENTRETIDO) from "
-        "LCTOFISENTRETIDO where CODIGOEMPRESA = 2 and VALORINSS > 0)");
+    CriarDemo(*folder_, Banco());
   }
   static void TearDownTestSuite() { folder_.reset(); }
 
-  // One run of companies 1 to 3 on the demo's third quarter with the edits, rendered to the file
-  // named; returns the run's message when it raised, else nothing.
+  static std::string Banco() { return (*folder_ / "demo.db").string(); }
+
+  // Runs companies 1 to 3 on the demo's third quarter with the edits, to the file named; returns
+  // the run's message when it raised, else nothing.
   static std::string Imprimir(const Edicoes& edicoes, const std::string& saida) {
-    const auto conexao = OpenConnection((*folder_ / "demo.db").string());
-    SetCurrentConnection(conexao.get());
-    const PluginLibrary plugin(kBiblioteca);
-    // Report objects live where a 32-bit address reaches them: made by their own new.
-    const auto relatorio = std::make_unique<TzrwReport>(std::string(RETIDOS_BINARY_DIR) +
-                                                        "/layouts/conferencia_retencoes.json");
-    TzClientDataSet& empresas = *relatorio->Companies();
-    empresas.FieldDefs().Add("CODIGOEMPRESA", TFieldType::ftInteger);
-    empresas.CreateDataSet();
-    for (const int64_t codigo : {1, 2, 3}) {
-      empresas.Append();
-      empresas.FieldByName("CODIGOEMPRESA").SetAsInteger(codigo);
-      empresas.Post();
-    }
-    empresas.First();
-    const std::unique_ptr<TzrwBaseDll> tela = plugin.ReportClass().Create(relatorio.get());
-    ParameterScreen screen(*relatorio, *tela);
-    screen.Open();
-    screen.Edit("pDataInicial", "01/07/2026");
-    screen.Edit("pDataFinal", "30/09/2026");
-    for (const auto& [nome, valor] : edicoes) screen.Edit(nome, valor);
-    ReportRun run(*relatorio, RunOptions{});
-    run.Begin();
-    std::string erro;
-    try {
-      plugin.Imprimir(relatorio->PackedAddress());
-      run.End();
-      run.Render((*folder_ / saida).string());
-    } catch (const Exception& falha) {
-      erro = falha.Message();
-      run.Fail(erro);
-    }
-    SetCurrentConnection(nullptr);
-    return erro;
+    return Executar({Banco(), edicoes, (*folder_ / saida).string()}).Erro;
   }
 
   // The text the run printed to the file named.
@@ -107,8 +145,9 @@ class ConferenciaNoDemo : public testing::Test {
   }
 
   static std::unique_ptr<TempFolder> folder_;
+  // The time of issue the header prints, fixed so that runs compare.
+  ScopedEnvironment data_{"SOURCE_DATE_EPOCH", "1790000000"};
 };
-
 std::unique_ptr<TempFolder> ConferenciaNoDemo::folder_;
 
 TEST_F(ConferenciaNoDemo, PrintsEachModel) {
@@ -143,6 +182,44 @@ TEST_F(ConferenciaNoDemo, PrintsToPdfAndKeepsToTheMovementAsked) {
 
 TEST_F(ConferenciaNoDemo, RefusesAModelItDoesNotHave) {
   EXPECT_EQ(Imprimir({{"pModelo", "4"}}, "nada.txt"), "Nenhum modelo foi selecionado.");
+}
+
+// Wherever the run stops, it raises the host's message and leaves no handler and no report
+// object behind. Every call of a short run, then every seventh of a longer one.
+TEST_F(ConferenciaNoDemo, FailsCleanlyAtEveryPointOfTheRun) {
+  for (const auto& [modelo, passo] :
+       std::vector<std::pair<const char*, long>>{{"1", 1}, {"2", 7}, {"3", 7}}) {
+    Pedido pedido{Banco(),
+                  {{"pModelo", modelo}, {"pDataFinal", "31/07/2026"}},
+                  (*folder_ / "falha.txt").string(),
+                  {3}};
+    const long vivos = LivePluginObjects();
+    const Resultado limpo = Executar(pedido);
+    ASSERT_EQ(limpo.Erro, "") << modelo;
+    ASSERT_GT(limpo.Chamadas, 10) << modelo;
+    for (long k = 1; k <= limpo.Chamadas; k += passo) {
+      pedido.FalharNaChamada = k;
+      const Resultado falho = Executar(pedido);
+      EXPECT_EQ(falho.Erro.rfind("Falha simulada na chamada " + std::to_string(k), 0), 0u)
+          << modelo << " " << k << ": " << falho.Erro;
+      EXPECT_FALSE(falho.HandlerRestante) << modelo << " " << k;
+      EXPECT_EQ(LivePluginObjects(), vivos) << modelo << " " << k;
+    }
+  }
+}
+
+// The same report from the same data on the PostgreSQL test server.
+TEST_F(ConferenciaNoDemo, PrintsTheSameOnTheServer) {
+  if (fixture::UriDoServidor().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
+  const fixture::EsquemaNoServidor esquema("conferencia_demo");
+  CriarDemo(*folder_, esquema.Uri());
+  for (const char* modelo : {"1", "2", "3"}) {
+    const Edicoes edicoes{{"pModelo", modelo}};
+    const std::string noArquivo = Texto(edicoes, "arquivo.txt");
+    ASSERT_NE(noArquivo.find("Página 1 de"), std::string::npos) << noArquivo;
+    ASSERT_EQ(Executar({esquema.Uri(), edicoes, (*folder_ / "servidor.txt").string()}).Erro, "");
+    EXPECT_EQ(ReadFile(*folder_ / "servidor.txt"), noArquivo) << modelo;
+  }
 }
 
 }  // namespace
