@@ -57,7 +57,7 @@ void ImprimirTotalRecolhimento(TzrwReport& rep, const TLinhaRecolhimento& linha)
                 {campo::kLancamentos, IntToStr(linha.Lancamentos)},
                 {campo::kBase, Valor(linha.Base)},
                 {campo::kValor, Valor(linha.Valor)}});
-  rep.RepPrintSection(secao::kTotalRecolhimento);
+  rep.RepPrintSection(mes ? secao::kTotalMes : secao::kTotalMovimento);
   rep.RepPrintSection(secao::kEspaco);
 }
 

@@ -7,15 +7,16 @@
 #include <string_view>
 
 namespace secao {
-inline constexpr int kCabecalho = 1;          // page header: the column headings
-inline constexpr int kTitulo = 2;             // a movement's or an event's heading
-inline constexpr int kRecolhimento = 3;       // model 1: one code, tax or establishment of a month
-inline constexpr int kTotalRecolhimento = 4;  // model 1: a month's or a movement's total
-inline constexpr int kEvento = 5;             // model 2: one group of an event
-inline constexpr int kTotalEvento = 6;        // model 2: an event's total
-inline constexpr int kAchado = 7;             // model 3: one finding of a posting
-inline constexpr int kTotalAchado = 8;        // model 3: the count of a finding
-inline constexpr int kEspaco = 9;             // a blank line after a total
+inline constexpr int kCabecalho = 1;        // page header: the column headings
+inline constexpr int kTitulo = 2;           // a movement's or an event's heading
+inline constexpr int kRecolhimento = 3;     // model 1: one code, tax or establishment of a month
+inline constexpr int kTotalMes = 4;         // model 1: a month's total
+inline constexpr int kTotalMovimento = 10;  // model 1: a movement's total for the company
+inline constexpr int kEvento = 5;           // model 2: one group of an event
+inline constexpr int kTotalEvento = 6;      // model 2: an event's total
+inline constexpr int kAchado = 7;           // model 3: one finding of a posting
+inline constexpr int kTotalAchado = 8;      // model 3: the count of a finding
+inline constexpr int kEspaco = 9;           // a blank line after a total
 }  // namespace secao
 
 namespace campo {
