@@ -45,7 +45,7 @@ TParametrosConferencia LerParametrosConferencia(TzrwReport& rep) {
   parametros.Entradas = ContainsText(movimento, "1");
   parametros.Saidas = ContainsText(movimento, "2");
   if (!parametros.Entradas && !parametros.Saidas) {
-    throw Exception("Tipo de movimento inválido: \"" + movimento + "\" (use 1, 2 ou 12).");
+    throw Exception("Tipo de movimento inválido (use 1, 2 ou 12).");
   }
   const int32_t modelo = StrToIntDef(Trim(rep.RepParam("pModelo")), 0);
   if (modelo < 1 || modelo > 3) throw Exception("Nenhum modelo foi selecionado.");

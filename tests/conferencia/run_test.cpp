@@ -3,6 +3,7 @@
 // PDF.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -180,8 +181,16 @@ TEST_F(ConferenciaNoDemo, PrintsToPdfAndKeepsToTheMovementAsked) {
   EXPECT_EQ(texto.find("A recolher"), std::string::npos) << texto;
 }
 
-TEST_F(ConferenciaNoDemo, RefusesAModelItDoesNotHave) {
-  EXPECT_EQ(Imprimir({{"pModelo", "4"}}, "nada.txt"), "Nenhum modelo foi selecionado.");
+TEST_F(ConferenciaNoDemo, RefusesParametersItCannotRunWith) {
+  for (const auto& [edicao, mensagem] : std::vector<std::pair<Edicoes, std::string>>{
+           {{{"pModelo", "4"}}, "Nenhum modelo foi selecionado."},
+           {{{"pTipoMovimento", "3"}}, "Tipo de movimento inválido (use 1, 2 ou 12)."},
+           {{{"pDataFinal", "30/06/2026"}}, "Data inicial deve ser inferior a data final."},
+           {{{"pDataInicial", ""}}, "Data inicial inválida."},
+       }) {
+    EXPECT_EQ(Imprimir(edicao, "nada.txt"), mensagem);
+    EXPECT_FALSE(std::filesystem::exists(*folder_ / "nada.txt")) << mensagem;
+  }
 }
 
 // Wherever the run stops, it raises the host's message and leaves no handler and no report
