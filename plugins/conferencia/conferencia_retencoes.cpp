@@ -22,14 +22,6 @@ std::string_view NomeModelo(TModeloConferencia modelo) {
   return "Recolhimento por código";
 }
 
-// The movement's postings alone, in the order read.
-std::vector<TLancamento> DoMovimento(const std::vector<TLancamento>& lancamentos, bool entradas) {
-  std::vector<TLancamento> movimento;
-  std::copy_if(lancamentos.begin(), lancamentos.end(), std::back_inserter(movimento),
-               [entradas](const TLancamento& l) { return l.Entrada == entradas; });
-  return movimento;
-}
-
 }  // namespace
 
 TParametrosConferencia LerParametrosConferencia(TzrwReport& rep) {
@@ -93,51 +85,55 @@ void TConferenciaRetencoes::PercorrerEmpresas() {
   int posicao = 0;
   for (Q->First(); !Q->Eof(); Q->Next()) {
     Rep->CSLShowProgress(++posicao, empresas);
-    const int32_t codigo = Q->Fields(indice).AsInteger();
-    const std::vector<TLancamento> lancamentos = LerMovimento(codigo);
-    if (lancamentos.empty()) continue;
-    ImprimirEmpresa(LerEmpresa(codigo), lancamentos);
+    ImprimirEmpresa(Q->Fields(indice).AsInteger());
   }
 }
 
-std::vector<TLancamento> TConferenciaRetencoes::LerMovimento(int32_t empresa) {
-  std::vector<TLancamento> lancamentos;
-  if (FParametros.Entradas) {
-    lancamentos = FLeitorEntradas->Ler(empresa, FParametros.DataInicial, FParametros.DataFinal);
-  }
-  if (FParametros.Saidas) {
-    std::vector<TLancamento> saidas =
-        FLeitorSaidas->Ler(empresa, FParametros.DataInicial, FParametros.DataFinal);
-    std::move(saidas.begin(), saidas.end(), std::back_inserter(lancamentos));
-  }
-  return lancamentos;
+std::vector<TLancamento> TConferenciaRetencoes::LerMovimento(int32_t empresa, bool entradas) {
+  if (!(entradas ? FParametros.Entradas : FParametros.Saidas)) return {};
+  TLeitorLancamentos& leitor = entradas ? *FLeitorEntradas : *FLeitorSaidas;
+  return leitor.Ler(empresa, FParametros.DataInicial, FParametros.DataFinal);
 }
 
-void TConferenciaRetencoes::ImprimirEmpresa(const TEmpresa& empresa,
-                                            const std::vector<TLancamento>& lancamentos) {
+template <class Calcular>
+auto TConferenciaRetencoes::CalcularPorMovimento(int32_t empresa, Calcular&& calcular) {
+  auto linhas = calcular(LerMovimento(empresa, true));
+  auto saidas = calcular(LerMovimento(empresa, false));
+  linhas.insert(linhas.end(), std::make_move_iterator(saidas.begin()),
+                std::make_move_iterator(saidas.end()));
+  return linhas;
+}
+
+void TConferenciaRetencoes::ImprimirEmpresa(int32_t codigo) {
   switch (FParametros.Modelo) {
     case TModeloConferencia::kRecolhimento: {
-      const std::vector<TLinhaRecolhimento> linhas = CalcularRecolhimento(empresa, lancamentos);
+      const TEmpresa empresa = LerEmpresa(codigo);
+      const auto linhas = CalcularPorMovimento(codigo, [&empresa](const auto& lancamentos) {
+        return CalcularRecolhimento(empresa, lancamentos);
+      });
       if (linhas.empty()) return;
-      FCabecalho->Executar(empresa.Codigo);
+      FCabecalho->Executar(codigo);
       ImprimirRecolhimento(*Rep, linhas);
       return;
     }
     case TModeloConferencia::kReinf: {
-      const std::vector<TLinhaReinf> linhas = CalcularReinf(lancamentos);
+      auto linhas = CalcularPorMovimento(codigo, CalcularReinf);
       if (linhas.empty()) return;
-      FCabecalho->Executar(empresa.Codigo);
+      // Each event is of one movement: the exits' R-2020 goes between the entries' events.
+      std::stable_sort(
+          linhas.begin(), linhas.end(),
+          [](const TLinhaReinf& a, const TLinhaReinf& b) { return a.Evento < b.Evento; });
+      FCabecalho->Executar(codigo);
       ImprimirReinf(*Rep, linhas);
       return;
     }
     case TModeloConferencia::kInconsistencias:
       break;
   }
-  const std::vector<TLinhaAchado> entradas =
-      CalcularInconsistencias(DoMovimento(lancamentos, true));
-  const std::vector<TLinhaAchado> saidas = CalcularInconsistencias(DoMovimento(lancamentos, false));
+  const std::vector<TLinhaAchado> entradas = CalcularInconsistencias(LerMovimento(codigo, true));
+  const std::vector<TLinhaAchado> saidas = CalcularInconsistencias(LerMovimento(codigo, false));
   if (entradas.empty() && saidas.empty()) return;
-  FCabecalho->Executar(empresa.Codigo);
+  FCabecalho->Executar(codigo);
   if (!entradas.empty()) ImprimirInconsistencias(*Rep, true, entradas);
   if (!saidas.empty()) ImprimirInconsistencias(*Rep, false, saidas);
 }

@@ -37,10 +37,14 @@ class TConferenciaRetencoes : public TzrwBaseDll {
 
  private:
   void PercorrerEmpresas();
-  // The postings of the company for the movements the run asks for, entries first.
-  std::vector<TLancamento> LerMovimento(int32_t empresa);
+  // The company's postings of that movement, none when the run does not ask for it.
+  std::vector<TLancamento> LerMovimento(int32_t empresa, bool entradas);
+  // The lines the computation makes of the entries, then those it makes of the exits: one
+  // movement's postings are held at a time.
+  template <class Calcular>
+  auto CalcularPorMovimento(int32_t empresa, Calcular&& calcular);
   // Prints the company's lines of the model, from a page of its own; nothing when it has none.
-  void ImprimirEmpresa(const TEmpresa& empresa, const std::vector<TLancamento>& lancamentos);
+  void ImprimirEmpresa(int32_t codigo);
   void MostrarCabecalhos();
   std::exception_ptr LiberarExecucao() noexcept;
 

@@ -96,9 +96,12 @@ std::vector<TLancamento> TLeitorLancamentos::Ler(int32_t empresa, TDateTime data
     dataset_ = ExecutarSQL(entradas_ ? SqlEntradas() : SqlSaidas(), valores);
   }
   std::vector<TLancamento> lancamentos;
+  lancamentos.reserve(static_cast<size_t>(dataset_->RecordCount()));
   for (dataset_->First(); !dataset_->Eof(); dataset_->Next()) {
     lancamentos.push_back(LancamentoDaLinha(*dataset_, entradas_));
   }
+  // The records hold what the models need: the rows go until the next company refills them.
+  dataset_->EmptyDataSet();
   return lancamentos;
 }
 
