@@ -30,7 +30,7 @@ int64_t DecimosMilesimos(double aliquota) {
   return std::llround(aliquota * 10000);
 }
 
-bool ValorDiferenteDoCalculado(const TLancamento&, const TValorTributo& valor) {
+bool ValorDiferenteDoCalculado(const TValorTributo& valor) {
   // base × rate ÷ 100 in cents is base × rate.
   return std::llabs(Centavos(valor.Valor) - std::llround(valor.Base * valor.Aliquota)) > 1;
 }
@@ -75,8 +75,8 @@ using TRegra = std::function<bool(const TLancamento&, TTributo, const TValorTrib
 TRegra RegraDe(TAchado achado) {
   switch (achado) {
     case TAchado::kValorCalculado:
-      return [](const TLancamento& l, TTributo, const TValorTributo& v) {
-        return v.Retido() && ValorDiferenteDoCalculado(l, v);
+      return [](const TLancamento&, TTributo, const TValorTributo& v) {
+        return v.Retido() && ValorDiferenteDoCalculado(v);
       };
     case TAchado::kBaseAcimaContabil:
       return [](const TLancamento& l, TTributo, const TValorTributo& v) {
