@@ -1,10 +1,12 @@
-// The plug-in's only two exports. Everything else in the library has hidden visibility.
+// A plug-in's only two exports, the same in every report library: the report class its sources
+// define (plugin/classe_plugin.h) and one run on a host report. Everything else in the library has
+// hidden visibility.
 #include <cstdint>
 #include <memory>
 
 #include "host/report.h"
 #include "host/rtl.h"
-#include "report/relacao_imposto_retido.h"
+#include "plugin/classe_plugin.h"
 
 #define RETIDOS_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -14,7 +16,7 @@ namespace {
 const TzrwBaseDllClass* FClassDll = nullptr;
 
 [[maybe_unused]] const bool kClasseRegistrada = [] {
-  FClassDll = &ClasseRelacaoImpostoRetido();
+  FClassDll = &ClasseDoPlugin();
   return true;
 }();
 

@@ -6,6 +6,7 @@
 
 #include "host/data_services.h"
 #include "host/rtl.h"
+#include "plugin/liberacao.h"
 #include "report/layout_relatorio.h"
 #include "report/relacao_imposto_retido.h"
 
@@ -19,20 +20,17 @@ void TVaroORRelacaoImpostoRetido::ImprimirInterno() {
       Rep, false, false, FImpIndividual, false, true, std::vector<int>{11, 11},
       porImposto ? 12 : 14, -1, -1, Trim(Rep->RepParam("pCodigoEstab")), std::string(), false);
   // From here on the header exists, and whatever happens the run's objects are released and the
-  // handler removed before the run ends. A failure of the clean-up itself is raised only when the
-  // run had not already failed.
-  try {
-    Rep->SetOnPrintSection(
-        [this](TObject* Sender, int ASecao) { DoImprimirCabecalho(Sender, ASecao); });
-    curEstab.reset();
-    curEntrada.reset();
-    curSaida.reset();
-    PercorrerEmpresas();
-  } catch (...) {
-    LiberarExecucao();
-    throw;
-  }
-  if (const std::exception_ptr falha = LiberarExecucao()) std::rethrow_exception(falha);
+  // handler removed before the run ends.
+  ExecutarELiberar(
+      [this] {
+        Rep->SetOnPrintSection(
+            [this](TObject* Sender, int ASecao) { DoImprimirCabecalho(Sender, ASecao); });
+        curEstab.reset();
+        curEntrada.reset();
+        curSaida.reset();
+        PercorrerEmpresas();
+      },
+      [this] { return LiberarExecucao(); });
 }
 
 void TVaroORRelacaoImpostoRetido::PercorrerEmpresas() {
@@ -64,20 +62,13 @@ void TVaroORRelacaoImpostoRetido::PercorrerEmpresas() {
 // Every step runs even when an earlier one raises, so that one failure cannot leave the handler
 // installed or a dataset open; the first failure is returned.
 std::exception_ptr TVaroORRelacaoImpostoRetido::LiberarExecucao() noexcept {
-  std::exception_ptr falha;
-  const auto passo = [&falha](auto&& acao) {
-    try {
-      acao();
-    } catch (...) {
-      if (!falha) falha = std::current_exception();
-    }
-  };
-  passo([this] { FCabecalho.reset(); });
-  passo([this] { DestruirSQL(curEstab); });
-  passo([this] { DestruirSQL(curEntrada); });
-  passo([this] { DestruirSQL(curSaida); });
-  passo([this] { Rep->ClearOnPrintSection(); });
-  return falha;
+  TLiberacao liberacao;
+  liberacao.Passo([this] { FCabecalho.reset(); });
+  liberacao.Passo([this] { DestruirSQL(curEstab); });
+  liberacao.Passo([this] { DestruirSQL(curEntrada); });
+  liberacao.Passo([this] { DestruirSQL(curSaida); });
+  liberacao.Passo([this] { Rep->ClearOnPrintSection(); });
+  return liberacao.Falha();
 }
 
 void TVaroORRelacaoImpostoRetido::DoImprimirCabecalho(TObject*, int ASecao) {

@@ -1,5 +1,6 @@
 #include "report/relacao_imposto_retido.h"
 
+#include "plugin/classe_plugin.h"
 #include "report/impostos.h"
 
 TVaroORRelacaoImpostoRetido::TVaroORRelacaoImpostoRetido(TzrwReport* _ARep)
@@ -47,4 +48,8 @@ class TVaroORRelacaoImpostoRetidoClass final : public TzrwBaseDllClass {
 const TzrwBaseDllClass& ClasseRelacaoImpostoRetido() {
   static const TVaroORRelacaoImpostoRetidoClass classe;
   return classe;
+}
+
+const TzrwBaseDllClass& ClasseDoPlugin() {
+  return ClasseRelacaoImpostoRetido();
 }

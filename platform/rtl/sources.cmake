@@ -1,5 +1,6 @@
 # Sources of platform/rtl.
 target_sources(host_objects PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/business_days.cpp
   ${CMAKE_CURRENT_LIST_DIR}/calendar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/date_time.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fault_injection.cpp

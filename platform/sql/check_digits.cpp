@@ -44,3 +44,11 @@ bool IsValidCnpj(std::string_view text) {
 std::string CompleteCpf(std::string_view nineDigits) {
   return WithCheckDigits(nineDigits, 11);
 }
+
+bool IsValidCpf(std::string_view text) {
+  if (text.size() != 11) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return CompleteCpf(text.substr(0, 9)) == text;
+}

@@ -39,7 +39,7 @@ std::unique_ptr<TzSQLConnection> DemoDatabase::connection_;
 // TIPOINSCR 1 is a CNPJ, 2 a CPF.
 bool ValidNumber(int kind, const std::string& number) {
   if (kind == 1) return IsValidCnpj(number);
-  return kind == 2 && number.size() == 11 && CompleteCpf(number.substr(0, 9)) == number;
+  return kind == 2 && IsValidCpf(number);
 }
 
 TEST_F(DemoDatabase, EstablishmentsShareTheirCompanyRoot) {

@@ -45,4 +45,16 @@ TEST(CheckDigits, TellsACnpjFromANumberThatIsNot) {
   }
 }
 
+TEST(CheckDigits, TellsACpfFromANumberThatIsNot) {
+  for (const ValidityCase& c : {ValidityCase{"11144477735", true},
+                                {"52998224725", true},
+                                {"11144477734", false},
+                                {"1114447773", false},
+                                {"111444777350", false},
+                                {"111.444.777-35", false},
+                                {"1114447773A", false}}) {
+    EXPECT_EQ(IsValidCpf(c.Number), c.Valid) << c.Number;
+  }
+}
+
 }  // namespace

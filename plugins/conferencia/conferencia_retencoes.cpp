@@ -1,0 +1,169 @@
+#include "plugins/conferencia/conferencia_retencoes.h"
+
+#include <algorithm>
+
+#include "host/data_services.h"
+#include "plugin/classe_plugin.h"
+#include "plugin/liberacao.h"
+#include "plugins/conferencia/impressao.h"
+#include "plugins/conferencia/layout_conferencia.h"
+
+namespace {
+
+std::string_view NomeModelo(TModeloConferencia modelo) {
+  switch (modelo) {
+    case TModeloConferencia::kReinf:
+      return "EFD-Reinf";
+    case TModeloConferencia::kInconsistencias:
+      return "Inconsistências";
+    case TModeloConferencia::kRecolhimento:
+      break;
+  }
+  return "Recolhimento por código";
+}
+
+}  // namespace
+
+TParametrosConferencia LerParametrosConferencia(TzrwReport& rep) {
+  TParametrosConferencia parametros;
+  parametros.DataInicial = StrToDateDef(rep.RepParam("pDataInicial"), 0);
+  if (parametros.DataInicial == 0) throw Exception("Data inicial inválida.");
+  parametros.DataFinal = StrToDateDef(rep.RepParam("pDataFinal"), 0);
+  if (parametros.DataFinal == 0) throw Exception("Data final inválida.");
+  if (parametros.DataInicial > parametros.DataFinal) {
+    throw Exception("Data inicial deve ser inferior a data final.");
+  }
+  const std::string movimento = Trim(rep.RepParam("pTipoMovimento"));
+  parametros.Entradas = ContainsText(movimento, "1");
+  parametros.Saidas = ContainsText(movimento, "2");
+  if (!parametros.Entradas && !parametros.Saidas) {
+    throw Exception("Tipo de movimento inválido (use 1, 2 ou 12).");
+  }
+  const int32_t modelo = StrToIntDef(Trim(rep.RepParam("pModelo")), 0);
+  if (modelo < 1 || modelo > 3) throw Exception("Nenhum modelo foi selecionado.");
+  parametros.Modelo = static_cast<TModeloConferencia>(modelo);
+  return parametros;
+}
+
+std::string TConferenciaRetencoes::Versao() {
+  return "[versao: 1.0.0.0]";
+}
+
+void TConferenciaRetencoes::ImprimirInterno() {
+  FParametros = LerParametrosConferencia(*Rep);
+  MostrarCabecalhos();
+  Rep->RepParam(campo::kModelo, std::string(NomeModelo(FParametros.Modelo)));
+  FCabecalho = std::make_unique<TzCabecalhoRelatorio>(Rep, false, false, true, false, true,
+                                                      std::vector<int>{11, 11}, 12, -1, -1,
+                                                      std::string(), std::string(), false);
+  // From here on the run's objects are released and the handler removed however the run ends.
+  ExecutarELiberar(
+      [this] {
+        Rep->SetOnPrintSection([this](TObject*, int secaoImpressa) {
+          if (secaoImpressa == secao::kCabecalho) FCabecalho->ImpressaoCabecalho();
+        });
+        FLeitorEntradas = std::make_unique<TLeitorLancamentos>(true);
+        FLeitorSaidas = std::make_unique<TLeitorLancamentos>(false);
+        PercorrerEmpresas();
+      },
+      [this] { return LiberarExecucao(); });
+}
+
+// Only the headings of the run's model show over the columns.
+void TConferenciaRetencoes::MostrarCabecalhos() {
+  const auto mostrar = [this](const auto& etiquetas, bool visivel) {
+    for (const std::string_view nome : etiquetas) Rep->LabelByName(nome).SetVisible(visivel);
+  };
+  mostrar(etiqueta::kModelo1, FParametros.Modelo == TModeloConferencia::kRecolhimento);
+  mostrar(etiqueta::kModelo2, FParametros.Modelo == TModeloConferencia::kReinf);
+  mostrar(etiqueta::kModelo3, FParametros.Modelo == TModeloConferencia::kInconsistencias);
+}
+
+void TConferenciaRetencoes::PercorrerEmpresas() {
+  const int empresas = Q->RecordCount();
+  const int indice = Q->FieldByName("CODIGOEMPRESA").GetIndex();
+  int posicao = 0;
+  for (Q->First(); !Q->Eof(); Q->Next()) {
+    Rep->CSLShowProgress(++posicao, empresas);
+    ImprimirEmpresa(Q->Fields(indice).AsInteger());
+  }
+}
+
+std::vector<TLancamento> TConferenciaRetencoes::LerMovimento(int32_t empresa, bool entradas) {
+  if (!(entradas ? FParametros.Entradas : FParametros.Saidas)) return {};
+  TLeitorLancamentos& leitor = entradas ? *FLeitorEntradas : *FLeitorSaidas;
+  return leitor.Ler(empresa, FParametros.DataInicial, FParametros.DataFinal);
+}
+
+template <class Calcular>
+auto TConferenciaRetencoes::CalcularPorMovimento(int32_t empresa, Calcular&& calcular) {
+  auto linhas = calcular(LerMovimento(empresa, true));
+  auto saidas = calcular(LerMovimento(empresa, false));
+  linhas.insert(linhas.end(), std::make_move_iterator(saidas.begin()),
+                std::make_move_iterator(saidas.end()));
+  return linhas;
+}
+
+void TConferenciaRetencoes::ImprimirEmpresa(int32_t codigo) {
+  switch (FParametros.Modelo) {
+    case TModeloConferencia::kRecolhimento: {
+      const TEmpresa empresa = LerEmpresa(codigo);
+      const auto linhas = CalcularPorMovimento(codigo, [&empresa](const auto& lancamentos) {
+        return CalcularRecolhimento(empresa, lancamentos);
+      });
+      if (linhas.empty()) return;
+      FCabecalho->Executar(codigo);
+      ImprimirRecolhimento(*Rep, linhas);
+      return;
+    }
+    case TModeloConferencia::kReinf: {
+      auto linhas = CalcularPorMovimento(codigo, CalcularReinf);
+      if (linhas.empty()) return;
+      // Each event is of one movement: the exits' R-2020 goes between the entries' events.
+      std::stable_sort(
+          linhas.begin(), linhas.end(),
+          [](const TLinhaReinf& a, const TLinhaReinf& b) { return a.Evento < b.Evento; });
+      FCabecalho->Executar(codigo);
+      ImprimirReinf(*Rep, linhas);
+      return;
+    }
+    case TModeloConferencia::kInconsistencias:
+      break;
+  }
+  const std::vector<TLinhaAchado> entradas = CalcularInconsistencias(LerMovimento(codigo, true));
+  const std::vector<TLinhaAchado> saidas = CalcularInconsistencias(LerMovimento(codigo, false));
+  if (entradas.empty() && saidas.empty()) return;
+  FCabecalho->Executar(codigo);
+  if (!entradas.empty()) ImprimirInconsistencias(*Rep, true, entradas);
+  if (!saidas.empty()) ImprimirInconsistencias(*Rep, false, saidas);
+}
+
+std::exception_ptr TConferenciaRetencoes::LiberarExecucao() noexcept {
+  TLiberacao liberacao;
+  liberacao.Passo([this] { FCabecalho.reset(); });
+  liberacao.Passo([this] { FLeitorEntradas.reset(); });
+  liberacao.Passo([this] { FLeitorSaidas.reset(); });
+  liberacao.Passo([this] { Rep->ClearOnPrintSection(); });
+  return liberacao.Falha();
+}
+
+namespace {
+
+class TConferenciaRetencoesClass final : public TzrwBaseDllClass {
+ public:
+  const char* ClassName() const override { return "TConferenciaRetencoes"; }
+  std::unique_ptr<TzrwBaseDll> Create(TzrwReport* _ARep) const override {
+    return std::make_unique<TConferenciaRetencoes>(_ARep);
+  }
+};
+
+}  // namespace
+
+const TzrwBaseDllClass& ClasseConferenciaRetencoes() {
+  static const TConferenciaRetencoesClass classe;
+  return classe;
+}
+
+const TzrwBaseDllClass& ClasseDoPlugin() {
+  return ClasseConferenciaRetencoes();
+}

@@ -1,0 +1,57 @@
+// The report object of the withholding conference: reads its parameters, walks the run's
+// companies, reads each one's postings of the period and prints the lines of the chosen model
+// (recolhimento por código, EFD-Reinf, inconsistências).
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/report.h"
+#include "plugins/conferencia/lancamento.h"
+#include "plugins/conferencia/leitura.h"
+
+// The models of pModelo.
+enum class TModeloConferencia : uint8_t { kRecolhimento = 1, kReinf = 2, kInconsistencias = 3 };
+
+// The run's parameters, checked.
+struct TParametrosConferencia {
+  TDateTime DataInicial = 0;
+  TDateTime DataFinal = 0;
+  bool Entradas = true;
+  bool Saidas = true;
+  TModeloConferencia Modelo = TModeloConferencia::kRecolhimento;
+};
+
+// Reads and checks the screen's values; raises on the first invalid one.
+TParametrosConferencia LerParametrosConferencia(TzrwReport& rep);
+
+class TConferenciaRetencoes : public TzrwBaseDll {
+ public:
+  using TzrwBaseDll::TzrwBaseDll;
+
+  std::string Versao() override;
+  void ImprimirInterno() override;
+
+ private:
+  void PercorrerEmpresas();
+  // The company's postings of that movement, none when the run does not ask for it.
+  std::vector<TLancamento> LerMovimento(int32_t empresa, bool entradas);
+  // The lines the computation makes of the entries, then those it makes of the exits: one
+  // movement's postings are held at a time.
+  template <class Calcular>
+  auto CalcularPorMovimento(int32_t empresa, Calcular&& calcular);
+  // Prints the company's lines of the model, from a page of its own; nothing when it has none.
+  void ImprimirEmpresa(int32_t codigo);
+  void MostrarCabecalhos();
+  std::exception_ptr LiberarExecucao() noexcept;
+
+  TParametrosConferencia FParametros;
+  std::unique_ptr<TzCabecalhoRelatorio> FCabecalho;     // only during a run
+  std::unique_ptr<TLeitorLancamentos> FLeitorEntradas;  // only during a run
+  std::unique_ptr<TLeitorLancamentos> FLeitorSaidas;    // only during a run
+};
+
+const TzrwBaseDllClass& ClasseConferenciaRetencoes();

@@ -1,0 +1,199 @@
+#include "plugins/conferencia/inconsistencias.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <tuple>
+
+#include "host/check_digits.h"
+#include "host/rtl.h"
+
+namespace {
+
+constexpr std::array<std::string_view, kQuantidadeAchados> kTextosAchado{
+    "valor diferente de base × alíquota",
+    "base de cálculo acima do valor contábil",
+    "retenção de até R$ 10,00, dispensada",
+    "código 5952 sem os três tributos",
+    "valor retido sem código",
+    "inscrição da pessoa não é CNPJ nem CPF válido",
+    "alíquota de INSS diferente de 11% e 3,5%",
+    "alíquota de ISSQN fora de 2% a 5%",
+};
+
+int64_t Centavos(double valor) {
+  return std::llround(valor * 100);
+}
+
+// Rates are compared in ten-thousandths of a percent, as the tables keep them.
+int64_t DecimosMilesimos(double aliquota) {
+  return std::llround(aliquota * 10000);
+}
+
+bool ValorDiferenteDoCalculado(const TValorTributo& valor) {
+  // base × rate ÷ 100 in cents is base × rate.
+  return std::llabs(Centavos(valor.Valor) - std::llround(valor.Base * valor.Aliquota)) > 1;
+}
+
+bool BaseAcimaDoContabil(const TLancamento& lancamento, const TValorTributo& valor) {
+  return Centavos(valor.Base) > Centavos(lancamento.ValorContabil);
+}
+
+bool Dispensada(double valor) {
+  return Centavos(valor) > 0 && Centavos(valor) <= 1000;
+}
+
+bool CodigoCsrf(const TValorTributo& valor) {
+  return valor.Codigo && valor.Codigo->Codigo == kCodigoCsrf;
+}
+
+bool EhContribuicao(TTributo tributo) {
+  return tributo == TTributo::kPis || tributo == TTributo::kCofins || tributo == TTributo::kCsll;
+}
+
+bool EhTributoComCodigo(TTributo tributo) {
+  return tributo == TTributo::kIrrf || EhContribuicao(tributo);
+}
+
+double SomaContribuicoes(const TLancamento& lancamento) {
+  return lancamento.Tributo(TTributo::kPis).Valor + lancamento.Tributo(TTributo::kCofins).Valor +
+         lancamento.Tributo(TTributo::kCsll).Valor;
+}
+
+bool CsrfCompleto(const TLancamento& lancamento) {
+  for (const TTributo tributo : {TTributo::kPis, TTributo::kCofins, TTributo::kCsll}) {
+    const TValorTributo& valor = lancamento.Tributo(tributo);
+    if (!CodigoCsrf(valor) || !valor.Retido()) return false;
+  }
+  return true;
+}
+
+// A finding raised by a tax of the posting: whether that tax raises it.
+using TRegra = std::function<bool(const TLancamento&, TTributo, const TValorTributo&)>;
+
+// The rule of each finding but the registration's, which concerns no tax.
+TRegra RegraDe(TAchado achado) {
+  switch (achado) {
+    case TAchado::kValorCalculado:
+      return [](const TLancamento&, TTributo, const TValorTributo& v) {
+        return v.Retido() && ValorDiferenteDoCalculado(v);
+      };
+    case TAchado::kBaseAcimaContabil:
+      return [](const TLancamento& l, TTributo, const TValorTributo& v) {
+        return v.Retido() && BaseAcimaDoContabil(l, v);
+      };
+    case TAchado::kRetencaoDispensada:
+      return [](const TLancamento& l, TTributo t, const TValorTributo& v) {
+        if (t == TTributo::kIrrf) return Dispensada(v.Valor);
+        return EhContribuicao(t) && v.Retido() && Dispensada(SomaContribuicoes(l));
+      };
+    case TAchado::kCsrfIncompleto:
+      return [](const TLancamento& l, TTributo t, const TValorTributo& v) {
+        return EhContribuicao(t) && CodigoCsrf(v) && !CsrfCompleto(l);
+      };
+    case TAchado::kSemCodigo:
+      return [](const TLancamento&, TTributo t, const TValorTributo& v) {
+        return EhTributoComCodigo(t) && Centavos(v.Valor) > 0 && !v.Codigo;
+      };
+    case TAchado::kAliquotaInss:
+      return [](const TLancamento&, TTributo t, const TValorTributo& v) {
+        const int64_t aliquota = DecimosMilesimos(v.Aliquota);
+        return t == TTributo::kInss && v.Retido() && aliquota != 110000 && aliquota != 35000;
+      };
+    case TAchado::kAliquotaIssqn:
+      return [](const TLancamento&, TTributo t, const TValorTributo& v) {
+        const int64_t aliquota = DecimosMilesimos(v.Aliquota);
+        return t == TTributo::kIssqn && v.Retido() && (aliquota < 20000 || aliquota > 50000);
+      };
+    case TAchado::kInscricaoInvalida:
+      break;
+  }
+  return {};
+}
+
+TLinhaAchado LinhaDe(const TLancamento& lancamento, TAchado achado) {
+  TLinhaAchado linha;
+  linha.Achado = achado;
+  linha.Entrada = lancamento.Entrada;
+  linha.Lancamento = lancamento.Chave;
+  linha.Data = lancamento.DataLctoFis;
+  linha.Pessoa = IntToStr(lancamento.CodigoPessoa) + " " + lancamento.NomePessoa;
+  return linha;
+}
+
+// Letters and digits, without the mask's punctuation, letters in upper case.
+std::string SemMascara(std::string_view numero) {
+  std::string limpo;
+  for (const char c : numero) {
+    if (c == '.' || c == '/' || c == '-' || c == ' ') continue;
+    limpo += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return limpo;
+}
+
+}  // namespace
+
+std::string TextoAchado(TAchado achado) {
+  const int numero = static_cast<int>(achado);
+  return IntToStr(numero) + " - " + std::string(kTextosAchado[static_cast<size_t>(numero - 1)]);
+}
+
+bool InscricaoValida(std::string_view numero) {
+  const std::string limpo = SemMascara(numero);
+  if (limpo.empty() ||
+      std::all_of(limpo.begin(), limpo.end(), [&limpo](char c) { return c == limpo.front(); })) {
+    return false;
+  }
+  return IsValidCnpj(limpo) || IsValidCpf(limpo);
+}
+
+std::vector<TLinhaAchado> AchadosDoLancamento(const TLancamento& lancamento) {
+  std::vector<TLinhaAchado> linhas;
+  for (int numero = 1; numero <= kQuantidadeAchados; ++numero) {
+    const auto achado = static_cast<TAchado>(numero);
+    if (achado == TAchado::kInscricaoInvalida) {
+      if (!InscricaoValida(lancamento.InscricaoPessoa.Numero)) {
+        linhas.push_back(LinhaDe(lancamento, achado));
+      }
+      continue;
+    }
+    const TRegra regra = RegraDe(achado);
+    for (const TTributo tributo : kTributos) {
+      const TValorTributo& valor = lancamento.Tributo(tributo);
+      if (!regra(lancamento, tributo, valor)) continue;
+      TLinhaAchado linha = LinhaDe(lancamento, achado);
+      linha.Tributo = tributo;
+      linha.Valores = valor;
+      linhas.push_back(std::move(linha));
+      break;
+    }
+  }
+  return linhas;
+}
+
+std::vector<TLinhaAchado> CalcularInconsistencias(const std::vector<TLancamento>& lancamentos) {
+  std::vector<const TLancamento*> ordem;
+  for (const TLancamento& lancamento : lancamentos) ordem.push_back(&lancamento);
+  std::stable_sort(ordem.begin(), ordem.end(), [](const TLancamento* a, const TLancamento* b) {
+    return std::make_tuple(!a->Entrada, a->DataLctoFis, a->Chave) <
+           std::make_tuple(!b->Entrada, b->DataLctoFis, b->Chave);
+  });
+  std::vector<TLinhaAchado> linhas;
+  std::array<int64_t, kQuantidadeAchados> contagem{};
+  for (const TLancamento* lancamento : ordem) {
+    for (TLinhaAchado& linha : AchadosDoLancamento(*lancamento)) {
+      ++contagem[static_cast<size_t>(linha.Achado) - 1];
+      linhas.push_back(std::move(linha));
+    }
+  }
+  for (int numero = 1; numero <= kQuantidadeAchados; ++numero) {
+    const int64_t quantidade = contagem[static_cast<size_t>(numero - 1)];
+    if (quantidade == 0) continue;
+    TLinhaAchado total;
+    total.Tipo = TLinhaAchado::TTipo::kTotalAchado;
+    total.Achado = static_cast<TAchado>(numero);
+    total.Quantidade = quantidade;
+    linhas.push_back(std::move(total));
+  }
+  return linhas;
+}

@@ -1,0 +1,56 @@
+// Model 3, "Inconsistências": the postings whose withholding looks wrong, one line per posting and
+// finding, and the count of each finding.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plugins/conferencia/lancamento.h"
+
+// The findings, numbered from 1 as printed.
+enum class TAchado : uint8_t {
+  kValorCalculado = 1,  // amount is not base × rate ÷ 100 (to the cent, R$ 0,01 tolerated)
+  kBaseAcimaContabil,   // base above the accounting value
+  kRetencaoDispensada,  // IRRF, or PIS + COFINS + CSLL, above zero and at most R$ 10,00
+  kCsrfIncompleto,      // 5952 on some of PIS, COFINS, CSLL but not on all three with an amount
+  kSemCodigo,           // amount above zero without its code
+  kInscricaoInvalida,   // the person's registration is neither a CNPJ nor a CPF
+  kAliquotaInss,        // INSS with a rate other than 11% and 3,5%
+  kAliquotaIssqn,       // ISSQN with a rate outside 2% to 5%
+};
+
+inline constexpr int kQuantidadeAchados = 8;
+
+// "1 - valor diferente de base × alíquota".
+std::string TextoAchado(TAchado achado);
+
+struct TLinhaAchado {
+  enum class TTipo : uint8_t { kAchado, kTotalAchado };
+  TTipo Tipo = TTipo::kAchado;
+  TAchado Achado = TAchado::kValorCalculado;
+  // kAchado: the posting and the tax that raised the finding (none for the registration).
+  bool Entrada = true;
+  int64_t Lancamento = 0;
+  TDateTime Data = 0;
+  std::string Pessoa;  // code, blank, name
+  std::optional<TTributo> Tributo;
+  TValorTributo Valores;
+  // kTotalAchado: the lines of the finding.
+  int64_t Quantidade = 0;
+};
+
+// The findings of one posting, in finding order; each at most once, with the first tax in the
+// order INSS, IRRF, ISSQN, PIS, COFINS, CSLL, IRPJ that raised it.
+std::vector<TLinhaAchado> AchadosDoLancamento(const TLancamento& lancamento);
+
+// Whether the registration is a CNPJ (14 letters and digits) or a CPF (11 digits) with right
+// check digits; a number of one repeated character is not.
+bool InscricaoValida(std::string_view numero);
+
+// The lines of one company: its postings in movement, date and posting order, each posting's
+// findings, then one count line per finding that occurred, in finding order.
+std::vector<TLinhaAchado> CalcularInconsistencias(const std::vector<TLancamento>& lancamentos);

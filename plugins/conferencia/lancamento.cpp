@@ -1,0 +1,44 @@
+#include "plugins/conferencia/lancamento.h"
+
+#include <cstdio>
+
+#include "host/data_services.h"
+
+std::string_view NomeTributo(TTributo tributo) {
+  static constexpr std::array<std::string_view, kTributos.size()> kNomes{
+      "INSS", "IRRF", "ISSQN", "PIS", "COFINS", "CSLL", "IRPJ"};
+  return kNomes[static_cast<size_t>(tributo)];
+}
+
+std::string TextoCodigo(const TCodigoImposto& codigo) {
+  char variacao[16];
+  std::snprintf(variacao, sizeof variacao, "%02d", codigo.Variacao);
+  return IntToStr(codigo.Codigo) + "-" + variacao;
+}
+
+TMes MesDe(TDateTime data) {
+  int ano = 0;
+  int mes = 0;
+  int dia = 0;
+  DecodeDate(data, ano, mes, dia);
+  return {ano, mes};
+}
+
+std::string TextoMes(const TMes& mes) {
+  char texto[16];
+  std::snprintf(texto, sizeof texto, "%02d/%04d", mes.Mes, mes.Ano);
+  return texto;
+}
+
+TMes MesLancamento(const TLancamento& lancamento) {
+  return MesDe(lancamento.DataLctoFis);
+}
+
+TMes MesInss(const TLancamento& lancamento) {
+  if (lancamento.Entrada && lancamento.DataEmissao) return MesDe(*lancamento.DataEmissao);
+  return MesLancamento(lancamento);
+}
+
+std::string TextoInscricao(const TInscricao& inscricao) {
+  return FormatarInscrFederal(TipoInscrFederalDe(inscricao.Tipo), inscricao.Numero, false);
+}

@@ -1,0 +1,65 @@
+// What the conference expects of its layout (layouts/conferencia_retencoes.json): the sections it
+// prints, the report fields it sets and the column headings of each model, which section 1 holds
+// all of, hidden until the run shows those of its model.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace secao {
+inline constexpr int kCabecalho = 1;        // page header: the column headings
+inline constexpr int kTitulo = 2;           // a movement's or an event's heading
+inline constexpr int kRecolhimento = 3;     // model 1: one code, tax or establishment of a month
+inline constexpr int kTotalMes = 4;         // model 1: a month's total
+inline constexpr int kTotalMovimento = 10;  // model 1: a movement's total for the company
+inline constexpr int kEvento = 5;           // model 2: one group of an event
+inline constexpr int kTotalEvento = 6;      // model 2: an event's total
+inline constexpr int kAchado = 7;           // model 3: one finding of a posting
+inline constexpr int kTotalAchado = 8;      // model 3: the count of a finding
+inline constexpr int kEspaco = 9;           // a blank line after a total
+}  // namespace secao
+
+namespace campo {
+inline constexpr std::string_view kModelo = "RModelo";
+inline constexpr std::string_view kTipo = "RTipo";
+inline constexpr std::string_view kTitulo = "CTitulo";
+inline constexpr std::string_view kTotal = "CTotal";
+inline constexpr std::string_view kTributo = "CTributo";
+inline constexpr std::string_view kCodigo = "CCodigo";
+inline constexpr std::string_view kCnpj = "CCnpj";
+inline constexpr std::string_view kApuracao = "CApuracao";
+inline constexpr std::string_view kVencimento = "CVencimento";
+inline constexpr std::string_view kVencimentoTexto = "CVencimentoTexto";
+inline constexpr std::string_view kLancamentos = "CLancamentos";
+inline constexpr std::string_view kBase = "CBase";
+inline constexpr std::string_view kValor = "CValor";
+inline constexpr std::string_view kEvento = "CEvento";
+inline constexpr std::string_view kEstab = "CEstab";
+inline constexpr std::string_view kContraparte = "CContraparte";
+inline constexpr std::string_view kDocumentos = "CDocumentos";
+inline constexpr std::string_view kBruto = "CBruto";
+inline constexpr std::string_view kBaseInss = "CBaseInss";
+inline constexpr std::string_view kInss = "CInss";
+inline constexpr std::string_view kBaseIrrf = "CBaseIrrf";
+inline constexpr std::string_view kIrrf = "CIrrf";
+inline constexpr std::string_view kPis = "CPis";
+inline constexpr std::string_view kCofins = "CCofins";
+inline constexpr std::string_view kCsll = "CCsll";
+inline constexpr std::string_view kLancamento = "CLancamento";
+inline constexpr std::string_view kData = "CData";
+inline constexpr std::string_view kPessoa = "CPessoa";
+inline constexpr std::string_view kAchado = "CAchado";
+inline constexpr std::string_view kAliquota = "CAliquota";
+}  // namespace campo
+
+namespace etiqueta {
+inline constexpr std::array<std::string_view, 8> kModelo1{
+    "h1Tributo",    "h1Codigo",      "h1Cnpj", "h1Apuracao",
+    "h1Vencimento", "h1Lancamentos", "h1Base", "h1Valor"};
+inline constexpr std::array<std::string_view, 14> kModelo2{
+    "h2Evento",   "h2Estab", "h2Contraparte", "h2Apuracao", "h2Codigo", "h2Documentos", "h2Bruto",
+    "h2BaseInss", "h2Inss",  "h2BaseIrrf",    "h2Irrf",     "h2Pis",    "h2Cofins",     "h2Csll"};
+inline constexpr std::array<std::string_view, 8> kModelo3{"h3Lancamento", "h3Data",   "h3Pessoa",
+                                                          "h3Tributo",    "h3Achado", "h3Base",
+                                                          "h3Aliquota",   "h3Valor"};
+}  // namespace etiqueta

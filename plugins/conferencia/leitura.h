@@ -1,0 +1,29 @@
+// The postings of the period read through the host's data services: one statement per movement,
+// composed once per run and re-executed for each company, and the company's own row.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/dataset.h"
+#include "plugins/conferencia/lancamento.h"
+
+class TLeitorLancamentos {
+ public:
+  explicit TLeitorLancamentos(bool entradas) : entradas_(entradas) {}
+
+  // The company's postings whose DATALCTOFIS lies in the period, of this reader's movement.
+  std::vector<TLancamento> Ler(int32_t empresa, TDateTime dataInicial, TDateTime dataFinal);
+
+ private:
+  bool entradas_;
+  std::unique_ptr<TzClientDataSet> dataset_;
+};
+
+// The company's name and registration (EMPRESA); raises when it is not there.
+TEmpresa LerEmpresa(int32_t codigo);
+
+// The posting of the dataset's current row. Columns a movement lacks (IRPJ and the issue date on
+// entries, the issue date on exits) read as zero or NULL.
+TLancamento LancamentoDaLinha(TzClientDataSet& dataset, bool entrada);

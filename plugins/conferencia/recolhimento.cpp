@@ -1,0 +1,240 @@
+#include "plugins/conferencia/recolhimento.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "host/business_days.h"
+
+namespace {
+
+// The order of the taxes within a month.
+enum class TOrdem : uint8_t { kIrrf, kCsrf, kPis, kCofins, kCsll, kInss, kIssqn, kIrpj };
+
+TOrdem OrdemDe(TTributo tributo) {
+  switch (tributo) {
+    case TTributo::kIrrf:
+      return TOrdem::kIrrf;
+    case TTributo::kPis:
+      return TOrdem::kPis;
+    case TTributo::kCofins:
+      return TOrdem::kCofins;
+    case TTributo::kCsll:
+      return TOrdem::kCsll;
+    case TTributo::kInss:
+      return TOrdem::kInss;
+    case TTributo::kIssqn:
+      return TOrdem::kIssqn;
+    case TTributo::kIrpj:
+      break;
+  }
+  return TOrdem::kIrpj;
+}
+
+// What identifies a line within a company: movement (entries first), month, tax, and the key of
+// the tax (a code, with NULL before every code, or an establishment).
+struct TChave {
+  bool Saida = false;
+  TMes Apuracao;
+  TOrdem Ordem = TOrdem::kIrrf;
+  std::optional<TCodigoImposto> Codigo;
+  int32_t Estab = 0;
+  friend auto operator<=>(const TChave&, const TChave&) = default;
+};
+
+// One posting's share of a line.
+struct TParcela {
+  TChave Chave;
+  std::string Tributo;
+  std::string Cnpj;
+  double Base = 0;
+  double Valor = 0;
+};
+
+struct TAcumulado {
+  TLinhaRecolhimento Linha;
+  std::set<int64_t> Lancamentos;
+};
+
+TParcela ParcelaPorCodigo(const TLancamento& lancamento, TOrdem ordem, std::string tributo,
+                          const std::optional<TCodigoImposto>& codigo, const std::string& cnpj) {
+  TParcela parcela;
+  parcela.Chave = {!lancamento.Entrada, MesLancamento(lancamento), ordem, codigo, 0};
+  parcela.Tributo = std::move(tributo);
+  parcela.Cnpj = cnpj;
+  return parcela;
+}
+
+// PIS, COFINS and CSLL of one posting: the taxes that carry the same code make one share of
+// that code ("CSRF" when they are several), with the largest of their bases; an amount without
+// a code is a share of its own.
+void ParcelasContribuicoes(const TLancamento& lancamento, const std::string& cnpjEmpresa,
+                           std::vector<TParcela>& parcelas) {
+  const std::array<TTributo, 3> contribuicoes{TTributo::kPis, TTributo::kCofins, TTributo::kCsll};
+  std::map<TCodigoImposto, std::vector<TTributo>> porCodigo;
+  for (const TTributo tributo : contribuicoes) {
+    const TValorTributo& valor = lancamento.Tributo(tributo);
+    if (!valor.Retido()) continue;
+    if (valor.Codigo) {
+      porCodigo[*valor.Codigo].push_back(tributo);
+      continue;
+    }
+    TParcela parcela = ParcelaPorCodigo(lancamento, OrdemDe(tributo),
+                                        std::string(NomeTributo(tributo)), {}, cnpjEmpresa);
+    parcela.Base = valor.Base;
+    parcela.Valor = valor.Valor;
+    parcelas.push_back(std::move(parcela));
+  }
+  for (const auto& [codigo, tributos] : porCodigo) {
+    const bool conjunto = tributos.size() > 1;
+    TParcela parcela = ParcelaPorCodigo(
+        lancamento, conjunto ? TOrdem::kCsrf : OrdemDe(tributos.front()),
+        conjunto ? std::string("CSRF") : std::string(NomeTributo(tributos.front())), codigo,
+        cnpjEmpresa);
+    for (const TTributo tributo : tributos) {
+      const TValorTributo& valor = lancamento.Tributo(tributo);
+      parcela.Base = std::max(parcela.Base, valor.Base);
+      parcela.Valor += valor.Valor;
+    }
+    parcelas.push_back(std::move(parcela));
+  }
+}
+
+// A share keyed by the establishment, with its CNPJ.
+TParcela ParcelaPorEstab(const TLancamento& lancamento, TTributo tributo, const TMes& apuracao) {
+  const TValorTributo& valor = lancamento.Tributo(tributo);
+  TParcela parcela;
+  parcela.Chave = {!lancamento.Entrada, apuracao, OrdemDe(tributo), {}, lancamento.CodigoEstab};
+  parcela.Tributo = std::string(NomeTributo(tributo));
+  parcela.Cnpj = TextoInscricao(lancamento.InscricaoEstab);
+  parcela.Base = valor.Base;
+  parcela.Valor = valor.Valor;
+  return parcela;
+}
+
+std::vector<TParcela> Parcelas(const TLancamento& lancamento, const std::string& cnpjEmpresa) {
+  std::vector<TParcela> parcelas;
+  const TValorTributo& irrf = lancamento.Tributo(TTributo::kIrrf);
+  if (irrf.Retido()) {
+    TParcela parcela =
+        ParcelaPorCodigo(lancamento, TOrdem::kIrrf, "IRRF", irrf.Codigo, cnpjEmpresa);
+    parcela.Base = irrf.Base;
+    parcela.Valor = irrf.Valor;
+    parcelas.push_back(std::move(parcela));
+  }
+  ParcelasContribuicoes(lancamento, cnpjEmpresa, parcelas);
+  if (lancamento.Tributo(TTributo::kInss).Retido()) {
+    parcelas.push_back(ParcelaPorEstab(lancamento, TTributo::kInss, MesInss(lancamento)));
+  }
+  if (lancamento.Tributo(TTributo::kIssqn).Retido()) {
+    parcelas.push_back(ParcelaPorEstab(lancamento, TTributo::kIssqn, MesLancamento(lancamento)));
+  }
+  const TValorTributo& irpj = lancamento.Tributo(TTributo::kIrpj);
+  if (irpj.Retido()) {
+    TParcela parcela = ParcelaPorCodigo(lancamento, TOrdem::kIrpj, "IRPJ", {}, cnpjEmpresa);
+    parcela.Base = irpj.Base;
+    parcela.Valor = irpj.Valor;
+    parcelas.push_back(std::move(parcela));
+  }
+  return parcelas;
+}
+
+// Entries have due dates: the federal ones, and the municipality's for ISSQN. Exits have none.
+void DefinirVencimento(TLinhaRecolhimento& linha, const TChave& chave) {
+  if (!linha.Entrada || chave.Ordem == TOrdem::kIrpj) return;
+  if (chave.Ordem == TOrdem::kIssqn) {
+    linha.VencimentoMunicipal = true;
+    return;
+  }
+  linha.Vencimento = VencimentoFederal(chave.Apuracao);
+}
+
+std::string TextoCodigoLinha(const TChave& chave) {
+  if (chave.Ordem >= TOrdem::kInss) return std::string();
+  return chave.Codigo ? TextoCodigo(*chave.Codigo) : std::string(kSemCodigo);
+}
+
+// A total of lines: the postings counted once, base and amount summed.
+struct TTotal {
+  std::set<int64_t> Lancamentos;
+  double Base = 0;
+  double Valor = 0;
+
+  void Somar(const TAcumulado& acumulado) {
+    Lancamentos.insert(acumulado.Lancamentos.begin(), acumulado.Lancamentos.end());
+    Base += acumulado.Linha.Base;
+    Valor += acumulado.Linha.Valor;
+  }
+
+  TLinhaRecolhimento Linha(TLinhaRecolhimento::TTipo tipo, bool entrada, const TMes& mes) const {
+    TLinhaRecolhimento linha;
+    linha.Tipo = tipo;
+    linha.Entrada = entrada;
+    linha.Apuracao = mes;
+    linha.Lancamentos = static_cast<int64_t>(Lancamentos.size());
+    linha.Base = Base;
+    linha.Valor = Valor;
+    return linha;
+  }
+};
+
+std::map<TChave, TAcumulado> Acumular(const TEmpresa& empresa,
+                                      const std::vector<TLancamento>& lancamentos) {
+  const std::string cnpjEmpresa = TextoInscricao(empresa.Inscricao);
+  std::map<TChave, TAcumulado> linhas;
+  for (const TLancamento& lancamento : lancamentos) {
+    for (TParcela& parcela : Parcelas(lancamento, cnpjEmpresa)) {
+      auto [item, nova] = linhas.try_emplace(parcela.Chave);
+      TLinhaRecolhimento& linha = item->second.Linha;
+      if (nova) {
+        linha.Entrada = lancamento.Entrada;
+        linha.Tributo = std::move(parcela.Tributo);
+        linha.Codigo = TextoCodigoLinha(parcela.Chave);
+        linha.Cnpj = std::move(parcela.Cnpj);
+        linha.Apuracao = parcela.Chave.Apuracao;
+        DefinirVencimento(linha, parcela.Chave);
+      }
+      linha.Base += parcela.Base;
+      linha.Valor += parcela.Valor;
+      item->second.Lancamentos.insert(lancamento.Chave);
+    }
+  }
+  for (auto& [chave, acumulado] : linhas) {
+    acumulado.Linha.Lancamentos = static_cast<int64_t>(acumulado.Lancamentos.size());
+  }
+  return linhas;
+}
+
+}  // namespace
+
+TDateTime VencimentoFederal(const TMes& apuracao) {
+  const bool dezembro = apuracao.Mes == 12;
+  return BusinessDayOnOrBefore(
+      EncodeDate(dezembro ? apuracao.Ano + 1 : apuracao.Ano, dezembro ? 1 : apuracao.Mes + 1, 20));
+}
+
+std::vector<TLinhaRecolhimento> CalcularRecolhimento(const TEmpresa& empresa,
+                                                     const std::vector<TLancamento>& lancamentos) {
+  using TTipo = TLinhaRecolhimento::TTipo;
+  const std::map<TChave, TAcumulado> linhas = Acumular(empresa, lancamentos);
+  std::vector<TLinhaRecolhimento> resultado;
+  TTotal totalMes;
+  TTotal totalMovimento;
+  for (auto item = linhas.begin(); item != linhas.end(); ++item) {
+    const auto& [chave, acumulado] = *item;
+    resultado.push_back(acumulado.Linha);
+    totalMes.Somar(acumulado);
+    totalMovimento.Somar(acumulado);
+    const auto proxima = std::next(item);
+    const bool fimMovimento = proxima == linhas.end() || proxima->first.Saida != chave.Saida;
+    if (fimMovimento || proxima->first.Apuracao != chave.Apuracao) {
+      resultado.push_back(totalMes.Linha(TTipo::kTotalMes, !chave.Saida, chave.Apuracao));
+      totalMes = TTotal{};
+    }
+    if (fimMovimento) {
+      resultado.push_back(totalMovimento.Linha(TTipo::kTotalEmpresa, !chave.Saida, TMes{}));
+      totalMovimento = TTotal{};
+    }
+  }
+  return resultado;
+}

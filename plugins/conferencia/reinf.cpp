@@ -1,0 +1,137 @@
+#include "plugins/conferencia/reinf.h"
+
+#include <map>
+#include <optional>
+#include <set>
+
+#include "host/rtl.h"
+#include "plugins/conferencia/recolhimento.h"
+
+namespace {
+
+struct TChave {
+  TEventoReinf Evento = TEventoReinf::kR2010;
+  TMes Apuracao;
+  std::string Estabelecimento;
+  std::string Contraparte;  // the registration as stored, trimmed
+  std::string Codigo;
+  friend auto operator<=>(const TChave&, const TChave&) = default;
+};
+
+struct TGrupo {
+  TLinhaReinf Linha;
+  std::set<int64_t> Documentos;
+};
+
+bool RetemFederal(const TLancamento& lancamento) {
+  for (const TTributo tributo : kTributosComCodigo) {
+    if (lancamento.Tributo(tributo).Retido()) return true;
+  }
+  return false;
+}
+
+// The events a posting takes part in: at most one INSS event and one of IRRF.
+std::vector<TEventoReinf> EventosDe(const TLancamento& lancamento) {
+  std::vector<TEventoReinf> eventos;
+  if (lancamento.Tributo(TTributo::kInss).Retido()) {
+    eventos.push_back(lancamento.Entrada ? TEventoReinf::kR2010 : TEventoReinf::kR2020);
+  }
+  if (lancamento.Entrada && RetemFederal(lancamento)) {
+    const bool pessoaFisica = lancamento.InscricaoPessoa.Tipo == 2;
+    eventos.push_back(pessoaFisica ? TEventoReinf::kR4010 : TEventoReinf::kR4020);
+  }
+  return eventos;
+}
+
+std::string CodigoIrrf(const TLancamento& lancamento) {
+  const TValorTributo& irrf = lancamento.Tributo(TTributo::kIrrf);
+  if (!irrf.Retido()) return std::string();
+  return irrf.Codigo ? TextoCodigo(*irrf.Codigo) : std::string(kSemCodigo);
+}
+
+TChave ChaveDe(const TLancamento& lancamento, TEventoReinf evento) {
+  TChave chave;
+  chave.Evento = evento;
+  chave.Apuracao = evento == TEventoReinf::kR2010 ? MesInss(lancamento) : MesLancamento(lancamento);
+  chave.Estabelecimento = TextoInscricao(lancamento.InscricaoEstab);
+  chave.Contraparte = Trim(lancamento.InscricaoPessoa.Numero);
+  if (!EventoInss(evento)) chave.Codigo = CodigoIrrf(lancamento);
+  return chave;
+}
+
+void Somar(TLinhaReinf& linha, const TLancamento& lancamento, TEventoReinf evento) {
+  linha.ValorBruto += lancamento.ValorContabil;
+  if (EventoInss(evento)) {
+    linha.BaseInss += lancamento.Tributo(TTributo::kInss).Base;
+    linha.Inss += lancamento.Tributo(TTributo::kInss).Valor;
+    return;
+  }
+  linha.BaseIrrf += lancamento.Tributo(TTributo::kIrrf).Base;
+  linha.Irrf += lancamento.Tributo(TTributo::kIrrf).Valor;
+  linha.Pis += lancamento.Tributo(TTributo::kPis).Valor;
+  linha.Cofins += lancamento.Tributo(TTributo::kCofins).Valor;
+  linha.Csll += lancamento.Tributo(TTributo::kCsll).Valor;
+}
+
+void SomarLinha(TLinhaReinf& total, const TLinhaReinf& linha) {
+  total.Documentos += linha.Documentos;
+  total.ValorBruto += linha.ValorBruto;
+  total.BaseInss += linha.BaseInss;
+  total.Inss += linha.Inss;
+  total.BaseIrrf += linha.BaseIrrf;
+  total.Irrf += linha.Irrf;
+  total.Pis += linha.Pis;
+  total.Cofins += linha.Cofins;
+  total.Csll += linha.Csll;
+}
+
+std::map<TChave, TGrupo> Agrupar(const std::vector<TLancamento>& lancamentos) {
+  std::map<TChave, TGrupo> grupos;
+  for (const TLancamento& lancamento : lancamentos) {
+    for (const TEventoReinf evento : EventosDe(lancamento)) {
+      const TChave chave = ChaveDe(lancamento, evento);
+      auto [item, novo] = grupos.try_emplace(chave);
+      TLinhaReinf& linha = item->second.Linha;
+      if (novo) {
+        linha.Evento = evento;
+        linha.Estabelecimento = chave.Estabelecimento;
+        linha.Contraparte =
+            TextoInscricao(lancamento.InscricaoPessoa) + "  " + lancamento.NomePessoa;
+        linha.Apuracao = chave.Apuracao;
+        linha.Codigo = chave.Codigo;
+      }
+      Somar(linha, lancamento, evento);
+      item->second.Documentos.insert(lancamento.Chave);
+    }
+  }
+  return grupos;
+}
+
+}  // namespace
+
+std::string_view NomeEvento(TEventoReinf evento) {
+  static constexpr std::array<std::string_view, kEventosReinf.size()> kNomes{"R-2010", "R-2020",
+                                                                             "R-4020", "R-4010"};
+  return kNomes[static_cast<size_t>(evento)];
+}
+
+std::vector<TLinhaReinf> CalcularReinf(const std::vector<TLancamento>& lancamentos) {
+  std::vector<TLinhaReinf> resultado;
+  std::optional<TLinhaReinf> total;
+  for (auto& [chave, grupo] : Agrupar(lancamentos)) {
+    if (total && total->Evento != chave.Evento) {
+      resultado.push_back(*total);
+      total.reset();
+    }
+    grupo.Linha.Documentos = static_cast<int64_t>(grupo.Documentos.size());
+    resultado.push_back(grupo.Linha);
+    if (!total) {
+      total = TLinhaReinf{};
+      total->Tipo = TLinhaReinf::TTipo::kTotalEmpresa;
+      total->Evento = chave.Evento;
+    }
+    SomarLinha(*total, grupo.Linha);
+  }
+  if (total) resultado.push_back(*total);
+  return resultado;
+}

@@ -1,0 +1,48 @@
+// Model 2, "EFD-Reinf": the postings grouped as the Reinf events group them, to compare before
+// sending. R-2010 (INSS withheld on entries) and R-2020 (INSS withheld by customers, exits) by
+// establishment, counterpart and month; R-4020 and R-4010 (IRRF and the contributions withheld on
+// entries, from a legal entity or an individual) by establishment, beneficiary, month and IRRF
+// code. The tables hold no payment date: R-2010 takes the month of issue (as model 1's INSS),
+// the others the month of the posting.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "plugins/conferencia/lancamento.h"
+
+enum class TEventoReinf : uint8_t { kR2010, kR2020, kR4020, kR4010 };
+
+inline constexpr std::array<TEventoReinf, 4> kEventosReinf{
+    TEventoReinf::kR2010, TEventoReinf::kR2020, TEventoReinf::kR4020, TEventoReinf::kR4010};
+
+std::string_view NomeEvento(TEventoReinf evento);
+// Whether the event declares INSS (R-20xx) or IRRF and the contributions (R-40xx).
+inline bool EventoInss(TEventoReinf evento) {
+  return evento == TEventoReinf::kR2010 || evento == TEventoReinf::kR2020;
+}
+
+struct TLinhaReinf {
+  enum class TTipo : uint8_t { kEvento, kTotalEmpresa };
+  TTipo Tipo = TTipo::kEvento;
+  TEventoReinf Evento = TEventoReinf::kR2010;
+  std::string Estabelecimento;  // masked CNPJ
+  std::string Contraparte;      // masked CNPJ or CPF, two blanks, the name
+  TMes Apuracao;
+  std::string Codigo;  // R-40xx: the IRRF code ("sem código" when NULL; empty without IRRF)
+  int64_t Documentos = 0;
+  double ValorBruto = 0;
+  double BaseInss = 0;
+  double Inss = 0;
+  double BaseIrrf = 0;
+  double Irrf = 0;
+  double Pis = 0;
+  double Cofins = 0;
+  double Csll = 0;
+};
+
+// The lines of one company: event by event in the order above, each event's groups by month,
+// establishment, counterpart and code, then the event's total for the company (only for events
+// that have lines).
+std::vector<TLinhaReinf> CalcularReinf(const std::vector<TLancamento>& lancamentos);

@@ -1,0 +1,144 @@
+#include "plugins/conferencia/inconsistencias.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/conferencia/lancamentos_exemplo.h"
+
+namespace {
+
+// Finding number and tax of each line ("6 -" when it names no tax).
+std::vector<std::string> Achados(const TLancamento& lancamento) {
+  std::vector<std::string> achados;
+  for (const TLinhaAchado& linha : AchadosDoLancamento(lancamento)) {
+    achados.push_back(std::to_string(static_cast<int>(linha.Achado)) + " " +
+                      (linha.Tributo ? std::string(NomeTributo(*linha.Tributo)) : "-"));
+  }
+  return achados;
+}
+
+struct Caso {
+  const char* Nome;
+  std::function<void(TLancamento&)> Mudar;
+  std::vector<std::string> Achados;
+};
+
+const Caso kCasos[] = {
+    {"Limpo", [](TLancamento&) {}, {}},
+    {"ValorDiferenteDoCalculado",
+     [](TLancamento& l) { l.Tributo(TTributo::kIrrf).Valor = 150.02; },
+     {"1 IRRF"}},
+    {"UmCentavoDeDiferencaPassa",
+     [](TLancamento& l) { l.Tributo(TTributo::kIrrf).Valor = 150.01; },
+     {}},
+    {"BaseAcimaDoContabil", [](TLancamento& l) { l.ValorContabil = 9999.99; }, {"2 INSS"}},
+    {"IrrfDispensado",
+     [](TLancamento& l) {
+       exemplo::Definir(l, TTributo::kIrrf, 600, 1.5, TCodigoImposto{1708, 1});
+     },
+     {"3 IRRF"}},
+    {"ContribuicoesDispensadas",
+     [](TLancamento& l) {
+       for (const TTributo t : {TTributo::kPis, TTributo::kCofins, TTributo::kCsll}) {
+         exemplo::Definir(l, t, 200, t == TTributo::kCofins ? 3 : 1,
+                          TCodigoImposto{kCodigoCsrf, 1});
+       }
+     },
+     {"3 PIS"}},
+    {"CsrfSemOsTres",
+     [](TLancamento& l) {
+       l.Tributo(TTributo::kCsll).Codigo = TCodigoImposto{5987, 1};
+     },
+     {"4 PIS"}},
+    {"CsrfComUmValorZero",
+     [](TLancamento& l) {
+       exemplo::Definir(l, TTributo::kPis, 0, 0, TCodigoImposto{5952, 1});
+     },
+     {"4 PIS"}},
+    {"SemCodigo", [](TLancamento& l) { l.Tributo(TTributo::kIrrf).Codigo.reset(); }, {"5 IRRF"}},
+    {"CpfDeDigitosIguais",
+     [](TLancamento& l) {
+       l.InscricaoPessoa = {2, "11111111111"};
+     },
+     {"6 -"}},
+    {"CnpjComDigitoErrado",
+     [](TLancamento& l) {
+       l.InscricaoPessoa = {1, "11444777000162"};
+     },
+     {"6 -"}},
+    {"AliquotaDeInss",
+     [](TLancamento& l) { exemplo::Definir(l, TTributo::kInss, 10000, 10); },
+     {"7 INSS"}},
+    {"AliquotaDeIssqn",
+     [](TLancamento& l) { exemplo::Definir(l, TTributo::kIssqn, 10000, 1.5); },
+     {"8 ISSQN"}},
+    // The first tax in finding order is named, once.
+    {"UmaLinhaPorAchado",
+     [](TLancamento& l) {
+       l.Tributo(TTributo::kPis).Valor = 70;
+       l.Tributo(TTributo::kInss).Valor = 1000;
+       l.Tributo(TTributo::kIrrf).Valor = 151;
+     },
+     {"1 INSS"}},
+    {"VariosAchados",
+     [](TLancamento& l) {
+       l.Tributo(TTributo::kIrrf).Codigo.reset();
+       l.Tributo(TTributo::kIrrf).Valor = 151;
+       l.InscricaoPessoa = {1, "123"};
+     },
+     {"1 IRRF", "5 IRRF", "6 -"}},
+};
+
+TEST(Inconsistencias, RaisesEachFindingOncePerPosting) {
+  for (const Caso& caso : kCasos) {
+    TLancamento lancamento = exemplo::Limpo();
+    caso.Mudar(lancamento);
+    EXPECT_EQ(Achados(lancamento), caso.Achados) << caso.Nome;
+  }
+}
+
+TEST(Inconsistencias, TellsValidRegistrations) {
+  for (const auto& [numero, valida] :
+       std::vector<std::pair<const char*, bool>>{{"11444777000161", true},
+                                                 {"11.444.777/0001-61", true},
+                                                 {"12ABC34501DE35", true},
+                                                 {"11144477735", true},
+                                                 {"00000000000", false},
+                                                 {"00000000000000", false},
+                                                 {"1114447773", false},
+                                                 {"", false}}) {
+    EXPECT_EQ(InscricaoValida(numero), valida) << numero;
+  }
+}
+
+TEST(Inconsistencias, SortsByDateAndPostingAndCountsEachFinding) {
+  TLancamento tarde = exemplo::Limpo();
+  tarde.Chave = 1;
+  tarde.DataLctoFis = exemplo::Dia(7, 20);
+  tarde.InscricaoPessoa = {1, ""};
+  TLancamento cedo = exemplo::Limpo();
+  cedo.Chave = 9;
+  cedo.DataLctoFis = exemplo::Dia(7, 2);
+  cedo.InscricaoPessoa = {1, ""};
+  cedo.Tributo(TTributo::kIrrf).Codigo.reset();
+  const std::vector<TLinhaAchado> linhas = CalcularInconsistencias({tarde, exemplo::Limpo(), cedo});
+  std::vector<std::string> resumo;
+  for (const TLinhaAchado& l : linhas) {
+    resumo.push_back(l.Tipo == TLinhaAchado::TTipo::kTotalAchado
+                         ? TextoAchado(l.Achado) + ": " + std::to_string(l.Quantidade)
+                         : std::to_string(l.Lancamento) + " " + TextoAchado(l.Achado));
+  }
+  EXPECT_EQ(resumo, (std::vector<std::string>{
+                        "9 5 - valor retido sem código",
+                        "9 6 - inscrição da pessoa não é CNPJ nem CPF válido",
+                        "1 6 - inscrição da pessoa não é CNPJ nem CPF válido",
+                        "5 - valor retido sem código: 1",
+                        "6 - inscrição da pessoa não é CNPJ nem CPF válido: 2",
+                    }));
+  EXPECT_EQ(TextoAchado(TAchado::kValorCalculado), "1 - valor diferente de base × alíquota");
+}
+
+}  // namespace

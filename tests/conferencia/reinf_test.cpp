@@ -1,0 +1,99 @@
+#include "plugins/conferencia/reinf.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "plugins/conferencia/recolhimento.h"
+#include "tests/conferencia/lancamentos_exemplo.h"
+
+namespace {
+
+using exemplo::Dia;
+
+// Postings of two establishments, suppliers with a CNPJ and an individual, issued in one month
+// and posted in the next, and an exit.
+std::vector<TLancamento> Movimento() {
+  TLancamento outroFornecedor = exemplo::Limpo();
+  outroFornecedor.Chave = 2;
+  outroFornecedor.CodigoPessoa = 8;
+  outroFornecedor.InscricaoPessoa = {1, "11222333000262"};
+  TLancamento outraFilial = exemplo::Limpo();
+  outraFilial.Chave = 3;
+  outraFilial.CodigoEstab = 2;
+  outraFilial.InscricaoEstab = {1, "11222333000262"};
+  outraFilial.DataEmissao = Dia(6, 28);
+  exemplo::Definir(outraFilial, TTributo::kInss, 4000, 3.5);
+  TLancamento individual = exemplo::Limpo();
+  individual.Chave = 4;
+  individual.CodigoPessoa = 9;
+  individual.InscricaoPessoa = {2, "11144477735"};
+  individual.DataEmissao.reset();  // INSS in the month of the posting
+  return {exemplo::Limpo(), outroFornecedor, outraFilial, individual,
+          exemplo::Saida(5, Dia(7, 20))};
+}
+
+TEST(Reinf, GroupsAsTheEventsDo) {
+  const std::vector<TLinhaReinf> linhas = CalcularReinf(Movimento());
+  std::vector<std::string> resumo;
+  for (const TLinhaReinf& l : linhas) {
+    resumo.push_back(std::string(NomeEvento(l.Evento)) +
+                     (l.Tipo == TLinhaReinf::TTipo::kTotalEmpresa ? " total" : "") + " " +
+                     l.Estabelecimento + " " + l.Contraparte + " " + TextoMes(l.Apuracao) + " " +
+                     l.Codigo + " " + std::to_string(l.Documentos) + " " +
+                     FormatFloat("#,##0.00", l.Inss + l.Irrf));
+  }
+  EXPECT_EQ(resumo,
+            (std::vector<std::string>{
+                "R-2010 11.222.333/0002-62 11.444.777/0001-61  Fornecedor Limpo Ltda "
+                "06/2026  1 140,00",
+                "R-2010 11.222.333/0001-81 111.444.777-35  Fornecedor Limpo Ltda 07/2026  1 "
+                "1.100,00",
+                "R-2010 11.222.333/0001-81 11.222.333/0002-62  Fornecedor Limpo Ltda "
+                "07/2026  1 1.100,00",
+                "R-2010 11.222.333/0001-81 11.444.777/0001-61  Fornecedor Limpo Ltda "
+                "07/2026  1 1.100,00",
+                "R-2010 total   00/0000  4 3.440,00",
+                "R-2020 11.222.333/0001-81 11.444.777/0001-61  Fornecedor Limpo Ltda "
+                "07/2026  1 1.100,00",
+                "R-2020 total   00/0000  1 1.100,00",
+                "R-4020 11.222.333/0001-81 11.222.333/0002-62  Fornecedor Limpo Ltda "
+                "07/2026 1708-01 1 150,00",
+                "R-4020 11.222.333/0001-81 11.444.777/0001-61  Fornecedor Limpo Ltda "
+                "07/2026 1708-01 1 150,00",
+                "R-4020 11.222.333/0002-62 11.444.777/0001-61  Fornecedor Limpo Ltda "
+                "07/2026 1708-01 1 150,00",
+                "R-4020 total   00/0000  3 450,00",
+                "R-4010 11.222.333/0001-81 111.444.777-35  Fornecedor Limpo Ltda 07/2026 "
+                "1708-01 1 150,00",
+                "R-4010 total   00/0000  1 150,00",
+            }));
+  const TLinhaReinf& r4010 = linhas[11];
+  EXPECT_DOUBLE_EQ(r4010.ValorBruto, 10000);
+  EXPECT_DOUBLE_EQ(r4010.BaseIrrf, 10000);
+  EXPECT_DOUBLE_EQ(r4010.Pis + r4010.Cofins + r4010.Csll, 465);
+}
+
+// What R-2010 declares per establishment and month is what model 1 pays as INSS.
+TEST(Reinf, R2010InssIsModelOnesInssOfTheEntries) {
+  const std::vector<TLancamento> lancamentos = Movimento();
+  std::map<std::pair<std::string, std::string>, double> reinf;
+  for (const TLinhaReinf& l : CalcularReinf(lancamentos)) {
+    if (l.Evento == TEventoReinf::kR2010 && l.Tipo == TLinhaReinf::TTipo::kEvento) {
+      reinf[{l.Estabelecimento, TextoMes(l.Apuracao)}] += l.Inss;
+    }
+  }
+  std::map<std::pair<std::string, std::string>, double> recolhimento;
+  for (const TLinhaRecolhimento& l :
+       CalcularRecolhimento(TEmpresa{1, "Empresa", {1, "11222333000100"}}, lancamentos)) {
+    if (l.Tipo == TLinhaRecolhimento::TTipo::kRecolhimento && l.Entrada && l.Tributo == "INSS") {
+      recolhimento[{l.Cnpj, TextoMes(l.Apuracao)}] += l.Valor;
+    }
+  }
+  EXPECT_EQ(reinf.size(), 2u);
+  EXPECT_EQ(reinf, recolhimento);
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// The built plug-in run end to end by the host's engine on the demo database: loaded as the host
+// loads a plug-in, its screen opened on its own layout and edited, one run printed to text and to
+// PDF.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/plugin_library.h"
+#include "host/report.h"
+#include "host_command/connection.h"
+#include "host_command/report_run.h"
+#include "host_test/fault_switch.h"
+#include "tests/app/command_runner.h"
+#include "tests/plugin/fixture_db.h"
+#include "tests/support/command_output.h"
+#include "tests/support/pdf_text.h"
+#include "tests/support/read_file.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+const std::string kBiblioteca = std::string(RETIDOS_BINARY_DIR) + "/libconferenciaretencoes.so";
+
+TEST(ConferenciaExports, AreTheTwoOfEveryPlugin) {
+  const CommandOutput simbolos =
+      RunCommand("nm -D --defined-only --format=just-symbols " + kBiblioteca);
+  ASSERT_EQ(simbolos.Status, 0);
+  // Besides the two functions, only the type information of the host's exception, which every
+  // plug-in that raises it carries.
+  EXPECT_EQ(Lines(simbolos.Out), (std::vector<std::string>{"ClassDll", "Imprimir", "_ZTI9Exception",
+                                                           "_ZTS9Exception", "_ZTV9Exception"}));
+  const PluginLibrary plugin(kBiblioteca);
+  EXPECT_STREQ(plugin.ReportClass().ClassName(), "TConferenciaRetencoes");
+  try {
+    plugin.Imprimir(0);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& erro) {
+    EXPECT_STREQ(erro.Message(), "Erro: Endereço: 00000000 nao é de relatório.");
+  }
+}
+
+using Edicoes = std::vector<std::pair<std::string, std::string>>;
+
+// One run of the conference by the host's engine.
+struct Pedido {
+  std::string Banco;  // a SQLite file or the server's URI
+  Edicoes Mudancas;   // after the demo's third quarter
+  std::string Saida;  // the output file
+  std::vector<int64_t> Empresas{1, 2, 3};
+  long FalharNaChamada = 0;  // k > 0: the k-th host call inside Imprimir raises
+};
+
+struct Resultado {
+  std::string Erro;  // the run's message when it raised
+  bool HandlerRestante = false;
+  long Chamadas = 0;  // host calls inside Imprimir
+};
+
+Resultado Executar(const Pedido& pedido) {
+  const auto conexao = OpenConnection(pedido.Banco);
+  SetCurrentConnection(conexao.get());
+  const PluginLibrary plugin(kBiblioteca);
+  // Report objects live where a 32-bit address reaches them: made by their own new.
+  const auto relatorio = std::make_unique<TzrwReport>(std::string(RETIDOS_BINARY_DIR) +
+                                                      "/layouts/conferencia_retencoes.json");
+  TzClientDataSet& empresas = *relatorio->Companies();
+  empresas.FieldDefs().Add("CODIGOEMPRESA", TFieldType::ftInteger);
+  empresas.CreateDataSet();
+  for (const int64_t codigo : pedido.Empresas) {
+    empresas.Append();
+    empresas.FieldByName("CODIGOEMPRESA").SetAsInteger(codigo);
+    empresas.Post();
+  }
+  empresas.First();
+  const std::unique_ptr<TzrwBaseDll> tela = plugin.ReportClass().Create(relatorio.get());
+  ParameterScreen screen(*relatorio, *tela);
+  screen.Open();
+  screen.Edit("pDataInicial", "01/07/2026");
+  screen.Edit("pDataFinal", "30/09/2026");
+  for (const auto& [nome, valor] : pedido.Mudancas) screen.Edit(nome, valor);
+  ReportRun run(*relatorio, RunOptions{});
+  run.Begin();
+  Resultado resultado;
+  try {
+    if (pedido.FalharNaChamada > 0) {
+      fault::Arm(pedido.FalharNaChamada);
+    } else {
+      fault::StartCounting();
+    }
+    plugin.Imprimir(relatorio->PackedAddress());
+    resultado.Chamadas = fault::Calls();
+    fault::Off();
+    run.End();
+    run.Render(pedido.Saida);
+  } catch (const Exception& falha) {
+    fault::Off();
+    resultado.Erro = falha.Message();
+    run.Fail(resultado.Erro);
+  }
+  SetCurrentConnection(nullptr);
+  resultado.HandlerRestante = relatorio->HasOnPrintSection();
+  return resultado;
+}
+
+// The demo database with two faults a run should find: one IRRF loses its code and one INSS its
+// rate (the demo's withholdings are all sound).
+void CriarDemo(const TempFolder& pasta, const std::string& banco) {
+  const CommandResult criado = RunRetidos(pasta, "init-db --db '" + banco + "' --demo");
+  ASSERT_EQ(criado.Status, 0) << criado.Err;
+  const auto conexao = OpenConnection(banco);
+  conexao->Execute(
+      "update LCTOFISENTRETIDO set CODIGOIMPOSTOIRRF = null, VARIACAOIMPOSTOIRRF = null where "
+      "CODIGOEMPRESA = 1 and CHAVELCTOFISENTRETIDO = (select min(CHAVELCTOFISENTRETIDO) from "
+      "LCTOFISENTRETIDO where CODIGOEMPRESA = 1 and VALORIRRF > 0)");
+  conexao->Execute(
+      "update LCTOFISENTRETIDO set ALIQINSS = 10, VALORINSS = BASECALCULOINSS / 10 where "
+      "CODIGOEMPRESA = 2 and CHAVELCTOFISENTRETIDO = (select min(CHAVELCTOFISENTRETIDO) from "
+      "LCTOFISENTRETIDO where CODIGOEMPRESA = 2 and VALORINSS > 0)");
+}
+
+class ConferenciaNoDemo : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = std::make_unique<TempFolder>();
+    CriarDemo(*folder_, Banco());
+  }
+  static void TearDownTestSuite() { folder_.reset(); }
+
+  static std::string Banco() { return (*folder_ / "demo.db").string(); }
+
+  // Runs companies 1 to 3 on the demo's third quarter with the edits, to the file named; returns
+  // the run's message when it raised, else nothing.
+  static std::string Imprimir(const Edicoes& edicoes, const std::string& saida) {
+    return Executar({Banco(), edicoes, (*folder_ / saida).string()}).Erro;
+  }
+
+  // The text the run printed to the file named.
+  static std::string Texto(const Edicoes& edicoes, const std::string& saida) {
+    const std::string erro = Imprimir(edicoes, saida);
+    return erro.empty() ? ReadFile(*folder_ / saida) : erro;
+  }
+
+  static std::unique_ptr<TempFolder> folder_;
+  // The time of issue the header prints, fixed so that runs compare.
+  ScopedEnvironment data_{"SOURCE_DATE_EPOCH", "1790000000"};
+};
+std::unique_ptr<TempFolder> ConferenciaNoDemo::folder_;
+
+TEST_F(ConferenciaNoDemo, PrintsEachModel) {
+  const std::string recolhimento = Texto({{"pModelo", "1"}}, "recolhimento.txt");
+  for (const char* texto :
+       {"Quebra: Recolhimento por código", "Entradas - A recolher", "Saídas - Retido por clientes",
+        "Total do mês", "Vencimento", "conforme o município", "CSRF", "5952-01", "sem código",
+        "Tipo: Saída"}) {
+    EXPECT_NE(recolhimento.find(texto), std::string::npos) << texto << "\n" << recolhimento;
+  }
+  const std::string reinf = Texto({{"pModelo", "2"}}, "reinf.txt");
+  for (const char* texto : {"Quebra: EFD-Reinf", "R-2010 - Retenções de INSS", "R-2020", "R-4020",
+                            "Total da empresa - R-2010", "Base IRRF"}) {
+    EXPECT_NE(reinf.find(texto), std::string::npos) << texto << "\n" << reinf;
+  }
+  const std::string achados = Texto({{"pModelo", "3"}}, "achados.txt");
+  for (const char* texto : {"Quebra: Inconsistências", "5 - valor retido sem código",
+                            "7 - alíquota de INSS diferente de 11% e 3,5%", "Total do achado"}) {
+    EXPECT_NE(achados.find(texto), std::string::npos) << texto << "\n" << achados;
+  }
+  // The headings of the other models stay hidden.
+  EXPECT_EQ(recolhimento.find("Contraparte"), std::string::npos);
+}
+
+TEST_F(ConferenciaNoDemo, PrintsToPdfAndKeepsToTheMovementAsked) {
+  ASSERT_EQ(Imprimir({{"pModelo", "1"}, {"pTipoMovimento", "2"}}, "saidas.pdf"), "");
+  EXPECT_EQ(PdfFaults(*folder_ / "saidas.pdf"), "");
+  const std::string texto = PdfText(*folder_ / "saidas.pdf");
+  EXPECT_NE(texto.find("Retido por clientes"), std::string::npos) << texto;
+  EXPECT_EQ(texto.find("A recolher"), std::string::npos) << texto;
+}
+
+TEST_F(ConferenciaNoDemo, RefusesParametersItCannotRunWith) {
+  for (const auto& [edicao, mensagem] : std::vector<std::pair<Edicoes, std::string>>{
+           {{{"pModelo", "4"}}, "Nenhum modelo foi selecionado."},
+           {{{"pTipoMovimento", "3"}}, "Tipo de movimento inválido (use 1, 2 ou 12)."},
+           {{{"pDataFinal", "30/06/2026"}}, "Data inicial deve ser inferior a data final."},
+           {{{"pDataInicial", ""}}, "Data inicial inválida."},
+       }) {
+    EXPECT_EQ(Imprimir(edicao, "nada.txt"), mensagem);
+    EXPECT_FALSE(std::filesystem::exists(*folder_ / "nada.txt")) << mensagem;
+  }
+}
+
+// Wherever the run stops, it raises the host's message and leaves no handler and no report
+// object behind. Every call of a short run, then every seventh of a longer one.
+TEST_F(ConferenciaNoDemo, FailsCleanlyAtEveryPointOfTheRun) {
+  for (const auto& [modelo, passo] :
+       std::vector<std::pair<const char*, long>>{{"1", 1}, {"2", 7}, {"3", 7}}) {
+    Pedido pedido{Banco(),
+                  {{"pModelo", modelo}, {"pDataFinal", "31/07/2026"}},
+                  (*folder_ / "falha.txt").string(),
+                  {3}};
+    const long vivos = LivePluginObjects();
+    const Resultado limpo = Executar(pedido);
+    ASSERT_EQ(limpo.Erro, "") << modelo;
+    ASSERT_GT(limpo.Chamadas, 10) << modelo;
+    for (long k = 1; k <= limpo.Chamadas; k += passo) {
+      pedido.FalharNaChamada = k;
+      const Resultado falho = Executar(pedido);
+      EXPECT_EQ(falho.Erro.rfind("Falha simulada na chamada " + std::to_string(k), 0), 0u)
+          << modelo << " " << k << ": " << falho.Erro;
+      EXPECT_FALSE(falho.HandlerRestante) << modelo << " " << k;
+      EXPECT_EQ(LivePluginObjects(), vivos) << modelo << " " << k;
+    }
+  }
+}
+
+// The same report from the same data on the PostgreSQL test server.
+TEST_F(ConferenciaNoDemo, PrintsTheSameOnTheServer) {
+  if (fixture::UriDoServidor().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
+  const fixture::EsquemaNoServidor esquema("conferencia_demo");
+  CriarDemo(*folder_, esquema.Uri());
+  for (const char* modelo : {"1", "2", "3"}) {
+    const Edicoes edicoes{{"pModelo", modelo}};
+    const std::string noArquivo = Texto(edicoes, "arquivo.txt");
+    ASSERT_NE(noArquivo.find("Página 1 de"), std::string::npos) << noArquivo;
+    ASSERT_EQ(Executar({esquema.Uri(), edicoes, (*folder_ / "servidor.txt").string()}).Erro, "");
+    EXPECT_EQ(ReadFile(*folder_ / "servidor.txt"), noArquivo) << modelo;
+  }
+}
+
+}  // namespace
