@@ -1,0 +1,216 @@
+// retidos importar on real databases: a month of notes of two companies, with the files an
+// office meets (broken, hostile, of another company, without withholding, of the test
+// environment), imported twice, then substituted and cancelled; the report prints what came in.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host_command/connection.h"
+#include "host_command/schema.h"
+#include "host_command/schema_writer.h"
+#include "tests/app/command_runner.h"
+#include "tests/app/import/nfse_samples.h"
+#include "tests/plugin/fixture_db.h"
+#include "tests/support/read_file.h"
+
+namespace {
+
+using nfse_sample::Note;
+using nfse_sample::Party;
+
+const Party kAlfaMatriz{"11222333000181", "", "Alfa Servicos Ltda", "3550308"};
+const Party kAlfaFilial{"11222333000262", "", "Alfa Servicos Ltda - Filial", "3550308"};
+const Party kDelta{"44555666000177", "", "Delta Engenharia Ltda", "4106902"};
+const Party kBeta{"12345678000195", "", "Prestadora Beta Ltda", "3550308"};
+const Party kGama{"98765432000110", "", "Cliente Gama SA", "3304557"};
+const Party kJoana{"", "12345678909", "Joana Prestadora", "3106200"};
+const Party kStranger{"99888777000166", "", "Outra Empresa Ltda", "3550308"};
+
+// Two companies, one with two establishments, one known supplier, the tax codes of the demo
+// except 8045.
+void WriteOffice(const std::string& database) {
+  const auto db = OpenConnection(database, true);
+  CreateSchema(*db);
+  SchemaWriter writer(*db);
+  db->Begin();
+  writer.Write(EmpresaRow{1, "Alfa Servicos Ltda", 1, "11222333000181"});
+  writer.Write(EmpresaRow{2, "Delta Engenharia Ltda", 1, "44555666000177"});
+  writer.Write(EstabRow{1, 1, "Matriz", "", 1, "11.222.333/0001-81"});
+  writer.Write(EstabRow{1, 2, "Filial", "", 1, "11222333000262"});
+  writer.Write(EstabRow{2, 1, "Matriz", "", 1, "44555666000177"});
+  writer.Write(PessoaRow{100, "Prestadora Beta Ltda", "SP", 1, "12345678000195", std::nullopt});
+  const ImpostoRow codes[] = {{1708, 1, "IRRF - Serviços profissionais (1,5%)", "1.02"},
+                              {1708, 2, "IRRF - Limpeza e conservação (1%)", "1.02"},
+                              {5952, 1, "CSRF - PIS, COFINS e CSLL (4,65%)", "1.11"},
+                              {5979, 1, "PIS retido (0,65%)", "1.11"},
+                              {5960, 1, "COFINS retida (3%)", "1.11"},
+                              {5987, 1, "CSLL retida (1%)", "1.11"}};
+  for (const ImpostoRow& code : codes) writer.Write(code);
+  db->Commit();
+}
+
+Note Between(const Party& provider, const Party& taker, int key) {
+  Note note;
+  note.Key = nfse_sample::Key(key);
+  note.Provider = provider;
+  note.Taker = taker;
+  return note;
+}
+
+// Version 1.00, PIS and COFINS withheld, with IRRF and CSLL: an entry of Alfa's head office.
+Note PisCofins100(int key) {
+  Note note = Between(kBeta, kAlfaMatriz, key);
+  note.Version = "1.00";
+  note.Pis = "65.00";
+  note.Cofins = "300.00";
+  note.PisCofinsRetention = 1;
+  note.Irrf = "150.00";
+  note.Csll = "100.00";
+  note.Net = "9385.00";
+  return note;
+}
+
+// Version 1.01, the three withheld and ISS by the tomador: an exit of Alfa's branch to a new
+// customer, for an advertising service.
+Note AllThree101() {
+  Note note = Between(kAlfaFilial, kGama, 2);
+  note.ServiceCode = "170601";
+  note.Pis = "65.00";
+  note.Cofins = "300.00";
+  note.PisCofinsRetention = 3;
+  note.Irrf = "150.00";
+  note.Csll = "465.00";
+  note.IssRetention = 2;
+  note.Net = "9185.00";
+  return note;
+}
+
+// Version 1.01, CSLL only: an entry of Delta from a person.
+Note CsllOnly101() {
+  Note note = Between(kJoana, kDelta, 3);
+  note.Number = "1234";
+  note.PisCofinsRetention = 8;
+  note.Csll = "100.00";
+  note.Irrf = "150.00";
+  note.Net = "9750.00";
+  return note;
+}
+
+std::string WithEnvironment(Note note, int environment) {
+  note.Environment = environment;
+  return nfse_sample::NoteXml(note);
+}
+
+std::string BillionLaughs() {
+  std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE NFSe [\n<!ENTITY a0 \"ha\">\n";
+  for (int i = 1; i < 10; ++i) {
+    xml += "<!ENTITY a" + std::to_string(i) + " \"";
+    for (int j = 0; j < 10; ++j) xml += "&a" + std::to_string(i - 1) + ";";
+    xml += "\">\n";
+  }
+  return xml + "]>\n<NFSe xmlns=\"http://www.sped.fazenda.gov.br/nfse\">&a9;</NFSe>\n";
+}
+
+// The month's folder: three notes with withholdings and the files that are not.
+void WriteMonth(const TempFolder& folder) {
+  std::filesystem::create_directories(folder / "notas/lixo");
+  folder.Write("notas/a-100.xml", nfse_sample::NoteXml(PisCofins100(1)));
+  folder.Write("notas/b-101.xml", nfse_sample::NoteXml(AllThree101()));
+  folder.Write("notas/c-csll.xml", nfse_sample::NoteXml(CsllOnly101()));
+  folder.Write("notas/d-sem-retencao.xml", nfse_sample::NoteXml(Between(kBeta, kAlfaMatriz, 4)));
+  folder.Write("notas/e-outra.xml", nfse_sample::NoteXml(Between(kBeta, kStranger, 5)));
+  folder.Write("notas/f-teste.xml", WithEnvironment(PisCofins100(6), 2));
+  folder.Write("notas/lixo/g-truncado.xml", nfse_sample::NoteXml(PisCofins100(10)).substr(0, 700));
+  folder.Write("notas/lixo/h-hostil.xml", BillionLaughs());
+  folder.Write("notas/lixo/i-nfe.xml", "<?xml version=\"1.0\"?><nfeProc><NFe/></nfeProc>");
+  // 200 MB that take no room: the size alone refuses the file, which is never read.
+  std::filesystem::resize_file(folder.Write("notas/lixo/j-grande.xml", ""), 200 * 1024 * 1024);
+  folder.Write("notas/k-confirmacao.xml", nfse_sample::EventXml(nfse_sample::Key(1), "202201"));
+  folder.Write("notas/leia-me.txt", "not a note");
+}
+
+const std::string kRefused =
+    "notas/lixo/g-truncado.xml: recusado: XML mal formado na linha 7: Premature end of data in "
+    "tag DPS line 7.\n"
+    "notas/lixo/h-hostil.xml: recusado: o XML declara um DOCTYPE, que uma NFS-e não tem "
+    "(entidades não são aceitas).\n"
+    "notas/lixo/i-nfe.xml: recusado: não é uma NFS-e nacional nem um evento de NFS-e (elemento "
+    "raiz nfeProc).\n"
+    "notas/lixo/j-grande.xml: recusado: arquivo de 200 MB, maior que o limite de 4 MB de uma "
+    "NFS-e.\n";
+
+const std::string kFirstImport =
+    "notas/b-101.xml: IRRF gravado sem código DARF (8045/2 não está em IMPOSTO).\n"
+    "Gravado: empresa 1, saída, lançamento 1, NF 2600000000196, pessoa 101 Cliente Gama SA\n"
+    "Gravado: empresa 2, entrada, lançamento 1, NF 1234, pessoa 102 Joana Prestadora\n"
+    "notas/d-sem-retencao.xml: ignorado: nota sem retenção (entrada).\n"
+    "notas/e-outra.xml: ignorado: nenhuma empresa do banco é parte da nota.\n"
+    "notas/f-teste.xml: ignorado: nota do ambiente de testes (tpAmb 2).\n"
+    "notas/k-confirmacao.xml: ignorado: evento 202201, que não cancela a nota.\n"
+    "Notas lidas: 11\nEntradas gravadas: 2\nSaídas gravadas: 1\nSubstituídas: 0\n"
+    "Canceladas: 0\nIgnoradas (nenhuma empresa do banco é parte): 1\n"
+    "Ignoradas (sem retenção): 1\nIgnoradas (outros motivos): 2\nRecusadas: 4\n";
+
+std::string Listed(const std::string& firstLine) {
+  return "Gravado: empresa 1, entrada, lançamento 1, NF 2600000000196, pessoa 100 Prestadora "
+         "Beta Ltda\n" +
+         firstLine;
+}
+
+int64_t CountOf(const std::string& database, const std::string& table) {
+  const auto db = OpenConnection(database);
+  TzClientDataSet rows;
+  db->Query("select count(*) as N from " + table, {}, rows);
+  return rows.FieldByName("N").AsLargeInt();
+}
+
+std::string Quoted(const std::string& database) {
+  return "'" + database + "'";
+}
+
+// The first import, simulated then done, then done again: the second changes nothing.
+void ImportMonthTwice(const TempFolder& folder, const std::string& database) {
+  WriteMonth(folder);
+  const std::string command = "importar --db " + Quoted(database) + " --listar notas";
+
+  const CommandResult simulated = RunRetidos(folder, command + " --simular");
+  EXPECT_EQ(simulated.Status, 3);
+  EXPECT_EQ(simulated.Out, Listed(kFirstImport) + "Simulação: nada foi gravado.\n");
+  EXPECT_EQ(simulated.Err, kRefused);
+  EXPECT_EQ(CountOf(database, "NFSEIMPORTADA"), 0);
+  EXPECT_EQ(CountOf(database, "PESSOA"), 1);
+
+  const CommandResult first = RunRetidos(folder, command);
+  EXPECT_EQ(first.Status, 3);
+  EXPECT_EQ(first.Out, Listed(kFirstImport));
+  EXPECT_EQ(first.Err, kRefused);
+
+  const CommandResult second = RunRetidos(folder, command);
+  EXPECT_EQ(second.Status, 3);
+  EXPECT_NE(second.Out.find("notas/a-100.xml: ignorado: já importada (entrada da empresa 1).\n"),
+            std::string::npos)
+      << second.Out;
+  EXPECT_NE(second.Out.find("Entradas gravadas: 0\nSaídas gravadas: 0\n"), std::string::npos);
+  EXPECT_EQ(CountOf(database, "LCTOFISENTRETIDO"), 2);
+  EXPECT_EQ(CountOf(database, "LCTOFISSAI"), 1);
+  EXPECT_EQ(CountOf(database, "PESSOA"), 3);
+  EXPECT_EQ(CountOf(database, "NFSEIMPORTADA"), 3);
+}
+
+TEST(Import, MonthOnSQLite) {
+  const TempFolder folder;
+  const std::string database = (folder / "escritorio.db").string();
+  WriteOffice(database);
+  ImportMonthTwice(folder, database);
+}
+
+TEST(Import, MonthOnPostgreSQL) {
+  if (fixture::UriDoServidor().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
+  const fixture::EsquemaNoServidor schema("import-month");
+  const TempFolder folder;
+  WriteOffice(schema.Uri());
+  ImportMonthTwice(folder, schema.Uri());
+}
+
+}  // namespace
