@@ -165,6 +165,22 @@ int64_t CountOf(const std::string& database, const std::string& table) {
   return rows.FieldByName("N").AsLargeInt();
 }
 
+// The rows of the query, one a line, the values separated by blanks.
+std::string Rows(const std::string& database, const std::string& sql) {
+  const auto db = OpenConnection(database);
+  TzClientDataSet rows;
+  db->Query(sql, {}, rows);
+  std::string text;
+  for (rows.First(); !rows.Eof(); rows.Next()) {
+    for (int i = 0; i < rows.FieldCount(); ++i) {
+      if (i > 0) text += ' ';
+      text += rows.Fields(i).AsString();
+    }
+    text += '\n';
+  }
+  return text;
+}
+
 std::string Quoted(const std::string& database) {
   return "'" + database + "'";
 }
@@ -212,5 +228,186 @@ TEST(Import, MonthOnPostgreSQL) {
   WriteOffice(schema.Uri());
   ImportMonthTwice(folder, schema.Uri());
 }
+
+// After the month: a note substituting one imported, a cancellation of one imported, a
+// cancellation that comes before its note, and the substituted note once more.
+void WriteLater(const TempFolder& folder) {
+  std::filesystem::create_directories(folder / "depois");
+  Note substitute = PisCofins100(7);
+  substitute.Substitutes = nfse_sample::Key(1);
+  substitute.Number = "2600000000200";
+  substitute.Irrf = "100.00";
+  substitute.Net = "9435.00";
+  folder.Write("depois/l-substituta.xml", nfse_sample::NoteXml(substitute));
+  folder.Write("depois/m-cancela.xml", nfse_sample::EventXml(nfse_sample::Key(3), "101101"));
+  folder.Write("depois/n-cancela-antes.xml", nfse_sample::EventXml(nfse_sample::Key(8), "305101"));
+  folder.Write("depois/o-cancelada.xml", nfse_sample::NoteXml(PisCofins100(8)));
+  folder.Write("depois/p-original.xml", nfse_sample::NoteXml(PisCofins100(1)));
+}
+
+const std::string kLaterImport =
+    "Removido: empresa 1, entrada, lançamento 1, NF 2600000000196, pessoa 100 Prestadora Beta "
+    "Ltda\n"
+    "Gravado: empresa 1, entrada, lançamento 1, NF 2600000000200, pessoa 100 Prestadora Beta "
+    "Ltda\n"
+    "Removido: empresa 2, entrada, lançamento 1, NF 1234, pessoa 102 Joana Prestadora\n"
+    "depois/m-cancela.xml: cancelamento da nota " +
+    nfse_sample::Key(3) +
+    ": 1 lançamento removido.\n"
+    "depois/n-cancela-antes.xml: cancelamento da nota " +
+    nfse_sample::Key(8) +
+    ", que não foi importada: registrado.\n"
+    "depois/o-cancelada.xml: ignorado: nota cancelada.\n"
+    "depois/p-original.xml: ignorado: nota substituída por outra.\n"
+    "Notas lidas: 5\nEntradas gravadas: 1\nSaídas gravadas: 0\nSubstituídas: 1\n"
+    "Canceladas: 2\nIgnoradas (nenhuma empresa do banco é parte): 0\n"
+    "Ignoradas (sem retenção): 0\nIgnoradas (outros motivos): 2\nRecusadas: 0\n";
+
+TEST(Import, SubstitutionsAndCancellationsThenTheReport) {
+  const TempFolder folder;
+  const std::string database = (folder / "escritorio.db").string();
+  WriteOffice(database);
+  ImportMonthTwice(folder, database);
+  WriteLater(folder);
+
+  const CommandResult later = RunRetidos(folder, "importar --db escritorio.db --listar depois");
+  EXPECT_EQ(later.Status, 0);
+  EXPECT_EQ(later.Out, kLaterImport);
+  EXPECT_EQ(later.Err, "");
+
+  const CommandResult report = RunRetidos(folder,
+                                          "run --db escritorio.db --param pDataInicial=01/01/2026 "
+                                          "--param pDataFinal=31/01/2026 --output janeiro.csv");
+  ASSERT_EQ(report.Status, 0) << report.Err;
+  const std::string csv = ReadFile(folder / "janeiro.csv");
+  for (const char* row :
+       {"Lançamento;1 - Alfa Servicos Ltda;1 - Matriz;Entrada;IRRF;1;100  Prestadora Beta "
+        "Ltda;;;14/01/2026;2600000000200;NFSE;70000;10000,00;10000,00;1,00;100,00\r\n",
+        "Lançamento;1 - Alfa Servicos Ltda;1 - Matriz;Entrada;COFINS;1;100  Prestadora Beta "
+        "Ltda;;;14/01/2026;2600000000200;NFSE;70000;10000,00;10000,00;3,00;300,00\r\n",
+        "Lançamento;1 - Alfa Servicos Ltda;2 - Filial;Saída;ISSQN;1;101  Cliente Gama "
+        "SA;;;14/01/2026;2600000000196;NFSE;70000;10000,00;10000,00;2,00;200,00\r\n",
+        "Total do período;1 - Alfa Servicos Ltda;;Saída;;;;;;;;;;50000,00;50000,00;;815,00\r\n"}) {
+    EXPECT_NE(csv.find(row), std::string::npos) << row << csv;
+  }
+  EXPECT_EQ(csv.find("Delta"), std::string::npos) << csv;  // its only note was cancelled
+  EXPECT_EQ(Rows(database,
+                 "select CODIGOIMPOSTOIRRF as I, VARIACAOIMPOSTOIRRF as V, CODIGOIMPOSTOPIS as P, "
+                 "VARIACAOIMPOSTOCSLL as C from LCTOFISENTRETIDO union all select "
+                 "CODIGOIMPOSTOIRRF, VARIACAOIMPOSTOIRRF, CODIGOIMPOSTOPIS, VARIACAOIMPOSTOCSLL "
+                 "from LCTOFISSAIRETIDO"),
+            "1708 2 5952 1\n  5952 1\n");
+  EXPECT_EQ(Rows(database,
+                 "select CODIGOPESSOA, SIGLAESTADO, TIPOINSCR, INSCRFEDERAL from "
+                 "PESSOA order by 1"),
+            "100 SP 1 12345678000195\n101 RJ 1 98765432000110\n102 MG 2 12345678909\n");
+}
+
+// The schema of the version before the import: no NFSEIMPORTADA, NUMERONF INTEGER (32 bits on
+// PostgreSQL), SERIENF of 3 characters.
+std::string OlderSchema() {
+  std::string script = SchemaScript().substr(0, SchemaScript().find("-- The national NFS-e"));
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"NUMERONF BIGINT", "NUMERONF INTEGER"},
+        {"SERIENF VARCHAR(5)", "SERIENF VARCHAR(3)"}}) {
+    for (size_t at = script.find(from); at != std::string::npos; at = script.find(from, at)) {
+      script.replace(at, from.size(), to);
+    }
+  }
+  return script;
+}
+
+// An older database is refused until init-db --atualizar widens it; then the 13-digit number and
+// the 5-character series go in, and the report's data is kept.
+void UpgradeThenImport(const std::string& database, const std::string& widened) {
+  OpenConnection(database, true)->ExecuteScript(OlderSchema());
+  const TempFolder folder;
+  folder.Write("a.xml", nfse_sample::NoteXml(PisCofins100(1)));
+  {
+    const auto db = OpenConnection(database);
+    db->ExecuteScript(
+        "insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (1, 'Alfa');"
+        "insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, INSCRFEDERAL) values (1, 1, "
+        "'11222333000181');"
+        "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, DESCRIMPOSTO) values (1708, 1, "
+        "'IRRF (1,5%)')");
+  }
+  const std::string shown = database.rfind("postgresql://", 0) == 0 ? "postgresql://" : database;
+
+  const CommandResult refused = RunRetidos(folder, "importar --db " + Quoted(database) + " a.xml");
+  EXPECT_EQ(refused.Status, 1);
+  EXPECT_NE(refused.Err.find(" não tem a tabela das notas importadas (atualize-o com retidos "
+                             "init-db --atualizar).\n"),
+            std::string::npos)
+      << refused.Err;
+
+  const CommandResult upgrade = RunRetidos(folder, "init-db --atualizar --db " + Quoted(database));
+  EXPECT_EQ(upgrade.Status, 0) << upgrade.Err;
+  EXPECT_TRUE(upgrade.Out.starts_with("Banco de dados atualizado: " + shown)) << upgrade.Out;
+  EXPECT_TRUE(upgrade.Out.ends_with(widened)) << upgrade.Out;
+
+  const CommandResult imported = RunRetidos(folder, "importar --db " + Quoted(database) + " a.xml");
+  EXPECT_EQ(imported.Status, 0) << imported.Err;
+  EXPECT_EQ(Rows(database, "select NUMERONF, SERIENF, CODIGOIMPOSTOIRRF from LCTOFISENTRETIDO"),
+            "2600000000196 70000 1708\n");
+  EXPECT_EQ(Rows(database, "select NOMEEMPRESA from EMPRESA"), "Alfa\n");
+  const CommandResult again = RunRetidos(folder, "init-db --atualizar --db " + Quoted(database));
+  EXPECT_TRUE(again.Out.ends_with(database.rfind("postgresql://", 0) == 0
+                                      ? "(NUMERONF de 64 bits e SERIENF de 5 caracteres).\n"
+                                      : " (já estava atualizado).\n"))
+      << again.Out;
+}
+
+TEST(Import, OlderSQLiteFileIsUpgraded) {
+  const TempFolder folder;
+  UpgradeThenImport((folder / "antigo.db").string(), " (tabela NFSEIMPORTADA criada).\n");
+}
+
+TEST(Import, OlderPostgreSQLSchemaIsWidened) {
+  if (fixture::UriDoServidor().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
+  const fixture::EsquemaNoServidor schema("import-upgrade");
+  UpgradeThenImport(schema.Uri(),
+                    " (NUMERONF de 64 bits e SERIENF de 5 caracteres; tabela NFSEIMPORTADA "
+                    "criada).\n");
+}
+
+struct UsageCase {
+  const char* Name;
+  std::string Arguments;
+  int Status;
+  std::string Err;
+};
+
+class ImportUsage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(ImportUsage, SaysWhatIsWrong) {
+  const TempFolder folder;
+  WriteOffice((folder / "escritorio.db").string());
+  folder.Write("a.xml", nfse_sample::NoteXml(PisCofins100(1)));
+  folder.Write("codigos.txt", "# serviço prestador imposto código variação\n1701 * IRRF 1708\n");
+
+  const CommandResult result = RunRetidos(folder, GetParam().Arguments);
+
+  EXPECT_EQ(result.Status, GetParam().Status);
+  EXPECT_EQ(result.Err, GetParam().Err);
+  EXPECT_EQ(Rows((folder / "escritorio.db").string(), "select count(*) from NFSEIMPORTADA"), "0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ImportUsage,
+    testing::Values(
+        UsageCase{"NoFiles", "importar --db escritorio.db", 2,
+                  "Informe os arquivos ou pastas das notas.\n"},
+        UsageCase{"FileMissing", "importar --db escritorio.db a.xml falta.xml", 2,
+                  "Arquivo ou pasta não encontrado: falta.xml.\n"},
+        UsageCase{"BadCodesLine", "importar --db escritorio.db --codigos codigos.txt a.xml", 2,
+                  "Arquivo de códigos codigos.txt, linha 2: esperados serviço, prestador, "
+                  "imposto, código e variação.\n"},
+        UsageCase{"CodesMissing", "importar --db escritorio.db --codigos falta.txt a.xml", 2,
+                  "Arquivo de códigos falta.txt: não foi possível ler o arquivo: No such file or "
+                  "directory.\n"},
+        UsageCase{"CompaniesNotAnInterval", "importar --db escritorio.db --empresas x a.xml", 2,
+                  "Seleção inválida: \"x\".\n"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
