@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr size_t kMaxWholeDigits = 15;
+// What NUMERIC(15,2) holds before the point.
+constexpr size_t kMaxWholeDigits = 13;
 // Digits that an int64_t always holds.
 constexpr size_t kMaxDigits = 18;
 

@@ -10,6 +10,8 @@ namespace {
 
 // The legal rates of PIS, COFINS and CSLL withheld on services, in hundredths of a percent point.
 constexpr std::array<int64_t, 3> kLegalRates = {65, 300, 100};
+// The largest rate ALIQ* (NUMERIC(7,4)) holds: 999,9999%.
+constexpr int64_t kMaxRate = 9999999;
 enum Contribution { kPis, kCofins, kCsll };
 using Shares = std::array<Cents, 3>;
 using Named = std::array<bool, 3>;
@@ -145,6 +147,13 @@ NoteTaxes ReadNoteTaxes(const NfseNote& note) {
   if (IssWithheld(note) && note.Iss != 0) {
     taxes.Issqn = NoteTax{note.IssBase, note.IssRate, note.Iss};
     taxes.IssByIntermediary = note.IssRetention == 3;
+  }
+  for (const auto& tax :
+       {taxes.Inss, taxes.Irrf, taxes.Issqn, taxes.Pis, taxes.Cofins, taxes.Csll}) {
+    if (tax && tax->Rate > kMaxRate) {
+      throw Exception("a alíquota de uma retenção passa de 999,9999% (base " +
+                      ShownCents(tax->Base) + ", valor " + ShownCents(tax->Amount) + ")");
+    }
   }
   return taxes;
 }
