@@ -303,6 +303,27 @@ TEST(Import, SubstitutionsAndCancellationsThenTheReport) {
             "100 SP 1 12345678000195\n101 RJ 1 98765432000110\n102 MG 2 12345678909\n");
 }
 
+// Only the companies selected receive postings; a rule of --codigos for the prestador wins over
+// the shipped file and the defaults.
+TEST(Import, CompaniesAndCodesGiven) {
+  const TempFolder folder;
+  const std::string database = (folder / "escritorio.db").string();
+  WriteOffice(database);
+  WriteMonth(folder);
+  folder.Write("codigos.txt", "# a rule for one prestador\n1701 123.456.789-09 IRRF 1708 2\n");
+
+  const CommandResult result =
+      RunRetidos(folder, "importar --db escritorio.db --empresas 2 --codigos codigos.txt notas");
+
+  EXPECT_EQ(result.Status, 3);
+  EXPECT_NE(result.Out.find("Entradas gravadas: 1\nSaídas gravadas: 0\n"), std::string::npos)
+      << result.Out;
+  EXPECT_EQ(Rows(database,
+                 "select CODIGOEMPRESA, CODIGOIMPOSTOIRRF, VARIACAOIMPOSTOIRRF, "
+                 "CODIGOIMPOSTOCSLL, VARIACAOIMPOSTOCSLL from LCTOFISENTRETIDO"),
+            "2 1708 2 5987 1\n");
+}
+
 // The schema of the version before the import: no NFSEIMPORTADA, NUMERONF INTEGER (32 bits on
 // PostgreSQL), SERIENF of 3 characters.
 std::string OlderSchema() {

@@ -82,6 +82,15 @@ Note RoundingSplit() {
   return note;
 }
 
+// Version 1.01, code 1: PIS and COFINS at their legal rates, the rest of the sum is CSLL.
+Note Code1RestIsCsll() {
+  Note note = AllThree101();
+  note.PisCofinsRetention = 1;
+  note.Pis = "";
+  note.Cofins = "";
+  return note;
+}
+
 class NoteTaxesTest : public testing::TestWithParam<TaxCase> {};
 
 TEST_P(NoteTaxesTest, ReadsTheWithheldTaxes) {
@@ -107,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         TaxCase{"AllThree101", AllThree101(), "1.01", 6500, 30000, 10000, 15000, 20000, 15000},
         TaxCase{"CsllOnly101", CsllOnly101(), "1.01", 0, 0, 10000, 15000, 0, 15000},
         TaxCase{"MislabelledReadByBalance", Mislabelled(), "1.01", 6500, 30000, 10000, 15000, 0,
+                15000},
+        TaxCase{"Code1RestIsCsll", Code1RestIsCsll(), "1.01", 6500, 30000, 10000, 15000, 20000,
                 15000},
         TaxCase{"RoundingCentToTheLast", RoundingSplit(), "1.01", 140, 645, 215, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.Name); });
