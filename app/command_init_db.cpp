@@ -15,15 +15,15 @@ class InitDbCommand : public Command {
     Subcommand->add_option("--db", database_, "Arquivo SQLite ou URI postgresql:// (obrigatória)")
         ->type_name("BANCO");
     Subcommand->add_flag("--demo", demo_, "Inclui os dados de demonstração");
-    Subcommand
-        ->add_flag("--atualizar", upgrade_,
-                   "Atualiza um banco de dados de versão anterior (NUMERONF de 64 bits, SERIENF de "
-                   "5 caracteres, tabela das notas importadas), mantendo os dados")
-        ->excludes("--demo");
+    Subcommand->add_flag(
+        "--atualizar", upgrade_,
+        "Atualiza um banco de dados de versão anterior (NUMERONF de 64 bits, "
+        "SERIENF de 5 caracteres, tabela das notas importadas), mantendo os dados");
   }
 
   int Execute() override {
     if (database_.empty()) throw UsageError("Opção obrigatória não informada: --db.");
+    if (upgrade_ && demo_) throw UsageError("Use --demo ou --atualizar, não os dois.");
     if (upgrade_) {
       std::cout << UpgradeDatabase(database_);
       return 0;

@@ -21,6 +21,9 @@ namespace {
 constexpr int kRefusedStatus = 3;
 
 std::string FileText(const std::string& path) {
+  if (!std::filesystem::is_regular_file(path)) {
+    throw UsageError("Arquivo de códigos não encontrado: " + Echoed(path) + ".");
+  }
   try {
     return ReadNoteFile(path);
   } catch (const Exception& error) {

@@ -425,8 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Arquivo de códigos codigos.txt, linha 2: esperados serviço, prestador, "
                   "imposto, código e variação.\n"},
         UsageCase{"CodesMissing", "importar --db escritorio.db --codigos falta.txt a.xml", 2,
-                  "Arquivo de códigos falta.txt: não foi possível ler o arquivo: No such file or "
-                  "directory.\n"},
+                  "Arquivo de códigos não encontrado: falta.txt.\n"},
         UsageCase{"CompaniesNotAnInterval", "importar --db escritorio.db --empresas x a.xml", 2,
                   "Seleção inválida: \"x\".\n"}),
     [](const auto& info) { return std::string(info.param.Name); });
