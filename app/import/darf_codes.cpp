@@ -1,8 +1,9 @@
 #include "app/import/darf_codes.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <limits>
-#include <regex>
 #include <sstream>
 
 #include "app/import/decimal_text.h"
@@ -33,13 +34,20 @@ std::optional<int64_t> WholeNumber(const std::string& text) {
   return value;
 }
 
-// The percentage a description names ("... (1,5%)"), in ten-thousandths; empty when none.
+// The percentage a description names ("... (1,5%)"), in ten-thousandths: the digits and decimal
+// comma just before its first "%". Empty when none.
 std::optional<int64_t> NamedRate(const std::string& description) {
-  static const std::regex kPercent("([0-9]+)(,([0-9]{1,4}))?\\s*%");
-  std::smatch match;
-  if (!std::regex_search(description, match, kPercent)) return std::nullopt;
-  std::string number = match[1].str();
-  if (match[3].matched) number.append(1, '.').append(match[3].str());
+  const size_t percent = description.find('%');
+  if (percent == std::string::npos) return std::nullopt;
+  size_t end = percent;
+  while (end > 0 && description[end - 1] == ' ') --end;
+  size_t first = end;
+  while (first > 0 && (std::isdigit(static_cast<unsigned char>(description[first - 1])) ||
+                       description[first - 1] == ',')) {
+    --first;
+  }
+  std::string number = description.substr(first, end - first);
+  std::replace(number.begin(), number.end(), ',', '.');
   return ScaledDecimal(number, kRatePlaces);
 }
 
