@@ -171,8 +171,9 @@ std::vector<NoteImporter::Target> NoteImporter::TargetsOf(const NfseNote& note) 
 
 void NoteImporter::ApplyNote(const std::string& name, const NfseNote& note,
                              const std::string& digest) {
-  if (note.Environment == 2)
+  if (note.Environment == 2) {
     return Skip(name, "nota do ambiente de testes (tpAmb 2)", counts_.OtherSkipped);
+  }
   const NoteTaxes taxes = TaxesOf(note);
   const std::vector<Target> targets = TargetsOf(note);
   for (const Target& target : targets) {
@@ -196,11 +197,13 @@ void NoteImporter::ApplyNote(const std::string& name, const NfseNote& note,
   if (targets.empty()) {
     return Skip(name, "nenhuma empresa do banco é parte da nota", counts_.NoCompany);
   }
+  if (!WithholdsAnything(taxes)) return Skip(name, "nota sem retenção", counts_.NoWithholding);
   for (const Target& target : targets) {
     const auto company = target.Establishment.Company;
     bool done = false;
-    for (const Imported& row : rows)
+    for (const Imported& row : rows) {
       done |= row.Company == company && row.Movement == target.Movement;
+    }
     if (done) {
       Skip(name,
            std::string("já importada (") + MovementName(target.Movement) + " da empresa " +
@@ -208,24 +211,24 @@ void NoteImporter::ApplyNote(const std::string& name, const NfseNote& note,
            counts_.OtherSkipped);
       continue;
     }
+    const Withholdings withheld = WithholdingsOf(name, note, taxes, target.Movement);
+    if (!withheld.Inss && !withheld.Irrf && !withheld.Issqn && !withheld.Pis && !withheld.Cofins &&
+        !withheld.Csll) {
+      // Only ISSQN withheld by an intermediary: nothing the tomador withheld.
+      Skip(name, "nota sem retenção do tomador", counts_.NoWithholding);
+      continue;
+    }
     const auto reused = replaced.find({company, target.Movement});
     const int64_t posting =
         reused != replaced.end() ? reused->second : NextPosting(company, target.Movement);
-    WritePosting(name, note, taxes, target, posting, digest);
+    WritePosting(note, withheld, target, posting, digest);
   }
 }
 
-void NoteImporter::WritePosting(const std::string& name, const NfseNote& note,
-                                const NoteTaxes& taxes, const Target& target, int64_t posting,
-                                const std::string& digest) {
+void NoteImporter::WritePosting(const NfseNote& note, const Withholdings& withheld,
+                                const Target& target, int64_t posting, const std::string& digest) {
   const int64_t company = target.Establishment.Company;
   const bool entry = target.Movement == kEntry;
-  Withholdings withheld = WithholdingsOf(name, note, taxes, target.Movement);
-  if (!withheld.Inss && !withheld.Irrf && !withheld.Issqn && !withheld.Pis && !withheld.Cofins &&
-      !withheld.Csll) {
-    return Skip(name, std::string("nota sem retenção (") + MovementName(target.Movement) + ")",
-                counts_.NoWithholding);
-  }
   const int64_t person = PersonOf(entry ? note.Provider : *note.Taker);
   const std::optional<std::string> series =
       note.Series.empty() ? std::nullopt : std::optional(note.Series);

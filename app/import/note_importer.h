@@ -83,8 +83,8 @@ class NoteImporter {
   // it has no row) and returns the removed postings' keys by company and movement.
   PostingKeys Retire(const std::string& key, const std::string& status, const std::string& digest);
   void RemovePosting(int64_t company, int64_t movement, int64_t posting);
-  void WritePosting(const std::string& name, const NfseNote& note, const NoteTaxes& taxes,
-                    const Target& target, int64_t posting, const std::string& digest);
+  void WritePosting(const NfseNote& note, const Withholdings& withheld, const Target& target,
+                    int64_t posting, const std::string& digest);
   Withholdings WithholdingsOf(const std::string& name, const NfseNote& note, const NoteTaxes& taxes,
                               int64_t movement);
   std::optional<TaxCode> CodeOf(const std::string& name, CodedTax tax, const char* shown,

@@ -144,7 +144,7 @@ const std::string kFirstImport =
     "notas/b-101.xml: IRRF gravado sem código DARF (8045/2 não está em IMPOSTO).\n"
     "Gravado: empresa 1, saída, lançamento 1, NF 2600000000196, pessoa 101 Cliente Gama SA\n"
     "Gravado: empresa 2, entrada, lançamento 1, NF 1234, pessoa 102 Joana Prestadora\n"
-    "notas/d-sem-retencao.xml: ignorado: nota sem retenção (entrada).\n"
+    "notas/d-sem-retencao.xml: ignorado: nota sem retenção.\n"
     "notas/e-outra.xml: ignorado: nenhuma empresa do banco é parte da nota.\n"
     "notas/f-teste.xml: ignorado: nota do ambiente de testes (tpAmb 2).\n"
     "notas/k-confirmacao.xml: ignorado: evento 202201, que não cancela a nota.\n"
