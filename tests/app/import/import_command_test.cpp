@@ -58,58 +58,28 @@ Note Between(const Party& provider, const Party& taker, int key) {
   return note;
 }
 
-// Version 1.00, PIS and COFINS withheld, with IRRF and CSLL: an entry of Alfa's head office.
+// An entry of Alfa's head office (version 1.00).
 Note PisCofins100(int key) {
-  Note note = Between(kBeta, kAlfaMatriz, key);
-  note.Version = "1.00";
-  note.Pis = "65.00";
-  note.Cofins = "300.00";
-  note.PisCofinsRetention = 1;
-  note.Irrf = "150.00";
-  note.Csll = "100.00";
-  note.Net = "9385.00";
-  return note;
+  return nfse_sample::PisCofins100(Between(kBeta, kAlfaMatriz, key));
 }
 
-// Version 1.01, the three withheld and ISS by the tomador: an exit of Alfa's branch to a new
-// customer, for an advertising service.
+// An exit of Alfa's branch to a new customer, for an advertising service (version 1.01).
 Note AllThree101() {
-  Note note = Between(kAlfaFilial, kGama, 2);
+  Note note = nfse_sample::AllThree101(Between(kAlfaFilial, kGama, 2));
   note.ServiceCode = "170601";
-  note.Pis = "65.00";
-  note.Cofins = "300.00";
-  note.PisCofinsRetention = 3;
-  note.Irrf = "150.00";
-  note.Csll = "465.00";
-  note.IssRetention = 2;
-  note.Net = "9185.00";
   return note;
 }
 
-// Version 1.01, CSLL only: an entry of Delta from a person.
+// An entry of Delta from a person (version 1.01, CSLL only).
 Note CsllOnly101() {
-  Note note = Between(kJoana, kDelta, 3);
+  Note note = nfse_sample::CsllOnly101(Between(kJoana, kDelta, 3));
   note.Number = "1234";
-  note.PisCofinsRetention = 8;
-  note.Csll = "100.00";
-  note.Irrf = "150.00";
-  note.Net = "9750.00";
   return note;
 }
 
 std::string WithEnvironment(Note note, int environment) {
   note.Environment = environment;
   return nfse_sample::NoteXml(note);
-}
-
-std::string BillionLaughs() {
-  std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE NFSe [\n<!ENTITY a0 \"ha\">\n";
-  for (int i = 1; i < 10; ++i) {
-    xml += "<!ENTITY a" + std::to_string(i) + " \"";
-    for (int j = 0; j < 10; ++j) xml += "&a" + std::to_string(i - 1) + ";";
-    xml += "\">\n";
-  }
-  return xml + "]>\n<NFSe xmlns=\"http://www.sped.fazenda.gov.br/nfse\">&a9;</NFSe>\n";
 }
 
 // The month's folder: three notes with withholdings and the files that are not.
@@ -122,7 +92,7 @@ void WriteMonth(const TempFolder& folder) {
   folder.Write("notas/e-outra.xml", nfse_sample::NoteXml(Between(kBeta, kStranger, 5)));
   folder.Write("notas/f-teste.xml", WithEnvironment(PisCofins100(6), 2));
   folder.Write("notas/lixo/g-truncado.xml", nfse_sample::NoteXml(PisCofins100(10)).substr(0, 700));
-  folder.Write("notas/lixo/h-hostil.xml", BillionLaughs());
+  folder.Write("notas/lixo/h-hostil.xml", nfse_sample::BillionLaughs());
   folder.Write("notas/lixo/i-nfe.xml", "<?xml version=\"1.0\"?><nfeProc><NFe/></nfeProc>");
   // 200 MB that take no room: the size alone refuses the file, which is never read.
   std::filesystem::resize_file(folder.Write("notas/lixo/j-grande.xml", ""), 200 * 1024 * 1024);

@@ -21,30 +21,12 @@ Note WithParties(Note note) {
   return note;
 }
 
-// 10.000,00 of services: PIS and COFINS withheld as version 1.00 writes them.
 Note PisCofins100() {
-  Note note = WithParties({});
-  note.Version = "1.00";
-  note.Pis = "65.00";
-  note.Cofins = "300.00";
-  note.PisCofinsRetention = 1;
-  note.Irrf = "150.00";
-  note.Csll = "100.00";
-  note.Net = "9385.00";
-  return note;
+  return nfse_sample::PisCofins100(WithParties({}));
 }
 
-// Version 1.01: the three withheld, summed in vRetCSLL; vPis and vCofins are the provider's.
 Note AllThree101() {
-  Note note = WithParties({});
-  note.Pis = "65.00";
-  note.Cofins = "300.00";
-  note.PisCofinsRetention = 3;
-  note.Irrf = "150.00";
-  note.Csll = "465.00";
-  note.IssRetention = 2;
-  note.Net = "9185.00";
-  return note;
+  return nfse_sample::AllThree101(WithParties({}));
 }
 
 struct TaxCase {
@@ -56,12 +38,7 @@ struct TaxCase {
 };
 
 Note CsllOnly101() {
-  Note note = AllThree101();
-  note.PisCofinsRetention = 8;
-  note.Csll = "100.00";
-  note.IssRetention = 1;
-  note.Net = "9750.00";
-  return note;
+  return nfse_sample::CsllOnly101(WithParties({}));
 }
 
 // Labelled 1.00, written as 1.01 (code 1, the sum in vRetCSLL): the balance decides.
@@ -148,16 +125,6 @@ struct BadCase {
   std::string Message;
 };
 
-std::string BillionLaughs() {
-  std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE NFSe [\n<!ENTITY a0 \"ha\">\n";
-  for (int i = 1; i < 10; ++i) {
-    xml += "<!ENTITY a" + std::to_string(i) + " \"";
-    for (int j = 0; j < 10; ++j) xml += "&a" + std::to_string(i - 1) + ";";
-    xml += "\">\n";
-  }
-  return xml + "]>\n<NFSe xmlns=\"http://www.sped.fazenda.gov.br/nfse\">&a9;</NFSe>\n";
-}
-
 Note Unbalanced() {
   Note note = PisCofins100();
   note.Net = "9400.00";
@@ -182,7 +149,7 @@ const std::string kDoctypeRefused =
 INSTANTIATE_TEST_SUITE_P(
     Files, NoteReaderRefusal,
     testing::Values(
-        BadCase{"BillionLaughs", BillionLaughs(), kDoctypeRefused},
+        BadCase{"BillionLaughs", nfse_sample::BillionLaughs(), kDoctypeRefused},
         BadCase{"ExternalEntity",
                 "<?xml version=\"1.0\"?><!DOCTYPE NFSe [<!ENTITY x SYSTEM "
                 "\"file:///etc/passwd\">]><NFSe xmlns=\"http://www.sped.fazenda.gov.br/nfse\">&x;"

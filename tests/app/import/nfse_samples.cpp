@@ -62,6 +62,46 @@ std::string DpsXml(const Note& note) {
 
 }  // namespace
 
+Note PisCofins100(Note note) {
+  note.Version = "1.00";
+  note.Pis = "65.00";
+  note.Cofins = "300.00";
+  note.PisCofinsRetention = 1;
+  note.Irrf = "150.00";
+  note.Csll = "100.00";
+  note.Net = "9385.00";
+  return note;
+}
+
+Note AllThree101(Note note) {
+  note = PisCofins100(note);
+  note.Version = "1.01";
+  note.PisCofinsRetention = 3;
+  note.Csll = "465.00";
+  note.IssRetention = 2;
+  note.Net = "9185.00";
+  return note;
+}
+
+Note CsllOnly101(Note note) {
+  note = AllThree101(note);
+  note.PisCofinsRetention = 8;
+  note.Csll = "100.00";
+  note.IssRetention = 1;
+  note.Net = "9750.00";
+  return note;
+}
+
+std::string BillionLaughs() {
+  std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE NFSe [\n<!ENTITY a0 \"ha\">\n";
+  for (int i = 1; i < 10; ++i) {
+    xml += "<!ENTITY a" + std::to_string(i) + " \"";
+    for (int j = 0; j < 10; ++j) xml += "&a" + std::to_string(i - 1) + ";";
+    xml += "\">\n";
+  }
+  return xml + "]>\n<NFSe xmlns=\"http://www.sped.fazenda.gov.br/nfse\">&a9;</NFSe>\n";
+}
+
 std::string Key(int n) {
   char tail[16];
   std::snprintf(tail, sizeof tail, "%09d", n);

@@ -41,6 +41,18 @@ struct Note {
   std::string Substitutes;  // chSubstda
 };
 
+// 10.000,00 of services between the note's parties, with IRRF 150,00 (1,5%):
+// version 1.00 with PIS and COFINS withheld (vPis, vCofins) and CSLL 100,00;
+Note PisCofins100(Note note);
+// version 1.01 with the three withheld (vRetCSLL 465,00, tpRetPisCofins 3; vPis and vCofins
+// the prestador's own) and ISSQN 200,00 withheld by the tomador;
+Note AllThree101(Note note);
+// version 1.01 with CSLL alone withheld (vRetCSLL 100,00, tpRetPisCofins 8).
+Note CsllOnly101(Note note);
+
+// A document type whose entities expand to a billion characters.
+std::string BillionLaughs();
+
 // A 50-character access key whose last digits are n.
 std::string Key(int n);
 
