@@ -100,6 +100,7 @@ NoteImporter::NoteImporter(TzSQLConnection& connection, const std::string& compa
   LoadEstabs(companyCondition);
   LoadPersons();
   LoadTaxCodes();
+  LoadImported();
 }
 
 void NoteImporter::LoadEstabs(const std::string& companyCondition) {
@@ -332,32 +333,40 @@ int64_t NoteImporter::NextPosting(int64_t company, int64_t movement) {
   return next;
 }
 
-std::vector<NoteImporter::Imported> NoteImporter::ImportedRows(const std::string& key) {
+void NoteImporter::LoadImported() {
   TzClientDataSet rows;
   connection_.Query(
-      "select CODIGOEMPRESA, MOVIMENTO, CHAVELCTOFIS, SITUACAO from NFSEIMPORTADA where "
-      "CHAVEACESSO = :k order by CODIGOEMPRESA, MOVIMENTO",
-      {key}, rows);
-  std::vector<Imported> imported;
+      "select CHAVEACESSO, CODIGOEMPRESA, MOVIMENTO, CHAVELCTOFIS, SITUACAO from NFSEIMPORTADA "
+      "order by CHAVEACESSO, CODIGOEMPRESA, MOVIMENTO",
+      {}, rows);
   for (rows.First(); !rows.Eof(); rows.Next()) {
     const TField& posting = rows.FieldByName("CHAVELCTOFIS");
-    imported.push_back({rows.FieldByName("CODIGOEMPRESA").AsLargeInt(),
-                        rows.FieldByName("MOVIMENTO").AsLargeInt(),
-                        posting.IsNull() ? std::nullopt : std::optional(posting.AsLargeInt()),
-                        rows.FieldByName("SITUACAO").AsString()});
+    imported_[rows.FieldByName("CHAVEACESSO").AsString()].push_back(
+        {rows.FieldByName("CODIGOEMPRESA").AsLargeInt(), rows.FieldByName("MOVIMENTO").AsLargeInt(),
+         posting.IsNull() ? std::nullopt : std::optional(posting.AsLargeInt()),
+         rows.FieldByName("SITUACAO").AsString()});
   }
-  return imported;
+}
+
+std::vector<NoteImporter::Imported> NoteImporter::ImportedRows(const std::string& key) const {
+  const auto rows = imported_.find(key);
+  return rows == imported_.end() ? std::vector<Imported>() : rows->second;
+}
+
+void NoteImporter::Record(const NfseImportadaRow& row) {
+  writer_.Write(row);
+  imported_[row.ChaveAcesso].push_back(
+      {row.CodigoEmpresa, row.Movimento, row.ChaveLctoFis, row.Situacao});
 }
 
 NoteImporter::PostingKeys NoteImporter::Retire(const std::string& key, const std::string& status,
                                                const std::string& digest) {
-  const std::vector<Imported> rows = ImportedRows(key);
   PostingKeys removed;
-  if (rows.empty()) {
-    writer_.Write(NfseImportadaRow{key, 0, 0, std::nullopt, status, digest, now_});
+  if (ImportedRows(key).empty()) {
+    Record(NfseImportadaRow{key, 0, 0, std::nullopt, status, digest, now_});
     return removed;
   }
-  for (const Imported& row : rows) {
+  for (Imported& row : imported_[key]) {
     if (row.Status != kImported) continue;
     if (row.Posting) {
       RemovePosting(row.Company, row.Movement, *row.Posting);
@@ -367,6 +376,8 @@ NoteImporter::PostingKeys NoteImporter::Retire(const std::string& key, const std
         "update NFSEIMPORTADA set SITUACAO = :s, CHAVELCTOFIS = null where CHAVEACESSO = :k and "
         "CODIGOEMPRESA = :c and MOVIMENTO = :m",
         {status, key, row.Company, row.Movement});
+    row.Status = status;
+    row.Posting.reset();
   }
   return removed;
 }

@@ -38,9 +38,9 @@ struct ImportCounts {
 class NoteImporter {
  public:
   // Reads the establishments of the companies that the condition selects (CompanySelection's),
-  // the persons and the tax codes. REQUIRES: a transaction open on the connection, held until
-  // the importer is done; out and err outlive it. With listing, every posting written or
-  // removed is printed on out.
+  // the persons, the tax codes and the notes imported before. REQUIRES: a transaction open on the
+  // connection, held until the importer is done; out and err outlive it. With listing, every
+  // posting written or removed is printed on out.
   NoteImporter(TzSQLConnection& connection, const std::string& companyCondition,
                const DarfCodes& codes, std::ostream& out, std::ostream& err, bool listing);
 
@@ -78,7 +78,11 @@ class NoteImporter {
   void ApplyNote(const std::string& name, const NfseNote& note, const std::string& digest);
   void ApplyEvent(const std::string& name, const NfseEvent& event, const std::string& digest);
   std::vector<Target> TargetsOf(const NfseNote& note) const;
-  std::vector<Imported> ImportedRows(const std::string& key);
+  void LoadImported();
+  // What NFSEIMPORTADA holds of the key, as this import has left it.
+  std::vector<Imported> ImportedRows(const std::string& key) const;
+  // Writes the row and keeps it among the imported.
+  void Record(const NfseImportadaRow& row);
   // Removes the postings of the key, marks it with the status (or records the key with it when
   // it has no row) and returns the removed postings' keys by company and movement.
   PostingKeys Retire(const std::string& key, const std::string& status, const std::string& digest);
@@ -108,5 +112,7 @@ class NoteImporter {
   int64_t nextPerson_ = 1;
   std::vector<TaxCodeRow> taxCodes_;
   PostingKeys nextPostings_;  // by company and movement
+  // NFSEIMPORTADA, read once and kept up to date, by access key.
+  std::map<std::string, std::vector<Imported>> imported_;
   ImportCounts counts_;
 };
