@@ -15,10 +15,19 @@ class InitDbCommand : public Command {
     Subcommand->add_option("--db", database_, "Arquivo SQLite ou URI postgresql:// (obrigatória)")
         ->type_name("BANCO");
     Subcommand->add_flag("--demo", demo_, "Inclui os dados de demonstração");
+    Subcommand->add_flag(
+        "--atualizar", upgrade_,
+        "Atualiza um banco de dados de versão anterior (NUMERONF de 64 bits, "
+        "SERIENF de 5 caracteres, tabela das notas importadas), mantendo os dados");
   }
 
   int Execute() override {
     if (database_.empty()) throw UsageError("Opção obrigatória não informada: --db.");
+    if (upgrade_ && demo_) throw UsageError("Use --demo ou --atualizar, não os dois.");
+    if (upgrade_) {
+      std::cout << UpgradeDatabase(database_);
+      return 0;
+    }
     const std::string shown = InitializeDatabase(database_, demo_);
     std::cout << "Banco de dados criado: " << shown
               << (demo_ ? " (com dados de demonstração).\n" : ".\n");
@@ -28,6 +37,7 @@ class InitDbCommand : public Command {
  private:
   std::string database_;
   bool demo_ = false;
+  bool upgrade_ = false;
 };
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace {
 
 constexpr const char* kCodeColumn = "CODIGOEMPRESA";
 
-std::string Condition(const std::string& text) {
+std::string IntervalCondition(const std::string& text) {
   try {
     return FilterInterval({kCodeColumn}, text,
                           TzpqTypeInclusionExV::Of(TzpqTypeInclusionEx::tieInclusao), 0, true, 1);
@@ -31,7 +31,7 @@ TzClientDataSet& EmptyCompanies(TzrwReport& report) {
 
 }  // namespace
 
-CompanySelection::CompanySelection(const std::string& text) : condition_(Condition(text)) {}
+CompanySelection::CompanySelection(const std::string& text) : condition_(IntervalCondition(text)) {}
 
 void CompanySelection::FillCompanies(TzrwReport& report) const {
   auto rows = ExecutarSQL(std::string("select CODIGOEMPRESA from EMPRESA where CODIGOEMPRESA is "

@@ -15,6 +15,10 @@ class CompanySelection {
   // puts them on the first row. REQUIRES: a current connection.
   void FillCompanies(TzrwReport& report) const;
 
+  // The SQL condition on CODIGOEMPRESA to append after an existing one (" and (...)", or empty
+  // for every company); made of numeric literals only.
+  const std::string& Condition() const { return condition_; }
+
  private:
   std::string condition_;
 };

@@ -34,3 +34,15 @@ std::string InitializeDatabase(const std::string& database, bool withDemo) {
     throw;
   }
 }
+
+std::string UpgradeDatabase(const std::string& database) {
+  const auto connection = OpenExistingDatabase(database);
+  const SchemaUpgrade upgrade = UpgradeSchema(*connection, IsServerUri(database));
+  std::string done;
+  if (upgrade.ColumnsWidened) done = "NUMERONF de 64 bits e SERIENF de 5 caracteres";
+  if (upgrade.ImportsTableAdded) {
+    done += (done.empty() ? "" : "; ") + std::string("tabela NFSEIMPORTADA criada");
+  }
+  return "Banco de dados atualizado: " + Echoed(connection->PublicText()) +
+         (done.empty() ? " (já estava atualizado).\n" : " (" + done + ").\n");
+}

@@ -15,3 +15,7 @@ std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& databas
 // withDemo, the demo data. A SQLite file that this call created is removed again when it fails.
 // Returns the database's public text (a server URI without its password).
 std::string InitializeDatabase(const std::string& database, bool withDemo);
+
+// Brings an existing database made by an older version up to the schema (UpgradeSchema) and
+// returns what was done, as the sentence init-db prints.
+std::string UpgradeDatabase(const std::string& database);

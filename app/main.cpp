@@ -12,6 +12,7 @@
 #include "app/command_run.h"
 #include "app/command_screen.h"
 #include "app/help_text.h"
+#include "app/import/command_import.h"
 #include "app/serve/serve_command.h"
 #include "app/usage_error.h"
 #include "host_command/message_text.h"
@@ -33,7 +34,8 @@ int Execute(const std::vector<std::unique_ptr<Command>>& commands) {
     if (command->Subcommand->parsed()) return command->Execute();
   }
   throw UsageError(
-      "Informe um comando: demo, run, screen, init-db, check ou serve. Veja retidos --help.");
+      "Informe um comando: demo, run, screen, init-db, check, serve ou importar. Veja retidos "
+      "--help.");
 }
 
 }  // namespace
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
   commands.push_back(AddInitDbCommand(app));
   commands.push_back(AddCheckCommand(app));
   commands.push_back(AddServeCommand(app));
+  commands.push_back(AddImportCommand(app));
   app.require_subcommand(0, 1);
   UsePortugueseHelp(app);
   try {

@@ -37,3 +37,7 @@ std::string LayoutPath() {
 std::string PageFolder() {
   return BesideOrInstalled("page", "share/retidos/page");
 }
+
+std::string DarfCodesPath() {
+  return BesideOrInstalled("nfse/codigos-darf.txt", "share/retidos/nfse/codigos-darf.txt");
+}

@@ -12,3 +12,6 @@ std::string DefaultPluginPath();
 std::string LayoutPath();
 // The folder of serve's page, page/ beside the command or share/retidos/page/.
 std::string PageFolder();
+// The shipped DARF codes of retidos importar, nfse/codigos-darf.txt beside the command or
+// share/retidos/nfse/codigos-darf.txt.
+std::string DarfCodesPath();

@@ -120,6 +120,17 @@ struct SaidaRetidoRow {
   Withholdings Impostos;
 };
 
+// NFSEIMPORTADA: what became of a national NFS-e that was imported.
+struct NfseImportadaRow {
+  std::string ChaveAcesso;
+  int64_t CodigoEmpresa = 0;  // 0 with Movimento 0: a key with no posting
+  int64_t Movimento = 0;      // 1 entry, 2 exit
+  std::optional<int64_t> ChaveLctoFis;
+  std::string Situacao;  // "importada", "substituida", "cancelada"
+  std::optional<std::string> HashArquivo;
+  std::optional<TSQLDate> DataImportacao;
+};
+
 // Writes rows on a connection; each table's insert statement is built once and reused.
 class HOST_API SchemaWriter {
  public:
@@ -133,6 +144,7 @@ class HOST_API SchemaWriter {
   void Write(const EntradaRetidoRow& row);
   void Write(const SaidaRow& row);
   void Write(const SaidaRetidoRow& row);
+  void Write(const NfseImportadaRow& row);
 
  private:
   using Columns = std::vector<std::pair<std::string_view, TSQLValue>>;

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRETIDOS_FUZZ=ON -DRETIDOS_TESTS=OFF -DRETIDOS_BENCH=OFF >/dev/null
-targets=(fuzz_filter fuzz_interval fuzz_parsers fuzz_layout)
+targets=(fuzz_filter fuzz_interval fuzz_parsers fuzz_layout fuzz_nfse)
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -14,6 +14,7 @@ packages=(
   libxlsxwriter-dev python3-openpyxl
   libcpp-httplib-dev libssl-dev openssl dpkg-dev chromium chromium-driver python3-selenium
   libharfbuzz-dev zlib1g-dev
+  libxml2-dev
   lintian systemd bash-completion
 )
 

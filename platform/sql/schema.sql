@@ -1,5 +1,6 @@
 -- The fiscal bookkeeping tables the withheld-tax report reads. Valid on SQLite and on
--- PostgreSQL; on SQLite, DATE columns hold ISO text (yyyy-mm-dd).
+-- PostgreSQL; on SQLite, DATE columns hold ISO text (yyyy-mm-dd). NUMERONF is a 64-bit integer
+-- (the national NFS-e numbers run to 13 digits) and SERIENF holds 5 characters (a DPS series).
 --
 -- The keys declare what the report joins on, so that no posting it cannot show gets in: a
 -- posting belongs to a company and to one of its establishments and names a person; an exit's
@@ -48,9 +49,9 @@ create table LCTOFISENTRETIDO (
   CHAVELCTOFISENTRETIDO INTEGER NOT NULL,
   CODIGOESTAB INTEGER NOT NULL,
   CODIGOPESSOA INTEGER NOT NULL,
-  NUMERONF INTEGER,
+  NUMERONF BIGINT,
   ESPECIENF VARCHAR(5),
-  SERIENF VARCHAR(3),
+  SERIENF VARCHAR(5),
   DATALCTOFIS DATE,
   DATAEMISSAO DATE,
   VALORCONTABIL NUMERIC(15,2),
@@ -92,9 +93,9 @@ create table LCTOFISSAI (
   CHAVELCTOFISSAI INTEGER NOT NULL,
   CODIGOESTAB INTEGER NOT NULL,
   CODIGOPESSOA INTEGER NOT NULL,
-  NUMERONF INTEGER,
+  NUMERONF BIGINT,
   ESPECIENF VARCHAR(5),
-  SERIENF VARCHAR(3),
+  SERIENF VARCHAR(5),
   DATALCTOFIS DATE,
   VALORCONTABIL NUMERIC(15,2),
   foreign key (CODIGOEMPRESA, CODIGOESTAB) references ESTAB (CODIGOEMPRESA, CODIGOESTAB),

@@ -142,6 +142,16 @@ void SchemaWriter::Write(const SaidaRetidoRow& row) {
   Insert("LCTOFISSAIRETIDO", std::move(columns));
 }
 
+void SchemaWriter::Write(const NfseImportadaRow& row) {
+  Insert("NFSEIMPORTADA", {{"CHAVEACESSO", row.ChaveAcesso},
+                           {"CODIGOEMPRESA", row.CodigoEmpresa},
+                           {"MOVIMENTO", row.Movimento},
+                           {"CHAVELCTOFIS", Value(row.ChaveLctoFis)},
+                           {"SITUACAO", row.Situacao},
+                           {"HASHARQUIVO", Value(row.HashArquivo)},
+                           {"DATAIMPORTACAO", Value(row.DataImportacao)}});
+}
+
 void SchemaWriter::Insert(std::string_view table, Columns columns) {
   auto statement = statements_.find(table);
   if (statement == statements_.end()) {

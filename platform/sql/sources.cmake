@@ -28,9 +28,13 @@ pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 target_link_libraries(host_objects PUBLIC PkgConfig::SQLITE3 PkgConfig::LIBPQ)
 
-# schema.sql is the one text of the schema; the library embeds it as a string literal.
-file(READ ${CMAKE_CURRENT_LIST_DIR}/schema.sql retidos_schema_sql)
-file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/generated/schema_sql.inc
-  CONTENT "R\"retidos_schema(@retidos_schema_sql@)retidos_schema\"\n" @ONLY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/schema.sql)
+# schema.sql is the one text of the report's tables and schema_imports.sql that of the imported
+# notes' table; the library embeds each as a string literal.
+foreach(script schema schema_imports)
+  file(READ ${CMAKE_CURRENT_LIST_DIR}/${script}.sql retidos_schema_sql)
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/generated/${script}_sql.inc
+    CONTENT "R\"retidos_schema(@retidos_schema_sql@)retidos_schema\"\n" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_LIST_DIR}/${script}.sql)
+endforeach()
 target_include_directories(host_objects PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)

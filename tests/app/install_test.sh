@@ -1,6 +1,7 @@
 #!/bin/bash
 # Installs the build into a fresh prefix and runs the installed command from there: the demo
-# report, and serve answering its page, both finding the plug-in, layout and page in the prefix.
+# report, importar with its shipped DARF codes, and serve answering its page, all finding the
+# plug-in, layout, codes and page in the prefix.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -10,6 +11,10 @@ cd "$prefix"
 SOURCE_DATE_EPOCH=1790000000 "$prefix/usr/bin/retidos" demo --db demo.db --output demo.pdf
 pages=$(pdfinfo demo.pdf | awk '/^Pages:/ {print $2}')
 [ "$pages" -gt 0 ]
+# importar finds the shipped DARF codes in share/retidos/nfse/.
+[ -f "$prefix/usr/share/retidos/nfse/codigos-darf.txt" ]
+mkdir notas
+"$prefix/usr/bin/retidos" importar --db demo.db --simular notas | grep -q '^Notas lidas: 0$'
 mkfifo address
 "$prefix/usr/bin/retidos" serve --db demo.db --listen 127.0.0.1:0 >address &
 server=$!

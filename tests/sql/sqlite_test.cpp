@@ -252,7 +252,7 @@ TEST_F(SQLiteTest, SchemaDeclaresTheMovementColumns) {
   EXPECT_EQ(rows->FieldByName("VARIACAOIMPOSTOCOFINS").DataType(), TFieldType::ftInteger);
   auto entries = ExecutarSQL("select * from LCTOFISENTRETIDO", {});
   EXPECT_EQ(entries->FieldCount(), 36);
-  EXPECT_EQ(entries->FieldByName("SERIENF").Size(), 3);
+  EXPECT_EQ(entries->FieldByName("SERIENF").Size(), 5);
 }
 
 struct OpenCase {

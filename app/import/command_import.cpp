@@ -1,0 +1,133 @@
+#include "app/import/command_import.h"
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/company_selection.h"
+#include "app/database.h"
+#include "app/import/note_files.h"
+#include "app/import/note_importer.h"
+#include "app/program_paths.h"
+#include "app/usage_error.h"
+#include "host/rtl.h"
+#include "host_command/message_text.h"
+#include "host_command/schema.h"
+
+namespace {
+
+// Some files were refused; the others were imported (1 and 2 keep their meaning).
+constexpr int kRefusedStatus = 3;
+
+std::string FileText(const std::string& path) {
+  if (!std::filesystem::is_regular_file(path)) {
+    throw UsageError("Arquivo de códigos não encontrado: " + Echoed(path) + ".");
+  }
+  try {
+    return ReadNoteFile(path);
+  } catch (const Exception& error) {
+    throw UsageError("Arquivo de códigos " + Echoed(path) + ": " + error.Message() + ".");
+  }
+}
+
+DarfCodes LoadCodes(const std::string& given) {
+  DarfCodes codes;
+  const std::string shipped = DarfCodesPath();
+  codes.Load(FileText(shipped), shipped);
+  if (!given.empty()) codes.Load(FileText(given), given);
+  return codes;
+}
+
+void PrintSummary(size_t files, const ImportCounts& counts, bool simulated) {
+  std::cout << "Notas lidas: " << files << '\n'
+            << "Entradas gravadas: " << counts.Entries << '\n'
+            << "Saídas gravadas: " << counts.Exits << '\n'
+            << "Substituídas: " << counts.Replaced << '\n'
+            << "Canceladas: " << counts.Cancelled << '\n'
+            << "Ignoradas (nenhuma empresa do banco é parte): " << counts.NoCompany << '\n'
+            << "Ignoradas (sem retenção): " << counts.NoWithholding << '\n'
+            << "Ignoradas (outros motivos): " << counts.OtherSkipped << '\n'
+            << "Recusadas: " << counts.Refused << '\n';
+  if (simulated) std::cout << "Simulação: nada foi gravado.\n";
+}
+
+class ImportCommand : public Command {
+ public:
+  explicit ImportCommand(CLI::App& app) {
+    Subcommand = app.add_subcommand(
+        "importar", "Importa NFS-e nacionais (XML) e os seus eventos para os lançamentos");
+    Subcommand->add_option("--db", database_, "Arquivo SQLite ou URI postgresql:// (obrigatória)")
+        ->type_name("BANCO");
+    Subcommand->add_option("--empresas", companies_, "Empresas que recebem lançamentos (1,3-5)")
+        ->type_name("TEXTO");
+    Subcommand->add_option("--codigos", codes_, "Arquivo de códigos DARF por serviço")
+        ->type_name("ARQUIVO");
+    Subcommand->add_flag("--simular", simulate_, "Mostra o que seria feito e não grava nada");
+    Subcommand->add_flag("--listar", listing_, "Lista cada lançamento gravado ou removido");
+    Subcommand->add_option("arquivos", paths_, "Arquivos XML ou pastas (lidas com subpastas)")
+        ->type_name("ARQUIVO_OU_PASTA");
+  }
+
+  int Execute() override {
+    if (database_.empty()) throw UsageError("Opção obrigatória não informada: --db.");
+    if (paths_.empty()) throw UsageError("Informe os arquivos ou pastas das notas.");
+    const CompanySelection selection(companies_);
+    const DarfCodes codes = LoadCodes(codes_);
+    const std::vector<std::string> files = NoteFiles(paths_);
+    const auto connection = OpenExistingDatabase(database_);
+    if (!HasImportedNotesTable(*connection)) {
+      throw Exception("O banco de dados " + Echoed(connection->PublicText()) +
+                      " não tem a tabela das notas importadas (atualize-o com retidos init-db "
+                      "--atualizar).");
+    }
+    connection->Begin();
+    try {
+      NoteImporter importer(*connection, selection.Condition(), codes, std::cout, std::cerr,
+                            listing_);
+      for (const std::string& file : files) ImportFile(importer, file);
+      if (simulate_) {
+        connection->Rollback();
+      } else {
+        connection->Commit();
+      }
+      PrintSummary(files.size(), importer.Counts(), simulate_);
+      return importer.Counts().Refused > 0 ? kRefusedStatus : 0;
+    } catch (...) {
+      connection->Rollback();
+      throw;
+    }
+  }
+
+ private:
+  // A file that cannot be read or applied is refused; a database error stops the import.
+  static void ImportFile(NoteImporter& importer, const std::string& file) {
+    std::string bytes;
+    NfseDocument document;
+    try {
+      bytes = ReadNoteFile(file);
+      document = ReadNfseDocument(bytes);
+    } catch (const Exception& error) {
+      return importer.Refuse(file, error.Message());
+    }
+    const std::string digest = Sha256Hex(bytes);
+    try {
+      importer.Apply(file, document, digest);
+    } catch (const NoteRefusal& error) {
+      importer.Refuse(file, error.Message());
+    }
+  }
+
+  std::string database_;
+  std::string companies_;
+  std::string codes_;
+  bool simulate_ = false;
+  bool listing_ = false;
+  std::vector<std::string> paths_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> AddImportCommand(CLI::App& app) {
+  return std::make_unique<ImportCommand>(app);
+}

@@ -1,0 +1,109 @@
+#include "app/import/darf_codes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+
+#include "app/import/decimal_text.h"
+#include "app/import/registration.h"
+#include "app/usage_error.h"
+#include "host_command/message_text.h"
+
+namespace {
+
+constexpr int kRatePlaces = 4;
+
+std::optional<CodedTax> TaxNamed(const std::string& name) {
+  if (name == "IRRF") return CodedTax::kIrrf;
+  if (name == "PIS") return CodedTax::kPis;
+  if (name == "COFINS") return CodedTax::kCofins;
+  if (name == "CSLL") return CodedTax::kCsll;
+  return std::nullopt;
+}
+
+bool IsService(const std::string& text) {
+  return (text.size() == 4 || text.size() == 6) &&
+         text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::optional<int64_t> WholeNumber(const std::string& text) {
+  const std::optional<int64_t> value = ScaledDecimal(text, 0);
+  if (!value || text.find('.') != std::string::npos || *value > 999999) return std::nullopt;
+  return value;
+}
+
+// The percentage a description names ("... (1,5%)"), in ten-thousandths: the digits and decimal
+// comma just before its first "%". Empty when none.
+std::optional<int64_t> NamedRate(const std::string& description) {
+  const size_t percent = description.find('%');
+  if (percent == std::string::npos) return std::nullopt;
+  size_t end = percent;
+  while (end > 0 && description[end - 1] == ' ') --end;
+  size_t first = end;
+  while (first > 0 && (std::isdigit(static_cast<unsigned char>(description[first - 1])) ||
+                       description[first - 1] == ',')) {
+    --first;
+  }
+  std::string number = description.substr(first, end - first);
+  std::replace(number.begin(), number.end(), ',', '.');
+  return ScaledDecimal(number, kRatePlaces);
+}
+
+}  // namespace
+
+void DarfCodes::Load(const std::string& text, const std::string& shownName) {
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream fields(line);
+    std::vector<std::string> words;
+    for (std::string word; fields >> word;) words.push_back(word);
+    if (words.empty()) continue;
+    const auto fail = [&](const std::string& why) {
+      throw UsageError("Arquivo de códigos " + Echoed(shownName) + ", linha " +
+                       std::to_string(number) + ": " + why + ".");
+    };
+    if (words.size() != 5) fail("esperados serviço, prestador, imposto, código e variação");
+    if (!IsService(words[0])) fail("serviço de 4 ou 6 dígitos esperado: " + Echoed(words[0]));
+    const std::optional<CodedTax> tax = TaxNamed(words[2]);
+    if (!tax) fail("imposto IRRF, PIS, COFINS ou CSLL esperado: " + Echoed(words[2]));
+    const std::optional<int64_t> code = WholeNumber(words[3]);
+    const std::optional<int64_t> variation = WholeNumber(words[4]);
+    if (!code || !variation) fail("código e variação devem ser números inteiros");
+    const std::string provider = words[1] == "*" ? std::string() : RegistrationKey(words[1]);
+    rules_[Key{words[0], provider, *tax}] = DarfCode{*code, *variation};
+  }
+}
+
+std::optional<DarfCode> DarfCodes::Find(CodedTax tax, const std::string& service,
+                                        const std::string& provider) const {
+  const std::string item = service.substr(0, 4);
+  for (const std::string& who : {RegistrationKey(provider), std::string()}) {
+    for (const std::string& key : {service, item}) {
+      if (key.empty()) continue;
+      const auto rule = rules_.find(Key{key, who, tax});
+      if (rule != rules_.end()) return rule->second;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<DarfCode> NearestRateVariation(const std::vector<TaxCodeRow>& rows, int64_t code,
+                                             int64_t rate) {
+  std::optional<DarfCode> nearest;
+  std::optional<DarfCode> lowest;
+  int64_t distance = std::numeric_limits<int64_t>::max();
+  for (const TaxCodeRow& row : rows) {
+    if (row.Code != code) continue;
+    if (!lowest || row.Variation < lowest->Variation) lowest = DarfCode{row.Code, row.Variation};
+    const std::optional<int64_t> named = NamedRate(row.Description);
+    if (named && std::llabs(*named - rate) < distance) {
+      distance = std::llabs(*named - rate);
+      nearest = DarfCode{row.Code, row.Variation};
+    }
+  }
+  return nearest ? nearest : lowest;
+}

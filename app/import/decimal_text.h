@@ -1,0 +1,16 @@
+// Decimal numbers as the NFS-e layout writes them ("1234.5", "0.65") read into whole numbers of
+// a fixed scale, exactly.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The value times 10^places: digits, optionally "." and at most places further digits; at most
+// 13 digits before the point (what the schema's amounts hold). Empty for anything else (a sign,
+// blanks, an exponent).
+std::optional<int64_t> ScaledDecimal(std::string_view text, int places);
+
+// Cents as the command shows an amount: "1.234,56".
+std::string ShownCents(int64_t cents);

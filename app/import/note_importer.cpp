@@ -1,0 +1,443 @@
+#include "app/import/note_importer.h"
+
+#include <chrono>
+
+#include "app/import/registration.h"
+#include "host/data_services.h"
+#include "host_command/message_text.h"
+
+namespace {
+
+constexpr int64_t kEntry = 1;
+constexpr int64_t kExit = 2;
+constexpr int64_t kTipoCnpj = 1;
+constexpr int64_t kTipoCpf = 2;
+constexpr size_t kNameSize = 100;         // PESSOA.NOMEPESSOA
+constexpr int64_t kCombinedRate = 46500;  // 4,65%: PIS, COFINS and CSLL under one code
+constexpr const char* kImported = "importada";
+constexpr const char* kSubstituted = "substituida";
+constexpr const char* kCancelled = "cancelada";
+
+// The events that cancel a note: cancellation, cancellation by substitution, cancellation by
+// the tax authority, cancellation granted on analysis.
+bool Cancels(const std::string& code) {
+  return code == "101101" || code == "105102" || code == "305101" || code == "105104";
+}
+
+// The state of an IBGE municipality code: its first two digits.
+std::string StateOf(const std::string& municipality) {
+  static const std::map<std::string, std::string> kStates = {
+      {"11", "RO"}, {"12", "AC"}, {"13", "AM"}, {"14", "RR"}, {"15", "PA"}, {"16", "AP"},
+      {"17", "TO"}, {"21", "MA"}, {"22", "PI"}, {"23", "CE"}, {"24", "RN"}, {"25", "PB"},
+      {"26", "PE"}, {"27", "AL"}, {"28", "SE"}, {"29", "BA"}, {"31", "MG"}, {"32", "ES"},
+      {"33", "RJ"}, {"35", "SP"}, {"41", "PR"}, {"42", "SC"}, {"43", "RS"}, {"50", "MS"},
+      {"51", "MT"}, {"52", "GO"}, {"53", "DF"}};
+  const auto state = kStates.find(municipality.substr(0, 2));
+  return state == kStates.end() ? std::string() : state->second;
+}
+
+// The first size code points of the text.
+std::string Shortened(const std::string& text, size_t size) {
+  size_t points = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && points++ == size) {
+      return text.substr(0, i);
+    }
+  }
+  return text;
+}
+
+TSQLDate IsoDate(const std::string& iso) {
+  return TSQLDate{EncodeDate(std::stoi(iso.substr(0, 4)), std::stoi(iso.substr(5, 2)),
+                             std::stoi(iso.substr(8, 2)))};
+}
+
+// The moment of the import, in UTC, as a date-time.
+TSQLDate Now() {
+  constexpr double kUnixEpoch = 25569;  // 01/01/1970 in days since 30/12/1899
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+  return TSQLDate{kUnixEpoch + static_cast<double>(seconds) / 86400};
+}
+
+// Amounts cross into the schema's NUMERIC columns here: the double nearest to a number of cents
+// (or of ten-thousandths) is the one that reads back as that decimal.
+TaxAmounts Columns(const NoteTax& tax) {
+  return TaxAmounts{static_cast<double>(tax.Base) / 100, static_cast<double>(tax.Rate) / 10000,
+                    static_cast<double>(tax.Amount) / 100};
+}
+
+std::optional<TaxAmounts> Columns(const std::optional<NoteTax>& tax) {
+  if (!tax) return std::nullopt;
+  return Columns(*tax);
+}
+
+NoteTaxes TaxesOf(const NfseNote& note) {
+  try {
+    return ReadNoteTaxes(note);
+  } catch (const Exception& error) {
+    throw NoteRefusal(error.Message());
+  }
+}
+
+const char* MovementName(int64_t movement) {
+  return movement == kEntry ? "entrada" : "saída";
+}
+
+}  // namespace
+
+NoteImporter::NoteImporter(TzSQLConnection& connection, const std::string& companyCondition,
+                           const DarfCodes& codes, std::ostream& out, std::ostream& err,
+                           bool listing)
+    : connection_(connection),
+      writer_(connection),
+      codes_(codes),
+      out_(out),
+      err_(err),
+      listing_(listing),
+      now_(Now()) {
+  LoadEstabs(companyCondition);
+  LoadPersons();
+  LoadTaxCodes();
+  LoadImported();
+}
+
+void NoteImporter::LoadEstabs(const std::string& companyCondition) {
+  TzClientDataSet rows;
+  connection_.Query(
+      "select CODIGOEMPRESA, CODIGOESTAB, INSCRFEDERAL from ESTAB where INSCRFEDERAL is not null" +
+          companyCondition + " order by CODIGOEMPRESA, CODIGOESTAB",
+      {}, rows);
+  for (rows.First(); !rows.Eof(); rows.Next()) {
+    const std::string key = RegistrationKey(rows.FieldByName("INSCRFEDERAL").AsString());
+    if (key.empty()) continue;
+    estabs_.push_back({rows.FieldByName("CODIGOEMPRESA").AsLargeInt(),
+                       rows.FieldByName("CODIGOESTAB").AsLargeInt(), key});
+  }
+}
+
+void NoteImporter::LoadPersons() {
+  TzClientDataSet rows;
+  connection_.Query(
+      "select CODIGOPESSOA, NOMEPESSOA, INSCRFEDERAL from PESSOA order by CODIGOPESSOA", {}, rows);
+  for (rows.First(); !rows.Eof(); rows.Next()) {
+    const int64_t code = rows.FieldByName("CODIGOPESSOA").AsLargeInt();
+    const std::string key = RegistrationKey(rows.FieldByName("INSCRFEDERAL").AsString());
+    if (!key.empty()) persons_.emplace(key, code);  // the lowest code of a number wins
+    personNames_[code] = rows.FieldByName("NOMEPESSOA").AsString();
+    nextPerson_ = std::max(nextPerson_, code + 1);
+  }
+}
+
+void NoteImporter::LoadTaxCodes() {
+  TzClientDataSet rows;
+  connection_.Query("select CODIGOIMPOSTO, VARIACAOIMPOSTO, DESCRIMPOSTO from IMPOSTO", {}, rows);
+  for (rows.First(); !rows.Eof(); rows.Next()) {
+    taxCodes_.push_back({rows.FieldByName("CODIGOIMPOSTO").AsLargeInt(),
+                         rows.FieldByName("VARIACAOIMPOSTO").AsLargeInt(),
+                         rows.FieldByName("DESCRIMPOSTO").AsString()});
+  }
+}
+
+void NoteImporter::Apply(const std::string& name, const NfseDocument& document,
+                         const std::string& digest) {
+  if (const auto* note = std::get_if<NfseNote>(&document)) {
+    ApplyNote(name, *note, digest);
+  } else {
+    ApplyEvent(name, std::get<NfseEvent>(document), digest);
+  }
+}
+
+void NoteImporter::Refuse(const std::string& name, const std::string& reason) {
+  ++counts_.Refused;
+  err_ << ForTerminal(name + ": recusado: " + reason + ".") << '\n';
+}
+
+void NoteImporter::Skip(const std::string& name, const std::string& reason, int& count) {
+  ++count;
+  out_ << ForTerminal(name + ": ignorado: " + reason + ".") << '\n';
+}
+
+std::vector<NoteImporter::Target> NoteImporter::TargetsOf(const NfseNote& note) const {
+  const std::string taker = note.Taker ? RegistrationKey(note.Taker->Document) : std::string();
+  const std::string provider = RegistrationKey(note.Provider.Document);
+  std::vector<Target> targets;
+  for (const Estab& estab : estabs_) {
+    if (!taker.empty() && estab.Key == taker) targets.push_back({estab, kEntry});
+    if (!provider.empty() && estab.Key == provider) targets.push_back({estab, kExit});
+  }
+  return targets;
+}
+
+void NoteImporter::ApplyNote(const std::string& name, const NfseNote& note,
+                             const std::string& digest) {
+  if (note.Environment == 2) {
+    return Skip(name, "nota do ambiente de testes (tpAmb 2)", counts_.OtherSkipped);
+  }
+  const NoteTaxes taxes = TaxesOf(note);
+  const std::vector<Target> targets = TargetsOf(note);
+  for (const Target& target : targets) {
+    const std::optional<NfseParty>& other =
+        target.Movement == kEntry ? std::optional<NfseParty>(note.Provider) : note.Taker;
+    if (!other || RegistrationKey(other->Document).empty()) {
+      throw NoteRefusal(std::string(target.Movement == kEntry ? "o prestador" : "o tomador") +
+                        " não tem CNPJ nem CPF");
+    }
+  }
+  PostingKeys replaced;
+  if (note.SubstitutedKey) replaced = Retire(*note.SubstitutedKey, kSubstituted, digest);
+  counts_.Replaced += static_cast<int>(replaced.size());
+  const std::vector<Imported> rows = ImportedRows(note.AccessKey);
+  for (const Imported& row : rows) {
+    if (row.Status == kCancelled) return Skip(name, "nota cancelada", counts_.OtherSkipped);
+    if (row.Status == kSubstituted) {
+      return Skip(name, "nota substituída por outra", counts_.OtherSkipped);
+    }
+  }
+  if (targets.empty()) {
+    return Skip(name, "nenhuma empresa do banco é parte da nota", counts_.NoCompany);
+  }
+  if (!WithholdsAnything(taxes)) return Skip(name, "nota sem retenção", counts_.NoWithholding);
+  for (const Target& target : targets) {
+    const auto company = target.Establishment.Company;
+    bool done = false;
+    for (const Imported& row : rows) {
+      done |= row.Company == company && row.Movement == target.Movement;
+    }
+    if (done) {
+      Skip(name,
+           std::string("já importada (") + MovementName(target.Movement) + " da empresa " +
+               std::to_string(company) + ")",
+           counts_.OtherSkipped);
+      continue;
+    }
+    const Withholdings withheld = WithholdingsOf(name, note, taxes, target.Movement);
+    if (!withheld.Inss && !withheld.Irrf && !withheld.Issqn && !withheld.Pis && !withheld.Cofins &&
+        !withheld.Csll) {
+      // Only ISSQN withheld by an intermediary: nothing the tomador withheld.
+      Skip(name, "nota sem retenção do tomador", counts_.NoWithholding);
+      continue;
+    }
+    const auto reused = replaced.find({company, target.Movement});
+    const int64_t posting =
+        reused != replaced.end() ? reused->second : NextPosting(company, target.Movement);
+    WritePosting(note, withheld, target, posting, digest);
+  }
+}
+
+void NoteImporter::WritePosting(const NfseNote& note, const Withholdings& withheld,
+                                const Target& target, int64_t posting, const std::string& digest) {
+  const int64_t company = target.Establishment.Company;
+  const bool entry = target.Movement == kEntry;
+  const int64_t person = PersonOf(entry ? note.Provider : *note.Taker);
+  const std::optional<std::string> series =
+      note.Series.empty() ? std::nullopt : std::optional(note.Series);
+  const TSQLDate competence = IsoDate(note.Competence);
+  const double value = static_cast<double>(note.Service) / 100;
+  if (entry) {
+    writer_.Write(EntradaRetidoRow{company, posting, target.Establishment.Code, person, note.Number,
+                                   "NFSE", series, competence, IsoDate(note.IssueDate), value,
+                                   withheld});
+    ++counts_.Entries;
+  } else {
+    writer_.Write(SaidaRow{company, posting, target.Establishment.Code, person, note.Number, "NFSE",
+                           series, competence, value});
+    writer_.Write(
+        SaidaRetidoRow{company, posting, target.Establishment.Code, competence, withheld});
+    ++counts_.Exits;
+  }
+  writer_.Write(
+      NfseImportadaRow{note.AccessKey, company, target.Movement, posting, kImported, digest, now_});
+  Listed("Gravado", company, target.Movement, posting, note.Number, person);
+}
+
+Withholdings NoteImporter::WithholdingsOf(const std::string& name, const NfseNote& note,
+                                          const NoteTaxes& taxes, int64_t movement) {
+  Withholdings withheld;
+  withheld.Inss = Columns(taxes.Inss);
+  withheld.Irrf = Columns(taxes.Irrf);
+  // ISSQN withheld by an intermediary is no withholding of the tomador's.
+  if (movement == kExit || !taxes.IssByIntermediary) withheld.Issqn = Columns(taxes.Issqn);
+  withheld.Pis = Columns(taxes.Pis);
+  withheld.Cofins = Columns(taxes.Cofins);
+  withheld.Csll = Columns(taxes.Csll);
+  const bool allThree = taxes.Pis && taxes.Cofins && taxes.Csll;
+  if (taxes.Irrf)
+    withheld.IrrfCode = CodeOf(name, CodedTax::kIrrf, "IRRF", note, *taxes.Irrf, false);
+  if (taxes.Pis) withheld.PisCode = CodeOf(name, CodedTax::kPis, "PIS", note, *taxes.Pis, allThree);
+  if (taxes.Cofins) {
+    withheld.CofinsCode = CodeOf(name, CodedTax::kCofins, "COFINS", note, *taxes.Cofins, allThree);
+  }
+  if (taxes.Csll)
+    withheld.CsllCode = CodeOf(name, CodedTax::kCsll, "CSLL", note, *taxes.Csll, allThree);
+  return withheld;
+}
+
+std::optional<TaxCode> NoteImporter::CodeOf(const std::string& name, CodedTax tax,
+                                            const char* shown, const NfseNote& note,
+                                            const NoteTax& amounts, bool allThree) {
+  std::optional<DarfCode> code = codes_.Find(tax, note.ServiceCode, note.Provider.Document);
+  std::string tried;
+  if (code) {
+    tried = std::to_string(code->Code) + "/" + std::to_string(code->Variation);
+    bool known = false;
+    for (const TaxCodeRow& row : taxCodes_) {
+      known |= row.Code == code->Code && row.Variation == code->Variation;
+    }
+    if (!known) code.reset();
+  } else {
+    static const std::map<CodedTax, int64_t> kSeparate = {{CodedTax::kIrrf, 1708},
+                                                          {CodedTax::kPis, 5979},
+                                                          {CodedTax::kCofins, 5960},
+                                                          {CodedTax::kCsll, 5987}};
+    const bool combined = allThree && tax != CodedTax::kIrrf;
+    const int64_t number = combined ? 5952 : kSeparate.at(tax);
+    tried = std::to_string(number);
+    code = NearestRateVariation(taxCodes_, number, combined ? kCombinedRate : amounts.Rate);
+  }
+  if (!code) {
+    out_ << ForTerminal(name + ": " + shown + " gravado sem código DARF (" + tried +
+                        " não está em IMPOSTO).")
+         << '\n';
+    return std::nullopt;
+  }
+  return TaxCode{code->Code, code->Variation};
+}
+
+int64_t NoteImporter::PersonOf(const NfseParty& party) {
+  const std::string key = RegistrationKey(party.Document);
+  if (const auto found = persons_.find(key); found != persons_.end()) return found->second;
+  const int64_t code = nextPerson_++;
+  const std::string name = Shortened(party.Name, kNameSize);
+  const std::string state = StateOf(party.Municipality);
+  writer_.Write(PessoaRow{code, name.empty() ? std::nullopt : std::optional(name),
+                          state.empty() ? std::nullopt : std::optional(state),
+                          party.IsCpf ? kTipoCpf : kTipoCnpj, key, std::nullopt});
+  persons_.emplace(key, code);
+  personNames_[code] = name;
+  return code;
+}
+
+int64_t NoteImporter::NextPosting(int64_t company, int64_t movement) {
+  const auto known = nextPostings_.find({company, movement});
+  if (known != nextPostings_.end()) return known->second++;
+  TzClientDataSet rows;
+  connection_.Query(movement == kEntry ? "select max(CHAVELCTOFISENTRETIDO) as CHAVE from "
+                                         "LCTOFISENTRETIDO where CODIGOEMPRESA = :c"
+                                       : "select max(CHAVELCTOFISSAI) as CHAVE from LCTOFISSAI "
+                                         "where CODIGOEMPRESA = :c",
+                    {company}, rows);
+  const int64_t next = rows.FieldByName("CHAVE").AsLargeInt() + 1;
+  nextPostings_[{company, movement}] = next + 1;
+  return next;
+}
+
+void NoteImporter::LoadImported() {
+  TzClientDataSet rows;
+  connection_.Query(
+      "select CHAVEACESSO, CODIGOEMPRESA, MOVIMENTO, CHAVELCTOFIS, SITUACAO from NFSEIMPORTADA "
+      "order by CHAVEACESSO, CODIGOEMPRESA, MOVIMENTO",
+      {}, rows);
+  for (rows.First(); !rows.Eof(); rows.Next()) {
+    const TField& posting = rows.FieldByName("CHAVELCTOFIS");
+    imported_[rows.FieldByName("CHAVEACESSO").AsString()].push_back(
+        {rows.FieldByName("CODIGOEMPRESA").AsLargeInt(), rows.FieldByName("MOVIMENTO").AsLargeInt(),
+         posting.IsNull() ? std::nullopt : std::optional(posting.AsLargeInt()),
+         rows.FieldByName("SITUACAO").AsString()});
+  }
+}
+
+std::vector<NoteImporter::Imported> NoteImporter::ImportedRows(const std::string& key) const {
+  const auto rows = imported_.find(key);
+  return rows == imported_.end() ? std::vector<Imported>() : rows->second;
+}
+
+void NoteImporter::Record(const NfseImportadaRow& row) {
+  writer_.Write(row);
+  imported_[row.ChaveAcesso].push_back(
+      {row.CodigoEmpresa, row.Movimento, row.ChaveLctoFis, row.Situacao});
+}
+
+NoteImporter::PostingKeys NoteImporter::Retire(const std::string& key, const std::string& status,
+                                               const std::string& digest) {
+  PostingKeys removed;
+  if (ImportedRows(key).empty()) {
+    Record(NfseImportadaRow{key, 0, 0, std::nullopt, status, digest, now_});
+    return removed;
+  }
+  for (Imported& row : imported_[key]) {
+    if (row.Status != kImported) continue;
+    if (row.Posting) {
+      RemovePosting(row.Company, row.Movement, *row.Posting);
+      removed[{row.Company, row.Movement}] = *row.Posting;
+    }
+    connection_.Execute(
+        "update NFSEIMPORTADA set SITUACAO = :s, CHAVELCTOFIS = null where CHAVEACESSO = :k and "
+        "CODIGOEMPRESA = :c and MOVIMENTO = :m",
+        {status, key, row.Company, row.Movement});
+    row.Status = status;
+    row.Posting.reset();
+  }
+  return removed;
+}
+
+void NoteImporter::RemovePosting(int64_t company, int64_t movement, int64_t posting) {
+  const bool entry = movement == kEntry;
+  TzClientDataSet rows;
+  connection_.Query(entry ? "select NUMERONF, CODIGOPESSOA from LCTOFISENTRETIDO where "
+                            "CODIGOEMPRESA = :c and CHAVELCTOFISENTRETIDO = :k"
+                          : "select NUMERONF, CODIGOPESSOA from LCTOFISSAI where CODIGOEMPRESA = "
+                            ":c and CHAVELCTOFISSAI = :k",
+                    {company, posting}, rows);
+  if (rows.IsEmpty()) return;  // removed by hand meanwhile
+  const int64_t number = rows.FieldByName("NUMERONF").AsLargeInt();
+  const int64_t person = rows.FieldByName("CODIGOPESSOA").AsLargeInt();
+  if (entry) {
+    connection_.Execute(
+        "delete from LCTOFISENTRETIDO where CODIGOEMPRESA = :c and CHAVELCTOFISENTRETIDO = :k",
+        {company, posting});
+  } else {
+    connection_.Execute(
+        "delete from LCTOFISSAIRETIDO where CODIGOEMPRESA = :c and CHAVELCTOFISSAI = :k",
+        {company, posting});
+    connection_.Execute("delete from LCTOFISSAI where CODIGOEMPRESA = :c and CHAVELCTOFISSAI = :k",
+                        {company, posting});
+  }
+  Listed("Removido", company, movement, posting, number, person);
+}
+
+void NoteImporter::ApplyEvent(const std::string& name, const NfseEvent& event,
+                              const std::string& digest) {
+  if (event.Environment == 2) {
+    return Skip(name, "evento do ambiente de testes (tpAmb 2)", counts_.OtherSkipped);
+  }
+  if (!Cancels(event.Code)) {
+    return Skip(name, "evento " + event.Code + ", que não cancela a nota", counts_.OtherSkipped);
+  }
+  const std::vector<Imported> rows = ImportedRows(event.AccessKey);
+  for (const Imported& row : rows) {
+    if (row.Status == kCancelled) return Skip(name, "nota já cancelada", counts_.OtherSkipped);
+  }
+  bool substituted = false;
+  for (const Imported& row : rows) substituted |= row.Status == kSubstituted;
+  if (substituted) return Skip(name, "nota já substituída por outra", counts_.OtherSkipped);
+  const PostingKeys removed = Retire(event.AccessKey, kCancelled, digest);
+  ++counts_.Cancelled;
+  out_ << ForTerminal(name + ": cancelamento da nota " + event.AccessKey +
+                      (rows.empty() ? ", que não foi importada: registrado."
+                                    : ": " + std::to_string(removed.size()) +
+                                          (removed.size() == 1 ? " lançamento removido."
+                                                               : " lançamentos removidos.")))
+       << '\n';
+}
+
+void NoteImporter::Listed(const char* action, int64_t company, int64_t movement, int64_t posting,
+                          int64_t number, int64_t person) {
+  if (!listing_) return;
+  out_ << ForTerminal(std::string(action) + ": empresa " + std::to_string(company) + ", " +
+                      MovementName(movement) + ", lançamento " + std::to_string(posting) + ", NF " +
+                      std::to_string(number) + ", pessoa " + std::to_string(person) + " " +
+                      personNames_[person])
+       << '\n';
+}

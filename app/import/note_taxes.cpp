@@ -1,0 +1,163 @@
+#include "app/import/note_taxes.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "app/import/decimal_text.h"
+#include "host/rtl.h"
+
+namespace {
+
+// The legal rates of PIS, COFINS and CSLL withheld on services, in hundredths of a percent point.
+constexpr std::array<int64_t, 3> kLegalRates = {65, 300, 100};
+// The largest rate ALIQ* (NUMERIC(7,4)) holds: 999,9999%.
+constexpr int64_t kMaxRate = 9999999;
+enum Contribution { kPis, kCofins, kCsll };
+using Shares = std::array<Cents, 3>;
+using Named = std::array<bool, 3>;
+
+// value * numerator / denominator, rounded half away from zero, without overflow.
+int64_t Proportion(int64_t value, int64_t numerator, int64_t denominator) {
+  __extension__ using Wide = __int128;
+  const Wide product = Wide(value) * numerator;
+  const Wide half = denominator / 2;
+  return static_cast<int64_t>(product >= 0 ? (product + half) / denominator
+                                           : (product - half) / denominator);
+}
+
+Cents LegalAmount(Cents base, Contribution tax) {
+  return Proportion(base, kLegalRates[tax], 10000);
+}
+
+// The sum split among the named taxes in proportion to their legal rates; the last named one
+// takes what rounding leaves.
+Shares SplitByLegalRates(Cents sum, Named named) {
+  int64_t weights = 0;
+  for (int tax = kPis; tax <= kCsll; ++tax) weights += named[tax] ? kLegalRates[tax] : 0;
+  Shares shares{};
+  if (weights == 0) return shares;
+  Cents left = sum;
+  int last = kCsll;
+  while (!named[last]) --last;
+  for (int tax = kPis; tax < last; ++tax) {
+    if (!named[tax]) continue;
+    shares[tax] = Proportion(sum, kLegalRates[tax], weights);
+    left -= shares[tax];
+  }
+  shares[last] = left;
+  return shares;
+}
+
+// Version 1.01: which taxes codes 3 to 9 name.
+std::optional<Named> NamedByCode(int code) {
+  switch (code) {
+    case 3:
+      return Named{true, true, true};
+    case 4:
+      return Named{true, true, false};
+    case 5:
+      return Named{true, false, false};
+    case 6:
+      return Named{false, true, false};
+    case 7:
+      return Named{false, true, true};
+    case 8:
+      return Named{false, false, true};
+    case 9:
+      return Named{true, false, true};
+    default:
+      return std::nullopt;
+  }
+}
+
+Cents FederalBase(const NfseNote& note) {
+  return note.Service - note.UnconditionalDiscount;
+}
+
+// Version 1.01: vRetCSLL split. Empty for a code the version does not have.
+std::optional<Shares> Read101(const NfseNote& note) {
+  const int code = note.PisCofinsRetention.value_or(0);
+  if (const std::optional<Named> named = NamedByCode(code)) {
+    return SplitByLegalRates(note.Csll, *named);
+  }
+  if (code == 0 || code == 2) return Shares{0, 0, note.Csll};
+  if (code != 1) return std::nullopt;
+  const Cents pis = LegalAmount(FederalBase(note), kPis);
+  const Cents cofins = LegalAmount(FederalBase(note), kCofins);
+  // Less than PIS and COFINS at their legal rates: no CSLL in it, the two share what there is.
+  if (note.Csll < pis + cofins) return SplitByLegalRates(note.Csll, Named{true, true, false});
+  return Shares{pis, cofins, note.Csll - pis - cofins};
+}
+
+// Version 1.00: vPis and vCofins as written. Empty for a code the version does not have.
+std::optional<Shares> Read100(const NfseNote& note) {
+  const int code = note.PisCofinsRetention.value_or(2);
+  if (code == 1) return Shares{note.Pis, note.Cofins, note.Csll};
+  if (code == 0 || code == 2) return Shares{0, 0, note.Csll};
+  return std::nullopt;
+}
+
+bool IssWithheld(const NfseNote& note) {
+  return note.IssRetention == 2 || note.IssRetention == 3;
+}
+
+// vServ less discounts less what is withheld, less vLiq: 0 when the note balances.
+Cents Imbalance(const NfseNote& note, const Shares& shares) {
+  const Cents withheld = (IssWithheld(note) ? note.Iss : 0) + note.Inss + note.Irrf + shares[kPis] +
+                         shares[kCofins] + shares[kCsll];
+  return note.Service - note.UnconditionalDiscount - note.ConditionalDiscount - withheld - note.Net;
+}
+
+std::optional<NoteTax> Federal(const NfseNote& note, Cents amount) {
+  if (amount == 0) return std::nullopt;
+  const Cents base = FederalBase(note);
+  // Percent to four places: amount / base * 100 * 10^4.
+  const int64_t rate = base > 0 ? Proportion(amount, 1000000, base) : 0;
+  return NoteTax{base, rate, amount};
+}
+
+std::string OffBy(const std::optional<Shares>& shares, const NfseNote& note, const char* version) {
+  if (!shares) return std::string("não se aplica à leitura ") + version;
+  return std::string("difere em R$ ") + ShownCents(std::llabs(Imbalance(note, *shares))) +
+         " na leitura " + version;
+}
+
+}  // namespace
+
+NoteTaxes ReadNoteTaxes(const NfseNote& note) {
+  const std::optional<Shares> as100 = Read100(note);
+  const std::optional<Shares> as101 = Read101(note);
+  const bool holds100 = as100 && Imbalance(note, *as100) == 0;
+  const bool holds101 = as101 && Imbalance(note, *as101) == 0;
+  if (!holds100 && !holds101) {
+    throw Exception("o saldo da nota não fecha (vServ menos descontos e retenções deve ser vLiq " +
+                    ShownCents(note.Net) + "): " + OffBy(as100, note, "1.00") + ", " +
+                    OffBy(as101, note, "1.01"));
+  }
+  const std::string& version = note.DpsVersion.empty() ? note.NoteVersion : note.DpsVersion;
+  const bool use101 = holds101 && (!holds100 || version == "1.01");
+  const Shares& shares = use101 ? *as101 : *as100;
+  NoteTaxes taxes;
+  taxes.Reading = use101 ? "1.01" : "1.00";
+  taxes.Inss = Federal(note, note.Inss);
+  taxes.Irrf = Federal(note, note.Irrf);
+  taxes.Pis = Federal(note, shares[kPis]);
+  taxes.Cofins = Federal(note, shares[kCofins]);
+  taxes.Csll = Federal(note, shares[kCsll]);
+  if (IssWithheld(note) && note.Iss != 0) {
+    taxes.Issqn = NoteTax{note.IssBase, note.IssRate, note.Iss};
+    taxes.IssByIntermediary = note.IssRetention == 3;
+  }
+  for (const auto& tax :
+       {taxes.Inss, taxes.Irrf, taxes.Issqn, taxes.Pis, taxes.Cofins, taxes.Csll}) {
+    if (tax && tax->Rate > kMaxRate) {
+      throw Exception("a alíquota de uma retenção passa de 999,9999% (base " +
+                      ShownCents(tax->Base) + ", valor " + ShownCents(tax->Amount) + ")");
+    }
+  }
+  return taxes;
+}
+
+bool WithholdsAnything(const NoteTaxes& taxes) {
+  return taxes.Inss || taxes.Irrf || taxes.Issqn || taxes.Pis || taxes.Cofins || taxes.Csll;
+}

@@ -1,0 +1,403 @@
+// retidos importar on real databases: a month of notes of two companies, with the files an
+// office meets (broken, hostile, of another company, without withholding, of the test
+// environment), imported twice, then substituted and cancelled; the report prints what came in.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host_command/connection.h"
+#include "host_command/schema.h"
+#include "host_command/schema_writer.h"
+#include "tests/app/command_runner.h"
+#include "tests/app/import/nfse_samples.h"
+#include "tests/plugin/fixture_db.h"
+#include "tests/support/read_file.h"
+
+namespace {
+
+using nfse_sample::Note;
+using nfse_sample::Party;
+
+const Party kAlfaMatriz{"11222333000181", "", "Alfa Servicos Ltda", "3550308"};
+const Party kAlfaFilial{"11222333000262", "", "Alfa Servicos Ltda - Filial", "3550308"};
+const Party kDelta{"44555666000177", "", "Delta Engenharia Ltda", "4106902"};
+const Party kBeta{"12345678000195", "", "Prestadora Beta Ltda", "3550308"};
+const Party kGama{"98765432000110", "", "Cliente Gama SA", "3304557"};
+const Party kJoana{"", "12345678909", "Joana Prestadora", "3106200"};
+const Party kStranger{"99888777000166", "", "Outra Empresa Ltda", "3550308"};
+
+// Two companies, one with two establishments, one known supplier, the tax codes of the demo
+// except 8045.
+void WriteOffice(const std::string& database) {
+  const auto db = OpenConnection(database, true);
+  CreateSchema(*db);
+  SchemaWriter writer(*db);
+  db->Begin();
+  writer.Write(EmpresaRow{1, "Alfa Servicos Ltda", 1, "11222333000181"});
+  writer.Write(EmpresaRow{2, "Delta Engenharia Ltda", 1, "44555666000177"});
+  writer.Write(EstabRow{1, 1, "Matriz", "", 1, "11.222.333/0001-81"});
+  writer.Write(EstabRow{1, 2, "Filial", "", 1, "11222333000262"});
+  writer.Write(EstabRow{2, 1, "Matriz", "", 1, "44555666000177"});
+  writer.Write(PessoaRow{100, "Prestadora Beta Ltda", "SP", 1, "12345678000195", std::nullopt});
+  const ImpostoRow codes[] = {{1708, 1, "IRRF - Serviços profissionais (1,5%)", "1.02"},
+                              {1708, 2, "IRRF - Limpeza e conservação (1%)", "1.02"},
+                              {5952, 1, "CSRF - PIS, COFINS e CSLL (4,65%)", "1.11"},
+                              {5979, 1, "PIS retido (0,65%)", "1.11"},
+                              {5960, 1, "COFINS retida (3%)", "1.11"},
+                              {5987, 1, "CSLL retida (1%)", "1.11"}};
+  for (const ImpostoRow& code : codes) writer.Write(code);
+  db->Commit();
+}
+
+Note Between(const Party& provider, const Party& taker, int key) {
+  Note note;
+  note.Key = nfse_sample::Key(key);
+  note.Provider = provider;
+  note.Taker = taker;
+  return note;
+}
+
+// An entry of Alfa's head office (version 1.00).
+Note PisCofins100(int key) {
+  return nfse_sample::PisCofins100(Between(kBeta, kAlfaMatriz, key));
+}
+
+// An exit of Alfa's branch to a new customer, for an advertising service (version 1.01).
+Note AllThree101() {
+  Note note = nfse_sample::AllThree101(Between(kAlfaFilial, kGama, 2));
+  note.ServiceCode = "170601";
+  return note;
+}
+
+// An entry of Delta from a person (version 1.01, CSLL only).
+Note CsllOnly101() {
+  Note note = nfse_sample::CsllOnly101(Between(kJoana, kDelta, 3));
+  note.Number = "1234";
+  return note;
+}
+
+std::string WithEnvironment(Note note, int environment) {
+  note.Environment = environment;
+  return nfse_sample::NoteXml(note);
+}
+
+// The month's folder: three notes with withholdings and the files that are not.
+void WriteMonth(const TempFolder& folder) {
+  std::filesystem::create_directories(folder / "notas/lixo");
+  folder.Write("notas/a-100.xml", nfse_sample::NoteXml(PisCofins100(1)));
+  folder.Write("notas/b-101.xml", nfse_sample::NoteXml(AllThree101()));
+  folder.Write("notas/c-csll.xml", nfse_sample::NoteXml(CsllOnly101()));
+  folder.Write("notas/d-sem-retencao.xml", nfse_sample::NoteXml(Between(kBeta, kAlfaMatriz, 4)));
+  folder.Write("notas/e-outra.xml", nfse_sample::NoteXml(Between(kBeta, kStranger, 5)));
+  folder.Write("notas/f-teste.xml", WithEnvironment(PisCofins100(6), 2));
+  folder.Write("notas/lixo/g-truncado.xml", nfse_sample::NoteXml(PisCofins100(10)).substr(0, 700));
+  folder.Write("notas/lixo/h-hostil.xml", nfse_sample::BillionLaughs());
+  folder.Write("notas/lixo/i-nfe.xml", "<?xml version=\"1.0\"?><nfeProc><NFe/></nfeProc>");
+  // 200 MB that take no room: the size alone refuses the file, which is never read.
+  std::filesystem::resize_file(folder.Write("notas/lixo/j-grande.xml", ""), 200 * 1024 * 1024);
+  folder.Write("notas/k-confirmacao.xml", nfse_sample::EventXml(nfse_sample::Key(1), "202201"));
+  folder.Write("notas/leia-me.txt", "not a note");
+}
+
+const std::string kRefused =
+    "notas/lixo/g-truncado.xml: recusado: XML mal formado na linha 7: Premature end of data in "
+    "tag DPS line 7.\n"
+    "notas/lixo/h-hostil.xml: recusado: o XML declara um DOCTYPE, que uma NFS-e não tem "
+    "(entidades não são aceitas).\n"
+    "notas/lixo/i-nfe.xml: recusado: não é uma NFS-e nacional nem um evento de NFS-e (elemento "
+    "raiz nfeProc).\n"
+    "notas/lixo/j-grande.xml: recusado: arquivo de 200 MB, maior que o limite de 4 MB de uma "
+    "NFS-e.\n";
+
+const std::string kFirstImport =
+    "notas/b-101.xml: IRRF gravado sem código DARF (8045/2 não está em IMPOSTO).\n"
+    "Gravado: empresa 1, saída, lançamento 1, NF 2600000000196, pessoa 101 Cliente Gama SA\n"
+    "Gravado: empresa 2, entrada, lançamento 1, NF 1234, pessoa 102 Joana Prestadora\n"
+    "notas/d-sem-retencao.xml: ignorado: nota sem retenção.\n"
+    "notas/e-outra.xml: ignorado: nenhuma empresa do banco é parte da nota.\n"
+    "notas/f-teste.xml: ignorado: nota do ambiente de testes (tpAmb 2).\n"
+    "notas/k-confirmacao.xml: ignorado: evento 202201, que não cancela a nota.\n"
+    "Notas lidas: 11\nEntradas gravadas: 2\nSaídas gravadas: 1\nSubstituídas: 0\n"
+    "Canceladas: 0\nIgnoradas (nenhuma empresa do banco é parte): 1\n"
+    "Ignoradas (sem retenção): 1\nIgnoradas (outros motivos): 2\nRecusadas: 4\n";
+
+std::string Listed(const std::string& firstLine) {
+  return "Gravado: empresa 1, entrada, lançamento 1, NF 2600000000196, pessoa 100 Prestadora "
+         "Beta Ltda\n" +
+         firstLine;
+}
+
+int64_t CountOf(const std::string& database, const std::string& table) {
+  const auto db = OpenConnection(database);
+  TzClientDataSet rows;
+  db->Query("select count(*) as N from " + table, {}, rows);
+  return rows.FieldByName("N").AsLargeInt();
+}
+
+// The rows of the query, one a line, the values separated by blanks.
+std::string Rows(const std::string& database, const std::string& sql) {
+  const auto db = OpenConnection(database);
+  TzClientDataSet rows;
+  db->Query(sql, {}, rows);
+  std::string text;
+  for (rows.First(); !rows.Eof(); rows.Next()) {
+    for (int i = 0; i < rows.FieldCount(); ++i) {
+      if (i > 0) text += ' ';
+      text += rows.Fields(i).AsString();
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+std::string Quoted(const std::string& database) {
+  return "'" + database + "'";
+}
+
+// The first import, simulated then done, then done again: the second changes nothing.
+void ImportMonthTwice(const TempFolder& folder, const std::string& database) {
+  WriteMonth(folder);
+  const std::string command = "importar --db " + Quoted(database) + " --listar notas";
+
+  const CommandResult simulated = RunRetidos(folder, command + " --simular");
+  EXPECT_EQ(simulated.Status, 3);
+  EXPECT_EQ(simulated.Out, Listed(kFirstImport) + "Simulação: nada foi gravado.\n");
+  EXPECT_EQ(simulated.Err, kRefused);
+  EXPECT_EQ(CountOf(database, "NFSEIMPORTADA"), 0);
+  EXPECT_EQ(CountOf(database, "PESSOA"), 1);
+
+  const CommandResult first = RunRetidos(folder, command);
+  EXPECT_EQ(first.Status, 3);
+  EXPECT_EQ(first.Out, Listed(kFirstImport));
+  EXPECT_EQ(first.Err, kRefused);
+
+  const CommandResult second = RunRetidos(folder, command);
+  EXPECT_EQ(second.Status, 3);
+  EXPECT_NE(second.Out.find("notas/a-100.xml: ignorado: já importada (entrada da empresa 1).\n"),
+            std::string::npos)
+      << second.Out;
+  EXPECT_NE(second.Out.find("Entradas gravadas: 0\nSaídas gravadas: 0\n"), std::string::npos);
+  EXPECT_EQ(CountOf(database, "LCTOFISENTRETIDO"), 2);
+  EXPECT_EQ(CountOf(database, "LCTOFISSAI"), 1);
+  EXPECT_EQ(CountOf(database, "PESSOA"), 3);
+  EXPECT_EQ(CountOf(database, "NFSEIMPORTADA"), 3);
+}
+
+TEST(Import, MonthOnSQLite) {
+  const TempFolder folder;
+  const std::string database = (folder / "escritorio.db").string();
+  WriteOffice(database);
+  ImportMonthTwice(folder, database);
+}
+
+TEST(Import, MonthOnPostgreSQL) {
+  if (fixture::UriDoServidor().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
+  const fixture::EsquemaNoServidor schema("import-month");
+  const TempFolder folder;
+  WriteOffice(schema.Uri());
+  ImportMonthTwice(folder, schema.Uri());
+}
+
+// After the month: a note substituting one imported, a cancellation of one imported, a
+// cancellation that comes before its note, and the substituted note once more.
+void WriteLater(const TempFolder& folder) {
+  std::filesystem::create_directories(folder / "depois");
+  Note substitute = PisCofins100(7);
+  substitute.Substitutes = nfse_sample::Key(1);
+  substitute.Number = "2600000000200";
+  substitute.Irrf = "100.00";
+  substitute.Net = "9435.00";
+  folder.Write("depois/l-substituta.xml", nfse_sample::NoteXml(substitute));
+  folder.Write("depois/m-cancela.xml", nfse_sample::EventXml(nfse_sample::Key(3), "101101"));
+  folder.Write("depois/n-cancela-antes.xml", nfse_sample::EventXml(nfse_sample::Key(8), "305101"));
+  folder.Write("depois/o-cancelada.xml", nfse_sample::NoteXml(PisCofins100(8)));
+  folder.Write("depois/p-original.xml", nfse_sample::NoteXml(PisCofins100(1)));
+}
+
+const std::string kLaterImport =
+    "Removido: empresa 1, entrada, lançamento 1, NF 2600000000196, pessoa 100 Prestadora Beta "
+    "Ltda\n"
+    "Gravado: empresa 1, entrada, lançamento 1, NF 2600000000200, pessoa 100 Prestadora Beta "
+    "Ltda\n"
+    "Removido: empresa 2, entrada, lançamento 1, NF 1234, pessoa 102 Joana Prestadora\n"
+    "depois/m-cancela.xml: cancelamento da nota " +
+    nfse_sample::Key(3) +
+    ": 1 lançamento removido.\n"
+    "depois/n-cancela-antes.xml: cancelamento da nota " +
+    nfse_sample::Key(8) +
+    ", que não foi importada: registrado.\n"
+    "depois/o-cancelada.xml: ignorado: nota cancelada.\n"
+    "depois/p-original.xml: ignorado: nota substituída por outra.\n"
+    "Notas lidas: 5\nEntradas gravadas: 1\nSaídas gravadas: 0\nSubstituídas: 1\n"
+    "Canceladas: 2\nIgnoradas (nenhuma empresa do banco é parte): 0\n"
+    "Ignoradas (sem retenção): 0\nIgnoradas (outros motivos): 2\nRecusadas: 0\n";
+
+TEST(Import, SubstitutionsAndCancellationsThenTheReport) {
+  const TempFolder folder;
+  const std::string database = (folder / "escritorio.db").string();
+  WriteOffice(database);
+  ImportMonthTwice(folder, database);
+  WriteLater(folder);
+
+  const CommandResult later = RunRetidos(folder, "importar --db escritorio.db --listar depois");
+  EXPECT_EQ(later.Status, 0);
+  EXPECT_EQ(later.Out, kLaterImport);
+  EXPECT_EQ(later.Err, "");
+
+  const CommandResult report = RunRetidos(folder,
+                                          "run --db escritorio.db --param pDataInicial=01/01/2026 "
+                                          "--param pDataFinal=31/01/2026 --output janeiro.csv");
+  ASSERT_EQ(report.Status, 0) << report.Err;
+  const std::string csv = ReadFile(folder / "janeiro.csv");
+  for (const char* row :
+       {"Lançamento;1 - Alfa Servicos Ltda;1 - Matriz;Entrada;IRRF;1;100  Prestadora Beta "
+        "Ltda;;;14/01/2026;2600000000200;NFSE;70000;10000,00;10000,00;1,00;100,00\r\n",
+        "Lançamento;1 - Alfa Servicos Ltda;1 - Matriz;Entrada;COFINS;1;100  Prestadora Beta "
+        "Ltda;;;14/01/2026;2600000000200;NFSE;70000;10000,00;10000,00;3,00;300,00\r\n",
+        "Lançamento;1 - Alfa Servicos Ltda;2 - Filial;Saída;ISSQN;1;101  Cliente Gama "
+        "SA;;;14/01/2026;2600000000196;NFSE;70000;10000,00;10000,00;2,00;200,00\r\n",
+        "Total do período;1 - Alfa Servicos Ltda;;Saída;;;;;;;;;;50000,00;50000,00;;815,00\r\n"}) {
+    EXPECT_NE(csv.find(row), std::string::npos) << row << csv;
+  }
+  EXPECT_EQ(csv.find("Delta"), std::string::npos) << csv;  // its only note was cancelled
+  EXPECT_EQ(Rows(database,
+                 "select CODIGOIMPOSTOIRRF as I, VARIACAOIMPOSTOIRRF as V, CODIGOIMPOSTOPIS as P, "
+                 "VARIACAOIMPOSTOCSLL as C from LCTOFISENTRETIDO union all select "
+                 "CODIGOIMPOSTOIRRF, VARIACAOIMPOSTOIRRF, CODIGOIMPOSTOPIS, VARIACAOIMPOSTOCSLL "
+                 "from LCTOFISSAIRETIDO"),
+            "1708 2 5952 1\n  5952 1\n");
+  EXPECT_EQ(Rows(database,
+                 "select CODIGOPESSOA, SIGLAESTADO, TIPOINSCR, INSCRFEDERAL from "
+                 "PESSOA order by 1"),
+            "100 SP 1 12345678000195\n101 RJ 1 98765432000110\n102 MG 2 12345678909\n");
+}
+
+// Only the companies selected receive postings; a rule of --codigos for the prestador wins over
+// the shipped file and the defaults.
+TEST(Import, CompaniesAndCodesGiven) {
+  const TempFolder folder;
+  const std::string database = (folder / "escritorio.db").string();
+  WriteOffice(database);
+  WriteMonth(folder);
+  folder.Write("codigos.txt", "# a rule for one prestador\n1701 123.456.789-09 IRRF 1708 2\n");
+
+  const CommandResult result =
+      RunRetidos(folder, "importar --db escritorio.db --empresas 2 --codigos codigos.txt notas");
+
+  EXPECT_EQ(result.Status, 3);
+  EXPECT_NE(result.Out.find("Entradas gravadas: 1\nSaídas gravadas: 0\n"), std::string::npos)
+      << result.Out;
+  EXPECT_EQ(Rows(database,
+                 "select CODIGOEMPRESA, CODIGOIMPOSTOIRRF, VARIACAOIMPOSTOIRRF, "
+                 "CODIGOIMPOSTOCSLL, VARIACAOIMPOSTOCSLL from LCTOFISENTRETIDO"),
+            "2 1708 2 5987 1\n");
+}
+
+// The schema of the version before the import: no NFSEIMPORTADA, NUMERONF INTEGER (32 bits on
+// PostgreSQL), SERIENF of 3 characters.
+std::string OlderSchema() {
+  std::string script = SchemaScript().substr(0, SchemaScript().find("-- The national NFS-e"));
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"NUMERONF BIGINT", "NUMERONF INTEGER"},
+        {"SERIENF VARCHAR(5)", "SERIENF VARCHAR(3)"}}) {
+    for (size_t at = script.find(from); at != std::string::npos; at = script.find(from, at)) {
+      script.replace(at, from.size(), to);
+    }
+  }
+  return script;
+}
+
+// An older database is refused until init-db --atualizar widens it; then the 13-digit number and
+// the 5-character series go in, and the report's data is kept.
+void UpgradeThenImport(const std::string& database, const std::string& widened) {
+  OpenConnection(database, true)->ExecuteScript(OlderSchema());
+  const TempFolder folder;
+  folder.Write("a.xml", nfse_sample::NoteXml(PisCofins100(1)));
+  {
+    const auto db = OpenConnection(database);
+    db->ExecuteScript(
+        "insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (1, 'Alfa');"
+        "insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, INSCRFEDERAL) values (1, 1, "
+        "'11222333000181');"
+        "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, DESCRIMPOSTO) values (1708, 1, "
+        "'IRRF (1,5%)')");
+  }
+  const std::string shown = database.rfind("postgresql://", 0) == 0 ? "postgresql://" : database;
+
+  const CommandResult refused = RunRetidos(folder, "importar --db " + Quoted(database) + " a.xml");
+  EXPECT_EQ(refused.Status, 1);
+  EXPECT_NE(refused.Err.find(" não tem a tabela das notas importadas (atualize-o com retidos "
+                             "init-db --atualizar).\n"),
+            std::string::npos)
+      << refused.Err;
+
+  const CommandResult upgrade = RunRetidos(folder, "init-db --atualizar --db " + Quoted(database));
+  EXPECT_EQ(upgrade.Status, 0) << upgrade.Err;
+  EXPECT_TRUE(upgrade.Out.starts_with("Banco de dados atualizado: " + shown)) << upgrade.Out;
+  EXPECT_TRUE(upgrade.Out.ends_with(widened)) << upgrade.Out;
+
+  const CommandResult imported = RunRetidos(folder, "importar --db " + Quoted(database) + " a.xml");
+  EXPECT_EQ(imported.Status, 0) << imported.Err;
+  EXPECT_EQ(Rows(database, "select NUMERONF, SERIENF, CODIGOIMPOSTOIRRF from LCTOFISENTRETIDO"),
+            "2600000000196 70000 1708\n");
+  EXPECT_EQ(Rows(database, "select NOMEEMPRESA from EMPRESA"), "Alfa\n");
+  const CommandResult again = RunRetidos(folder, "init-db --atualizar --db " + Quoted(database));
+  EXPECT_TRUE(again.Out.ends_with(database.rfind("postgresql://", 0) == 0
+                                      ? "(NUMERONF de 64 bits e SERIENF de 5 caracteres).\n"
+                                      : " (já estava atualizado).\n"))
+      << again.Out;
+}
+
+TEST(Import, OlderSQLiteFileIsUpgraded) {
+  const TempFolder folder;
+  UpgradeThenImport((folder / "antigo.db").string(), " (tabela NFSEIMPORTADA criada).\n");
+}
+
+TEST(Import, OlderPostgreSQLSchemaIsWidened) {
+  if (fixture::UriDoServidor().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
+  const fixture::EsquemaNoServidor schema("import-upgrade");
+  UpgradeThenImport(schema.Uri(),
+                    " (NUMERONF de 64 bits e SERIENF de 5 caracteres; tabela NFSEIMPORTADA "
+                    "criada).\n");
+}
+
+struct UsageCase {
+  const char* Name;
+  std::string Arguments;
+  int Status;
+  std::string Err;
+};
+
+class ImportUsage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(ImportUsage, SaysWhatIsWrong) {
+  const TempFolder folder;
+  WriteOffice((folder / "escritorio.db").string());
+  folder.Write("a.xml", nfse_sample::NoteXml(PisCofins100(1)));
+  folder.Write("codigos.txt", "# serviço prestador imposto código variação\n1701 * IRRF 1708\n");
+
+  const CommandResult result = RunRetidos(folder, GetParam().Arguments);
+
+  EXPECT_EQ(result.Status, GetParam().Status);
+  EXPECT_EQ(result.Err, GetParam().Err);
+  EXPECT_EQ(Rows((folder / "escritorio.db").string(), "select count(*) from NFSEIMPORTADA"), "0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ImportUsage,
+    testing::Values(
+        UsageCase{"NoFiles", "importar --db escritorio.db", 2,
+                  "Informe os arquivos ou pastas das notas.\n"},
+        UsageCase{"FileMissing", "importar --db escritorio.db a.xml falta.xml", 2,
+                  "Arquivo ou pasta não encontrado: falta.xml.\n"},
+        UsageCase{"BadCodesLine", "importar --db escritorio.db --codigos codigos.txt a.xml", 2,
+                  "Arquivo de códigos codigos.txt, linha 2: esperados serviço, prestador, "
+                  "imposto, código e variação.\n"},
+        UsageCase{"CodesMissing", "importar --db escritorio.db --codigos falta.txt a.xml", 2,
+                  "Arquivo de códigos não encontrado: falta.txt.\n"},
+        UsageCase{"CompaniesNotAnInterval", "importar --db escritorio.db --empresas x a.xml", 2,
+                  "Seleção inválida: \"x\".\n"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace

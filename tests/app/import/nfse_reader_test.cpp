@@ -1,0 +1,170 @@
+// The note reader alone: what a national NFS-e of each version and reading becomes, and the
+// files it refuses, each with its reason.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "app/import/nfse_document.h"
+#include "app/import/note_taxes.h"
+#include "host/rtl.h"
+#include "tests/app/import/nfse_samples.h"
+
+namespace {
+
+using nfse_sample::Note;
+
+Note WithParties(Note note) {
+  note.Key = nfse_sample::Key(1);
+  note.Provider = {"12345678000195", "", "Prestadora Beta Ltda", "3550308"};
+  note.Taker = nfse_sample::Party{"11222333000181", "", "Alfa Servicos Ltda", "4106902"};
+  return note;
+}
+
+Note PisCofins100() {
+  return nfse_sample::PisCofins100(WithParties({}));
+}
+
+Note AllThree101() {
+  return nfse_sample::AllThree101(WithParties({}));
+}
+
+struct TaxCase {
+  const char* Name;
+  Note Input;
+  std::string Reading;
+  Cents Pis, Cofins, Csll, Irrf, Iss;
+  int64_t IrrfRate;
+};
+
+Note CsllOnly101() {
+  return nfse_sample::CsllOnly101(WithParties({}));
+}
+
+// Labelled 1.00, written as 1.01 (code 1, the sum in vRetCSLL): the balance decides.
+Note Mislabelled() {
+  Note note = PisCofins100();
+  note.Csll = "465.00";
+  note.Net = "9385.00";
+  return note;
+}
+
+// The sum split by the legal rates, the last one taking the rounding cent.
+Note RoundingSplit() {
+  Note note = AllThree101();
+  note.Csll = "10.00";
+  note.Irrf = "";
+  note.IssRetention = 1;
+  note.Net = "9990.00";
+  return note;
+}
+
+// Version 1.01, code 1: PIS and COFINS at their legal rates, the rest of the sum is CSLL.
+Note Code1RestIsCsll() {
+  Note note = AllThree101();
+  note.PisCofinsRetention = 1;
+  note.Pis = "";
+  note.Cofins = "";
+  return note;
+}
+
+class NoteTaxesTest : public testing::TestWithParam<TaxCase> {};
+
+TEST_P(NoteTaxesTest, ReadsTheWithheldTaxes) {
+  const NfseDocument document = ReadNfseDocument(nfse_sample::NoteXml(GetParam().Input));
+  const NoteTaxes taxes = ReadNoteTaxes(std::get<NfseNote>(document));
+  const auto amount = [](const std::optional<NoteTax>& tax) { return tax ? tax->Amount : 0; };
+  EXPECT_EQ(taxes.Reading, GetParam().Reading);
+  EXPECT_EQ(amount(taxes.Pis), GetParam().Pis);
+  EXPECT_EQ(amount(taxes.Cofins), GetParam().Cofins);
+  EXPECT_EQ(amount(taxes.Csll), GetParam().Csll);
+  EXPECT_EQ(amount(taxes.Irrf), GetParam().Irrf);
+  EXPECT_EQ(amount(taxes.Issqn), GetParam().Iss);
+  if (taxes.Irrf) {
+    EXPECT_EQ(taxes.Irrf->Base, 1000000);
+    EXPECT_EQ(taxes.Irrf->Rate, GetParam().IrrfRate);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, NoteTaxesTest,
+    testing::Values(
+        TaxCase{"PisCofins100", PisCofins100(), "1.00", 6500, 30000, 10000, 15000, 0, 15000},
+        TaxCase{"AllThree101", AllThree101(), "1.01", 6500, 30000, 10000, 15000, 20000, 15000},
+        TaxCase{"CsllOnly101", CsllOnly101(), "1.01", 0, 0, 10000, 15000, 0, 15000},
+        TaxCase{"MislabelledReadByBalance", Mislabelled(), "1.01", 6500, 30000, 10000, 15000, 0,
+                15000},
+        TaxCase{"Code1RestIsCsll", Code1RestIsCsll(), "1.01", 6500, 30000, 10000, 15000, 20000,
+                15000},
+        TaxCase{"RoundingCentToTheLast", RoundingSplit(), "1.01", 140, 645, 215, 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(NoteReader, ReadsTheNoteFields) {
+  Note input = AllThree101();
+  input.Substitutes = nfse_sample::Key(9);
+  const NfseNote note = std::get<NfseNote>(ReadNfseDocument(nfse_sample::NoteXml(input)));
+  EXPECT_EQ(note.AccessKey, nfse_sample::Key(1));
+  EXPECT_EQ(note.Number, 2600000000196);
+  EXPECT_EQ(note.Series, "70000");
+  EXPECT_EQ(note.IssueDate, "2026-01-14");
+  EXPECT_EQ(note.Competence, "2026-01-14");
+  EXPECT_EQ(note.ServiceCode, "170101");
+  EXPECT_EQ(note.Provider.Name, "Prestadora Beta Ltda");
+  EXPECT_EQ(note.Taker->Document, "11222333000181");
+  EXPECT_EQ(note.Taker->Municipality, "4106902");
+  EXPECT_EQ(note.SubstitutedKey, nfse_sample::Key(9));
+  const NfseEvent event =
+      std::get<NfseEvent>(ReadNfseDocument(nfse_sample::EventXml(nfse_sample::Key(4), "101101")));
+  EXPECT_EQ(event.AccessKey, nfse_sample::Key(4));
+  EXPECT_EQ(event.Code, "101101");
+}
+
+struct BadCase {
+  const char* Name;
+  std::string Xml;
+  std::string Message;
+};
+
+Note Unbalanced() {
+  Note note = PisCofins100();
+  note.Net = "9400.00";
+  return note;
+}
+
+class NoteReaderRefusal : public testing::TestWithParam<BadCase> {};
+
+TEST_P(NoteReaderRefusal, SaysWhy) {
+  try {
+    const NfseDocument document = ReadNfseDocument(GetParam().Xml);
+    ReadNoteTaxes(std::get<NfseNote>(document));
+    FAIL() << "read";
+  } catch (const Exception& error) {
+    EXPECT_EQ(std::string(error.Message()), GetParam().Message);
+  }
+}
+
+const std::string kDoctypeRefused =
+    "o XML declara um DOCTYPE, que uma NFS-e não tem (entidades não são aceitas)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NoteReaderRefusal,
+    testing::Values(
+        BadCase{"BillionLaughs", nfse_sample::BillionLaughs(), kDoctypeRefused},
+        BadCase{"ExternalEntity",
+                "<?xml version=\"1.0\"?><!DOCTYPE NFSe [<!ENTITY x SYSTEM "
+                "\"file:///etc/passwd\">]><NFSe xmlns=\"http://www.sped.fazenda.gov.br/nfse\">&x;"
+                "</NFSe>",
+                kDoctypeRefused},
+        BadCase{"Truncated", nfse_sample::NoteXml(PisCofins100()).substr(0, 700),
+                "XML mal formado na linha 7: Premature end of data in tag DPS line 7"},
+        BadCase{"OtherDocument", "<?xml version=\"1.0\"?><nfeProc><NFe/></nfeProc>",
+                "não é uma NFS-e nacional nem um evento de NFS-e (elemento raiz nfeProc)"},
+        BadCase{"TooLarge", std::string(kMaxNfseBytes + 1, ' '),
+                "arquivo maior que 4 MB, o limite de uma NFS-e"},
+        BadCase{"Unbalanced", nfse_sample::NoteXml(Unbalanced()),
+                "o saldo da nota não fecha (vServ menos descontos e retenções deve ser vLiq "
+                "9.400,00): difere em R$ 15,00 na leitura 1.00, difere em R$ 350,00 na leitura "
+                "1.01"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
