@@ -18,9 +18,10 @@ void TVaroORRelacaoImpostoRetido::AbrirSaidas() {
 // The first open of the run composes the statement and sets the order; every later company
 // re-executes the same statement, in the same order, with its own values.
 void TVaroORRelacaoImpostoRetido::AbrirMovimento(std::unique_ptr<TzClientDataSet>& dataset) {
-  // Bound by position to :pDataInicial, :pDataFinal and :pCodigoEmpresa.
+  // Bound by position to :pDataInicial, :pDiaAposFinal (the day after the last of the period)
+  // and :pCodigoEmpresa.
   const auto valores = [this] {
-    return TSQLValues{TSQLDate{FDataInicial}, TSQLDate{FDataFinal},
+    return TSQLValues{TSQLDate{FDataInicial}, TSQLDate{FDataFinal + 1},
                       int64_t{Q->Fields(ixQ_CODIGOEMPRESA).AsInteger()}};
   };
   if (dataset) {

@@ -78,9 +78,9 @@ void Fill(TzSQLConnection& connection) {
 }  // namespace
 
 std::string MakeSmallDatabase(const TempFolder& folder, const std::string& name) {
-  const CommandResult created = RunRetidos(folder, "init-db --db " + name);
+  const CommandResult created = RunRetidos(folder, "init-db --db '" + name + "'");
   EXPECT_EQ(created.Status, 0) << created.Err;
-  const auto db = OpenConnection((folder / name).string());
+  const auto db = OpenConnection(IsServerUri(name) ? name : (folder / name).string());
   Fill(*db);
   return name;
 }

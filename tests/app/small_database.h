@@ -6,5 +6,5 @@
 
 #include "command_runner.h"
 
-// Creates the file in the folder and returns its name.
+// Creates the file in the folder (or the tables on the server a URI names) and returns its name.
 std::string MakeSmallDatabase(const TempFolder& folder, const std::string& name = "small.db");
