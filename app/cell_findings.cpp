@@ -52,7 +52,7 @@ std::string Suspect(const SchemaColumn& column, bool server) {
              ") > 1.7976931348623157e308";
     default:
       return "typeof(" + c + ") <> 'null' and (typeof(" + c + ") <> 'text' or length(" + c +
-             ") <> 10 or date(" + c + ") is not " + c + ")";
+             ") <> 10 or date(julianday(" + c + ")) is not " + c + ")";
   }
 }
 
