@@ -46,52 +46,65 @@ std::string NamedKeyColumns(const SchemaTable& table, const std::string& name) {
   return "upper(" + name + ") in (" + list + ")";
 }
 
-int64_t Count(TzSQLConnection& connection, const std::string& sql) {
-  TzClientDataSet rows;
-  connection.Query(sql, {}, rows);
-  return rows.FieldByName("N").AsLargeInt();
+// On SQLite, 1 when the key is a single INTEGER PRIMARY KEY, the row's own number, which is
+// unique and never NULL; else 0.
+std::string RowNumberKey(const SchemaTable& table) {
+  if (table.Key.size() != 1) return "0";
+  const std::string columns = "pragma_table_info('" + table.Name + "')";
+  return "(select count(*) from " + columns + " where pk = 1 and upper(type) = 'INTEGER' and " +
+         NamedKeyColumns(table, "name") + " and (select count(*) from " + columns +
+         " where pk > 0) = 1)";
 }
 
-// Whether a unique index, without a condition, stands on exactly the key's columns (on SQLite
-// an INTEGER PRIMARY KEY alone is the row's own unique number).
-bool KeyIsUnique(TzSQLConnection& connection, const SchemaTable& table, bool server) {
+// The number of unique indexes, without a condition, on exactly the key's columns (on SQLite
+// an INTEGER PRIMARY KEY alone, the row's own unique number, counts as one).
+std::string UniqueIndexes(const SchemaTable& table, bool server) {
   const std::string n = std::to_string(table.Key.size());
   const std::string name = "'" + table.Name + "'";
   if (server) {
-    return Count(connection,
-                 "select count(*) as N from pg_index i where i.indrelid = to_regclass(" + name +
-                     ") and i.indisunique and i.indpred is null and i.indnkeyatts = " + n +
-                     " and (select count(*) from pg_attribute a where a.attrelid = i.indrelid "
-                     "and a.attnum = any(i.indkey) and " +
-                     NamedKeyColumns(table, "a.attname") + ") = " + n) > 0;
+    return "(select count(*) from pg_index i where i.indrelid = to_regclass(" + name +
+           ") and i.indisunique and i.indpred is null and i.indnkeyatts = " + n +
+           " and (select count(*) from pg_attribute a where a.attrelid = i.indrelid and a.attnum "
+           "= any(i.indkey) and " +
+           NamedKeyColumns(table, "a.attname") + ") = " + n + ")";
   }
-  if (table.Key.size() == 1 &&
-      Count(connection, "select count(*) as N from pragma_table_info(" + name +
-                            ") where pk = 1 and upper(type) = 'INTEGER' and " +
-                            NamedKeyColumns(table, "name")) == 1) {
-    return true;
-  }
-  return Count(connection, "select count(*) as N from pragma_index_list(" + name +
-                               ") l where l.\"unique\" and not l.partial and (select count(*) from "
-                               "pragma_index_info(l.name)) = " +
-                               n + " and (select count(*) from pragma_index_info(l.name) i where " +
-                               NamedKeyColumns(table, "i.name") + ") = " + n) > 0;
+  return "((select count(*) from pragma_index_list(" + name +
+         ") l where l.\"unique\" and not l.partial and (select count(*) from "
+         "pragma_index_info(l.name)) = " +
+         n + " and (select count(*) from pragma_index_info(l.name) i where " +
+         NamedKeyColumns(table, "i.name") + ") = " + n + ") + " + RowNumberKey(table) + ")";
 }
 
-// Whether every key column is NOT NULL (or the row's own number on SQLite).
-bool KeyIsNotNull(TzSQLConnection& connection, const SchemaTable& table, bool server) {
+// The number of the key's columns that are NOT NULL (or the row's own number on SQLite).
+std::string NotNullColumns(const SchemaTable& table, bool server) {
   const std::string name = "'" + table.Name + "'";
-  const std::string sql =
-      server ? "select count(*) as N from pg_attribute where attrelid = to_regclass(" + name +
-                   ") and attnotnull and " + NamedKeyColumns(table, "attname")
-             : "select count(*) as N from pragma_table_info(" + name +
-                   ") where (\"notnull\" or (pk = 1 and upper(type) = 'INTEGER' and (select "
-                   "count(*) from pragma_table_info(" +
-                   name + ") where pk > 0) = 1)) and " + NamedKeyColumns(table, "name");
-  return Count(connection, sql) == static_cast<int64_t>(table.Key.size());
+  if (server) {
+    return "(select count(*) from pg_attribute where attrelid = to_regclass(" + name +
+           ") and attnotnull and " + NamedKeyColumns(table, "attname") + ")";
+  }
+  return "max((select count(*) from pragma_table_info(" + name + ") where \"notnull\" and " +
+         NamedKeyColumns(table, "name") + "), " + RowNumberKey(table) + ")";
 }
 
 }  // namespace
+
+std::vector<KeyEnforcement> EnforcedKeys(TzSQLConnection& connection,
+                                         const std::vector<SchemaTable>& tables, bool server) {
+  std::string sql;
+  for (size_t i = 0; i < tables.size(); ++i) {
+    sql += (i == 0 ? "select " : ", ") + UniqueIndexes(tables[i], server) + " as " +
+           Numbered('U', i) + ", " + NotNullColumns(tables[i], server) + " as " + Numbered('N', i);
+  }
+  TzClientDataSet row;
+  connection.Query(sql, {}, row);
+  std::vector<KeyEnforcement> enforced;
+  for (size_t i = 0; i < tables.size(); ++i) {
+    enforced.push_back({tables[i].Name, row.FieldByName(Numbered('U', i)).AsLargeInt() > 0,
+                        row.FieldByName(Numbered('N', i)).AsLargeInt() ==
+                            static_cast<int64_t>(tables[i].Key.size())});
+  }
+  return enforced;
+}
 
 std::vector<Finding> FindKeyFaults(TzSQLConnection& connection) {
   Finding empty{"Chave vazia", "linha", "linhas", {}};
@@ -108,16 +121,19 @@ std::vector<Finding> FindKeyFaults(TzSQLConnection& connection) {
 }
 
 void RequireSoundKeys(TzSQLConnection& connection, bool server) {
-  for (const SchemaTable& table : SchemaTables()) {
+  const std::vector<SchemaTable> tables = SchemaTables();
+  const std::vector<KeyEnforcement> enforced = EnforcedKeys(connection, tables, server);
+  for (size_t i = 0; i < tables.size(); ++i) {
+    const SchemaTable& table = tables[i];
     // The tax codes only check the screen's edits: a repeated row changes nothing printed.
     if (table.Name == "IMPOSTO") continue;
-    if (!KeyIsNotNull(connection, table, server)) {
+    if (!enforced[i].NotNull) {
       const auto lines = KeyLines(connection, table, EmptyKeySql(table) + " limit 1", false);
       if (!lines.empty()) {
         throw Exception("Chave vazia em " + lines.front() + "; veja retidos check.");
       }
     }
-    if (!KeyIsUnique(connection, table, server)) {
+    if (!enforced[i].Unique) {
       const auto lines = KeyLines(connection, table, RepeatedKeySql(table) + " limit 1", true);
       if (!lines.empty()) {
         throw Exception("Chave repetida em " + lines.front() + "; veja retidos check.");

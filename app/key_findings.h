@@ -3,9 +3,24 @@
 // posting once for each copy of the row it joins.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/findings.h"
 #include "app/schema_tables.h"
 #include "host_command/connection.h"
+
+// Whether the database enforces a table's key: a unique index, without a condition, on exactly
+// its columns, and the columns NOT NULL.
+struct KeyEnforcement {
+  std::string Table;
+  bool Unique = false;
+  bool NotNull = false;
+};
+
+// For each of the tables, read from the catalogue in one statement.
+std::vector<KeyEnforcement> EnforcedKeys(TzSQLConnection& connection,
+                                         const std::vector<SchemaTable>& tables, bool server);
 
 // The empty keys and the repeated keys of every table (two findings), in the current snapshot.
 std::vector<Finding> FindKeyFaults(TzSQLConnection& connection);

@@ -1,30 +1,34 @@
 #include "app/schema_tables.h"
 
+#include <algorithm>
+
+#include "host_command/cell_value.h"
 #include "host_command/connection.h"
 #include "host_command/schema.h"
 
 namespace {
 
+// One statement: every column of every table, in the schema's order.
 std::vector<SchemaTable> ReadSchema() {
   const auto memory = OpenConnection(":memory:", true);
   memory->ExecuteScript(SchemaScript());
-  TzClientDataSet names;
-  memory->Query("select name from sqlite_master where type = 'table' order by rowid", {}, names);
+  TzClientDataSet columns;
+  memory->Query(
+      "select m.name as T, c.name as C, c.type as D, c.pk as K from sqlite_master m join "
+      "pragma_table_info(m.name) c where m.type = 'table' order by m.rowid, c.cid",
+      {}, columns);
   std::vector<SchemaTable> tables;
-  for (names.First(); !names.Eof(); names.Next()) {
-    SchemaTable& table = tables.emplace_back();
-    table.Name = names.FieldByName("name").AsString();
-    TzClientDataSet empty;
-    memory->Query("select * from " + table.Name + " where 1 = 0", {}, empty);
-    for (int i = 0; i < empty.FieldCount(); ++i) {
-      table.Columns.push_back({empty.Fields(i).FieldName(), empty.Fields(i).DataType()});
-    }
-    TzClientDataSet key;
-    memory->Query("select name from pragma_table_info(:T) where pk > 0 order by pk", {table.Name},
-                  key);
-    for (key.First(); !key.Eof(); key.Next()) {
-      table.Key.push_back(key.FieldByName("name").AsString());
-    }
+  for (columns.First(); !columns.Eof(); columns.Next()) {
+    const std::string table = columns.FieldByName("T").AsString();
+    if (tables.empty() || tables.back().Name != table) tables.push_back({table, {}, {}});
+    const std::string name = columns.FieldByName("C").AsString();
+    tables.back().Columns.push_back(
+        {name, FieldTypeOfDeclared(columns.FieldByName("D").AsString())});
+    const int64_t position = columns.FieldByName("K").AsLargeInt();
+    if (position == 0) continue;
+    std::vector<std::string>& key = tables.back().Key;
+    key.resize(std::max(key.size(), static_cast<size_t>(position)));
+    key[static_cast<size_t>(position - 1)] = name;
   }
   return tables;
 }

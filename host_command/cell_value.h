@@ -9,6 +9,11 @@
 #include "host/export.h"
 #include "host/rtl.h"
 
+// The field type of a column of that declared type: INT... integer; CHAR, CLOB, TEXT text;
+// TIMESTAMP, DATETIME date-time; DATE date; NUMERIC, DECIMAL, REAL, FLOAT, DOUBLE float (in that
+// order of precedence, ignoring case); anything else, or no declared type, ftUnknown.
+HOST_API TFieldType FieldTypeOfDeclared(std::string_view declared);
+
 // Whether a cell, in the text form the database gives it, reads as a value of the field type:
 // a whole number for ftInteger, a finite number with "." for decimals for ftFloat, an ISO date
 // or date-time for ftDate and ftDateTime; any text for the other types.

@@ -9,6 +9,8 @@
 #include <string>
 #include <tuple>
 
+#include "app/key_findings.h"
+#include "app/schema_tables.h"
 #include "command_runner.h"
 #include "host_command/connection.h"
 #include "host_command/schema.h"
@@ -302,6 +304,64 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SpoiledTest,
     testing::Combine(testing::ValuesIn(kSpoiled),
                      testing::Values(fixture::Destino::SQLite, fixture::Destino::PostgreSQL)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).Name) +
+             (std::get<1>(info.param) == fixture::Destino::SQLite ? "SQLite" : "PostgreSQL");
+    });
+
+// What the run reads of the catalogue to know which keys it must search itself: "U" when a
+// unique index holds the key, "N" when its columns are NOT NULL, per table in schema order.
+std::string Enforcement(TzSQLConnection& db, bool server) {
+  std::string text;
+  for (const KeyEnforcement& key : EnforcedKeys(db, SchemaTables(), server)) {
+    text += key.Table + ':' + (key.Unique ? "U" : "-") + (key.NotNull ? "N" : "-") + ' ';
+  }
+  return text;
+}
+
+struct EnforcementCase {
+  const char* Name;
+  int Keys;  // 2: the schema's own; 1: primary keys without NOT NULL; 0: none
+  std::string SQLite;
+  std::string Server;
+};
+
+class KeyEnforcementTest
+    : public testing::TestWithParam<std::tuple<EnforcementCase, fixture::Destino>> {};
+
+TEST_P(KeyEnforcementTest, ReadFromTheCatalogue) {
+  const auto& [keys, destino] = GetParam();
+  const bool server = destino == fixture::Destino::PostgreSQL;
+  if (server && fixture::UriDoServidor().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
+  const TempFolder folder;
+  std::unique_ptr<fixture::EsquemaNoServidor> schema;
+  if (server) schema = std::make_unique<fixture::EsquemaNoServidor>("key-enforcement");
+  const auto db = OpenConnection(server ? schema->Uri() : (folder / "k.db").string(), true);
+  db->ExecuteScript(keys.Keys == 2 ? SchemaScript() : SchemaWithoutKeys(keys.Keys == 1));
+
+  EXPECT_EQ(Enforcement(*db, server), server ? keys.Server : keys.SQLite);
+}
+
+const std::string kAllEnforced =
+    "EMPRESA:UN ESTAB:UN PESSOA:UN IMPOSTO:UN LCTOFISENTRETIDO:UN LCTOFISSAI:UN "
+    "LCTOFISSAIRETIDO:UN ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemas, KeyEnforcementTest,
+    testing::Combine(
+        testing::Values(
+            EnforcementCase{"Declared", 2, kAllEnforced, kAllEnforced},
+            // On SQLite a single INTEGER PRIMARY KEY is the row's number, never NULL.
+            EnforcementCase{"PrimaryKeysOnly", 1,
+                            "EMPRESA:UN ESTAB:U- PESSOA:UN IMPOSTO:U- LCTOFISENTRETIDO:U- "
+                            "LCTOFISSAI:U- LCTOFISSAIRETIDO:U- ",
+                            kAllEnforced},
+            EnforcementCase{"None", 0,
+                            "EMPRESA:-- ESTAB:-- PESSOA:-- IMPOSTO:-- LCTOFISENTRETIDO:-- "
+                            "LCTOFISSAI:-- LCTOFISSAIRETIDO:-- ",
+                            "EMPRESA:-- ESTAB:-- PESSOA:-- IMPOSTO:-- LCTOFISENTRETIDO:-- "
+                            "LCTOFISSAI:-- LCTOFISSAIRETIDO:-- "}),
+        testing::Values(fixture::Destino::SQLite, fixture::Destino::PostgreSQL)),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).Name) +
              (std::get<1>(info.param) == fixture::Destino::SQLite ? "SQLite" : "PostgreSQL");
