@@ -1,5 +1,7 @@
 #include "app/cell_findings.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <set>
 
@@ -9,11 +11,9 @@
 
 namespace {
 
-std::string UpperAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
+// SQLite names a table and column as the table declares them, in whatever case.
+bool SameName(const std::string& a, const std::string& b) {
+  return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
 bool IsChecked(TFieldType type) {
@@ -91,6 +91,14 @@ std::string CellText(const std::string& column, const std::string& storage,
   return column + '=' + (storage == "text" ? "'" + shown + "'" : shown);
 }
 
+// Where a cell belongs, as the run would read it: unreadable, a date out of form, or neither.
+Finding* Classify(const SchemaColumn& column, const std::string& text, Finding& unreadable,
+                  Finding& noncanonical) {
+  if (!ReadsAsValue(column.Type, text)) return &unreadable;
+  if (column.Type == TFieldType::ftDate && text.size() != 10) return &noncanonical;
+  return nullptr;
+}
+
 void ReadCells(TzSQLConnection& connection, const SchemaTable& table, bool server,
                Finding& unreadable, Finding& noncanonical) {
   const CellQuery query = SuspectRows(table, server);
@@ -100,21 +108,15 @@ void ReadCells(TzSQLConnection& connection, const SchemaTable& table, bool serve
   for (rows.First(); !rows.Eof(); rows.Next()) {
     const std::vector<std::string> key = KeyValues(table, rows);
     for (size_t i = 0; i < query.Columns.size(); ++i) {
-      const TField& storage = rows.FieldByName(Numbered('S', i));
       const TField& value = rows.FieldByName(Numbered('V', i));
       if (value.IsNull()) continue;
       const SchemaColumn& column = *query.Columns[i];
       const std::string text = value.AsString();
-      const bool readable =
-          (storage.AsString() == "integer" && column.Type == TFieldType::ftInteger) ||
-          ReadsAsValue(column.Type, text);
-      const std::string line = table.Name + ' ' + KeyText(table, key) + ' ' +
-                               CellText(column.Name, storage.AsString(), text);
-      if (!readable) {
-        unreadable.Lines.push_back(line);
-      } else if (column.Type == TFieldType::ftDate && text.size() != 10) {
-        noncanonical.Lines.push_back(line);
-      }
+      Finding* finding = Classify(column, text, unreadable, noncanonical);
+      if (finding == nullptr) continue;
+      finding->Lines.push_back(
+          table.Name + ' ' + KeyText(table, key) + ' ' +
+          CellText(column.Name, rows.FieldByName(Numbered('S', i)).AsString(), text));
     }
   }
 }
@@ -146,28 +148,24 @@ std::vector<Finding> FindCellFaults(TzSQLConnection& connection, bool server) {
   return {unreadable, noncanonical};
 }
 
-std::string LocateCell(TzSQLConnection& connection, const std::string& tableName,
-                       const std::string& columnName, const std::string& text,
+std::string LocateCell(TzSQLConnection& connection, const std::string& table,
+                       const std::string& column, const std::string& text,
                        std::optional<int64_t> company) {
-  // SQLite names them as the table declares them, in whatever case.
-  const std::string table = UpperAscii(tableName);
-  const std::string column = UpperAscii(columnName);
   const std::vector<SchemaTable> tables = SchemaTables();
   const auto found = std::find_if(tables.begin(), tables.end(),
-                                  [&](const SchemaTable& t) { return t.Name == table; });
+                                  [&](const SchemaTable& t) { return SameName(t.Name, table); });
   if (found == tables.end()) return {};
-  const bool ofCompany =
-      company && std::any_of(found->Columns.begin(), found->Columns.end(),
-                             [](const SchemaColumn& c) { return c.Name == "CODIGOEMPRESA"; });
-  // The column's name is the database's own, read from the statement: it must be one of the
-  // schema's.
-  const bool known = std::any_of(found->Columns.begin(), found->Columns.end(),
-                                 [&](const SchemaColumn& c) { return c.Name == column; });
-  if (!known) return {};
+  // Only the schema's own names reach the statement.
+  const auto named = [&](const std::string& name) {
+    return std::find_if(found->Columns.begin(), found->Columns.end(),
+                        [&](const SchemaColumn& c) { return SameName(c.Name, name); });
+  };
+  const auto cell = named(column);
+  if (cell == found->Columns.end()) return {};
   TSQLValues values{text};
-  std::string sql =
-      "select " + KeyAsTexts(*found) + " from " + table + " where " + column + " = :Valor";
-  if (ofCompany) {
+  std::string sql = "select " + KeyAsTexts(*found) + " from " + found->Name + " where " +
+                    cell->Name + " = :Valor";
+  if (company && named("CODIGOEMPRESA") != found->Columns.end()) {
     sql += " and CODIGOEMPRESA = :Empresa";
     values.emplace_back(*company);
   }

@@ -120,24 +120,32 @@ std::vector<Finding> FindKeyFaults(TzSQLConnection& connection) {
   return {empty, repeated};
 }
 
+namespace {
+
+// Raises naming the table's first row with an empty key, then with a repeated one, searching only
+// what the database does not enforce.
+void RequireSoundKey(TzSQLConnection& connection, const SchemaTable& table,
+                     const KeyEnforcement& enforced) {
+  if (!enforced.NotNull) {
+    const auto lines = KeyLines(connection, table, EmptyKeySql(table) + " limit 1", false);
+    if (!lines.empty())
+      throw Exception("Chave vazia em " + lines.front() + "; veja retidos check.");
+  }
+  if (!enforced.Unique) {
+    const auto lines = KeyLines(connection, table, RepeatedKeySql(table) + " limit 1", true);
+    if (!lines.empty()) {
+      throw Exception("Chave repetida em " + lines.front() + "; veja retidos check.");
+    }
+  }
+}
+
+}  // namespace
+
 void RequireSoundKeys(TzSQLConnection& connection, bool server) {
   const std::vector<SchemaTable> tables = SchemaTables();
   const std::vector<KeyEnforcement> enforced = EnforcedKeys(connection, tables, server);
   for (size_t i = 0; i < tables.size(); ++i) {
-    const SchemaTable& table = tables[i];
     // The tax codes only check the screen's edits: a repeated row changes nothing printed.
-    if (table.Name == "IMPOSTO") continue;
-    if (!enforced[i].NotNull) {
-      const auto lines = KeyLines(connection, table, EmptyKeySql(table) + " limit 1", false);
-      if (!lines.empty()) {
-        throw Exception("Chave vazia em " + lines.front() + "; veja retidos check.");
-      }
-    }
-    if (!enforced[i].Unique) {
-      const auto lines = KeyLines(connection, table, RepeatedKeySql(table) + " limit 1", true);
-      if (!lines.empty()) {
-        throw Exception("Chave repetida em " + lines.front() + "; veja retidos check.");
-      }
-    }
+    if (tables[i].Name != "IMPOSTO") RequireSoundKey(connection, tables[i], enforced[i]);
   }
 }
