@@ -72,4 +72,19 @@ INSTANTIATE_TEST_SUITE_P(
              (std::get<1>(info.param) == fixture::Destino::SQLite ? "SQLite" : "PostgreSQL");
     });
 
+// The calendar's last day has no day after it: the period that ends on it still holds it.
+TEST(PeriodDates, LastDayOfTheCalendar) {
+  const TempFolder folder;
+  const std::string database = MakeSmallDatabase(folder);
+  OpenConnection((folder / database).string())
+      ->Execute(
+          "update LCTOFISENTRETIDO set DATALCTOFIS = '9999-12-31 10:00:00' where "
+          "CHAVELCTOFISENTRETIDO = 3");
+
+  const CommandResult result = PrintPeriod(folder, database, "01/07/2026 31/12/9999");
+
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  EXPECT_NE(result.Out.find(" 103 "), std::string::npos) << result.Out;
+}
+
 }  // namespace
