@@ -261,19 +261,14 @@ class SpoiledTest : public testing::TestWithParam<std::tuple<SpoiledCase, fixtur
     if (spoiled.Databases != Where::Both && (spoiled.Databases == Where::Server) != server) {
       GTEST_SKIP() << "not a case of this database";
     }
-    if (server) {
-      if (fixture::UriDoServidor().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
-      schema_ = std::make_unique<fixture::EsquemaNoServidor>("spoiled");
-      database_ = "'" + schema_->Uri() + "'";
-      WriteDatabaseWithoutKeys(schema_->Uri(), spoiled.Spoiled);
-    } else {
-      database_ = "spoiled.db";
-      WriteDatabaseWithoutKeys((folder_ / database_).string(), spoiled.Spoiled);
-    }
+    if (server && fixture::UriDoServidor().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
+    place_ = std::make_unique<TestDatabase>(folder_, destino, "spoiled");
+    database_ = "'" + place_->Name() + "'";
+    WriteDatabaseWithoutKeys(place_->Path(), spoiled.Spoiled);
   }
 
   TempFolder folder_;
-  std::unique_ptr<fixture::EsquemaNoServidor> schema_;
+  std::unique_ptr<TestDatabase> place_;
   std::string database_;
 };
 
@@ -334,9 +329,8 @@ TEST_P(KeyEnforcementTest, ReadFromTheCatalogue) {
   const bool server = destino == fixture::Destino::PostgreSQL;
   if (server && fixture::UriDoServidor().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
   const TempFolder folder;
-  std::unique_ptr<fixture::EsquemaNoServidor> schema;
-  if (server) schema = std::make_unique<fixture::EsquemaNoServidor>("key-enforcement");
-  const auto db = OpenConnection(server ? schema->Uri() : (folder / "k.db").string(), true);
+  const TestDatabase place(folder, destino, "key-enforcement");
+  const auto db = OpenConnection(place.Path(), true);
   db->ExecuteScript(keys.Keys == 2 ? SchemaScript() : SchemaWithoutKeys(keys.Keys == 1));
 
   EXPECT_EQ(Enforcement(*db, server), server ? keys.Server : keys.SQLite);

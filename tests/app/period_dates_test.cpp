@@ -34,10 +34,9 @@ TEST_P(PeriodDatesTest, PostingWithATimeBelongsToItsDay) {
   const bool server = destino == fixture::Destino::PostgreSQL;
   if (server && fixture::UriDoServidor().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
   const TempFolder folder;
-  std::unique_ptr<fixture::EsquemaNoServidor> schema;
-  if (server) schema = std::make_unique<fixture::EsquemaNoServidor>("period-dates");
-  const std::string database = MakeSmallDatabase(folder, server ? schema->Uri() : "small.db");
-  const auto db = OpenConnection(server ? database : (folder / database).string());
+  const TestDatabase place(folder, destino, "period-dates");
+  const std::string database = MakeSmallDatabase(folder, place.Name());
+  const auto db = OpenConnection(place.Path());
   const std::string time = period.Time;
   db->Execute("update LCTOFISENTRETIDO set DATALCTOFIS = '2026-07-20" + time +
               "' where CHAVELCTOFISENTRETIDO = 3");

@@ -84,3 +84,14 @@ std::string MakeSmallDatabase(const TempFolder& folder, const std::string& name)
   Fill(*db);
   return name;
 }
+
+TestDatabase::TestDatabase(const TempFolder& folder, fixture::Destino destino,
+                           const std::string& name) {
+  if (destino == fixture::Destino::PostgreSQL) {
+    schema_ = std::make_unique<fixture::EsquemaNoServidor>(name);
+    name_ = path_ = schema_->Uri();
+  } else {
+    name_ = name + ".db";
+    path_ = (folder / name_).string();
+  }
+}
