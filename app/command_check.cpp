@@ -3,48 +3,82 @@
 #include <iostream>
 #include <string>
 
+#include "app/cell_findings.h"
 #include "app/database.h"
+#include "app/findings.h"
+#include "app/key_findings.h"
 #include "app/unshown_postings.h"
 #include "app/usage_error.h"
 
 namespace {
 
-// The status of a check that found postings the report cannot show (1 and 2 keep their meaning).
+// The status of a check that found something the report cannot show (1 and 2 keep their meaning).
 constexpr int kFoundStatus = 3;
 
 std::string KeyColumn(const std::string& table) {
   return table == "LCTOFISENTRETIDO" ? "CHAVELCTOFISENTRETIDO" : "CHAVELCTOFISSAI";
 }
 
-// "  LCTOFISENTRETIDO CODIGOEMPRESA=1 CHAVELCTOFISENTRETIDO=5 CODIGOESTAB=vazio"
-void PrintPosting(const UnshownKind& kind, const UnshownPosting& posting) {
-  std::cout << "  " << posting.Table << " CODIGOEMPRESA=" << posting.Company << ' '
-            << KeyColumn(posting.Table) << '=' << posting.Key;
-  if (kind.Column != "CODIGOEMPRESA" && kind.Column != KeyColumn(posting.Table)) {
-    std::cout << ' ' << kind.Column << '='
-              << (posting.Value ? std::to_string(*posting.Value) : std::string("vazio"));
-  }
-  std::cout << '\n';
+std::string Shown(const std::optional<std::string>& text) {
+  return text ? *text : std::string("vazio");
 }
 
-// Prints the kinds that have postings, each with its count and its postings; returns the total.
-size_t PrintGroups(const std::vector<UnshownGroup>& groups) {
-  size_t total = 0;
+// "LCTOFISENTRETIDO CODIGOEMPRESA=1 CHAVELCTOFISENTRETIDO=5 CODIGOESTAB=vazio"
+std::string PostingLine(const UnshownKind& kind, const UnshownPosting& posting) {
+  std::string line = posting.Table + " CODIGOEMPRESA=" + Shown(posting.Company) + ' ' +
+                     KeyColumn(posting.Table) + '=' + Shown(posting.Key);
+  if (kind.Column != "CODIGOEMPRESA" && kind.Column != KeyColumn(posting.Table)) {
+    line += ' ' + kind.Column + '=' + Shown(posting.Value);
+  }
+  return line;
+}
+
+void AddPostings(const std::vector<UnshownGroup>& groups, std::vector<Finding>& findings) {
   for (const UnshownGroup& group : groups) {
-    if (group.Postings.empty()) continue;
-    total += group.Postings.size();
-    std::cout << group.Kind.Title << ": " << group.Postings.size()
-              << (group.Postings.size() == 1 ? " lançamento.\n" : " lançamentos.\n");
-    for (const UnshownPosting& posting : group.Postings) PrintPosting(group.Kind, posting);
+    Finding& finding =
+        findings.emplace_back(Finding{group.Kind.Title, "lançamento", "lançamentos", {}});
+    for (const UnshownPosting& posting : group.Postings) {
+      finding.Lines.push_back(PostingLine(group.Kind, posting));
+    }
+  }
+}
+
+void Append(std::vector<Finding>& findings, std::vector<Finding> more) {
+  for (Finding& finding : more) findings.push_back(std::move(finding));
+}
+
+// Prints the findings that have lines, each with its count and its lines; returns the lines.
+size_t PrintFindings(const std::vector<Finding>& findings) {
+  size_t total = 0;
+  for (const Finding& finding : findings) {
+    if (finding.Lines.empty()) continue;
+    total += finding.Lines.size();
+    std::cout << finding.Title << ": " << finding.Lines.size() << ' '
+              << (finding.Lines.size() == 1 ? finding.One : finding.Many) << ".\n";
+    for (const std::string& line : finding.Lines) std::cout << "  " << line << '\n';
   }
   return total;
+}
+
+// Everything the check looks for, in one snapshot; a database without some table or column is
+// reported with that alone, since the other statements read them.
+std::vector<Finding> Check(TzSQLConnection& connection, bool server) {
+  const SnapshotGuard snapshot(&connection);
+  std::vector<Finding> findings = FindMissingParts(connection, server);
+  for (const Finding& finding : findings) {
+    if (!finding.Lines.empty()) return findings;
+  }
+  AddPostings(FindUnshownPostings(connection), findings);
+  Append(findings, FindKeyFaults(connection));
+  Append(findings, FindCellFaults(connection, server));
+  return findings;
 }
 
 class CheckCommand : public Command {
  public:
   explicit CheckCommand(CLI::App& app) {
     Subcommand = app.add_subcommand(
-        "check", "Lista os lançamentos que o relatório não pode mostrar (status 3 se houver)");
+        "check", "Lista o que o relatório não pode mostrar (status 3 se houver)");
     Subcommand->add_option("--db", database_, "Arquivo SQLite ou URI postgresql:// (obrigatória)")
         ->type_name("BANCO");
   }
@@ -52,7 +86,7 @@ class CheckCommand : public Command {
   int Execute() override {
     if (database_.empty()) throw UsageError("Opção obrigatória não informada: --db.");
     const auto connection = OpenExistingDatabase(database_);
-    if (PrintGroups(FindUnshownPostings(*connection)) == 0) {
+    if (PrintFindings(Check(*connection, IsServerUri(database_))) == 0) {
       std::cout << "Nenhum lançamento que o relatório não possa mostrar.\n";
       return 0;
     }

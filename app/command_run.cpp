@@ -8,13 +8,16 @@
 #include <optional>
 #include <string>
 
+#include "app/cell_findings.h"
 #include "app/company_selection.h"
 #include "app/database.h"
 #include "app/file_identity.h"
+#include "app/key_findings.h"
 #include "app/program_paths.h"
 #include "app/progress_bar.h"
 #include "app/report_session.h"
 #include "app/usage_error.h"
+#include "host_command/cell_value.h"
 #include "host_command/message_text.h"
 #include "host_command/output_formats.h"
 
@@ -77,6 +80,26 @@ struct Written {
   std::optional<int64_t> Rows;
 };
 
+// The company being printed when the run stopped; none before the first.
+std::optional<int64_t> CurrentCompany(TzrwReport& report) {
+  TzClientDataSet& companies = *report.Companies();
+  if (!companies.Active() || companies.Eof()) return std::nullopt;
+  return companies.FieldByName("CODIGOEMPRESA").AsLargeInt();
+}
+
+// The error with the key of the row that holds the cell, looked up in the run's snapshot.
+BadCellError WithKey(ReportSession& session, const BadCellError& error) {
+  BadCell cell = error.Cell();
+  if (cell.Table.empty() || session.Connection() == nullptr) return error;
+  try {
+    cell.Key = LocateCell(*session.Connection(), cell.Table, cell.Column, cell.Text,
+                          CurrentCompany(session.Report()));
+  } catch (const Exception&) {
+    return error;  // the cell is still named by its table and column
+  }
+  return BadCellError(std::move(cell));
+}
+
 Written Print(ReportSession& session, const RunRequest& request) {
   ProgressBar progress(ProgressBar::Wanted(request.Quiet));
   ReportRun run(session.Report(),
@@ -86,6 +109,11 @@ Written Print(ReportSession& session, const RunRequest& request) {
     run.PrepareOutput(request.Output);
     run.Begin();
     session.Plugin().Imprimir(session.Report().PackedAddress());
+  } catch (const BadCellError& error) {
+    progress.Clear();
+    const BadCellError placed = WithKey(session, error);
+    run.Fail(placed.what());
+    throw placed;
   } catch (const std::exception& error) {
     progress.Clear();
     run.Fail(error.what());
@@ -198,6 +226,9 @@ int RunReport(const RunRequest& request) {
   CheckFilesApart(request, pluginPath);
   const CompanySelection companies(request.Companies);
   ReportSession session(SessionOptions{request.Database, locale, pluginPath});
+  if (session.Connection() != nullptr) {
+    RequireSoundKeys(*session.Connection(), IsServerUri(request.Database));
+  }
   companies.FillCompanies(session.Report());
   session.ApplyEdits(request.Edits);
   session.Screen().CheckRequired();

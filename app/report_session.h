@@ -74,6 +74,8 @@ class ReportSession {
   TzrwReport& Report() { return screen_.Report(); }
   ParameterScreen& Screen() { return screen_.Screen(); }
   const PluginLibrary& Plugin() const { return host_.Plugin(); }
+  // The database of the run; nullptr without one.
+  TzSQLConnection* Connection() const { return host_.Connection(); }
 
   // Applies "NOME=VALOR" edits in order, as the user's edits of the screen. Raises UsageError
   // for an edit without "=", ScreenRefusal for an edit the screen refuses.

@@ -55,23 +55,34 @@ const std::vector<KindProbes>& Kinds() {
   return kKinds;
 }
 
+// The keys and the value as texts, so that a NULL shows as such and a cell that is not a
+// number is listed elsewhere rather than stopping the check.
+std::string AsTexts(const char* sql) {
+  return std::string(
+             "select cast(X.EMPRESA as text) as EMPRESA, cast(X.CHAVE as text) as CHAVE, "
+             "cast(X.VALOR as text) as VALOR from (") +
+         sql + ") X order by X.EMPRESA, X.CHAVE";
+}
+
+std::optional<std::string> Text(const TField& field) {
+  return field.IsNull() ? std::nullopt : std::optional(field.AsString());
+}
+
 void Collect(TzSQLConnection& connection, const Probe& probe,
              std::vector<UnshownPosting>& postings) {
   TzClientDataSet rows;
-  connection.Query(probe.Sql, {}, rows);
+  connection.Query(AsTexts(probe.Sql), {}, rows);
   const TField& company = rows.FieldByName("EMPRESA");
   const TField& key = rows.FieldByName("CHAVE");
   const TField& value = rows.FieldByName("VALOR");
   for (rows.First(); !rows.Eof(); rows.Next()) {
-    postings.push_back({probe.Table, company.AsLargeInt(), key.AsLargeInt(),
-                        value.IsNull() ? std::nullopt : std::optional(value.AsLargeInt())});
+    postings.push_back({probe.Table, Text(company), Text(key), Text(value)});
   }
 }
 
 }  // namespace
 
 std::vector<UnshownGroup> FindUnshownPostings(TzSQLConnection& connection) {
-  const SnapshotGuard snapshot(&connection);
   std::vector<UnshownGroup> groups;
   for (const KindProbes& kind : Kinds()) {
     UnshownGroup& group = groups.emplace_back(UnshownGroup{kind.Kind, {}});

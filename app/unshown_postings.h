@@ -2,7 +2,6 @@
 // not there: what `retidos check` lists for a database that did not enforce the schema's keys.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,9 +16,11 @@ struct UnshownKind {
 
 struct UnshownPosting {
   std::string Table;  // LCTOFISENTRETIDO or LCTOFISSAIRETIDO
-  int64_t Company = 0;
-  int64_t Key = 0;               // CHAVELCTOFISENTRETIDO or CHAVELCTOFISSAI
-  std::optional<int64_t> Value;  // of the kind's column; empty when NULL
+  // The texts of the company, the key (CHAVELCTOFISENTRETIDO or CHAVELCTOFISSAI) and the kind's
+  // column; empty when NULL.
+  std::optional<std::string> Company;
+  std::optional<std::string> Key;
+  std::optional<std::string> Value;
 };
 
 struct UnshownGroup {
@@ -28,5 +29,5 @@ struct UnshownGroup {
 };
 
 // Every kind, in a fixed order (establishment, person, exit, company), with its postings,
-// read in one snapshot of the database.
+// as the current transaction reads them.
 std::vector<UnshownGroup> FindUnshownPostings(TzSQLConnection& connection);

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The entry and exit statements, one a line, with their :pDataInicial, :pDataFinal and
+// The entry and exit statements, one a line, with their :pDataInicial, :pDiaAposFinal and
 // :pCodigoEmpresa parameters.
 std::vector<std::string> MovementStatements() {
   std::ifstream in(std::string(RETIDOS_SOURCE_DIR) + "/bench/movement-statements.sql");
@@ -46,7 +46,7 @@ void BM_MovementQuery(benchmark::State& state) {
   const auto connection = OpenConnection(Database(state.range(0)).string());
   SetCurrentConnection(connection.get());
   const std::vector<std::string> statements = MovementStatements();
-  const TSQLValues values = {TSQLDate{EncodeDate(2026, 1, 1)}, TSQLDate{EncodeDate(2026, 12, 31)},
+  const TSQLValues values = {TSQLDate{EncodeDate(2026, 1, 1)}, TSQLDate{EncodeDate(2027, 1, 1)},
                              int64_t{1}};
   int64_t rows = 0;
   for (auto _ : state) {

@@ -44,10 +44,12 @@ measure() {
 }
 
 # floor_sql FIRST LAST COMPANIES: the two movement statements of every company, as the report
-# runs them, with the period's ISO dates.
+# runs them, with the period's ISO dates (the statements compare with the day after the last).
 floor_sql() {
+  local after
+  after=$(date -u -d "$2 + 1 day" +%F)
   for company in $(seq "$3"); do
-    sed -e "s/:pDataInicial/'$1'/; s/:pDataFinal/'$2'/; s/:pCodigoEmpresa/$company/" \
+    sed -e "s/:pDataInicial/'$1'/; s/:pDiaAposFinal/'$after'/; s/:pCodigoEmpresa/$company/" \
       bench/movement-statements.sql
   done
 }

@@ -10,7 +10,10 @@
 namespace {
 
 // Both statements keep the same order of columns: thirteen that describe the posting, then one
-// group of base, rate and amount per tax from position 13 on.
+// group of base, rate and amount per tax from position 13 on. The period is the posting dates
+// from the first day up to, not including, the day after the last: a date stored with a time of
+// day ("2026-07-31 10:00:00", as other programs write on SQLite) belongs to its day, and the
+// comparison keeps to the index on company and date.
 constexpr const char* kSqlEntradas =
     "select LER.CODIGOESTAB ,LER.CHAVELCTOFISENTRETIDO CHAVELCTOFIS ,P.CODIGOPESSOA ,P.NOMEPESSOA "
     ",P.SIGLAESTADO ,P.INSCRFEDERAL ,P.INSCRESTAD ,P.TIPOINSCR ,LER.NUMERONF ,LER.ESPECIENF "
@@ -19,8 +22,8 @@ constexpr const char* kSqlEntradas =
     ",LER.ALIQISSQN ,LER.VALORISSQN ,LER.BASECALCULOPIS ,LER.ALIQPIS ,LER.VALORPIS "
     ",LER.BASECALCULOCOFINS ,LER.ALIQCOFINS ,LER.VALORCOFINS ,LER.BASECALCULOCSLL ,LER.ALIQCSLL "
     ",LER.VALORCSLL from LCTOFISENTRETIDO LER join PESSOA P on LER.CODIGOPESSOA = P.CODIGOPESSOA "
-    "where LER.DATALCTOFIS between :pDataInicial and :pDataFinal and LER.CODIGOEMPRESA = "
-    ":pCodigoEmpresa ";
+    "where LER.DATALCTOFIS >= :pDataInicial and LER.DATALCTOFIS < :pDiaAposFinal and "
+    "LER.CODIGOEMPRESA = :pCodigoEmpresa ";
 
 constexpr const char* kSqlSaidas =
     "select LSR.CODIGOESTAB ,LS.CHAVELCTOFISSAI CHAVELCTOFIS ,P.CODIGOPESSOA ,P.NOMEPESSOA "
@@ -32,7 +35,8 @@ constexpr const char* kSqlSaidas =
     ",LSR.VALORCOFINS ,LSR.BASECALCULOCSLL ,LSR.ALIQCSLL ,LSR.VALORCSLL from LCTOFISSAIRETIDO LSR "
     "join LCTOFISSAI LS on LS.CODIGOEMPRESA = LSR.CODIGOEMPRESA and LS.CHAVELCTOFISSAI = "
     "LSR.CHAVELCTOFISSAI join PESSOA P on P.CODIGOPESSOA = LS.CODIGOPESSOA where LSR.DATALCTOFIS "
-    "between :pDataInicial and :pDataFinal and LSR.CODIGOEMPRESA = :pCodigoEmpresa ";
+    ">= :pDataInicial and LSR.DATALCTOFIS < :pDiaAposFinal and LSR.CODIGOEMPRESA = "
+    ":pCodigoEmpresa ";
 
 // The taxes that carry a tax code, in the order of their pieces in the condition.
 struct TFiltroCodigo {

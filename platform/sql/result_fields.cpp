@@ -1,8 +1,11 @@
 #include "platform/sql/result_fields.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
 
+#include "host_command/cell_value.h"
+#include "host_command/message_text.h"
 #include "platform/rtl/iso_date.h"
 
 namespace {
@@ -14,14 +17,45 @@ bool ParseNumber(std::string_view text, Number& value) {
   return result.ec == std::errc() && result.ptr == end && !text.empty();
 }
 
-[[noreturn]] void ThrowBadValue(const TFieldDef& field, std::string_view text) {
-  const bool date =
-      field.DataType == TFieldType::ftDate || field.DataType == TFieldType::ftDateTime;
-  throw Exception(std::string(date ? "Data inválida" : "Valor não numérico") + " na coluna " +
-                  field.Name + ": '" + std::string(text) + "'.");
+bool IsDate(TFieldType type) {
+  return type == TFieldType::ftDate || type == TFieldType::ftDateTime;
+}
+
+[[noreturn]] void ThrowBadValue(int column, const TFieldDef& field, std::string_view text) {
+  throw BadCellError(BadCell{field.DataType, column, field.Name, std::string(text), {}, {}});
+}
+
+std::string CellMessage(const BadCell& cell) {
+  std::string message = IsDate(cell.Type) ? "Data inválida" : "Valor não numérico";
+  message += " na coluna " + cell.Column;
+  if (!cell.Table.empty()) message += " de " + cell.Table;
+  if (!cell.Key.empty()) message += ", " + cell.Key;
+  return message + ": '" + Echoed(cell.Text) + "'.";
 }
 
 }  // namespace
+
+BadCellError::BadCellError(BadCell cell) : Exception(CellMessage(cell)), cell_(std::move(cell)) {}
+
+bool ReadsAsValue(TFieldType type, std::string_view text) {
+  switch (type) {
+    case TFieldType::ftInteger: {
+      int64_t value = 0;
+      return ParseNumber(text, value);
+    }
+    case TFieldType::ftFloat: {
+      double value = 0;
+      return ParseNumber(text, value) && std::isfinite(value);
+    }
+    case TFieldType::ftDate:
+    case TFieldType::ftDateTime: {
+      TDateTime value = 0;
+      return iso_date::TryFromIso(text, value);
+    }
+    default:
+      return true;
+  }
+}
 
 std::vector<TFieldDef> FieldsToRefill(TzClientDataSet& dataset, int resultColumns) {
   std::vector<TFieldDef> fields;
@@ -44,20 +78,20 @@ void LoadTextCell(DataSetLoader& loader, int column, const TFieldDef& field,
   switch (field.DataType) {
     case TFieldType::ftInteger: {
       int64_t value = 0;
-      if (!ParseNumber(text, value)) ThrowBadValue(field, text);
+      if (!ParseNumber(text, value)) ThrowBadValue(column, field, text);
       loader.SetInteger(column, value);
       return;
     }
     case TFieldType::ftFloat: {
       double value = 0;
-      if (!ParseNumber(text, value)) ThrowBadValue(field, text);
+      if (!ParseNumber(text, value)) ThrowBadValue(column, field, text);
       loader.SetFloat(column, value);
       return;
     }
     case TFieldType::ftDate:
     case TFieldType::ftDateTime: {
       TDateTime value = 0;
-      if (!iso_date::TryFromIso(text, value)) ThrowBadValue(field, text);
+      if (!iso_date::TryFromIso(text, value)) ThrowBadValue(column, field, text);
       loader.SetDateTime(column, value);
       return;
     }

@@ -78,9 +78,20 @@ void Fill(TzSQLConnection& connection) {
 }  // namespace
 
 std::string MakeSmallDatabase(const TempFolder& folder, const std::string& name) {
-  const CommandResult created = RunRetidos(folder, "init-db --db " + name);
+  const CommandResult created = RunRetidos(folder, "init-db --db '" + name + "'");
   EXPECT_EQ(created.Status, 0) << created.Err;
-  const auto db = OpenConnection((folder / name).string());
+  const auto db = OpenConnection(IsServerUri(name) ? name : (folder / name).string());
   Fill(*db);
   return name;
+}
+
+TestDatabase::TestDatabase(const TempFolder& folder, fixture::Destino destino,
+                           const std::string& name) {
+  if (destino == fixture::Destino::PostgreSQL) {
+    schema_ = std::make_unique<fixture::EsquemaNoServidor>(name);
+    name_ = path_ = schema_->Uri();
+  } else {
+    name_ = name + ".db";
+    path_ = (folder / name_).string();
+  }
 }

@@ -20,8 +20,8 @@ const std::string kEntradas =
     ",LER.ALIQISSQN ,LER.VALORISSQN ,LER.BASECALCULOPIS ,LER.ALIQPIS ,LER.VALORPIS "
     ",LER.BASECALCULOCOFINS ,LER.ALIQCOFINS ,LER.VALORCOFINS ,LER.BASECALCULOCSLL ,LER.ALIQCSLL "
     ",LER.VALORCSLL from LCTOFISENTRETIDO LER join PESSOA P on LER.CODIGOPESSOA = P.CODIGOPESSOA "
-    "where LER.DATALCTOFIS between :pDataInicial and :pDataFinal and LER.CODIGOEMPRESA = "
-    ":pCodigoEmpresa ";
+    "where LER.DATALCTOFIS >= :pDataInicial and LER.DATALCTOFIS < :pDiaAposFinal and "
+    "LER.CODIGOEMPRESA = :pCodigoEmpresa ";
 
 const std::string kSaidas =
     "select LSR.CODIGOESTAB ,LS.CHAVELCTOFISSAI CHAVELCTOFIS ,P.CODIGOPESSOA ,P.NOMEPESSOA "
@@ -33,7 +33,8 @@ const std::string kSaidas =
     ",LSR.VALORCOFINS ,LSR.BASECALCULOCSLL ,LSR.ALIQCSLL ,LSR.VALORCSLL from LCTOFISSAIRETIDO LSR "
     "join LCTOFISSAI LS on LS.CODIGOEMPRESA = LSR.CODIGOEMPRESA and LS.CHAVELCTOFISSAI = "
     "LSR.CHAVELCTOFISSAI join PESSOA P on P.CODIGOPESSOA = LS.CODIGOPESSOA where LSR.DATALCTOFIS "
-    "between :pDataInicial and :pDataFinal and LSR.CODIGOEMPRESA = :pCodigoEmpresa ";
+    ">= :pDataInicial and LSR.DATALCTOFIS < :pDiaAposFinal and LSR.CODIGOEMPRESA = "
+    ":pCodigoEmpresa ";
 
 // A report object on a host report whose screen has the defaults changed by the edits.
 struct Objeto {

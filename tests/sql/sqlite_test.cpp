@@ -208,7 +208,10 @@ TEST_F(SQLiteTest, DatabaseErrorsRaiseWithTheDatabaseText) {
        "select 1; select 2",
        {},
        "Apenas um comando SQL por vez: select 1; select 2."},
-      {"date_column_not_a_date", "select D from ERRADA", {}, "Data inválida na coluna D: 'ontem'."},
+      {"date_column_not_a_date",
+       "select D from ERRADA",
+       {},
+       "Data inválida na coluna D de ERRADA: 'ontem'."},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);

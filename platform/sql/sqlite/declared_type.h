@@ -5,11 +5,7 @@
 #include <string_view>
 
 #include "host/dataset.h"
-
-// INT... integer; CHAR, CLOB, TEXT text; TIMESTAMP, DATETIME date-time; DATE date; NUMERIC,
-// DECIMAL, REAL, FLOAT, DOUBLE float (in that order of precedence, ignoring case); anything
-// else, or no declared type, ftUnknown.
-TFieldType FieldTypeOfDeclared(std::string_view declared);
+#include "host_command/cell_value.h"  // FieldTypeOfDeclared
 // The n of "VARCHAR(n)" or "CHAR(n)"; 0 when the declaration gives no size.
 int TextSizeOfDeclared(std::string_view declared);
 // The type of a value of that storage class (SQLITE_INTEGER ...); ftUnknown for NULL.

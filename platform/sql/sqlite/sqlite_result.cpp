@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host_command/cell_value.h"
 #include "platform/dataset/dataset_loader.h"
 #include "platform/sql/result_fields.h"
 #include "platform/sql/sqlite/declared_type.h"
@@ -76,6 +77,18 @@ void LoadBatch(DataSetLoader& loader, const RowBatch& batch, const std::vector<T
   }
 }
 
+// The error naming the table and the real column that the result column reads, when SQLite
+// knows them (a column of a table, not an expression).
+BadCellError Placed(sqlite3_stmt* statement, const BadCellError& error) {
+  BadCell cell = error.Cell();
+  const char* table = sqlite3_column_table_name(statement, cell.ResultColumn);
+  const char* column = sqlite3_column_origin_name(statement, cell.ResultColumn);
+  if (table == nullptr || column == nullptr) return error;
+  cell.Table = table;
+  cell.Column = column;
+  return BadCellError(std::move(cell));
+}
+
 }  // namespace
 
 bool FillFromStatement(sqlite3_stmt* statement, TzClientDataSet& into) {
@@ -86,13 +99,16 @@ bool FillFromStatement(sqlite3_stmt* statement, TzClientDataSet& into) {
     if (AnyUnknown(fields) && !TypeFromValues(statement, fields)) return false;
   }
   DataSetLoader loader(into, fields);
-  {
+  try {
     RowBatches rows(statement, fields);
     while (std::unique_ptr<RowBatch> batch = rows.Next()) {
       LoadBatch(loader, *batch, fields);
       rows.Recycle(std::move(batch));
     }
     if (rows.Result() != SQLITE_DONE) return false;
+  } catch (const BadCellError& error) {
+    // Raised once the reading thread has stopped.
+    throw Placed(statement, error);
   }
   loader.Finish();
   return true;

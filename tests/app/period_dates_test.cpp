@@ -1,0 +1,89 @@
+// Dates that another program stored with a time of day: a posting belongs to its day in the
+// period, on the first and on the last day, on SQLite (where the date is text) as on PostgreSQL.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "command_runner.h"
+#include "host_command/connection.h"
+#include "small_database.h"
+#include "tests/plugin/fixture_db.h"
+
+namespace {
+
+// The entry 103 is on day 20 and the exit 502 on day 25, both stored with the time of day.
+struct PeriodCase {
+  const char* Name;
+  const char* Time;         // what follows the date in DATALCTOFIS
+  const char* EntryPeriod;  // pDataInicial and pDataFinal of the run that looks for 103
+  const char* ExitPeriod;   // and of the run that looks for 502
+  bool Printed;
+};
+
+class PeriodDatesTest : public testing::TestWithParam<std::tuple<PeriodCase, fixture::Destino>> {};
+
+// The text report of the period "dd/mm/yyyy dd/mm/yyyy" on the database.
+CommandResult PrintPeriod(const TempFolder& folder, const std::string& database,
+                          const std::string& period) {
+  return RunRetidos(folder, "run --db '" + database + "' --output - --param pDataInicial=" +
+                                period.substr(0, 10) + " --param pDataFinal=" + period.substr(11));
+}
+
+TEST_P(PeriodDatesTest, PostingWithATimeBelongsToItsDay) {
+  const auto& [period, destino] = GetParam();
+  const bool server = destino == fixture::Destino::PostgreSQL;
+  if (server && fixture::UriDoServidor().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
+  const TempFolder folder;
+  const TestDatabase place(folder, destino, "period-dates");
+  const std::string database = MakeSmallDatabase(folder, place.Name());
+  const auto db = OpenConnection(place.Path());
+  const std::string time = period.Time;
+  db->Execute("update LCTOFISENTRETIDO set DATALCTOFIS = '2026-07-20" + time +
+              "' where CHAVELCTOFISENTRETIDO = 3");
+  db->Execute("update LCTOFISSAIRETIDO set DATALCTOFIS = '2026-07-25" + time +
+              "' where CHAVELCTOFISSAI = 2");
+
+  const CommandResult entry = PrintPeriod(folder, database, period.EntryPeriod);
+  const CommandResult exit = PrintPeriod(folder, database, period.ExitPeriod);
+
+  ASSERT_EQ(entry.Status, 0) << entry.Err;
+  ASSERT_EQ(exit.Status, 0) << exit.Err;
+  EXPECT_EQ(entry.Out.find(" 103 ") != std::string::npos, period.Printed) << entry.Out;
+  EXPECT_EQ(exit.Out.find(" 502 ") != std::string::npos, period.Printed) << exit.Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredForms, PeriodDatesTest,
+    testing::Combine(
+        testing::Values(PeriodCase{"DateAlone", "", "20/07/2026 20/07/2026",
+                                   "25/07/2026 25/07/2026", true},
+                        PeriodCase{"TimeOnLastAndFirstDay", " 10:00:00", "01/07/2026 20/07/2026",
+                                   "25/07/2026 31/07/2026", true},
+                        PeriodCase{"LastMillisecond", "T23:59:59.999", "20/07/2026 20/07/2026",
+                                   "25/07/2026 25/07/2026", true},
+                        PeriodCase{"Midnight", " 00:00:00", "20/07/2026 20/07/2026",
+                                   "25/07/2026 25/07/2026", true},
+                        PeriodCase{"OutsideThePeriod", " 10:00:00", "21/07/2026 31/07/2026",
+                                   "01/07/2026 24/07/2026", false}),
+        testing::Values(fixture::Destino::SQLite, fixture::Destino::PostgreSQL)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).Name) +
+             (std::get<1>(info.param) == fixture::Destino::SQLite ? "SQLite" : "PostgreSQL");
+    });
+
+// The calendar's last day has no day after it: the period that ends on it still holds it.
+TEST(PeriodDates, LastDayOfTheCalendar) {
+  const TempFolder folder;
+  const std::string database = MakeSmallDatabase(folder);
+  OpenConnection((folder / database).string())
+      ->Execute(
+          "update LCTOFISENTRETIDO set DATALCTOFIS = '9999-12-31 10:00:00' where "
+          "CHAVELCTOFISENTRETIDO = 3");
+
+  const CommandResult result = PrintPeriod(folder, database, "01/07/2026 31/12/9999");
+
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  EXPECT_NE(result.Out.find(" 103 "), std::string::npos) << result.Out;
+}
+
+}  // namespace
