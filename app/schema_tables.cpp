@@ -11,7 +11,7 @@ namespace {
 // One statement: every column of every table, in the schema's order.
 std::vector<SchemaTable> ReadSchema() {
   const auto memory = OpenConnection(":memory:", true);
-  memory->ExecuteScript(SchemaScript());
+  memory->ExecuteScript(ReportSchemaScript());
   TzClientDataSet columns;
   memory->Query(
       "select m.name as T, c.name as C, c.type as D, c.pk as K from sqlite_master m join "

@@ -11,6 +11,10 @@
 // PostgreSQL.
 HOST_API const std::string& SchemaScript();
 
+// The tables the report reads (platform/sql/schema.sql) without the table of imported notes:
+// what a database made by another program holds, and what `retidos check` compares it with.
+HOST_API const std::string& ReportSchemaScript();
+
 // Creates the tables in an empty database. Raises "O banco de dados já contém tabelas." when it
 // holds any table already, and with the database's text when a statement fails.
 HOST_API void CreateSchema(TzSQLConnection& connection);

@@ -1,14 +1,14 @@
 #include "host_command/schema.h"
 
-namespace {
-
 // Generated at configure time from schema.sql and schema_imports.sql, the one text of each.
-const std::string& ReportTablesScript() {
+const std::string& ReportSchemaScript() {
   static const std::string kScript =
 #include "schema_sql.inc"
       ;
   return kScript;
 }
+
+namespace {
 
 const std::string& ImportsTableScript() {
   static const std::string kScript =
@@ -51,7 +51,7 @@ void InTransaction(TzSQLConnection& connection, Step step) {
 }  // namespace
 
 const std::string& SchemaScript() {
-  static const std::string kScript = ReportTablesScript() + "\n" + ImportsTableScript();
+  static const std::string kScript = ReportSchemaScript() + "\n" + ImportsTableScript();
   return kScript;
 }
 

@@ -25,10 +25,10 @@ namespace fs = std::filesystem;
 // and nothing NOT NULL; without the primary keys too, unless asked to keep them.
 std::string SchemaWithoutKeys(bool primaryKeys = true) {
   std::string script;
-  for (size_t start = 0; start < SchemaScript().size();) {
-    const size_t end = SchemaScript().find('\n', start);
-    std::string line = SchemaScript().substr(start, end - start);
-    start = end == std::string::npos ? SchemaScript().size() : end + 1;
+  for (size_t start = 0; start < ReportSchemaScript().size();) {
+    const size_t end = ReportSchemaScript().find('\n', start);
+    std::string line = ReportSchemaScript().substr(start, end - start);
+    start = end == std::string::npos ? ReportSchemaScript().size() : end + 1;
     if (line.find("foreign key") != std::string::npos) continue;
     if (!primaryKeys && line.find("primary key") != std::string::npos) {
       script.erase(script.rfind(','), 1);  // the column before ends the list
@@ -331,7 +331,7 @@ TEST_P(KeyEnforcementTest, ReadFromTheCatalogue) {
   const TempFolder folder;
   const TestDatabase place(folder, destino, "key-enforcement");
   const auto db = OpenConnection(place.Path(), true);
-  db->ExecuteScript(keys.Keys == 2 ? SchemaScript() : SchemaWithoutKeys(keys.Keys == 1));
+  db->ExecuteScript(keys.Keys == 2 ? ReportSchemaScript() : SchemaWithoutKeys(keys.Keys == 1));
 
   EXPECT_EQ(Enforcement(*db, server), server ? keys.Server : keys.SQLite);
 }

@@ -297,7 +297,7 @@ TEST(Import, CompaniesAndCodesGiven) {
 // The schema of the version before the import: no NFSEIMPORTADA, NUMERONF INTEGER (32 bits on
 // PostgreSQL), SERIENF of 3 characters.
 std::string OlderSchema() {
-  std::string script = SchemaScript().substr(0, SchemaScript().find("-- The national NFS-e"));
+  std::string script = ReportSchemaScript();
   for (const auto& [from, to] :
        {std::pair<std::string, std::string>{"NUMERONF BIGINT", "NUMERONF INTEGER"},
         {"SERIENF VARCHAR(5)", "SERIENF VARCHAR(3)"}}) {
