@@ -1,0 +1,271 @@
+#include "app/serve/http_daemon.h"
+
+#include <fcntl.h>
+#include <microhttpd.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "app/serve/serve_log.h"
+#include "host/rtl.h"
+
+namespace {
+
+constexpr int kBacklog = 64;
+constexpr size_t kFormBuffer = 1024;
+constexpr const char* kFormType = "application/x-www-form-urlencoded";
+
+// One request while it is received: the body so far, and when it started.
+struct Pending {
+  std::string Body;
+  bool TooLarge = false;
+  ServeLog::Clock::time_point Started = ServeLog::Clock::now();
+};
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+MHD_Result Collect(void* values, MHD_ValueKind kind, const char* key, const char* value) {
+  auto& map = *static_cast<std::map<std::string, std::string>*>(values);
+  std::string name = kind == MHD_HEADER_KIND ? Lower(key) : std::string(key);
+  map.emplace(std::move(name), value == nullptr ? "" : value);
+  return MHD_YES;
+}
+
+std::map<std::string, std::string> Values(MHD_Connection* connection, MHD_ValueKind kind) {
+  std::map<std::string, std::string> values;
+  MHD_get_connection_values(connection, kind, Collect, &values);
+  return values;
+}
+
+MHD_Result CollectField(void* form, MHD_ValueKind, const char* key, const char*, const char*,
+                        const char*, const char* data, uint64_t, size_t size) {
+  (*static_cast<std::map<std::string, std::string>*>(form))[key].append(data, size);
+  return MHD_YES;
+}
+
+// The form's fields, parsed by microhttpd's own form reader.
+std::map<std::string, std::string> FormOf(MHD_Connection* connection, std::string& body) {
+  std::map<std::string, std::string> form;
+  MHD_PostProcessor* reader =
+      MHD_create_post_processor(connection, kFormBuffer, CollectField, &form);
+  if (reader == nullptr) return form;
+  MHD_post_process(reader, body.data(), body.size());
+  MHD_destroy_post_processor(reader);
+  return form;
+}
+
+std::string PeerAddress(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* info =
+      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  if (info == nullptr || info->client_addr == nullptr) return {};
+  const sockaddr* address = info->client_addr;
+  const socklen_t length =
+      address->sa_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+  char host[NI_MAXHOST] = {};
+  if (getnameinfo(address, length, host, sizeof host, nullptr, 0, NI_NUMERICHOST) != 0) return {};
+  return host;
+}
+
+MHD_Response* FileResponse(const std::filesystem::path& file) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat status {};
+  if (fstat(fd, &status) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  // The response closes the descriptor when it goes.
+  MHD_Response* response = MHD_create_response_from_fd64(static_cast<uint64_t>(status.st_size), fd);
+  if (response == nullptr) close(fd);
+  return response;
+}
+
+MHD_Result Send(MHD_Connection* connection, HttpResponse& answer) {
+  MHD_Response* response = nullptr;
+  if (!answer.File.empty()) response = FileResponse(answer.File);
+  if (response == nullptr) {
+    if (!answer.File.empty()) answer.SetContent("Resultado não encontrado.", answer.ContentType);
+    if (!answer.File.empty()) answer.Status = 404;
+    response = MHD_create_response_from_buffer(answer.Body.size(), answer.Body.data(),
+                                               MHD_RESPMEM_MUST_COPY);
+  }
+  if (response == nullptr) return MHD_NO;
+  MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.ContentType.c_str());
+  for (const auto& [name, value] : answer.Headers) {
+    MHD_add_response_header(response, name.c_str(), value.c_str());
+  }
+  const MHD_Result queued =
+      MHD_queue_response(connection, static_cast<unsigned>(answer.Status), response);
+  MHD_destroy_response(response);
+  return queued;
+}
+
+MHD_Result Refuse(MHD_Connection* connection, int status, const char* message) {
+  HttpResponse answer;
+  answer.Status = status;
+  answer.Body = message;
+  answer.SetHeader(MHD_HTTP_HEADER_CONNECTION, "close");
+  return Send(connection, answer);
+}
+
+MHD_Result Access(void* daemon, MHD_Connection* connection, const char* url, const char* method,
+                  const char*, const char* data, size_t* size, void** context) {
+  return static_cast<MHD_Result>(
+      static_cast<HttpDaemon*>(daemon)->OnRequest(connection, url, method, data, size, context));
+}
+
+void Completed(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+  delete static_cast<Pending*>(*context);
+  *context = nullptr;
+}
+
+// A body announced larger than the limit is refused before it is read.
+bool AnnouncedTooLarge(MHD_Connection* connection, size_t limit) {
+  const char* length =
+      MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+  if (length == nullptr) return false;
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(length, &end, 10);
+  return end == length || *end != '\0' || value > limit;
+}
+
+}  // namespace
+
+std::string HttpRequest::Header(const std::string& name) const {
+  return ValueOf(Headers, Lower(name));
+}
+
+std::string ValueOf(const std::map<std::string, std::string>& values, const std::string& name) {
+  const auto found = values.find(name);
+  return found == values.end() ? std::string() : found->second;
+}
+
+void HttpResponse::SetHeader(const std::string& name, const std::string& value) {
+  Headers.emplace_back(name, value);
+}
+
+void HttpResponse::SetContent(std::string body, std::string type) {
+  Body = std::move(body);
+  ContentType = std::move(type);
+}
+
+ListenSocket OpenListenSocket(const ListenAddress& address, const std::string& text) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  const std::string port = std::to_string(address.Port);
+  if (getaddrinfo(address.Host.c_str(), port.c_str(), &hints, &found) != 0) {
+    throw Exception("Não foi possível escutar em " + text + ".");
+  }
+  const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);
+  for (const addrinfo* at = found; at != nullptr; at = at->ai_next) {
+    const int fd = socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol);
+    if (fd < 0) continue;
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    if (bind(fd, at->ai_addr, at->ai_addrlen) == 0 && listen(fd, kBacklog) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) == 0) {
+      char service[NI_MAXSERV] = {};
+      getnameinfo(reinterpret_cast<sockaddr*>(&bound), length, nullptr, 0, service, sizeof service,
+                  NI_NUMERICSERV);
+      return ListenSocket{fd, std::atoi(service)};
+    }
+    close(fd);
+  }
+  throw Exception("Não foi possível escutar em " + text + ".");
+}
+
+HttpDaemon::HttpDaemon(ListenSocket socket, const HttpLimits& limits, const HttpTls& tls,
+                       HttpHandler handler, ServeLog& log)
+    : limits_(limits), handler_(std::move(handler)), log_(log) {
+  const bool secure = !tls.Certificate.empty();
+  std::vector<MHD_OptionItem> options{
+      {MHD_OPTION_LISTEN_SOCKET, socket.Fd, nullptr},
+      {MHD_OPTION_THREAD_POOL_SIZE, limits_.Threads, nullptr},
+      {MHD_OPTION_CONNECTION_LIMIT, limits_.Connections, nullptr},
+      {MHD_OPTION_PER_IP_CONNECTION_LIMIT, limits_.ConnectionsPerAddress, nullptr},
+      {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(limits_.ConnectionMemory),
+       nullptr},
+      {MHD_OPTION_CONNECTION_TIMEOUT, limits_.IdleTimeout.count(), nullptr},
+      {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(Completed), nullptr}};
+  if (secure) {
+    options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(tls.Certificate.c_str())});
+    options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(tls.Key.c_str())});
+  }
+  options.push_back({MHD_OPTION_END, 0, nullptr});
+  const unsigned flags =
+      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | (secure ? MHD_USE_TLS : 0);
+  daemon_ = MHD_start_daemon(flags, 0, nullptr, nullptr, Access, this, MHD_OPTION_ARRAY,
+                             options.data(), MHD_OPTION_END);
+  if (daemon_ == nullptr) {
+    close(socket.Fd);
+    throw Exception("Não foi possível iniciar o servidor.");
+  }
+}
+
+HttpDaemon::~HttpDaemon() {
+  MHD_stop_daemon(daemon_);
+}
+
+int HttpDaemon::OnRequest(MHD_Connection* connection, const char* url, const char* method,
+                          const char* data, size_t* size, void** context) {
+  if (*context == nullptr) {
+    *context = new Pending;
+    const auto headers = static_cast<size_t>(
+        MHD_get_connection_values(connection, MHD_HEADER_KIND, nullptr, nullptr));
+    const auto started = static_cast<Pending*>(*context)->Started;
+    if (headers > limits_.MaxHeaders) {
+      log_.Request(0, std::string(method) + " " + url, 431, ServeLog::Clock::now() - started);
+      return Refuse(connection, 431, "Cabeçalhos demais no pedido.");
+    }
+    if (AnnouncedTooLarge(connection, limits_.MaxBody)) {
+      log_.Request(0, std::string(method) + " " + url, 413, ServeLog::Clock::now() - started);
+      return Refuse(connection, 413, "Pedido grande demais.");
+    }
+    return MHD_YES;
+  }
+  auto& pending = *static_cast<Pending*>(*context);
+  if (*size > 0) {
+    pending.TooLarge = pending.TooLarge || pending.Body.size() + *size > limits_.MaxBody;
+    if (!pending.TooLarge) pending.Body.append(data, *size);
+    *size = 0;
+    return MHD_YES;
+  }
+  if (pending.TooLarge) {
+    log_.Request(0, std::string(method) + " " + url, 413, ServeLog::Clock::now() - pending.Started);
+    return Refuse(connection, 413, "Pedido grande demais.");
+  }
+  HttpRequest request;
+  request.Method = method;
+  request.Path = url;
+  request.RemoteAddress = PeerAddress(connection);
+  request.Headers = Values(connection, MHD_HEADER_KIND);
+  request.Query = Values(connection, MHD_GET_ARGUMENT_KIND);
+  request.Cookies = Values(connection, MHD_COOKIE_KIND);
+  if (request.Header("Content-Type").starts_with(kFormType)) {
+    request.Form = FormOf(connection, pending.Body);
+  }
+  request.Body = std::move(pending.Body);
+  HttpResponse answer;
+  try {
+    handler_(request, answer);
+  } catch (const std::exception& error) {
+    answer = HttpResponse{};
+    answer.Status = 500;
+    answer.Body = error.what();
+  }
+  return Send(connection, answer);
+}

@@ -1,0 +1,101 @@
+// The HTTP server under serve: a few polling threads share every connection, so an idle or slow
+// one holds no thread, and what a connection may send is bounded: connections in all and per
+// client address, the request line and headers in size (431) and count (431), the body whether
+// chunked or not (413), and the time a connection may stay silent. TLS when given a certificate.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/serve/listen_address.h"
+
+struct MHD_Connection;
+struct MHD_Daemon;
+class ServeLog;
+
+struct HttpRequest {
+  std::string Method;
+  std::string Path;                            // without the query
+  std::string RemoteAddress;                   // the peer's numeric address
+  std::map<std::string, std::string> Headers;  // names in lower case
+  std::map<std::string, std::string> Query;
+  std::map<std::string, std::string> Cookies;
+  // The fields of an application/x-www-form-urlencoded body; never those of the query.
+  std::map<std::string, std::string> Form;
+  std::string Body;
+
+  // The header of that name, any case; empty when absent.
+  std::string Header(const std::string& name) const;
+};
+
+// The value of that name in one of a request's maps; empty when absent.
+std::string ValueOf(const std::map<std::string, std::string>& values, const std::string& name);
+
+struct HttpResponse {
+  int Status = 200;
+  std::vector<std::pair<std::string, std::string>> Headers;
+  std::string ContentType = "text/plain; charset=utf-8";
+  std::string Body;
+  // When set, the answer is this file, sent from the disk as it is read, and Body is unused.
+  std::filesystem::path File;
+
+  void SetHeader(const std::string& name, const std::string& value);
+  void SetContent(std::string body, std::string type);
+};
+
+struct HttpLimits {
+  unsigned Connections = 256;
+  unsigned ConnectionsPerAddress = 16;
+  // A request's line and headers must fit in it, with room for the answer's headers.
+  size_t ConnectionMemory = 32 * 1024;
+  size_t MaxHeaders = 64;
+  size_t MaxBody = 64 * 1024;
+  // A connection that sends nothing for so long is closed.
+  std::chrono::seconds IdleTimeout{10};
+  unsigned Threads = 4;
+};
+
+// A certificate and its key, PEM; both empty: plain HTTP.
+struct HttpTls {
+  std::string Certificate;
+  std::string Key;
+};
+
+using HttpHandler = std::function<void(const HttpRequest&, HttpResponse&)>;
+
+// A socket bound to the address and listening, and the port it got.
+struct ListenSocket {
+  int Fd = -1;
+  int Port = 0;
+};
+
+// Raises Exception "Não foi possível escutar em <text>." when the address cannot be bound.
+ListenSocket OpenListenSocket(const ListenAddress& address, const std::string& text);
+
+class HttpDaemon {
+ public:
+  // Serves on the socket, which it takes over, until it goes; every request within the limits
+  // goes to the handler. The requests it refuses itself are written to the log. Raises
+  // Exception when it cannot start (with TLS: the certificate or key is not valid).
+  HttpDaemon(ListenSocket socket, const HttpLimits& limits, const HttpTls& tls, HttpHandler handler,
+             ServeLog& log);
+  // Stops: the connections are closed once the handlers running on them return.
+  ~HttpDaemon();
+  HttpDaemon(const HttpDaemon&) = delete;
+  HttpDaemon& operator=(const HttpDaemon&) = delete;
+
+  // Called by the connection's thread for each part of a request (microhttpd's access handler).
+  int OnRequest(MHD_Connection* connection, const char* url, const char* method, const char* data,
+                size_t* size, void** context);
+
+ private:
+  const HttpLimits limits_;
+  const HttpHandler handler_;
+  ServeLog& log_;
+  MHD_Daemon* daemon_ = nullptr;
+};
