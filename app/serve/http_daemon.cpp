@@ -18,12 +18,13 @@ namespace {
 
 constexpr int kBacklog = 64;
 constexpr size_t kFormBuffer = 1024;
+constexpr size_t kMaxDropped = 16 * 1024 * 1024;
 constexpr const char* kFormType = "application/x-www-form-urlencoded";
 
 // One request while it is received: the body so far, and when it started.
 struct Pending {
   std::string Body;
-  bool TooLarge = false;
+  size_t Dropped = 0;  // bytes past the limit
   ServeLog::Clock::time_point Started = ServeLog::Clock::now();
 };
 
@@ -239,12 +240,14 @@ int HttpDaemon::OnRequest(MHD_Connection* connection, const char* url, const cha
   }
   auto& pending = *static_cast<Pending*>(*context);
   if (*size > 0) {
-    pending.TooLarge = pending.TooLarge || pending.Body.size() + *size > limits_.MaxBody;
-    if (!pending.TooLarge) pending.Body.append(data, *size);
+    // A body past the limit is read on and dropped, so that the client, still sending, gets the
+    // answer instead of a reset connection; past kMaxDropped the connection is closed.
+    if (pending.Body.size() + *size > limits_.MaxBody) pending.Dropped += *size;
+    if (pending.Dropped == 0) pending.Body.append(data, *size);
     *size = 0;
-    return MHD_YES;
+    return pending.Dropped > kMaxDropped ? MHD_NO : MHD_YES;
   }
-  if (pending.TooLarge) {
+  if (pending.Dropped > 0) {
     log_.Request(0, std::string(method) + " " + url, 413, ServeLog::Clock::now() - pending.Started);
     return Refuse(connection, 413, "Pedido grande demais.");
   }
