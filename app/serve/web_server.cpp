@@ -92,32 +92,31 @@ WebServer::WebServer(WebSettings settings, ScreenService& screens, SessionStore&
 }
 
 void WebServer::AddRoutes() {
-  const auto add = [this](const char* method, const std::string& path, const std::string& name,
-                          Handler answer) {
+  // A route is logged with "{id}" for the run's id.
+  const auto add = [this](const char* method, const std::string& path, Handler answer) {
+    std::string name = path;
+    Replace(name, kRunId, "{id}");
     routes_.push_back(
         Route{method, std::regex(path), std::string(method) + " " + name, std::move(answer)});
   };
-  add("GET", "/", "/",
+  add("GET", "/",
       [this](const HttpRequest& request, HttpResponse& response) { Page(request, response); });
-  add("POST", "/entrar", "/entrar",
+  add("POST", "/entrar",
       [this](const HttpRequest& request, HttpResponse& response) { SignIn(request, response); });
   for (const std::string name : {"app.js", "style.css"}) {
-    add("GET", "/" + name, "/" + name,
+    add("GET", "/" + name,
         [this, name](const HttpRequest&, HttpResponse& response) { Asset(name, response); });
   }
   const std::string run = std::string("/api/execucoes/") + kRunId;
-  add("GET", "/api/tela", "/api/tela", ForSession(&WebServer::ScreenState, false));
-  add("POST", "/api/editar", "/api/editar", ForSession(&WebServer::Edit, true));
-  add("GET", "/api/estabelecimentos", "/api/estabelecimentos",
-      ForSession(&WebServer::Establishments, false));
-  add("GET", "/api/pessoas", "/api/pessoas", ForSession(&WebServer::Persons, false));
-  add("GET", "/api/impostos", "/api/impostos", ForSession(&WebServer::TaxCodes, false));
-  add("POST", "/api/imprimir", "/api/imprimir", ForSession(&WebServer::Print, true));
-  add("GET", run, "/api/execucoes/{id}", ForSession(&WebServer::RunStatus, false));
-  add("POST", run + "/cancelar", "/api/execucoes/{id}/cancelar",
-      ForSession(&WebServer::Cancel, true));
-  add("GET", std::string("/resultados/") + kRunId, "/resultados/{id}",
-      ForSession(&WebServer::Result, false));
+  add("GET", "/api/tela", ForSession(&WebServer::ScreenState, false));
+  add("POST", "/api/editar", ForSession(&WebServer::Edit, true));
+  add("GET", "/api/estabelecimentos", ForSession(&WebServer::Establishments, false));
+  add("GET", "/api/pessoas", ForSession(&WebServer::Persons, false));
+  add("GET", "/api/impostos", ForSession(&WebServer::TaxCodes, false));
+  add("POST", "/api/imprimir", ForSession(&WebServer::Print, true));
+  add("GET", run, ForSession(&WebServer::RunStatus, false));
+  add("POST", run + "/cancelar", ForSession(&WebServer::Cancel, true));
+  add("GET", std::string("/resultados/") + kRunId, ForSession(&WebServer::Result, false));
 }
 
 void WebServer::Handle(const HttpRequest& request, HttpResponse& response) {
