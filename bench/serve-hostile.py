@@ -5,7 +5,7 @@ token in the address. Prints one Markdown table row per case: what the server an
 resident memory before and after (peak), and how long a normal request from another loopback
 address waited.
 
-Usage: /usr/bin/python3 bench/serve-hostile.py [RETIDOS_BINARY] [DATABASE]
+Usage: [CASES=headers,chunked,...] /usr/bin/python3 bench/serve-hostile.py [RETIDOS_BINARY] [DATABASE]
 (the database defaults to the 100,000-posting one of bench/serve-bench.py, made when missing).
 """
 import http.client
@@ -15,6 +15,7 @@ import re
 import socket
 import subprocess
 import sys
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -181,11 +182,11 @@ def idle_case(count, slow):
 def visits_case():
     server = Server()
     before = memory(server.process.pid)
-    for _ in range(199):
+    for _ in range(200):
         request(server.port, "GET", "/")
     late = Session(server.port, "127.0.0.2")
     status = late.post("/api/editar", {"name": "pQuebra", "value": "2"})[0] if late.key else "no page"
-    row("199 cookie-less GET / then a visitor's edit", "visitor: %s" % status, before,
+    row("200 cookie-less GET / then a visitor's edit", "visitor: %s" % status, before,
         memory(server.process.pid))
     server.stop()
 
@@ -227,17 +228,25 @@ def download_case():
     socks = []
     for _ in range(5):
         sock = connect(server.port)
-        sock.sendall(("GET /resultados/%s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nCookie: %s\r\n\r\n" %
+        sock.sendall(("GET /resultados/%s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nCookie: %s\r\nConnection: close\r\n\r\n" %
                       (run, server.port, session.cookie)).encode())
         socks.append(sock)
-    received = 0
-    for sock in socks:
+    sizes = [0] * len(socks)
+
+    def read(index):
         while True:
-            data = sock.recv(1 << 20)
+            data = socks[index].recv(1 << 20)
             if not data:
                 break
-            received += len(data)
-        sock.close()
+            sizes[index] += len(data)
+        socks[index].close()
+
+    readers = [threading.Thread(target=read, args=(i,)) for i in range(len(socks))]
+    for reader in readers:
+        reader.start()
+    for reader in readers:
+        reader.join()
+    received = sum(sizes)
     row("five fetches of the result (%.0f MB each)" % (received / 5 / 2**20), "read", before,
         memory(server.process.pid))
     server.stop()
@@ -254,6 +263,18 @@ def token_in_address_case():
     print("| log lines / token in log | %d / %s | | |" % (len(log.splitlines()), TOKEN in log))
 
 
+CASES = {
+    "headers": headers_case,
+    "chunked": chunked_case,
+    "idle": lambda: idle_case(200, False),
+    "slow": lambda: idle_case(40, True),
+    "visits": visits_case,
+    "edits": edits_case,
+    "download": download_case,
+    "token": token_in_address_case,
+}
+
+
 def main():
     if not os.path.exists(DB):
         os.makedirs(WORK, exist_ok=True)
@@ -261,14 +282,7 @@ def main():
                         "--rows", "100000"], check=True)
     print("| case | answer | server RSS MB | a client of 127.0.0.2 |")
     print("|---|---|---|---|")
-    headers_case()
-    chunked_case()
-    idle_case(200, False)
-    idle_case(40, True)
-    visits_case()
-    edits_case()
-    download_case()
-    token_in_address_case()
-
+    for name in os.environ.get("CASES", ",".join(CASES)).split(","):
+        CASES[name]()
 
 main()
