@@ -124,9 +124,18 @@ MHD_Result Access(void* daemon, MHD_Connection* connection, const char* url, con
       static_cast<HttpDaemon*>(daemon)->OnRequest(connection, url, method, data, size, context));
 }
 
-void Completed(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+void Completed(void* daemon, MHD_Connection* connection, void** context,
+               MHD_RequestTerminationCode) {
   delete static_cast<Pending*>(*context);
   *context = nullptr;
+  static_cast<HttpDaemon*>(daemon)->RequestOver(connection);
+}
+
+void Notified(void* daemon, MHD_Connection* connection, void**,
+              MHD_ConnectionNotificationCode code) {
+  auto& self = *static_cast<HttpDaemon*>(daemon);
+  if (code == MHD_CONNECTION_NOTIFY_STARTED) self.Opened(connection);
+  if (code == MHD_CONNECTION_NOTIFY_CLOSED) self.Closed(connection);
 }
 
 // A body announced larger than the limit is refused before it is read.
@@ -201,7 +210,8 @@ HttpDaemon::HttpDaemon(ListenSocket socket, const HttpLimits& limits, const Http
       {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(limits_.ConnectionMemory),
        nullptr},
       {MHD_OPTION_CONNECTION_TIMEOUT, limits_.IdleTimeout.count(), nullptr},
-      {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(Completed), nullptr}};
+      {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(Completed), this},
+      {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(Notified), this}};
   if (secure) {
     options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(tls.Certificate.c_str())});
     options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(tls.Key.c_str())});
@@ -215,10 +225,57 @@ HttpDaemon::HttpDaemon(ListenSocket socket, const HttpLimits& limits, const Http
     close(socket.Fd);
     throw Exception("Não foi possível iniciar o servidor.");
   }
+  cutter_ = std::thread([this] { CutOffSlow(); });
 }
 
 HttpDaemon::~HttpDaemon() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  cutter_.join();
   MHD_stop_daemon(daemon_);
+}
+
+void HttpDaemon::Opened(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* info =
+      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+  if (info == nullptr) return;
+  const std::lock_guard lock(mutex_);
+  arrivals_[connection] = Arrival{info->connect_fd, Clock::now(), true};
+}
+
+// microhttpd tells of the close before it closes the descriptor, so a descriptor in the table is
+// never one given to another connection.
+void HttpDaemon::Closed(MHD_Connection* connection) {
+  const std::lock_guard lock(mutex_);
+  arrivals_.erase(connection);
+}
+
+void HttpDaemon::Arrived(MHD_Connection* connection) {
+  const std::lock_guard lock(mutex_);
+  const auto found = arrivals_.find(connection);
+  if (found != arrivals_.end()) found->second.Waiting = false;
+}
+
+void HttpDaemon::RequestOver(MHD_Connection* connection) {
+  const std::lock_guard lock(mutex_);
+  const auto found = arrivals_.find(connection);
+  if (found != arrivals_.end()) found->second = Arrival{found->second.Fd, Clock::now(), true};
+}
+
+void HttpDaemon::CutOffSlow() {
+  std::unique_lock lock(mutex_);
+  while (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; })) {
+    const Clock::time_point now = Clock::now();
+    for (auto& [connection, arrival] : arrivals_) {
+      if (arrival.Waiting && now - arrival.Since > limits_.HeaderDeadline) {
+        shutdown(arrival.Fd, SHUT_RDWR);
+        arrival.Waiting = false;
+      }
+    }
+  }
 }
 
 int HttpDaemon::OnRequest(MHD_Connection* connection, const char* url, const char* method,
@@ -251,6 +308,7 @@ int HttpDaemon::OnRequest(MHD_Connection* connection, const char* url, const cha
     log_.Request(0, std::string(method) + " " + url, 413, ServeLog::Clock::now() - pending.Started);
     return Refuse(connection, 413, "Pedido grande demais.");
   }
+  Arrived(connection);
   HttpRequest request;
   request.Method = method;
   request.Path = url;

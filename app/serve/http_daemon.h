@@ -1,14 +1,19 @@
 // The HTTP server under serve: a few polling threads share every connection, so an idle or slow
 // one holds no thread, and what a connection may send is bounded: connections in all and per
 // client address, the request line and headers in size (431) and count (431), the body whether
-// chunked or not (413), and the time a connection may stay silent. TLS when given a certificate.
+// chunked or not (413), the time a connection may stay silent, and the time a request may take to
+// arrive, however slowly it trickles in. TLS when given a certificate.
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -57,6 +62,8 @@ struct HttpLimits {
   size_t MaxBody = 64 * 1024;
   // A connection that sends nothing for so long is closed.
   std::chrono::seconds IdleTimeout{10};
+  // A request (line, headers and body) that has not all come by then is cut off.
+  std::chrono::seconds HeaderDeadline{15};
   unsigned Threads = 4;
 };
 
@@ -92,10 +99,32 @@ class HttpDaemon {
   // Called by the connection's thread for each part of a request (microhttpd's access handler).
   int OnRequest(MHD_Connection* connection, const char* url, const char* method, const char* data,
                 size_t* size, void** context);
+  // Called by microhttpd when a connection opens and closes, and when a request on it is over.
+  void Opened(MHD_Connection* connection);
+  void Closed(MHD_Connection* connection);
+  void RequestOver(MHD_Connection* connection);
 
  private:
+  using Clock = std::chrono::steady_clock;
+  // A connection while it waits for a request's headers.
+  struct Arrival {
+    int Fd = -1;
+    Clock::time_point Since;
+    bool Waiting = true;  // the request has not all come yet
+  };
+  // Shuts down, every second, the connections past the header deadline; microhttpd then
+  // closes them.
+  void CutOffSlow();
+  // The request has all come: its answer may take as long as it needs.
+  void Arrived(MHD_Connection* connection);
+
   const HttpLimits limits_;
   const HttpHandler handler_;
   ServeLog& log_;
   MHD_Daemon* daemon_ = nullptr;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  std::unordered_map<MHD_Connection*, Arrival> arrivals_;
+  std::thread cutter_;
 };

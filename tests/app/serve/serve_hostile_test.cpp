@@ -104,6 +104,19 @@ TEST_F(ServeHostile, IdleAndSlowConnectionsStarveNobody) {
   EXPECT_TRUE(held.front()->Closed(kLimits.IdleTimeout + seconds(20)));
 }
 
+// A request that trickles in, a header line a second, is cut off at the deadline, though it is
+// never silent for long.
+TEST_F(ServeHostile, TricklingRequestCutOff) {
+  RawConnection slow(Port(), "127.0.0.1");
+  slow.Send("GET / HTTP/1.1\r\n");
+  const auto limit = kLimits.HeaderDeadline + seconds(15);
+  bool cut = false;
+  for (auto waited = seconds(0); !cut && waited < limit; waited += seconds(1)) {
+    cut = !slow.Send("X-Devagar: 1\r\n") || slow.Closed(seconds(1));
+  }
+  EXPECT_TRUE(cut);
+}
+
 // Visits of the page take no session: after more of them than there are sessions, another
 // client makes one. Visitors of one address make a bounded number of sessions, and then the
 // others of that address are told so.
