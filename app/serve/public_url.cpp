@@ -1,19 +1,50 @@
 #include "app/serve/public_url.h"
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 
+#include "app/serve/listen_address.h"
 #include "app/usage_error.h"
 
+namespace {
+
+constexpr int kHttpsPort = 443;
+
+[[noreturn]] void Invalid(const std::string& text) {
+  throw UsageError("URL pública inválida: \"" + text + "\" (use https://NOME[:PORTA]).");
+}
+
+// A name of letters, digits, dots and hyphens, or an IPv6 address's digits and colons.
+bool IsHostName(const std::string& host) {
+  return !host.empty() && std::all_of(host.begin(), host.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '.' || c == '-' || c == ':';
+  });
+}
+
+}  // namespace
+
 PublicUrl ParsePublicUrl(const std::string& text) {
-  static const std::regex url(
-      R"(https://([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?|\[[0-9A-Fa-f:.]+\])(:([0-9]{1,5}))?/?)");
-  std::smatch parts;
-  if (!std::regex_match(text, parts, url) || (parts[4].matched && std::stoi(parts[4]) > 65535)) {
-    throw UsageError("URL pública inválida: \"" + text + "\" (use https://NOME[:PORTA]).");
+  const std::string scheme = "https://";
+  if (!text.starts_with(scheme)) Invalid(text);
+  std::string authority = text.substr(scheme.size());
+  if (authority.ends_with("/")) authority.pop_back();
+  const bool hasPort =
+      authority.rfind(':') != std::string::npos &&
+      (authority.rfind(']') == std::string::npos || authority.rfind(':') > authority.rfind(']'));
+  if (!hasPort) authority.append(":").append(std::to_string(kHttpsPort));
+  ListenAddress address;
+  try {
+    address = ParseListenAddress(authority);
+  } catch (const UsageError&) {
+    Invalid(text);
   }
-  // A browser leaves the scheme's own port out of Host and Origin.
-  const bool ownPort = !parts[4].matched || std::stoi(parts[4]) == 443;
-  std::string host = parts[1];
-  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return PublicUrl{ownPort ? host : host + ":" + std::to_string(std::stoi(parts[4]))};
+  if (!IsHostName(address.Host) || address.Port == 0) Invalid(text);
+  std::transform(address.Host.begin(), address.Host.end(), address.Host.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  // A browser leaves HTTPS's own port out of Host and Origin.
+  if (address.Port == kHttpsPort) {
+    const bool v6 = address.Host.find(':') != std::string::npos;
+    return PublicUrl{v6 ? "[" + address.Host + "]" : address.Host};
+  }
+  return PublicUrl{address.Authority(address.Port)};
 }

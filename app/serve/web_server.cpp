@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "app/serve/param_controls.h"
@@ -15,7 +17,8 @@ constexpr const char* kRequestKeyHeader = "X-Retidos-Chave";
 constexpr size_t kMaxEdits = 500;
 constexpr size_t kMaxEditBytes = 256 * 1024;
 constexpr size_t kMaxCompanies = 10000;
-constexpr const char* kRunId = "[0-9a-f]{64}";
+constexpr const char* kRunId = "{id}";
+constexpr size_t kRunIdLength = 64;
 constexpr const char* kText = "text/plain; charset=utf-8";
 
 void SendJson(HttpResponse& response, const nlohmann::json& body, int status = 200) {
@@ -68,11 +71,31 @@ bool IsActive(const PrintRun& run) {
   return state == RunState::Queued || state == RunState::Running;
 }
 
-// The run's id in the request's path.
+bool IsRunId(std::string_view text) {
+  return text.size() == kRunIdLength && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+// Whether the path is the route's, a run's id (64 hexadecimal digits) standing for "{id}".
+bool Matches(const std::string& route, const std::string& path) {
+  const auto id = route.find(kRunId);
+  if (id == std::string::npos) return path == route;
+  const std::string_view before(route.data(), id);
+  const std::string_view after = std::string_view(route).substr(id + std::strlen(kRunId));
+  return path.size() == before.size() + kRunIdLength + after.size() && path.starts_with(before) &&
+         path.ends_with(after) &&
+         IsRunId(std::string_view(path).substr(before.size(), kRunIdLength));
+}
+
+// The run's id in the request's path: the first 64 hexadecimal digits after a slash.
 std::string RunIdOf(const HttpRequest& request) {
-  static const std::regex id(kRunId);
-  std::smatch found;
-  return std::regex_search(request.Path, found, id) ? found.str() : std::string();
+  for (auto slash = request.Path.find('/'); slash != std::string::npos;
+       slash = request.Path.find('/', slash + 1)) {
+    const std::string candidate = request.Path.substr(slash + 1, kRunIdLength);
+    if (IsRunId(candidate)) return candidate;
+  }
+  return {};
 }
 
 }  // namespace
@@ -92,12 +115,8 @@ WebServer::WebServer(WebSettings settings, ScreenService& screens, SessionStore&
 }
 
 void WebServer::AddRoutes() {
-  // A route is logged with "{id}" for the run's id.
   const auto add = [this](const char* method, const std::string& path, Handler answer) {
-    std::string name = path;
-    Replace(name, kRunId, "{id}");
-    routes_.push_back(
-        Route{method, std::regex(path), std::string(method) + " " + name, std::move(answer)});
+    routes_.push_back(Route{method, path, std::move(answer)});
   };
   add("GET", "/",
       [this](const HttpRequest& request, HttpResponse& response) { Page(request, response); });
@@ -124,13 +143,13 @@ void WebServer::Handle(const HttpRequest& request, HttpResponse& response) {
   std::string route = request.Method + " " + request.Path;
   if (Allowed(request, response)) {
     const auto found = std::find_if(routes_.begin(), routes_.end(), [&](const Route& entry) {
-      return entry.Method == request.Method && std::regex_match(request.Path, entry.Path);
+      return entry.Method == request.Method && Matches(entry.Path, request.Path);
     });
     if (found == routes_.end()) {
       response.Status = 404;
       response.SetContent("Não encontrado.", kText);
     } else {
-      route = found->Name;
+      route = found->Method + " " + found->Path;
       found->Answer(request, response);
     }
   }

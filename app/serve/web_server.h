@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -47,10 +46,10 @@ class WebServer {
  private:
   using Handler = std::function<void(const HttpRequest&, HttpResponse&)>;
   using SessionHandler = void (WebServer::*)(Session&, const HttpRequest&, HttpResponse&);
+  // A path with "{id}" where a run's id stands; so it is logged.
   struct Route {
     std::string Method;
-    std::regex Path;
-    std::string Name;  // as logged
+    std::string Path;
     Handler Answer;
   };
 
