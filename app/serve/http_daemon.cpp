@@ -299,8 +299,11 @@ int HttpDaemon::OnRequest(MHD_Connection* connection, const char* url, const cha
   if (*size > 0) {
     // A body past the limit is read on and dropped, so that the client, still sending, gets the
     // answer instead of a reset connection; past kMaxDropped the connection is closed.
-    if (pending.Body.size() + *size > limits_.MaxBody) pending.Dropped += *size;
-    if (pending.Dropped == 0) pending.Body.append(data, *size);
+    if (pending.Dropped > 0 || pending.Body.size() + *size > limits_.MaxBody) {
+      pending.Dropped += *size;
+    } else {
+      pending.Body.append(data, *size);
+    }
     *size = 0;
     return pending.Dropped > kMaxDropped ? MHD_NO : MHD_YES;
   }
