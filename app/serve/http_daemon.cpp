@@ -225,16 +225,11 @@ HttpDaemon::HttpDaemon(ListenSocket socket, const HttpLimits& limits, const Http
     close(socket.Fd);
     throw Exception("Não foi possível iniciar o servidor.");
   }
-  cutter_ = std::thread([this] { CutOffSlow(); });
+  cutter_ = std::make_unique<PeriodicTask>(std::chrono::seconds(1), [this] { CutOffSlow(); });
 }
 
 HttpDaemon::~HttpDaemon() {
-  {
-    const std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  cutter_.join();
+  cutter_.reset();
   MHD_stop_daemon(daemon_);
 }
 
@@ -266,14 +261,12 @@ void HttpDaemon::RequestOver(MHD_Connection* connection) {
 }
 
 void HttpDaemon::CutOffSlow() {
-  std::unique_lock lock(mutex_);
-  while (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; })) {
-    const Clock::time_point now = Clock::now();
-    for (auto& [connection, arrival] : arrivals_) {
-      if (arrival.Waiting && now - arrival.Since > limits_.HeaderDeadline) {
-        shutdown(arrival.Fd, SHUT_RDWR);
-        arrival.Waiting = false;
-      }
+  const std::lock_guard lock(mutex_);
+  const Clock::time_point now = Clock::now();
+  for (auto& [connection, arrival] : arrivals_) {
+    if (arrival.Waiting && now - arrival.Since > limits_.HeaderDeadline) {
+      shutdown(arrival.Fd, SHUT_RDWR);
+      arrival.Waiting = false;
     }
   }
 }

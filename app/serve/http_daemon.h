@@ -6,18 +6,18 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "app/serve/listen_address.h"
+#include "app/serve/periodic_task.h"
 
 struct MHD_Connection;
 struct MHD_Daemon;
@@ -112,8 +112,7 @@ class HttpDaemon {
     Clock::time_point Since;
     bool Waiting = true;  // the request has not all come yet
   };
-  // Shuts down, every second, the connections past the header deadline; microhttpd then
-  // closes them.
+  // Shuts down the connections past the deadline; microhttpd then closes them.
   void CutOffSlow();
   // The request has all come: its answer may take as long as it needs.
   void Arrived(MHD_Connection* connection);
@@ -123,8 +122,7 @@ class HttpDaemon {
   ServeLog& log_;
   MHD_Daemon* daemon_ = nullptr;
   std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stopping_ = false;
   std::unordered_map<MHD_Connection*, Arrival> arrivals_;
-  std::thread cutter_;
+  // Calls CutOffSlow every second.
+  std::unique_ptr<PeriodicTask> cutter_;
 };

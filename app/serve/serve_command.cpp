@@ -3,7 +3,6 @@
 #include <pthread.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "app/serve/http_daemon.h"
 #include "app/serve/listen_address.h"
 #include "app/serve/page_assets.h"
+#include "app/serve/periodic_task.h"
 #include "app/serve/public_url.h"
 #include "app/serve/run_queue.h"
 #include "app/serve/screen_service.h"
@@ -131,36 +131,6 @@ std::unique_ptr<HttpDaemon> StartDaemon(const ServeOptions& options, ListenSocke
   }
 }
 
-// Ends expired sessions and results now and then, until told to stop.
-class Expiry {
- public:
-  explicit Expiry(SessionStore& sessions)
-      : thread_([this, &sessions] {
-          std::unique_lock lock(mutex_);
-          while (!wake_.wait_for(lock, kExpiryInterval, [this] { return stop_; })) {
-            lock.unlock();
-            sessions.Expire();
-            lock.lock();
-          }
-        }) {}
-  ~Expiry() {
-    {
-      const std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-  }
-  Expiry(const Expiry&) = delete;
-  Expiry& operator=(const Expiry&) = delete;
-
- private:
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stop_ = false;
-  std::thread thread_;
-};
-
 int Serve(const ServeOptions& options, const ListenAddress& address, const std::string& token) {
   const sigset_t signals = StopSignals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
@@ -184,7 +154,8 @@ int Serve(const ServeOptions& options, const ListenAddress& address, const std::
     const std::unique_ptr<HttpDaemon> daemon = StartDaemon(options, socket, web, log);
     std::cout << "Servindo em " << (options.Cert.empty() ? "http://" : "https://")
               << address.Authority(socket.Port) << "/" << std::endl;
-    const Expiry expiry(sessions);
+    // Ends expired sessions and results now and then.
+    const PeriodicTask expiry(kExpiryInterval, [&sessions] { sessions.Expire(); });
     int signal = 0;
     sigwait(&signals, &signal);
   }
