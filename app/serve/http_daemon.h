@@ -75,15 +75,6 @@ struct HttpTls {
 
 using HttpHandler = std::function<void(const HttpRequest&, HttpResponse&)>;
 
-// A socket bound to the address and listening, and the port it got.
-struct ListenSocket {
-  int Fd = -1;
-  int Port = 0;
-};
-
-// Raises Exception "Não foi possível escutar em <text>." when the address cannot be bound.
-ListenSocket OpenListenSocket(const ListenAddress& address, const std::string& text);
-
 class HttpDaemon {
  public:
   // Serves on the socket, which it takes over, until it goes; every request within the limits
