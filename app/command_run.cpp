@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -70,6 +72,16 @@ std::string DatabaseFromInput() {
   std::getline(std::cin, database);
   if (database.empty()) throw UsageError("Banco de dados não informado na entrada padrão.");
   return database;
+}
+
+// The rest of standard input: a JSON array of "NOME=VALOR" texts.
+std::vector<std::string> EditsFromInput() {
+  const auto edits = nlohmann::json::parse(std::cin, nullptr, false);
+  if (!edits.is_array() ||
+      !std::all_of(edits.begin(), edits.end(), [](const auto& edit) { return edit.is_string(); })) {
+    throw UsageError("Parâmetros inválidos na entrada padrão (esperada uma lista JSON de textos).");
+  }
+  return edits.get<std::vector<std::string>>();
 }
 
 // Prints the report on the session's report, with the trace and progress of the run.
@@ -196,6 +208,8 @@ class RunCommand : public Command {
         ->add_flag("--db-stdin", request_.DatabaseFromInput,
                    "Lê o banco (arquivo ou URI) da primeira linha da entrada padrão")
         ->excludes("--db");
+    Subcommand->add_flag("--params-stdin", request_.EditsFromInput,
+                         "Lê mais parâmetros da entrada padrão (lista JSON de \"NOME=VALOR\")");
     Subcommand
         ->add_option("--progress-fd", request_.ProgressFd,
                      "Escreve o progresso, uma linha JSON por passo, neste descritor")
@@ -205,6 +219,10 @@ class RunCommand : public Command {
 
   int Execute() override {
     if (request_.DatabaseFromInput) request_.Database = DatabaseFromInput();
+    if (request_.EditsFromInput) {
+      const std::vector<std::string> edits = EditsFromInput();
+      request_.Edits.insert(request_.Edits.end(), edits.begin(), edits.end());
+    }
     if (request_.Database.empty()) {
       throw UsageError("Opção obrigatória não informada: --db.");
     }

@@ -20,6 +20,10 @@ struct RunRequest {
   // The database is the first line of standard input instead of --db, so that a password in a
   // URI never shows on a command line (a parent such as serve writes it into a pipe).
   bool DatabaseFromInput = false;
+  // After it (or first, without --db-stdin) standard input holds a JSON array of further edits,
+  // "NOME=VALOR" each, applied after those of --param: a parent such as serve passes a screen's
+  // edits this way, whatever their size, where a command line has a length limit.
+  bool EditsFromInput = false;
   // An open descriptor that receives one line `{"ev":"progress","i":1,"n":3}` per progress step;
   // -1: none.
   int ProgressFd = -1;

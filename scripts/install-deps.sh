@@ -12,7 +12,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   poppler-utils qpdf time
   libxlsxwriter-dev python3-openpyxl
-  libcpp-httplib-dev libssl-dev openssl dpkg-dev chromium chromium-driver python3-selenium
+  libmicrohttpd-dev libcpp-httplib-dev libssl-dev openssl dpkg-dev chromium chromium-driver python3-selenium
   libharfbuzz-dev zlib1g-dev
   libxml2-dev
   lintian systemd bash-completion

@@ -1,14 +1,21 @@
 #include "app/serve/listen_address.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <charconv>
+#include <cstdlib>
+#include <memory>
 
 #include "app/usage_error.h"
+#include "host/rtl.h"
 
 namespace {
 
 constexpr int kMaxPort = 65535;
+constexpr int kBacklog = 64;
 
 [[noreturn]] void Invalid(const std::string& text) {
   throw UsageError("Endereço inválido: \"" + text + "\" (use HOST:PORTA).");
@@ -50,4 +57,34 @@ ListenAddress ParseListenAddress(const std::string& text) {
     Invalid(text);
   }
   return ListenAddress{host, ParsePort(text.substr(colon + 1), text)};
+}
+
+ListenSocket OpenListenSocket(const ListenAddress& address, const std::string& text) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  const std::string port = std::to_string(address.Port);
+  if (getaddrinfo(address.Host.c_str(), port.c_str(), &hints, &found) != 0) {
+    throw Exception("Não foi possível escutar em " + text + ".");
+  }
+  const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);
+  for (const addrinfo* at = found; at != nullptr; at = at->ai_next) {
+    const int fd = socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol);
+    if (fd < 0) continue;
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    if (bind(fd, at->ai_addr, at->ai_addrlen) == 0 && listen(fd, kBacklog) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) == 0) {
+      char service[NI_MAXSERV] = {};
+      getnameinfo(reinterpret_cast<sockaddr*>(&bound), length, nullptr, 0, service, sizeof service,
+                  NI_NUMERICSERV);
+      return ListenSocket{fd, std::atoi(service)};
+    }
+    close(fd);
+  }
+  throw Exception("Não foi possível escutar em " + text + ".");
 }

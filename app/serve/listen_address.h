@@ -1,4 +1,4 @@
-// The address serve listens on: "HOST:PORT", "[::1]:PORT".
+// The address serve listens on: "HOST:PORT", "[::1]:PORT"; and the socket bound to it.
 #pragma once
 
 #include <string>
@@ -15,3 +15,12 @@ struct ListenAddress {
 
 // Raises UsageError `Endereço inválido: "<texto>" (use HOST:PORTA).` when the text is not one.
 ListenAddress ParseListenAddress(const std::string& text);
+
+// A socket bound to the address and listening, and the port it got.
+struct ListenSocket {
+  int Fd = -1;
+  int Port = 0;
+};
+
+// Raises Exception "Não foi possível escutar em <text>." when the address cannot be bound.
+ListenSocket OpenListenSocket(const ListenAddress& address, const std::string& text);

@@ -24,8 +24,8 @@ const char* StateName(RunState state) {
 
 }  // namespace
 
-PrintRun::PrintRun(ChildSpec child, std::string resultName)
-    : child_(std::move(child)), resultName_(std::move(resultName)) {}
+PrintRun::PrintRun(ChildSpec child, std::string resultName, EndCallback onEnd)
+    : child_(std::move(child)), resultName_(std::move(resultName)), onEnd_(std::move(onEnd)) {}
 
 PrintRun::~PrintRun() {
   std::error_code ignored;
@@ -65,6 +65,7 @@ void PrintRun::Cancel() {
     settled_ = Clock::now();
     std::error_code ignored;
     std::filesystem::remove_all(child_.Folder, ignored);
+    Ended();
   }
   if (process_ != nullptr) process_->Terminate();
 }
@@ -108,6 +109,11 @@ void PrintRun::Finish(RunState state, std::string message) {
     std::error_code ignored;
     std::filesystem::remove_all(child_.Folder, ignored);
   }
+  Ended();
+}
+
+void PrintRun::Ended() {
+  if (onEnd_) onEnd_(StateName(state_), Clock::now() - created_);
 }
 
 RunState PrintRun::State() const {

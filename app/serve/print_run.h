@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -16,8 +17,10 @@ enum class RunState { Queued, Running, Done, Failed, Cancelled };
 class PrintRun {
  public:
   using Clock = std::chrono::steady_clock;
+  // Told the state a run ended in ("done", "failed", "cancelled") and how long it took.
+  using EndCallback = std::function<void(const std::string& state, Clock::duration took)>;
   // A run's messages name a server by its public description, never with the password.
-  PrintRun(ChildSpec child, std::string resultName);
+  PrintRun(ChildSpec child, std::string resultName, EndCallback onEnd = nullptr);
   // Removes the run's folder with everything in it.
   ~PrintRun();
   PrintRun(const PrintRun&) = delete;
@@ -41,9 +44,13 @@ class PrintRun {
   void OnLine(const std::string& line);
   void Finish(const ChildEnd& end);
   void Finish(RunState state, std::string message);
+  // Under the lock: the run is over.
+  void Ended();
 
   const ChildSpec child_;
   const std::string resultName_;
+  const EndCallback onEnd_;
+  const Clock::time_point created_ = Clock::now();
   mutable std::mutex mutex_;
   RunState state_ = RunState::Queued;
   int step_ = 0;

@@ -15,13 +15,17 @@ std::string RandomKey() {
     if (n <= 0) throw Exception("Não foi possível gerar uma chave de sessão.");
     filled += static_cast<size_t>(n);
   }
+  return Hexadecimal(bytes.data(), bytes.size());
+}
+
+std::string Hexadecimal(const unsigned char* bytes, size_t size) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  std::string key;
-  for (const unsigned char byte : bytes) {
-    key += kDigits[byte >> 4];
-    key += kDigits[byte & 0xF];
+  std::string text;
+  for (size_t i = 0; i < size; ++i) {
+    text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 0xF];
   }
-  return key;
+  return text;
 }
 
 bool SameSecret(const std::string& given, const std::string& expected) {

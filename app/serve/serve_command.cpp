@@ -1,24 +1,28 @@
 #include "app/serve/serve_command.h"
 
 #include <pthread.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 #include "app/command_run.h"
 #include "app/database.h"
 #include "app/program_paths.h"
+#include "app/serve/http_daemon.h"
 #include "app/serve/listen_address.h"
 #include "app/serve/page_assets.h"
+#include "app/serve/periodic_task.h"
+#include "app/serve/public_url.h"
 #include "app/serve/run_queue.h"
 #include "app/serve/screen_service.h"
+#include "app/serve/serve_log.h"
 #include "app/serve/server_folder.h"
 #include "app/serve/session_store.h"
 #include "app/serve/web_server.h"
@@ -30,7 +34,6 @@ namespace {
 
 constexpr const char* kTokenVariable = "RETIDOS_SERVE_TOKEN";
 constexpr size_t kMinTokenLength = 16;
-constexpr size_t kMaxBody = 64 * 1024;
 constexpr auto kExpiryInterval = std::chrono::seconds(30);
 
 struct ServeOptions {
@@ -40,6 +43,8 @@ struct ServeOptions {
   std::string Locale = "pt_BR";
   std::string Cert;
   std::string Key;
+  std::string PublicUrl;
+  std::optional<::PublicUrl> Public;  // parsed from PublicUrl
   int Parallel = 0;
 };
 
@@ -56,6 +61,9 @@ void CheckSecurity(const ListenAddress& address, const ServeOptions& options,
   if (!address.IsLoopback() && (token.empty() || options.Cert.empty())) {
     throw UsageError("Para escutar em " + options.Listen + ", defina " + kTokenVariable +
                      " e informe --cert e --key (HTTPS).");
+  }
+  if (!options.PublicUrl.empty() && token.empty()) {
+    throw UsageError(std::string("Com --public-url, defina ") + kTokenVariable + ".");
   }
   if (!token.empty() && token.size() < kMinTokenLength) {
     throw UsageError(std::string(kTokenVariable) + " deve ter ao menos 16 caracteres.");
@@ -77,7 +85,9 @@ std::vector<std::string> RunEnvironment() {
   return environment;
 }
 
-std::vector<std::string> Authorities(const ListenAddress& address, int port) {
+std::vector<std::string> Authorities(const ListenAddress& address, int port,
+                                     const std::optional<PublicUrl>& publicUrl) {
+  if (publicUrl) return {publicUrl->Authority};
   if (!address.IsLoopback()) return {};
   return {address.Authority(port), ListenAddress{"localhost", port}.Authority(port),
           ListenAddress{"127.0.0.1", port}.Authority(port),
@@ -97,109 +107,60 @@ sigset_t StopSignals() {
   return signals;
 }
 
-std::unique_ptr<httplib::Server> NewServer(const ServeOptions& options) {
-  if (options.Cert.empty()) return std::make_unique<httplib::Server>();
-  auto server = std::make_unique<httplib::SSLServer>(options.Cert.c_str(), options.Key.c_str());
-  if (!server->is_valid()) {
+std::string ReadPem(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::unique_ptr<HttpDaemon> StartDaemon(const ServeOptions& options, ListenSocket socket,
+                                        WebServer& web, ServeLog& log) {
+  const HttpTls tls =
+      options.Cert.empty() ? HttpTls{} : HttpTls{ReadPem(options.Cert), ReadPem(options.Key)};
+  try {
+    return std::make_unique<HttpDaemon>(
+        socket, HttpLimits{}, tls,
+        [&web](const HttpRequest& request, HttpResponse& response) {
+          web.Handle(request, response);
+        },
+        log);
+  } catch (const Exception&) {
+    if (options.Cert.empty()) throw;
     throw UsageError("Certificado ou chave inválidos: " + options.Cert + ", " + options.Key + ".");
   }
-  return server;
 }
-
-int Bind(httplib::Server& server, const ListenAddress& address, const std::string& text) {
-  const int port = address.Port == 0
-                       ? server.bind_to_any_port(address.Host)
-                       : (server.bind_to_port(address.Host, address.Port) ? address.Port : -1);
-  if (port <= 0) throw Exception("Não foi possível escutar em " + text + ".");
-  return port;
-}
-
-// Ends expired sessions and results now and then, until told to stop.
-class Expiry {
- public:
-  explicit Expiry(SessionStore& sessions)
-      : thread_([this, &sessions] {
-          std::unique_lock lock(mutex_);
-          while (!wake_.wait_for(lock, kExpiryInterval, [this] { return stop_; })) {
-            lock.unlock();
-            sessions.Expire();
-            lock.lock();
-          }
-        }) {}
-  ~Expiry() {
-    {
-      const std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-  }
-  Expiry(const Expiry&) = delete;
-  Expiry& operator=(const Expiry&) = delete;
-
- private:
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stop_ = false;
-  std::thread thread_;
-};
-
-// Stops the server on the first of the signals, taken by a thread of its own; when the server
-// stopped otherwise, the thread is woken and ends.
-class StopOnSignal {
- public:
-  StopOnSignal(httplib::Server& server, const sigset_t& signals)
-      : thread_([this, &server, signals] {
-          int signal = 0;
-          sigwait(&signals, &signal);
-          // A signal that comes before the server listens waits for it to listen.
-          while (listening_ && !server.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-          }
-          server.stop();
-        }) {}
-  ~StopOnSignal() {
-    listening_ = false;
-    pthread_kill(thread_.native_handle(), SIGTERM);
-    thread_.join();
-  }
-  StopOnSignal(const StopOnSignal&) = delete;
-  StopOnSignal& operator=(const StopOnSignal&) = delete;
-
- private:
-  std::atomic<bool> listening_{true};
-  std::thread thread_;
-};
 
 int Serve(const ServeOptions& options, const ListenAddress& address, const std::string& token) {
   const sigset_t signals = StopSignals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  const std::optional<PublicUrl>& publicUrl = options.Public;
   const TLocale locale = ParseLocale(options.Locale);
   ScreenService screens(SessionOptions{options.Database, locale, options.PluginPath});
   const PageAssets assets(PageFolder());
   const ServerFolder folder;
+  ServeLog log(std::cerr);
   RunQueue queue(options.Parallel);
   SessionStore sessions(screens, SessionLimits{});
-  const std::unique_ptr<httplib::Server> server = NewServer(options);
-  server->set_payload_max_length(kMaxBody);
-  const int port = Bind(*server, address, options.Listen);
+  const ListenSocket socket = OpenListenSocket(address, options.Listen);
   WebServer web(WebSettings{options.Database, options.Locale, options.PluginPath, ProgramPath(),
-                            RunEnvironment(), folder.Path(), token, !options.Cert.empty(),
-                            Authorities(address, port)},
-                screens, sessions, queue, assets, locale);
-  web.Install(*server);
-  std::cout << "Servindo em " << (options.Cert.empty() ? "http://" : "https://")
-            << address.Authority(port) << "/" << std::endl;
-  bool listened = false;
+                            RunEnvironment(), folder.Path(), token,
+                            !options.Cert.empty() || publicUrl.has_value(),
+                            Authorities(address, socket.Port, publicUrl),
+                            publicUrl ? publicUrl->Origin() : ""},
+                screens, sessions, queue, assets, locale, log);
   {
-    const StopOnSignal stopper(*server, signals);
-    const Expiry expiry(sessions);
-    listened = server->listen_after_bind();
+    const std::unique_ptr<HttpDaemon> daemon = StartDaemon(options, socket, web, log);
+    std::cout << "Servindo em " << (options.Cert.empty() ? "http://" : "https://")
+              << address.Authority(socket.Port) << "/" << std::endl;
+    // Ends expired sessions and results now and then.
+    const PeriodicTask expiry(kExpiryInterval, [&sessions] { sessions.Expire(); });
+    int signal = 0;
+    sigwait(&signals, &signal);
   }
   queue.Stop();
   sessions.Clear();
-  if (!listened) throw Exception("Não foi possível escutar em " + options.Listen + ".");
   std::cout << "Servidor encerrado." << std::endl;
   return 0;
 }
@@ -224,6 +185,10 @@ class ServeCommand : public Command {
     Subcommand->add_option("--key", options_.Key, "Chave do certificado (PEM)")
         ->type_name("ARQUIVO");
     Subcommand
+        ->add_option("--public-url", options_.PublicUrl,
+                     "Endereço público (HTTPS próprio ou proxy reverso); exige o token")
+        ->type_name("URL");
+    Subcommand
         ->add_option("--jobs", options_.Parallel,
                      "Impressões ao mesmo tempo (padrão: metade dos núcleos)")
         ->type_name("N");
@@ -237,6 +202,7 @@ class ServeCommand : public Command {
     const ListenAddress address = ParseListenAddress(options_.Listen);
     const std::string token = Token();
     CheckSecurity(address, options_, token);
+    if (!options_.PublicUrl.empty()) options_.Public = ParsePublicUrl(options_.PublicUrl);
     if (!IsServerUri(options_.Database)) options_.Database = Absolute(options_.Database);
     options_.PluginPath =
         options_.PluginPath.empty() ? DefaultPluginPath() : Absolute(options_.PluginPath);

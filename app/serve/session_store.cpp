@@ -1,12 +1,14 @@
 #include "app/serve/session_store.h"
 
+#include <algorithm>
 #include <utility>
 
-#include "app/serve/secrets.h"
-
-Session::Session(std::string key, std::string requestKey, ScreenService& service)
+Session::Session(std::string key, std::string requestKey, int number, std::string address,
+                 ScreenService& service)
     : Key(std::move(key)),
       RequestKey(std::move(requestKey)),
+      Number(number),
+      Address(std::move(address)),
       Screen(service),
       LastSeen(std::chrono::steady_clock::now()) {}
 
@@ -17,15 +19,24 @@ Session::~Session() {
 SessionStore::SessionStore(ScreenService& service, SessionLimits limits)
     : service_(service), limits_(limits) {}
 
-std::shared_ptr<Session> SessionStore::Create() {
+std::shared_ptr<Session> SessionStore::Create(const std::string& key, const std::string& requestKey,
+                                              const std::string& address) {
+  // The screen is made outside the lock, which every request's look-up takes.
+  int number = 0;
   {
     const std::lock_guard lock(mutex_);
+    const auto found = sessions_.find(key);
+    if (found != sessions_.end()) return found->second;
     if (sessions_.size() >= limits_.MaxSessions) return nullptr;
+    const auto same = std::count_if(sessions_.begin(), sessions_.end(), [&](const auto& entry) {
+      return entry.second->Address == address;
+    });
+    if (!address.empty() && static_cast<size_t>(same) >= limits_.MaxPerAddress) return nullptr;
+    number = ++lastNumber_;
   }
-  auto session = std::make_shared<Session>(RandomKey(), RandomKey(), service_);
+  auto session = std::make_shared<Session>(key, requestKey, number, address, service_);
   const std::lock_guard lock(mutex_);
-  sessions_.emplace(session->Key, session);
-  return session;
+  return sessions_.emplace(key, session).first->second;
 }
 
 std::shared_ptr<Session> SessionStore::Find(const std::string& key) {

@@ -1,5 +1,6 @@
 // The browser sessions: each has its own key (its cookie), its own screen, the edits that screen
-// took, its own runs and a key that every state-changing request must carry.
+// took, its own runs and a key that every state-changing request must carry. A session also has
+// a number for the log, which tells nothing about its keys.
 #pragma once
 
 #include <chrono>
@@ -13,7 +14,8 @@
 #include "app/serve/screen_service.h"
 
 struct Session {
-  Session(std::string key, std::string requestKey, ScreenService& service);
+  Session(std::string key, std::string requestKey, int number, std::string address,
+          ScreenService& service);
   // Cancels the runs that are still going; their files go with them.
   ~Session();
   Session(const Session&) = delete;
@@ -21,17 +23,23 @@ struct Session {
 
   const std::string Key;
   const std::string RequestKey;
+  const int Number;
+  // The client address that made it; empty for a session made by signing in.
+  const std::string Address;
   SessionScreen Screen;
   // Guards Edits and Runs.
   std::mutex Mutex;
   // The edits the screen took, "NOME=VALOR" in order: a run replays them.
   std::vector<std::string> Edits;
+  size_t EditBytes = 0;  // the edits' names and values together
   std::map<std::string, std::shared_ptr<PrintRun>> Runs;
   std::chrono::steady_clock::time_point LastSeen;
 };
 
 struct SessionLimits {
   size_t MaxSessions = 200;
+  // Sessions made by visitors of one address (sign-in is throttled on its own).
+  size_t MaxPerAddress = 20;
   std::chrono::steady_clock::duration Idle = std::chrono::minutes(30);
   std::chrono::steady_clock::duration KeepResult = std::chrono::minutes(10);
 };
@@ -40,8 +48,11 @@ class SessionStore {
  public:
   SessionStore(ScreenService& service, SessionLimits limits);
 
-  // A new session; nullptr when there are MaxSessions already.
-  std::shared_ptr<Session> Create();
+  // The session of that key, made now with that request key when there is none; nullptr when
+  // there are MaxSessions already, or MaxPerAddress made from that address (an empty address is
+  // not counted).
+  std::shared_ptr<Session> Create(const std::string& key, const std::string& requestKey,
+                                  const std::string& address);
   // The session of that key, marked as seen now; nullptr when there is none.
   std::shared_ptr<Session> Find(const std::string& key);
   // Ends the sessions idle for longer than Idle and drops the runs expired in the others.
@@ -54,4 +65,5 @@ class SessionStore {
   const SessionLimits limits_;
   std::mutex mutex_;
   std::map<std::string, std::shared_ptr<Session>> sessions_;
+  int lastNumber_ = 0;
 };

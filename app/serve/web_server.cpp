@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "app/serve/param_controls.h"
@@ -13,17 +13,21 @@ namespace {
 
 constexpr const char* kCookieName = "retidos_sessao";
 constexpr const char* kRequestKeyHeader = "X-Retidos-Chave";
-constexpr size_t kMaxEdits = 2000;
+// A screen's edits are replayed by each of its runs: their number and size are bounded.
+constexpr size_t kMaxEdits = 500;
+constexpr size_t kMaxEditBytes = 256 * 1024;
 constexpr size_t kMaxCompanies = 10000;
-constexpr const char* kRunId = "([0-9a-f]{64})";
+constexpr const char* kRunId = "{id}";
+constexpr size_t kRunIdLength = 64;
+constexpr const char* kText = "text/plain; charset=utf-8";
 
-void SendJson(httplib::Response& response, const nlohmann::json& body, int status = 200) {
-  response.status = status;
-  response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                       "application/json; charset=utf-8");
+void SendJson(HttpResponse& response, const nlohmann::json& body, int status = 200) {
+  response.Status = status;
+  response.SetContent(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                      "application/json; charset=utf-8");
 }
 
-void SendMessage(httplib::Response& response, const std::string& message, int status) {
+void SendMessage(HttpResponse& response, const std::string& message, int status) {
   SendJson(response, {{"message", message}}, status);
 }
 
@@ -31,21 +35,6 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
   for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
-}
-
-// The value of the cookie of that name in the request's Cookie header; empty when absent.
-std::string CookieValue(const httplib::Request& request, const std::string& name) {
-  std::istringstream cookies(request.get_header_value("Cookie"));
-  std::string pair;
-  while (std::getline(cookies, pair, ';')) {
-    const auto start = pair.find_first_not_of(' ');
-    if (start == std::string::npos) continue;
-    const auto equals = pair.find('=', start);
-    if (equals != std::string::npos && pair.compare(start, equals - start, name) == 0) {
-      return pair.substr(equals + 1);
-    }
-  }
-  return {};
 }
 
 nlohmann::json StatesJson(const std::vector<ParamState>& states) {
@@ -82,179 +71,234 @@ bool IsActive(const PrintRun& run) {
   return state == RunState::Queued || state == RunState::Running;
 }
 
-std::string ReadBinary(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+bool IsRunId(std::string_view text) {
+  return text.size() == kRunIdLength && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+// Whether the path is the route's, a run's id (64 hexadecimal digits) standing for "{id}".
+bool Matches(const std::string& route, const std::string& path) {
+  const auto id = route.find(kRunId);
+  if (id == std::string::npos) return path == route;
+  const std::string_view before(route.data(), id);
+  const std::string_view after = std::string_view(route).substr(id + std::strlen(kRunId));
+  return path.size() == before.size() + kRunIdLength + after.size() && path.starts_with(before) &&
+         path.ends_with(after) &&
+         IsRunId(std::string_view(path).substr(before.size(), kRunIdLength));
+}
+
+// The run's id in the request's path: the first 64 hexadecimal digits after a slash.
+std::string RunIdOf(const HttpRequest& request) {
+  for (auto slash = request.Path.find('/'); slash != std::string::npos;
+       slash = request.Path.find('/', slash + 1)) {
+    const std::string candidate = request.Path.substr(slash + 1, kRunIdLength);
+    if (IsRunId(candidate)) return candidate;
+  }
+  return {};
 }
 
 }  // namespace
 
 WebServer::WebServer(WebSettings settings, ScreenService& screens, SessionStore& sessions,
-                     RunQueue& runs, const PageAssets& assets, TLocale locale)
+                     RunQueue& runs, const PageAssets& assets, TLocale locale, ServeLog& log)
     : settings_(std::move(settings)),
       screens_(screens),
       sessions_(sessions),
       runs_(runs),
       assets_(assets),
       locale_(locale),
-      formats_(OfferedFormats()) {}
+      log_(log),
+      formats_(OfferedFormats()),
+      blank_("", "", 0, "", screens) {
+  AddRoutes();
+}
 
-void WebServer::Install(httplib::Server& server) {
-  using httplib::Request;
-  using httplib::Response;
-  server.set_pre_routing_handler(
-      [this](const Request& request, Response& response) { return Check(request, response); });
-  server.Get("/", [this](const Request& request, Response& response) { Page(request, response); });
-  server.Post("/entrar",
-              [this](const Request& request, Response& response) { SignIn(request, response); });
-  for (const char* name : {"app.js", "style.css"}) {
-    server.Get(std::string("/") + name,
-               [this, name](const Request&, Response& response) { Asset(name, response); });
+void WebServer::AddRoutes() {
+  const auto add = [this](const char* method, const std::string& path, Handler answer) {
+    routes_.push_back(Route{method, path, std::move(answer)});
+  };
+  add("GET", "/",
+      [this](const HttpRequest& request, HttpResponse& response) { Page(request, response); });
+  add("POST", "/entrar",
+      [this](const HttpRequest& request, HttpResponse& response) { SignIn(request, response); });
+  for (const std::string name : {"app.js", "style.css"}) {
+    add("GET", "/" + name,
+        [this, name](const HttpRequest&, HttpResponse& response) { Asset(name, response); });
   }
   const std::string run = std::string("/api/execucoes/") + kRunId;
-  server.Get("/api/tela", ForSession(&WebServer::ScreenState, false));
-  server.Post("/api/editar", ForSession(&WebServer::Edit, true));
-  server.Get("/api/estabelecimentos", ForSession(&WebServer::Establishments, false));
-  server.Get("/api/pessoas", ForSession(&WebServer::Persons, false));
-  server.Get("/api/impostos", ForSession(&WebServer::TaxCodes, false));
-  server.Post("/api/imprimir", ForSession(&WebServer::Print, true));
-  server.Get(run, ForSession(&WebServer::RunStatus, false));
-  server.Post(run + "/cancelar", ForSession(&WebServer::Cancel, true));
-  server.Get(std::string("/resultados/") + kRunId, ForSession(&WebServer::Result, false));
+  add("GET", "/api/tela", ForSession(&WebServer::ScreenState, false));
+  add("POST", "/api/editar", ForSession(&WebServer::Edit, true));
+  add("GET", "/api/estabelecimentos", ForSession(&WebServer::Establishments, false));
+  add("GET", "/api/pessoas", ForSession(&WebServer::Persons, false));
+  add("GET", "/api/impostos", ForSession(&WebServer::TaxCodes, false));
+  add("POST", "/api/imprimir", ForSession(&WebServer::Print, true));
+  add("GET", run, ForSession(&WebServer::RunStatus, false));
+  add("POST", run + "/cancelar", ForSession(&WebServer::Cancel, true));
+  add("GET", std::string("/resultados/") + kRunId, ForSession(&WebServer::Result, false));
 }
 
-httplib::Server::HandlerResponse WebServer::Check(const httplib::Request& request,
-                                                  httplib::Response& response) const {
-  response.set_header("Content-Security-Policy",
-                      "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' "
-                      "data:; frame-src 'self'; object-src 'self'; frame-ancestors 'self'; "
-                      "base-uri 'none'; form-action 'self'");
-  response.set_header("X-Content-Type-Options", "nosniff");
-  response.set_header("X-Frame-Options", "SAMEORIGIN");
-  response.set_header("Referrer-Policy", "no-referrer");
-  response.set_header("Cache-Control", "no-store");
-  if (settings_.Https) response.set_header("Strict-Transport-Security", "max-age=31536000");
-  const auto& allowed = settings_.Authorities;
-  if (!allowed.empty() && std::find(allowed.begin(), allowed.end(),
-                                    request.get_header_value("Host")) == allowed.end()) {
-    response.status = 403;
-    response.set_content("Endereço do servidor não permitido.", "text/plain; charset=utf-8");
-    return httplib::Server::HandlerResponse::Handled;
+void WebServer::Handle(const HttpRequest& request, HttpResponse& response) {
+  const ServeLog::Clock::time_point started = ServeLog::Clock::now();
+  std::string route = request.Method + " " + request.Path;
+  if (Allowed(request, response)) {
+    const auto found = std::find_if(routes_.begin(), routes_.end(), [&](const Route& entry) {
+      return entry.Method == request.Method && Matches(entry.Path, request.Path);
+    });
+    if (found == routes_.end()) {
+      response.Status = 404;
+      response.SetContent("Não encontrado.", kText);
+    } else {
+      route = found->Method + " " + found->Path;
+      found->Answer(request, response);
+    }
   }
-  return httplib::Server::HandlerResponse::Unhandled;
+  const std::shared_ptr<Session> session = SessionOf(request);
+  log_.Request(session == nullptr ? 0 : session->Number, route, response.Status,
+               ServeLog::Clock::now() - started);
 }
 
-std::shared_ptr<Session> WebServer::SessionOf(const httplib::Request& request) {
-  const std::string key = CookieValue(request, kCookieName);
+bool WebServer::Allowed(const HttpRequest& request, HttpResponse& response) const {
+  response.SetHeader("Content-Security-Policy",
+                     "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' "
+                     "data:; frame-src 'self'; object-src 'self'; frame-ancestors 'self'; "
+                     "base-uri 'none'; form-action 'self'");
+  response.SetHeader("X-Content-Type-Options", "nosniff");
+  response.SetHeader("X-Frame-Options", "SAMEORIGIN");
+  response.SetHeader("Referrer-Policy", "no-referrer");
+  response.SetHeader("Cache-Control", "no-store");
+  if (settings_.Https) response.SetHeader("Strict-Transport-Security", "max-age=31536000");
+  const auto& allowed = settings_.Authorities;
+  if (!allowed.empty() &&
+      std::find(allowed.begin(), allowed.end(), request.Header("Host")) == allowed.end()) {
+    response.Status = 403;
+    response.SetContent("Endereço do servidor não permitido.", kText);
+    return false;
+  }
+  return true;
+}
+
+std::shared_ptr<Session> WebServer::SessionOf(const HttpRequest& request) {
+  const std::string key = ValueOf(request.Cookies, kCookieName);
   return key.empty() ? nullptr : sessions_.Find(key);
 }
 
-httplib::Server::Handler WebServer::ForSession(SessionHandler handler, bool changesState) {
-  return
-      [this, handler, changesState](const httplib::Request& request, httplib::Response& response) {
-        const std::shared_ptr<Session> session = SessionOf(request);
-        if (session == nullptr) {
-          return SendMessage(response, "Sessão encerrada; recarregue a página.", 401);
-        }
-        if (changesState) {
-          const std::string origin = request.get_header_value("Origin");
-          const std::string own =
-              (settings_.Https ? "https://" : "http://") + request.get_header_value("Host");
-          if (!SameSecret(request.get_header_value(kRequestKeyHeader), session->RequestKey) ||
-              (!origin.empty() && origin != own) ||
-              !request.get_header_value("Content-Type").starts_with("application/json")) {
-            return SendMessage(response, "Pedido recusado: não veio da página desta sessão.", 403);
-          }
-        }
-        try {
-          (this->*handler)(*session, request, response);
-        } catch (const std::exception& error) {
-          SendMessage(response, error.what(), 500);
-        }
-      };
+bool WebServer::FromOwnPage(const HttpRequest& request, const std::string& requestKey) const {
+  const std::string origin = request.Header("Origin");
+  const std::string own = !settings_.Origin.empty()
+                              ? settings_.Origin
+                              : (settings_.Https ? "https://" : "http://") + request.Header("Host");
+  return SameSecret(request.Header(kRequestKeyHeader), requestKey) &&
+         (origin.empty() || origin == own) &&
+         request.Header("Content-Type").starts_with("application/json");
 }
 
-std::string WebServer::SessionCookie(const Session& session) const {
-  return std::string(kCookieName) + "=" + session.Key + "; Path=/; HttpOnly; SameSite=Strict" +
+WebServer::Handler WebServer::ForSession(SessionHandler handler, bool changesState) {
+  return [this, handler, changesState](const HttpRequest& request, HttpResponse& response) {
+    std::shared_ptr<Session> session = SessionOf(request);
+    const std::string cookie = ValueOf(request.Cookies, kCookieName);
+    const bool visitor = session == nullptr && settings_.Token.empty() && signer_.Valid(cookie);
+    if (session == nullptr && !visitor) {
+      return SendMessage(response, "Sessão encerrada; recarregue a página.", 401);
+    }
+    const std::string requestKey =
+        session != nullptr ? session->RequestKey : signer_.RequestKey(cookie);
+    if (changesState && !FromOwnPage(request, requestKey)) {
+      return SendMessage(response, "Pedido recusado: não veio da página desta sessão.", 403);
+    }
+    if (visitor && changesState) {
+      session = sessions_.Create(cookie, requestKey, request.RemoteAddress);
+      if (session == nullptr) {
+        return SendMessage(response, "Sessões demais abertas; tente mais tarde.", 503);
+      }
+    }
+    try {
+      (this->*handler)(session != nullptr ? *session : blank_, request, response);
+    } catch (const std::exception& error) {
+      SendMessage(response, error.what(), 500);
+    }
+  };
+}
+
+std::string WebServer::SessionCookie(const std::string& key) const {
+  return std::string(kCookieName) + "=" + key + "; Path=/; HttpOnly; SameSite=Strict" +
          (settings_.Https ? "; Secure" : "");
 }
 
-void WebServer::Page(const httplib::Request& request, httplib::Response& response) {
-  std::shared_ptr<Session> session = SessionOf(request);
-  if (session == nullptr) {
-    if (!settings_.Token.empty()) return SignInPage("", 200, response);
-    session = sessions_.Create();
-    if (session == nullptr) {
-      response.status = 503;
-      response.set_content("Sessões demais abertas; tente mais tarde.",
-                           "text/plain; charset=utf-8");
-      return;
-    }
-    response.set_header("Set-Cookie", SessionCookie(*session));
+void WebServer::Page(const HttpRequest& request, HttpResponse& response) {
+  const std::shared_ptr<Session> session = SessionOf(request);
+  if (session != nullptr) return ShowPage(session->RequestKey, response);
+  if (!settings_.Token.empty()) return SignInPage("", 200, response);
+  // A visitor gets a signed cookie and no session until its first edit.
+  std::string cookie = ValueOf(request.Cookies, kCookieName);
+  if (!signer_.Valid(cookie)) {
+    cookie = signer_.NewCookie();
+    response.SetHeader("Set-Cookie", SessionCookie(cookie));
   }
-  ShowPage(*session, response);
+  ShowPage(signer_.RequestKey(cookie), response);
 }
 
-void WebServer::SignIn(const httplib::Request& request, httplib::Response& response) {
-  if (!settings_.Token.empty()) {
-    const SignInThrottle::Clock::time_point now = SignInThrottle::Clock::now();
-    if (!signIns_.Allows(request.remote_addr, now)) {
-      return SignInPage("Tentativas demais com token inválido; aguarde alguns minutos.", 429,
-                        response);
-    }
-    if (!SameSecret(request.get_param_value("token"), settings_.Token)) {
-      signIns_.Failed(request.remote_addr, now);
-      return SignInPage("Token inválido.", 403, response);
-    }
-    signIns_.Succeeded(request.remote_addr);
-  }
-  const std::shared_ptr<Session> session = sessions_.Create();
-  if (session == nullptr) {
-    response.status = 503;
-    response.set_content("Sessões demais abertas; tente mais tarde.", "text/plain; charset=utf-8");
+void WebServer::SignIn(const HttpRequest& request, HttpResponse& response) {
+  if (settings_.Token.empty()) {
+    response.Status = 303;
+    response.SetHeader("Location", "/");
     return;
   }
-  response.set_header("Set-Cookie", SessionCookie(*session));
-  response.set_redirect("/", 303);
+  const SignInThrottle::Clock::time_point now = SignInThrottle::Clock::now();
+  if (!signIns_.Allows(request.RemoteAddress, now)) {
+    return SignInPage("Tentativas demais com token inválido; aguarde alguns minutos.", 429,
+                      response);
+  }
+  // The token is read from the form's body only, never from the address, which logs keep.
+  if (!SameSecret(ValueOf(request.Form, "token"), settings_.Token)) {
+    signIns_.Failed(request.RemoteAddress, now);
+    return SignInPage("Token inválido.", 403, response);
+  }
+  signIns_.Succeeded(request.RemoteAddress);
+  const std::shared_ptr<Session> session = sessions_.Create(RandomKey(), RandomKey(), "");
+  if (session == nullptr) {
+    response.Status = 503;
+    response.SetContent("Sessões demais abertas; tente mais tarde.", kText);
+    return;
+  }
+  response.SetHeader("Set-Cookie", SessionCookie(session->Key));
+  response.Status = 303;
+  response.SetHeader("Location", "/");
 }
 
-void WebServer::SignInPage(const std::string& message, int status,
-                           httplib::Response& response) const {
+void WebServer::SignInPage(const std::string& message, int status, HttpResponse& response) const {
   const PageAsset* asset = assets_.Find("entrar.html");
   std::string page = asset->Content;
   Replace(page, "{{mensagem}}", message);
-  response.status = status;
-  response.set_content(page, asset->MimeType);
+  response.Status = status;
+  response.SetContent(page, asset->MimeType);
 }
 
-void WebServer::Asset(const std::string& name, httplib::Response& response) const {
+void WebServer::Asset(const std::string& name, HttpResponse& response) const {
   const PageAsset* asset = assets_.Find(name);
-  response.set_content(asset->Content, asset->MimeType);
+  response.SetContent(asset->Content, asset->MimeType);
 }
 
-void WebServer::ShowPage(Session& session, httplib::Response& response) const {
+void WebServer::ShowPage(const std::string& requestKey, HttpResponse& response) const {
   const PageAsset* index = assets_.Find("index.html");
   std::string page = index->Content;
-  Replace(page, "{{chave}}", session.RequestKey);
-  response.set_content(page, index->MimeType);
+  Replace(page, "{{chave}}", requestKey);
+  response.SetContent(page, index->MimeType);
 }
 
-void WebServer::Establishments(Session&, const httplib::Request&, httplib::Response& response) {
+void WebServer::Establishments(Session&, const HttpRequest&, HttpResponse& response) {
   SendJson(response, screens_.Establishments());
 }
 
-void WebServer::Persons(Session&, const httplib::Request& request, httplib::Response& response) {
-  SendJson(response, screens_.Persons(request.get_param_value("busca")));
+void WebServer::Persons(Session&, const HttpRequest& request, HttpResponse& response) {
+  SendJson(response, screens_.Persons(ValueOf(request.Query, "busca")));
 }
 
-void WebServer::TaxCodes(Session&, const httplib::Request&, httplib::Response& response) {
+void WebServer::TaxCodes(Session&, const HttpRequest&, HttpResponse& response) {
   SendJson(response, screens_.TaxCodes());
 }
 
-void WebServer::ScreenState(Session& session, const httplib::Request&,
-                            httplib::Response& response) {
+void WebServer::ScreenState(Session& session, const HttpRequest&, HttpResponse& response) {
   nlohmann::json formats = nlohmann::json::array();
   for (const OfferedFormat& format : formats_) {
     formats.push_back({{"name", format.Name}, {"caption", format.Caption}});
@@ -265,35 +309,39 @@ void WebServer::ScreenState(Session& session, const httplib::Request&,
                       {"formats", formats}});
 }
 
-void WebServer::Edit(Session& session, const httplib::Request& request,
-                     httplib::Response& response) {
-  const auto body = nlohmann::json::parse(request.body, nullptr, false);
+void WebServer::Edit(Session& session, const HttpRequest& request, HttpResponse& response) {
+  const auto body = nlohmann::json::parse(request.Body, nullptr, false);
   if (!body.is_object() || !body.contains("name") || !body["name"].is_string() ||
       !body.contains("value") || !body["value"].is_string()) {
     return SendMessage(response, "Pedido inválido: informe name e value.", 400);
   }
   const std::string name = body["name"];
   const std::string value = body["value"];
-  // A run is given the edits on its command line, where a NUL byte would cut the value short.
+  // A value reaches the plug-in as a C string, where a NUL byte would cut it short.
   if (name.find('\0') != std::string::npos || value.find('\0') != std::string::npos) {
     return SendMessage(response, "Pedido inválido: caractere nulo no valor.", 400);
   }
   const std::lock_guard lock(session.Mutex);
   std::string refusal;
-  if (session.Edits.size() >= kMaxEdits) {
-    refusal = "Edições demais nesta sessão; abra uma nova sessão.";
+  const size_t bytes = name.size() + value.size();
+  if (session.Edits.size() >= kMaxEdits || session.EditBytes + bytes > kMaxEditBytes) {
+    refusal =
+        "Edições demais nesta tela (no máximo 500, com 256 KiB ao todo); feche o navegador e "
+        "abra a página de novo.";
   } else {
     refusal = session.Screen.Edit(name, value);
-    if (refusal.empty()) session.Edits.push_back(name + "=" + value);
+    if (refusal.empty()) {
+      session.Edits.push_back(name + "=" + value);
+      session.EditBytes += bytes;
+    }
   }
   nlohmann::json answer{{"params", StatesJson(session.Screen.States())}};
   if (!refusal.empty()) answer["refusal"] = {{"name", name}, {"message", refusal}};
   SendJson(response, answer);
 }
 
-void WebServer::Print(Session& session, const httplib::Request& request,
-                      httplib::Response& response) {
-  const auto body = nlohmann::json::parse(request.body, nullptr, false);
+void WebServer::Print(Session& session, const HttpRequest& request, HttpResponse& response) {
+  const auto body = nlohmann::json::parse(request.Body, nullptr, false);
   if (!body.is_object()) return SendMessage(response, "Pedido inválido.", 400);
   const nlohmann::json picked = body.value("companies", nlohmann::json::array());
   if (picked.is_array() && picked.empty()) {
@@ -332,16 +380,22 @@ std::shared_ptr<PrintRun> WebServer::NewRun(Session& session, const std::string&
   const std::string result = "relatorio." + format.Name;
   child.Arguments = {"run",
                      "--db-stdin",
+                     "--params-stdin",
                      "--quiet",
                      "--progress-fd=3",
                      "--locale=" + settings_.Locale,
                      "--plugin=" + settings_.PluginPath,
                      "--empresas=" + companies,
                      "--output=" + (child.Folder / result).string()};
-  for (const std::string& edit : session.Edits) child.Arguments.push_back("--param=" + edit);
   child.Environment = settings_.RunEnvironment;
-  child.Input = settings_.Database + "\n";
-  return std::make_shared<PrintRun>(std::move(child), result);
+  // The edits go through the pipe, not the command line, which has a length limit.
+  child.Input = settings_.Database + "\n" + nlohmann::json(session.Edits).dump() + "\n";
+  const int number = session.Number;
+  return std::make_shared<PrintRun>(
+      std::move(child), result,
+      [this, number, name = format.Name](const std::string& state, PrintRun::Clock::duration took) {
+        log_.Run(number, name, state, took);
+      });
 }
 
 nlohmann::json WebServer::RunJson(const PrintRun& run) const {
@@ -350,37 +404,33 @@ nlohmann::json WebServer::RunJson(const PrintRun& run) const {
   return status;
 }
 
-void WebServer::RunStatus(Session& session, const httplib::Request& request,
-                          httplib::Response& response) {
+void WebServer::RunStatus(Session& session, const HttpRequest& request, HttpResponse& response) {
   const std::lock_guard lock(session.Mutex);
-  const auto found = session.Runs.find(request.matches[1]);
+  const auto found = session.Runs.find(RunIdOf(request));
   if (found == session.Runs.end()) return SendMessage(response, "Impressão não encontrada.", 404);
   SendJson(response, RunJson(*found->second));
 }
 
-void WebServer::Cancel(Session& session, const httplib::Request& request,
-                       httplib::Response& response) {
+void WebServer::Cancel(Session& session, const HttpRequest& request, HttpResponse& response) {
   const std::lock_guard lock(session.Mutex);
-  const auto found = session.Runs.find(request.matches[1]);
+  const auto found = session.Runs.find(RunIdOf(request));
   if (found == session.Runs.end()) return SendMessage(response, "Impressão não encontrada.", 404);
   found->second->Cancel();
   SendJson(response, RunJson(*found->second));
 }
 
-void WebServer::Result(Session& session, const httplib::Request& request,
-                       httplib::Response& response) {
+void WebServer::Result(Session& session, const HttpRequest& request, HttpResponse& response) {
   std::filesystem::path file;
-  std::string content;
   {
     const std::lock_guard lock(session.Mutex);
-    const auto found = session.Runs.find(request.matches[1]);
+    const auto found = session.Runs.find(RunIdOf(request));
     if (found != session.Runs.end()) file = found->second->FetchResult();
-    if (!file.empty()) content = ReadBinary(file);
   }
   if (file.empty()) return SendMessage(response, "Resultado não encontrado.", 404);
   const OfferedFormat* format = FindFormat(formats_, file.extension().string().substr(1));
-  response.set_header("Content-Disposition",
-                      "inline; filename=\"" + file.filename().string() + "\"");
-  response.set_content(std::move(content),
-                       format != nullptr ? format->MimeType : "application/octet-stream");
+  response.SetHeader("Content-Disposition",
+                     "inline; filename=\"" + file.filename().string() + "\"");
+  response.ContentType = format != nullptr ? format->MimeType : "application/octet-stream";
+  // Sent from the disk as it is read: a large result is never held in memory.
+  response.File = file;
 }

@@ -2,8 +2,6 @@
 // and their results, with the checks every request goes through first.
 #pragma once
 
-#include <httplib.h>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "app/serve/http_daemon.h"
 #include "app/serve/output_formats.h"
 #include "app/serve/page_assets.h"
 #include "app/serve/run_queue.h"
 #include "app/serve/screen_service.h"
+#include "app/serve/serve_log.h"
 #include "app/serve/session_store.h"
 #include "app/serve/sign_in_throttle.h"
+#include "app/serve/signed_cookie.h"
 
 struct WebSettings {
   std::string Database;  // given to every run on its standard input
@@ -26,50 +27,62 @@ struct WebSettings {
   std::vector<std::string> RunEnvironment;  // "NAME=VALUE" for the runs
   std::filesystem::path Folder;             // the server's folder; one subfolder per run
   std::string Token;                        // empty: no sign-in
+  // The page is reached over HTTPS: the server's own, or a public address's in front of it.
   bool Https = false;
   // The Host headers accepted; empty: any.
   std::vector<std::string> Authorities;
+  // The page's origin, fixed by a public address; empty: the scheme and the request's Host.
+  std::string Origin;
 };
 
 class WebServer {
  public:
   WebServer(WebSettings settings, ScreenService& screens, SessionStore& sessions, RunQueue& runs,
-            const PageAssets& assets, TLocale locale);
+            const PageAssets& assets, TLocale locale, ServeLog& log);
 
-  // Registers the checks and the routes on the server.
-  void Install(httplib::Server& server);
+  // Answers the request after the checks every request goes through, and logs it.
+  void Handle(const HttpRequest& request, HttpResponse& response);
 
  private:
-  using SessionHandler = void (WebServer::*)(Session&, const httplib::Request&, httplib::Response&);
+  using Handler = std::function<void(const HttpRequest&, HttpResponse&)>;
+  using SessionHandler = void (WebServer::*)(Session&, const HttpRequest&, HttpResponse&);
+  // A path with "{id}" where a run's id stands; so it is logged.
+  struct Route {
+    std::string Method;
+    std::string Path;
+    Handler Answer;
+  };
 
-  httplib::Server::HandlerResponse Check(const httplib::Request& request,
-                                         httplib::Response& response) const;
-  // A handler of a signed-in session; changesState also asks for the session's request key and
-  // a JSON body.
-  httplib::Server::Handler ForSession(SessionHandler handler, bool changesState);
-  std::shared_ptr<Session> SessionOf(const httplib::Request& request);
+  void AddRoutes();
+  // Sets the headers of every answer; false, with the answer given, for a foreign Host.
+  bool Allowed(const HttpRequest& request, HttpResponse& response) const;
+  // A handler of a session; changesState also asks for the session's request key, the page's
+  // origin and a JSON body. A visitor's first such request makes its session; before it, the
+  // visitor reads a blank screen.
+  Handler ForSession(SessionHandler handler, bool changesState);
+  bool FromOwnPage(const HttpRequest& request, const std::string& requestKey) const;
+  std::shared_ptr<Session> SessionOf(const HttpRequest& request);
 
-  void Page(const httplib::Request& request, httplib::Response& response);
-  void SignIn(const httplib::Request& request, httplib::Response& response);
+  void Page(const HttpRequest& request, HttpResponse& response);
+  void SignIn(const HttpRequest& request, HttpResponse& response);
   // The page that asks for the token, with a message above the field.
-  void SignInPage(const std::string& message, int status, httplib::Response& response) const;
-  void Asset(const std::string& name, httplib::Response& response) const;
-  void ShowPage(Session& session, httplib::Response& response) const;
-  void ScreenState(Session& session, const httplib::Request& request, httplib::Response& response);
-  void Establishments(Session& session, const httplib::Request& request,
-                      httplib::Response& response);
-  void Persons(Session& session, const httplib::Request& request, httplib::Response& response);
-  void TaxCodes(Session& session, const httplib::Request& request, httplib::Response& response);
-  void Edit(Session& session, const httplib::Request& request, httplib::Response& response);
-  void Print(Session& session, const httplib::Request& request, httplib::Response& response);
-  void RunStatus(Session& session, const httplib::Request& request, httplib::Response& response);
-  void Cancel(Session& session, const httplib::Request& request, httplib::Response& response);
-  void Result(Session& session, const httplib::Request& request, httplib::Response& response);
+  void SignInPage(const std::string& message, int status, HttpResponse& response) const;
+  void Asset(const std::string& name, HttpResponse& response) const;
+  void ShowPage(const std::string& requestKey, HttpResponse& response) const;
+  void ScreenState(Session& session, const HttpRequest& request, HttpResponse& response);
+  void Establishments(Session& session, const HttpRequest& request, HttpResponse& response);
+  void Persons(Session& session, const HttpRequest& request, HttpResponse& response);
+  void TaxCodes(Session& session, const HttpRequest& request, HttpResponse& response);
+  void Edit(Session& session, const HttpRequest& request, HttpResponse& response);
+  void Print(Session& session, const HttpRequest& request, HttpResponse& response);
+  void RunStatus(Session& session, const HttpRequest& request, HttpResponse& response);
+  void Cancel(Session& session, const HttpRequest& request, HttpResponse& response);
+  void Result(Session& session, const HttpRequest& request, HttpResponse& response);
 
   std::shared_ptr<PrintRun> NewRun(Session& session, const std::string& companies,
                                    const OfferedFormat& format, const std::string& id);
   nlohmann::json RunJson(const PrintRun& run) const;
-  std::string SessionCookie(const Session& session) const;
+  std::string SessionCookie(const std::string& key) const;
 
   const WebSettings settings_;
   ScreenService& screens_;
@@ -77,6 +90,11 @@ class WebServer {
   RunQueue& runs_;
   const PageAssets& assets_;
   const TLocale locale_;
+  ServeLog& log_;
   const std::vector<OfferedFormat> formats_;
   SignInThrottle signIns_;
+  const CookieSigner signer_;
+  // The screen a visitor reads before its first edit; it never takes one.
+  Session blank_;
+  std::vector<Route> routes_;
 };

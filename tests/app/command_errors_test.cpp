@@ -113,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"DatabaseOptionMissing", "!run", 2, "Opção obrigatória não informada: --db."},
         ErrorCase{"DatabaseFromEmptyInput", std::string("!run --db-stdin ") + kPeriod, 2,
                   "Banco de dados não informado na entrada padrão."},
+        ErrorCase{"EditsFromEmptyInput", std::string(kPeriod) + "--params-stdin", 2,
+                  "Parâmetros inválidos na entrada padrão (esperada uma lista JSON de textos)."},
         ErrorCase{"DatabaseBothWays", "!run --db small.db --db-stdin", 2,
                   "Linha de comando inválida. Veja retidos --help."},
         ErrorCase{"ProgressDescriptorNotOpen", std::string(kPeriod) + "--progress-fd 9", 2,

@@ -1,8 +1,10 @@
-// The address serve listens on, and which addresses only this machine reaches.
+// The address serve listens on, which addresses only this machine reaches, and the public address
+// a server behind its own TLS or a proxy is reached by.
 #include "app/serve/listen_address.h"
 
 #include <gtest/gtest.h>
 
+#include "app/serve/public_url.h"
 #include "app/usage_error.h"
 
 namespace {
@@ -45,6 +47,20 @@ TEST(ListenAddress, RefusesWhatIsNotHostAndPort) {
 TEST(ListenAddress, AuthorityAsInAUrl) {
   EXPECT_EQ(ParseListenAddress("[::1]:0").Authority(8443), "[::1]:8443");
   EXPECT_EQ(ParseListenAddress("127.0.0.1:0").Authority(80), "127.0.0.1:80");
+}
+
+// The Host a browser sends for the public address: the name in lower case, the port unless it is
+// HTTPS's own; anything but an https:// name and port is refused.
+TEST(PublicUrl, HostAsABrowserSendsIt) {
+  EXPECT_EQ(ParsePublicUrl("https://Retidos.Example/").Authority, "retidos.example");
+  EXPECT_EQ(ParsePublicUrl("https://retidos.example:443").Authority, "retidos.example");
+  EXPECT_EQ(ParsePublicUrl("https://retidos.example:8443").Origin(),
+            "https://retidos.example:8443");
+  for (const char* text :
+       {"http://retidos.example", "https://", "https://retidos.example/tela",
+        "https://usuario@retidos.example", "https://retidos.example:99999", "retidos.example"}) {
+    EXPECT_THROW(ParsePublicUrl(text), UsageError) << text;
+  }
 }
 
 }  // namespace

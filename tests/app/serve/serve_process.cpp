@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+#include "tests/support/read_file.h"
+
 extern char** environ;
 
 namespace {
@@ -23,7 +25,7 @@ std::string FirstLine(int fd) {
 
 ServeProcess::ServeProcess(const TempFolder& folder, const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment)
-    : temporary_(folder / "tmp") {
+    : temporary_(folder / "tmp"), log_(folder / "serve-log.txt") {
   std::filesystem::create_directory(temporary_);
   std::vector<std::string> argv{RETIDOS_BINARY_DIR "/retidos", "serve", "--listen", "127.0.0.1:0"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -43,6 +45,8 @@ ServeProcess::ServeProcess(const TempFolder& folder, const std::vector<std::stri
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log_.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addchdir_np(&actions, folder.Path().c_str());
   const bool failed = posix_spawn(&pid_, argv.front().c_str(), &actions, nullptr,
                                   argvPointers.data(), envPointers.data()) != 0;
@@ -72,6 +76,10 @@ int ServeProcess::Stop(int signal) {
   waitpid(pid_, &status, 0);
   pid_ = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ServeProcess::Log() const {
+  return ReadFile(log_);
 }
 
 std::vector<std::string> FilesUnder(const std::filesystem::path& folder) {

@@ -27,6 +27,8 @@ class ServeProcess {
   const std::string& Url() const { return url_; }
   int Port() const { return port_; }
   pid_t Pid() const { return pid_; }
+  // What the server wrote on standard error so far: its log.
+  std::string Log() const;
   // The folder the server takes as its temporary folder.
   const std::filesystem::path& Temporary() const { return temporary_; }
   // Sends the signal and returns the exit status.
@@ -34,6 +36,7 @@ class ServeProcess {
 
  private:
   std::filesystem::path temporary_;
+  std::filesystem::path log_;
   pid_t pid_ = -1;
   std::string url_;
   int port_ = 0;

@@ -64,7 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedStart{"NotAnAddress", "8080", nullptr, false,
                      "Endereço inválido: \"8080\" (use HOST:PORTA)."},
         RefusedStart{"NoParallelRun", "127.0.0.1:0 --jobs 0", nullptr, false,
-                     "Valor inválido na opção --jobs: 0 (use 1 ou mais)."}),
+                     "Valor inválido na opção --jobs: 0 (use 1 ou mais)."},
+        RefusedStart{"PublicUrlWithoutToken", "127.0.0.1:0 --public-url https://retidos.example",
+                     nullptr, false, "Com --public-url, defina RETIDOS_SERVE_TOKEN."},
+        RefusedStart{
+            "PublicUrlNotHttps", "127.0.0.1:0 --public-url http://retidos.example", kToken, false,
+            "URL pública inválida: \"http://retidos.example\" (use https://NOME[:PORTA])."}),
     [](const testing::TestParamInfo<RefusedStart>& info) { return info.param.Name; });
 
 // A server over HTTPS that asks for kToken, and a client of it.
@@ -135,6 +140,61 @@ TEST_F(ServeToken, GuessingWaits) {
   EXPECT_EQ(SetCookieValue(*right, "retidos_sessao"), "");
   EXPECT_NE(right->body.find("Tentativas demais com token inválido; aguarde alguns minutos."),
             std::string::npos);
+}
+
+// The token counts only in the form's body: in the address, which logs keep, it signs nobody in.
+// The log has a line per request and never the token or a session's cookie.
+TEST_F(ServeToken, TokenOnlyInTheFormAndNeverLogged) {
+  httplib::Client& client = *client_;
+  const httplib::Result inAddress = client.Post((std::string("/entrar?token=") + kToken).c_str(),
+                                                "", "application/x-www-form-urlencoded");
+  EXPECT_EQ(inAddress->status, 403);
+  EXPECT_EQ(SetCookieValue(*inAddress, "retidos_sessao"), "");
+
+  const httplib::Result right =
+      client.Post("/entrar", std::string("token=") + kToken, "application/x-www-form-urlencoded");
+  const std::string cookie = SetCookieValue(*right, "retidos_sessao");
+  ASSERT_NE(cookie, "");
+  EXPECT_EQ(client.Get("/api/tela", {{"Cookie", "retidos_sessao=" + cookie}})->status, 200);
+
+  const std::string log = server_->Log();
+  EXPECT_NE(log.find(" sessão - POST /entrar 403 "), std::string::npos) << log;
+  EXPECT_NE(log.find(" sessão - POST /entrar 303 "), std::string::npos) << log;
+  EXPECT_NE(log.find(" sessão 1 GET /api/tela 200 "), std::string::npos) << log;
+  EXPECT_EQ(log.find(kToken), std::string::npos) << log;
+  EXPECT_EQ(log.find(cookie), std::string::npos) << log;
+}
+
+// Behind a reverse proxy that ends TLS, the public address fixes the Host and the Origin: the
+// page's edits are taken, the server's own address is not answered, and the cookie is Secure.
+TEST(ServePublicUrl, BehindAProxy) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+  ServeProcess server(folder, {"--db", "small.db", "--public-url", "https://retidos.example/"},
+                      {std::string("RETIDOS_SERVE_TOKEN=") + kToken});
+  httplib::Client proxy(server.Url());
+  const httplib::Headers publicHost{{"Host", "retidos.example"}};
+  EXPECT_EQ(proxy.Get("/", {{"Host", "127.0.0.1:" + std::to_string(server.Port())}})->status, 403);
+  const httplib::Result signedIn = proxy.Post("/entrar", publicHost, std::string("token=") + kToken,
+                                              "application/x-www-form-urlencoded");
+  ASSERT_EQ(signedIn->status, 303);
+  EXPECT_NE(signedIn->get_header_value("Set-Cookie").find("; Secure"), std::string::npos);
+  const std::string cookie = "retidos_sessao=" + SetCookieValue(*signedIn, "retidos_sessao");
+  const std::string key =
+      RequestKeyOf(proxy.Get("/", {{"Host", "retidos.example"}, {"Cookie", cookie}})->body);
+
+  const auto edit = [&](const char* origin) {
+    return proxy
+        .Post("/api/editar",
+              {{"Host", "retidos.example"},
+               {"Cookie", cookie},
+               {"X-Retidos-Chave", key},
+               {"Origin", origin}},
+              R"({"name":"pQuebra","value":"2"})", "application/json")
+        ->status;
+  };
+  EXPECT_EQ(edit("http://retidos.example"), 403);
+  EXPECT_EQ(edit("https://retidos.example"), 200);
 }
 
 struct ForgedPost {

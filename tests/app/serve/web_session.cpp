@@ -28,8 +28,9 @@ std::string SetCookieValue(const httplib::Response& response, const std::string&
   return header.substr(name.size() + 1, header.find(';') - name.size() - 1);
 }
 
-WebSession::WebSession(const std::string& url) : url_(url), client_(url) {
+WebSession::WebSession(const std::string& url, const std::string& from) : url_(url), client_(url) {
   client_.enable_server_certificate_verification(false);
+  if (!from.empty()) client_.set_interface(from);
   const httplib::Result page = client_.Get("/");
   if (!page || page->status != 200) throw std::runtime_error("no page");
   cookie_ = SetCookieValue(*page, "retidos_sessao");

@@ -10,8 +10,9 @@
 
 class WebSession {
  public:
-  // Opens the page at the server's address and keeps what it gave.
-  explicit WebSession(const std::string& url);
+  // Opens the page at the server's address and keeps what it gave; from: the loopback address
+  // the client connects from (empty: the system's choice).
+  explicit WebSession(const std::string& url, const std::string& from = "");
 
   const std::string& Cookie() const { return cookie_; }
   const std::string& RequestKey() const { return requestKey_; }

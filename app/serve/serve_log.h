@@ -1,0 +1,26 @@
+// The server's log on standard error: a line per request and per run, with the time, the
+// session's number (never its key), what was asked, the answer and how long it took. Cookies,
+// tokens, request keys and passwords never reach it.
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <ostream>
+#include <string>
+
+class ServeLog {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit ServeLog(std::ostream& out) : out_(out) {}
+
+  // session: the session's number; 0 for a request of no session.
+  void Request(int session, const std::string& route, int status, Clock::duration took);
+  void Run(int session, const std::string& format, const std::string& state, Clock::duration took);
+
+ private:
+  void Write(int session, const std::string& what, Clock::duration took);
+
+  std::mutex mutex_;
+  std::ostream& out_;
+};

@@ -1,0 +1,166 @@
+// serve under hostile load, on loopback: oversized requests, idle and slow connections, visitors
+// filling the sessions, edits filling a screen. 127.0.0.2 and 127.0.1.x stand for other clients;
+// every case is bounded in count, and every wait in time.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/serve/http_daemon.h"
+#include "app/serve/session_store.h"
+#include "tests/app/serve/raw_connection.h"
+#include "tests/app/serve/serve_process.h"
+#include "tests/app/serve/web_session.h"
+#include "tests/app/small_database.h"
+
+namespace {
+
+using std::chrono::seconds;
+
+const HttpLimits kLimits;
+const SessionLimits kSessions;
+
+// A request's start, up to the end of its headers, for the server at that port.
+std::string Head(const std::string& request, int port, const std::string& more = "") {
+  return request + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + more + "\r\n";
+}
+
+class ServeHostile : public testing::Test {
+ protected:
+  ServeHostile() {
+    MakeSmallDatabase(folder_);
+    server_ = std::make_unique<ServeProcess>(folder_, std::vector<std::string>{"--db", "small.db"});
+  }
+
+  int Port() const { return server_->Port(); }
+
+  TempFolder folder_;
+  std::unique_ptr<ServeProcess> server_;
+};
+
+// Headers too many or too large in all are refused with 431, and the server goes on answering.
+TEST_F(ServeHostile, HeadersBoundedInCountAndSize) {
+  struct Case {
+    const char* Name;
+    size_t Lines;
+    size_t Length;
+  };
+  for (const Case& bound : {Case{"count", kLimits.MaxHeaders + 1, 1},
+                            Case{"size", kLimits.ConnectionMemory / 1000 + 1, 1000}}) {
+    std::string headers;
+    for (size_t i = 0; i < bound.Lines; ++i) {
+      headers += "X-Linha-" + std::to_string(i) + ": " + std::string(bound.Length, 'a') + "\r\n";
+    }
+    RawConnection connection(Port(), "127.0.0.1");
+    connection.Send(Head("GET /", Port(), headers));
+    EXPECT_EQ(connection.Status(), 431) << bound.Name;
+  }
+  WebSession session(server_->Url());
+  EXPECT_EQ(session.Get("/api/tela")->status, 200);
+}
+
+// A chunked body past the limit is refused as one with a length is, and the screen is unchanged.
+TEST_F(ServeHostile, ChunkedBodyBounded) {
+  WebSession session(server_->Url());
+  const nlohmann::json before = session.Screen();
+  const std::string body =
+      nlohmann::json{{"name", "pCodigoPessoa"}, {"value", std::string(kLimits.MaxBody, '1')}}
+          .dump();
+  std::string chunks;
+  for (size_t at = 0; at < body.size(); at += 4096) {
+    const std::string part = body.substr(at, 4096);
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", part.size());
+    chunks += size + part + "\r\n";
+  }
+  RawConnection connection(Port(), "127.0.0.1");
+  connection.Send(Head("POST /api/editar", Port(),
+                       "Transfer-Encoding: chunked\r\nContent-Type: application/json\r\n"
+                       "Cookie: retidos_sessao=" +
+                           session.Cookie() + "\r\nX-Retidos-Chave: " + session.RequestKey() +
+                           "\r\n") +
+                  chunks + "0\r\n\r\n");
+
+  EXPECT_EQ(connection.Status(), 413);
+  EXPECT_EQ(session.Screen(), before);
+}
+
+// Idle and half-sent requests hold no thread: with two hundred of them open, from addresses
+// each at its limit, another client is answered; one address more is refused, and a silent
+// connection is closed after the idle time.
+TEST_F(ServeHostile, IdleAndSlowConnectionsStarveNobody) {
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (int address = 1; held.size() < 200; ++address) {
+    for (unsigned i = 0; i < kLimits.ConnectionsPerAddress && held.size() < 200; ++i) {
+      held.push_back(std::make_unique<RawConnection>(Port(), "127.0.1." + std::to_string(address)));
+      // Every other one sends half a request, as a slow client does.
+      if (i % 2 == 1) held.back()->Send("GET / HTTP/1.1\r\nX-Devagar: 1\r\n");
+    }
+  }
+  RawConnection beyond(Port(), "127.0.1.1");
+
+  EXPECT_TRUE(beyond.Closed(seconds(10)));
+  WebSession other(server_->Url(), "127.0.0.2");
+  EXPECT_TRUE(other.Edit("pQuebra", "2").contains("params"));
+  EXPECT_TRUE(held.front()->Closed(kLimits.IdleTimeout + seconds(20)));
+}
+
+// A request that trickles in, a header line a second, is cut off at the deadline, though it is
+// never silent for long.
+TEST_F(ServeHostile, TricklingRequestCutOff) {
+  RawConnection slow(Port(), "127.0.0.1");
+  slow.Send("GET / HTTP/1.1\r\n");
+  const auto limit = kLimits.HeaderDeadline + seconds(15);
+  bool cut = false;
+  for (auto waited = seconds(0); !cut && waited < limit; waited += seconds(1)) {
+    cut = !slow.Send("X-Devagar: 1\r\n") || slow.Closed(seconds(1));
+  }
+  EXPECT_TRUE(cut);
+}
+
+// Visits of the page take no session: after more of them than there are sessions, another
+// client makes one. Visitors of one address make a bounded number of sessions, and then the
+// others of that address are told so.
+TEST_F(ServeHostile, VisitsTakeNoSessionAndAnAddressMakesFew) {
+  httplib::Client visits(server_->Url());
+  for (size_t i = 0; i <= kSessions.MaxSessions; ++i) {
+    ASSERT_EQ(visits.Get("/")->status, 200) << "visit " << i;
+  }
+  WebSession other(server_->Url(), "127.0.0.2");
+  EXPECT_TRUE(other.Edit("pQuebra", "2").contains("params"));
+
+  for (size_t i = 0; i < kSessions.MaxPerAddress; ++i) {
+    ASSERT_TRUE(WebSession(server_->Url()).Edit("pQuebra", "2").contains("params")) << i;
+  }
+  WebSession refused(server_->Url());
+  const httplib::Result answer = refused.Post("/api/editar", {{"name", "pQuebra"}, {"value", "2"}});
+  EXPECT_EQ(answer->status, 503);
+  EXPECT_NE(answer->body.find("Sessões demais abertas; tente mais tarde."), std::string::npos);
+  EXPECT_TRUE(WebSession(server_->Url(), "127.0.0.3").Edit("pQuebra", "2").contains("params"));
+}
+
+// A screen takes edits up to a bound in size and in number, then says so; a run replays every
+// edit it took, however long they are together, and prints.
+TEST_F(ServeHostile, EditsBoundedAndRunsReplayThemAll) {
+  const std::string message =
+      "Edições demais nesta tela (no máximo 500, com 256 KiB ao todo); feche o navegador e abra "
+      "a página de novo.";
+  WebSession session(server_->Url());
+  std::string codes;
+  while (codes.size() < 60000) codes += "1,";
+  codes += "7";
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_FALSE(session.Edit("pCodigoPessoa", codes).contains("refusal")) << i;
+  }
+  EXPECT_EQ(session.Edit("pCodigoPessoa", codes)["refusal"]["message"], message);
+  session.Edit("pDataInicial", "01/07/2026");
+  session.Edit("pDataFinal", "31/07/2026");
+  for (int taken = 6; taken < 499; ++taken) session.Edit("pQuebra", taken % 2 ? "1" : "2");
+  ASSERT_FALSE(session.Edit("pCodigoPessoa", "").contains("refusal"));
+  EXPECT_EQ(session.Edit("pQuebra", "1")["refusal"]["message"], message);
+
+  const std::string run = session.Print({7}, "pdf");
+  const nlohmann::json end = session.WaitForEnd(run);
+  EXPECT_EQ(end["state"], "done") << end.dump();
+}
+
+}  // namespace
