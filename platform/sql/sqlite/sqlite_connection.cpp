@@ -101,8 +101,7 @@ SQLiteConnection::SQLiteConnection(const std::string& file, bool create) : file_
     // get the shared-memory file that WAL readers use. With no commits waiting in a WAL file
     // (nobody has it open for writing), the database file holds it all: it is read as
     // unchangeable, without that file and without locks.
-    const int code = sqlite3_errcode(db_.get()) & 0xFF;
-    const bool unwritable = code == SQLITE_READONLY || code == SQLITE_CANTOPEN;
+    const bool unwritable = (sqlite3_errcode(db_.get()) & 0xFF) == SQLITE_READONLY;
     if (create || !unwritable || HasLoggedCommits(file) ||
         !Open(FileUri(file, "immutable=1"),
               SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI)) {
