@@ -1,7 +1,8 @@
 // A folder of the run's own for scratch files that a library makes by name: under the system's
-// temporary folder, readable by this user only, removed with whatever it holds when the object
-// goes, and on SIGINT and SIGTERM (the libraries that use it unlink their files as they open
-// them, so it is empty then). A process killed outright leaves at most the empty folder there.
+// temporary folder, "retidos-<process>-XXXXXX", readable by this user only, removed with
+// whatever it holds when the object goes, and on SIGINT and SIGTERM (the libraries that use it
+// unlink their files as they open them, so it is empty then). What a process killed outright
+// leaves there, the next run's first scratch folder removes.
 #pragma once
 
 #include <optional>

@@ -3,6 +3,7 @@
 // workbook dropped before it was finished leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -148,6 +149,33 @@ TEST_F(XlsxSinkTest, ScratchFilesStayInTheRunsOwnFolder) {
   }
   EXPECT_TRUE(temporary.Files().empty());
   EXPECT_EQ(dir_.Files(), (std::set<std::string>{"r.xlsx"}));
+}
+
+// A process gone: a child that has ended and been waited for.
+pid_t GonePid() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+// A scratch folder that a run killed outright left is removed by the next one; a live
+// process's is kept.
+TEST_F(XlsxSinkTest, ScratchFoldersOfEndedRunsAreRemoved) {
+  const TempFolder temporary;
+  const ScopedEnvironment tmpdir("TMPDIR", temporary.Path().c_str());
+  const std::string stale = "retidos-" + std::to_string(GonePid()) + "-Ab12Cd";
+  const std::string live = "retidos-1-Ab12Cd";
+  for (const std::string& name : {stale, live}) {
+    std::filesystem::create_directory(temporary / name);
+    temporary.Write(name + "/tmp.Zz9Yy8Xx7W", "linha");
+  }
+  {
+    const std::unique_ptr<SectionSink> sink = MakeXlsxSink(context_);
+    FeedPostings(*sink, 1);
+    sink->Finish(context_.OutputPath);
+  }
+  EXPECT_EQ(temporary.Files(), std::set<std::string>{live});
 }
 
 // A workbook that does not fit says so in our words, naming the output; nothing of the
