@@ -3,7 +3,6 @@
 // workbook dropped before it was finished leaves nothing behind.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/render/xlsx/xlsx_sink.h"
+#include "tests/support/ended_process.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
@@ -151,21 +151,13 @@ TEST_F(XlsxSinkTest, ScratchFilesStayInTheRunsOwnFolder) {
   EXPECT_EQ(dir_.Files(), (std::set<std::string>{"r.xlsx"}));
 }
 
-// A process gone: a child that has ended and been waited for.
-pid_t GonePid() {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  return child;
-}
-
 // A scratch folder that a run killed outright left is removed by the next one; a live
 // process's is kept.
 TEST_F(XlsxSinkTest, ScratchFoldersOfEndedRunsAreRemoved) {
   const TempFolder temporary;
   const ScopedEnvironment tmpdir("TMPDIR", temporary.Path().c_str());
-  const std::string stale = "retidos-" + std::to_string(GonePid()) + "-Ab12Cd";
-  const std::string live = "retidos-1-Ab12Cd";
+  const std::string stale = "retidos-" + std::to_string(EndedProcess()) + "-Ab12Cd";
+  const std::string live = "retidos-" + std::to_string(getppid()) + "-Ab12Cd";
   for (const std::string& name : {stale, live}) {
     std::filesystem::create_directory(temporary / name);
     temporary.Write(name + "/tmp.Zz9Yy8Xx7W", "linha");
