@@ -5,9 +5,23 @@
 #include "app/demo_data.h"
 #include "app/usage_error.h"
 #include "host_command/message_text.h"
+#include "host_command/pg_uri.h"
 #include "host_command/schema.h"
 
+namespace {
+
+// A server URI that cannot be used is wrong use, refused before any connection.
+void RefuseUnusableUri(const std::string& database) {
+  if (!IsServerUri(database)) return;
+  if (const std::string refusal = UriRefusal(database); !refusal.empty()) {
+    throw UsageError(refusal);
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& database) {
+  RefuseUnusableUri(database);
   if (!IsServerUri(database) && !std::filesystem::exists(database)) {
     throw UsageError("Banco de dados não encontrado: " + Echoed(database) + ".");
   }
@@ -20,6 +34,7 @@ std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& databas
 }
 
 std::string InitializeDatabase(const std::string& database, bool withDemo) {
+  RefuseUnusableUri(database);
   const bool created = !IsServerUri(database) && !std::filesystem::exists(database);
   try {
     const auto connection = OpenConnection(database, true);

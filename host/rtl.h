@@ -47,7 +47,8 @@ HOST_API int32_t StrToIntDef(std::string_view text, int32_t def);
 
 // Number pattern. Only "#,##0.00" is supported (any other pattern raises): rounds to 15
 // significant digits, then half away from zero to two decimals; thousands grouping with the
-// locale's separators; a value that rounds to zero prints without sign.
+// locale's separators; a value that rounds to zero prints without sign. A value that is not a
+// finite number (infinite, NaN) prints as "###", never as a figure.
 HOST_API std::string FormatFloat(std::string_view pattern, double value);
 
 // Short date format: pt_BR dd/mm/yyyy, en_US mm/dd/yyyy.

@@ -5,10 +5,16 @@
 
 #include "host/export.h"
 
+// Why the URI cannot be used, or empty when it can: its user information (before the last "@")
+// holds an unencoded "/", "?", "#", "@" or a second ":" (a password that libpq would read as
+// host, port or database, and then quote), or libpq cannot read it. The message names the URI by
+// its scheme only, never by a part of it.
+HOST_API std::string UriRefusal(const std::string& uri);
+
 class HOST_API PgUri {
  public:
-  // Reads the URI with libpq's own parser. Raises Exception when libpq cannot read it; the
-  // message then shows the URI without its user information, never the password.
+  // Reads the URI with libpq's own parser. Raises Exception with UriRefusal's message when the
+  // URI cannot be used.
   explicit PgUri(std::string uri);
 
   const std::string& Full() const { return full_; }

@@ -109,5 +109,6 @@ class HOST_API ReportRun {
   std::unique_ptr<Impl> impl_;
 };
 
-// Checks, before a run starts, that the output can be written there ("-" always can).
+// Checks, before a run starts, that the output can be written there ("-" always can): its
+// folder exists and can be written, and the output itself is not a folder.
 HOST_API void CheckOutputPath(const std::string& outputPath);

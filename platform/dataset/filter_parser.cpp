@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "host/rtl.h"
+#include "host_command/message_text.h"
 
 namespace filter {
 
@@ -34,7 +35,7 @@ class Parser {
 
  private:
   [[noreturn]] void Fail(const std::string& what) const {
-    throw Exception("Filtro inválido: \"" + text_ + "\" (" + what + " na posição " +
+    throw Exception("Filtro inválido: \"" + Echoed(text_) + "\" (" + what + " na posição " +
                     std::to_string(start_ + 1) + ").");
   }
 
@@ -52,21 +53,31 @@ class Parser {
     return chain;
   }
 
+  // Each "not" and "(" nests one level deeper; the limit keeps a hostile text from exhausting the
+  // stack of this parser and of the binder and evaluator that walk its tree.
   Node ParseNot() {
+    if (token_ != Token::kNot && token_ != Token::kOpen) return ParseComparison();
+    if (depth_ == kMaxDepth) {
+      Fail("mais de " + std::to_string(kMaxDepth) + " níveis de parênteses e not");
+    }
+    ++depth_;
+    Node node = ParseNested();
+    --depth_;
+    return node;
+  }
+
+  Node ParseNested() {
     if (token_ == Token::kNot) {
       Advance();
       Node negation{Node::Kind::kNot, {}, {}, {}, {}};
       negation.Children.push_back(ParseNot());
       return negation;
     }
-    if (token_ == Token::kOpen) {
-      Advance();
-      Node inner = ParseChain(Node::Kind::kOr);
-      if (token_ != Token::kClose) Fail("')' esperado");
-      Advance();
-      return inner;
-    }
-    return ParseComparison();
+    Advance();
+    Node inner = ParseChain(Node::Kind::kOr);
+    if (token_ != Token::kClose) Fail("')' esperado");
+    Advance();
+    return inner;
   }
 
   Node ParseComparison() {
@@ -203,7 +214,10 @@ class Parser {
                                               : std::string("caractere inesperado"));
   }
 
+  static constexpr int kMaxDepth = 100;
+
   const std::string& text_;
+  int depth_ = 0;
   size_t pos_ = 0;
   size_t start_ = 0;  // where the current token begins
   Token token_ = Token::kEnd;

@@ -7,7 +7,8 @@
 //   comparison := name op literal | literal op name      op := = <> < > <= >=
 //   literal    := number | 'text' ('' stands for a quote)
 //
-// Keywords ignore case. Chains of "and" and of "or" become one node with all their terms.
+// Keywords ignore case. Chains of "and" and of "or" become one node with all their terms. A text
+// nests at most 100 levels of "not" and "(": a deeper one is refused like any that does not parse.
 #pragma once
 
 #include <string>
@@ -33,7 +34,8 @@ struct Node {
 };
 
 // The tree of a filter text, or none (empty children of a kAnd root) for a blank text.
-// Raises Exception("Filtro inválido: \"<text>\" (<what> na posição <n>).") when it does not parse.
+// Raises Exception("Filtro inválido: \"<text>\" (<what> na posição <n>).") when it does not parse
+// (the text cut after 200 characters).
 Node Parse(const std::string& text);
 
 }  // namespace filter

@@ -147,6 +147,9 @@ void CheckOutputPath(const std::string& outputPath) {
   const std::filesystem::path parent = std::filesystem::path(outputPath).parent_path();
   const std::string folder = parent.empty() ? "." : parent.string();
   std::error_code error;
+  if (std::filesystem::is_directory(outputPath, error)) {
+    throw Exception("O arquivo de saída " + Echoed(outputPath) + " é uma pasta.");
+  }
   if (!std::filesystem::is_directory(folder, error)) {
     throw Exception("Pasta de saída não encontrada: " + Echoed(folder) + ".");
   }

@@ -49,6 +49,8 @@ void OutputFile::Close() {
 }
 
 void OutputFile::Fail(const char* what, int error) const {
-  throw Exception("Não foi possível " + std::string(what) + " o arquivo de saída " +
-                  ShownPath(path_) + ": " + FileErrorCause(error) + ".");
+  const std::string target =
+      path_ == "-" ? " na saída padrão" : " o arquivo de saída " + ShownPath(path_);
+  throw Exception("Não foi possível " + std::string(what) + target + ": " + FileErrorCause(error) +
+                  ".");
 }

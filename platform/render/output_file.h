@@ -6,8 +6,8 @@
 #include <string_view>
 
 // Writes the output file at path, or standard output for "-". Every failure raises Exception
-// with a message naming the path (the output a temporary file stands for) and the cause
-// (missing folder, permission, disk full).
+// with a message naming the path (the output a temporary file stands for, or "a saída padrão")
+// and the cause (missing folder, permission, disk full).
 class OutputFile {
  public:
   // Creates (or truncates) the file.

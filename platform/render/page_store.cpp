@@ -1,20 +1,15 @@
 // The pages of a document: the page being filled in memory, the complete ones serialized into
 // blocks of about 1 MiB that an unnamed temporary file takes on a thread of its own.
-#include <cstdlib>
 #include <utility>
 
 #include "platform/render/page_model.h"
 #include "platform/render/spill_file.h"
+#include "platform/rtl/scratch_folder.h"
 
 namespace {
 
 // Serialized pages go to the file once this many bytes wait.
 constexpr size_t kBlockSize = size_t{1} << 20;
-
-std::string SpillFolder() {
-  const char* folder = std::getenv("TMPDIR");
-  return folder != nullptr && *folder != '\0' ? folder : "/var/tmp";
-}
 
 }  // namespace
 
@@ -42,7 +37,7 @@ Page& PageStore::Add() {
 }
 
 void PageStore::Spill(const Page& page) {
-  if (!file_) file_ = std::make_unique<SpillFile>(SpillFolder());
+  if (!file_) file_ = std::make_unique<SpillFile>(SystemTemporaryFolder());
   const uint64_t offset = written_ + pending_.size();
   page.Serialize(pending_);
   spilled_.push_back({offset, written_ + pending_.size() - offset});

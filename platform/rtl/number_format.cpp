@@ -121,7 +121,9 @@ std::string FormatFloat(std::string_view pattern, double value) {
   if (pattern != "#,##0.00") {
     throw Exception("Formato numérico não suportado: \"" + std::string(pattern) + "\".");
   }
-  if (!std::isfinite(value)) return NonFinite(value);
+  // Beyond any double (a sum that overflowed, or no number at all) there is no amount to show:
+  // what stands there is visibly not a value, as a total too wide for its column is.
+  if (!std::isfinite(value)) return "###";
   char cents[kMaxDigits];
   int count = 3;
   std::memcpy(cents, "000", 3);

@@ -28,10 +28,11 @@ struct Slot {
 
 std::array<Slot, kSlots> g_slots;
 
-// Removes the registered files, then lets the signal end the process as it would have.
+// Removes the registered files and (empty) folders, then lets the signal end the process as it
+// would have.
 extern "C" void RemoveAndReraise(int signal) {
   for (Slot& slot : g_slots) {
-    if (slot.Ready.load()) unlink(slot.Path);
+    if (slot.Ready.load() && unlink(slot.Path) != 0) rmdir(slot.Path);
   }
   std::signal(signal, SIG_DFL);
   std::raise(signal);

@@ -1,5 +1,6 @@
 // Names of files that SIGINT and SIGTERM remove before the process ends: the named temporary
-// files of a run, which would otherwise stay behind when the user stops it.
+// files of a run, which would otherwise stay behind when the user stops it, and its scratch
+// folder (removed when empty).
 #pragma once
 
 #include <string>

@@ -10,6 +10,7 @@ target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/number_format.cpp
   ${CMAKE_CURRENT_LIST_DIR}/number_parse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rtl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scratch_folder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signal_cleanup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/temporary_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/source_date.cpp

@@ -71,10 +71,6 @@ pid_t MakerOf(std::string_view name) {
   return static_cast<pid_t>(std::strtol(std::string(numbers.substr(0, dash)).c_str(), nullptr, 10));
 }
 
-bool ProcessGone(pid_t pid) {
-  return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
-}
-
 // Removes the hidden temporary files that processes no longer running left in the folder.
 void RemoveStaleFiles(const std::string& folder) {
   {
@@ -95,6 +91,10 @@ void RemoveStaleFiles(const std::string& folder) {
 }
 
 }  // namespace
+
+bool ProcessGone(pid_t pid) {
+  return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
+}
 
 TemporaryFile::TemporaryFile(const std::string& target) {
   const LiveFile file{target, FolderOf(target)};

@@ -10,6 +10,8 @@
 // whose process is gone (a process killed outright leaves them).
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 
@@ -45,3 +47,7 @@ class TemporaryFile {
 // The path to name in a message about a file that a writer was given: the output that a live
 // temporary file stands for, else path itself.
 std::string ShownPath(const std::string& path);
+
+// Whether the process of that id has ended, so that what it left behind may go (a live process
+// of another user counts as running; this process never is gone).
+bool ProcessGone(pid_t pid);

@@ -19,6 +19,7 @@ target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/postgres/pg_pipeline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/postgres/pg_types.cpp
   ${CMAKE_CURRENT_LIST_DIR}/postgres/pg_uri.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/postgres/pg_wait.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sqlite/declared_type.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sqlite/sqlite_connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sqlite/row_batches.cpp

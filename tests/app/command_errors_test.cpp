@@ -1,6 +1,7 @@
 // Exit statuses and messages of commands that must not run: each leaves no report behind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -132,6 +133,23 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ScreenUnknownParameter", "!screen --param pNada=1", 2,
                   "Parâmetro desconhecido: pNada."}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.Name; });
+
+// An output that is a folder is refused before the run, in every format, and the folder is left
+// as it was.
+TEST(CommandErrors, OutputThatIsAFolderIsRefusedBeforeTheRun) {
+  for (const char* output : {"d.pdf", "d.txt", "d.xlsx", "d.csv"}) {
+    SCOPED_TRACE(output);
+    TempFolder folder;
+    MakeSmallDatabase(folder);
+    std::filesystem::create_directory(folder / output);
+    const CommandResult result =
+        RunRetidos(folder, std::string("run --db small.db ") + kPeriod + "--output " + output);
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Err, std::string("O arquivo de saída ") + output + " é uma pasta.\n");
+    EXPECT_TRUE(std::filesystem::is_empty(folder / output));
+    EXPECT_EQ(folder.Files(), (std::set<std::string>{"small.db", output}));
+  }
+}
 
 // The terminal sees the control characters that a message echoes escaped; the trace keeps the
 // message as it was raised.

@@ -7,13 +7,18 @@
 #include "tests/support/read_file.h"
 
 CommandResult RunRetidos(const TempFolder& folder, const std::string& arguments) {
+  return RunRetidosThrough("", folder, arguments);
+}
+
+CommandResult RunRetidosThrough(const std::string& launcher, const TempFolder& folder,
+                                const std::string& arguments) {
   const TempFolder capture;
   const std::string out = (capture / "out").string();
   const std::string err = (capture / "err").string();
   const std::string command = "cd '" + folder.Path().string() +
-                              "' && SOURCE_DATE_EPOCH=1790000000 '" RETIDOS_BINARY_DIR
-                              "/retidos' " +
-                              arguments + " >'" + out + "' 2>'" + err + "' </dev/null";
+                              "' && SOURCE_DATE_EPOCH=1790000000 " + launcher +
+                              " '" RETIDOS_BINARY_DIR "/retidos' " + arguments + " >'" + out +
+                              "' 2>'" + err + "' </dev/null";
   const int status = std::system(command.c_str());
   CommandResult result;
   result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

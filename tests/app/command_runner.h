@@ -15,3 +15,8 @@ struct CommandResult {
 // SOURCE_DATE_EPOCH fixed so that the time of issue is always the same. The command's output is
 // captured outside the folder, which thus holds only what the command wrote there.
 CommandResult RunRetidos(const TempFolder& folder, const std::string& arguments);
+
+// The same, the command started through the launcher (a shell word list such as "setpriv
+// --reuid=65534 ..." that runs it as another user); its output is still captured as root's.
+CommandResult RunRetidosThrough(const std::string& launcher, const TempFolder& folder,
+                                const std::string& arguments);

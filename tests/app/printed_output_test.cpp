@@ -2,6 +2,8 @@
 // and the page numbering of each company.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -116,6 +118,42 @@ INSTANTIATE_TEST_SUITE_P(
                     AmountCase{"LargestNegative", -9999999999999.99, "-9.999.999.999.999,99",
                                -999.9999, "-1.000,00"}),
     [](const testing::TestParamInfo<AmountCase>& info) { return info.param.Name; });
+
+// Amounts beyond the schema's (a value of 1e308, or infinite, from another program) are never
+// shown as another figure: the text fills their columns with '#' (or prints "###" where there is
+// no number at all), the PDF sets a finite one whole and smaller; nothing reads "INF".
+TEST(BeyondTheSchema, AmountsAreNeverShownAsAnotherValue) {
+  const AmountCase cases[] = {
+      {"Huge", 1e308, "", 1, ""},
+      {"Infinite", std::numeric_limits<double>::infinity(), "", 1, ""},
+      {"NegativeInfinite", -std::numeric_limits<double>::infinity(), "", 1, ""},
+  };
+  for (const AmountCase& amount : cases) {
+    SCOPED_TRACE(amount.Name);
+    TempFolder folder;
+    MakeAmountDatabase(folder, amount);
+    const std::string run =
+        "--db a.db --param pDataInicial=01/07/2026 --param pDataFinal=31/07/2026";
+    for (const bool pdf : {false, true}) {
+      const std::string report = Report(folder, run, pdf);
+      EXPECT_EQ(report.find("INF"), std::string::npos) << report;
+      EXPECT_EQ(report.find("NAN"), std::string::npos) << report;
+      size_t checked = 0;
+      for (const std::string& row : Lines(report)) {
+        if (row.find("987654321") == std::string::npos &&
+            row.find("Total Imposto") == std::string::npos) {
+          continue;
+        }
+        // Only the PDF shows a finite amount whole, however long.
+        const std::string shown =
+            pdf && std::isfinite(amount.Value) ? "100.000.000.000.000.000" : "###";
+        EXPECT_NE(row.find(shown), std::string::npos) << row;
+        ++checked;
+      }
+      EXPECT_EQ(checked, 2u) << report;
+    }
+  }
+}
 
 // --- The demo database: movement type and page numbers in the header ---
 

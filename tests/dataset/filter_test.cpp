@@ -125,6 +125,54 @@ TEST_P(FilterErrorTest, RaisesWhenChangedWhileOn) {
 INSTANTIATE_TEST_SUITE_P(Cases, FilterErrorTest, testing::ValuesIn(kFilterErrorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct NestingCase {
+  const char* name;
+  std::string open;   // repeated before the comparison
+  std::string close;  // repeated after it
+  int levels;         // of nesting in each open
+  int times;
+  bool accepted;
+};
+
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+class FilterNestingTest : public testing::TestWithParam<NestingCase> {};
+
+// Deep nesting up to the limit filters as written; beyond it the filter is refused with its
+// position, whatever the depth, and the text is echoed cut.
+TEST_P(FilterNestingTest, IsLimited) {
+  const NestingCase& row = GetParam();
+  const std::string filter =
+      Repeated(row.open, row.times) + "ID = 2" + Repeated(row.close, row.times);
+  auto dataset = MakeDataSet(kFields, kRows);
+  dataset->SetFilter(filter);
+  if (row.accepted) {
+    dataset->SetFiltered(true);
+    EXPECT_EQ(Walk(*dataset, "ID"), row.times % 2 == 0 || row.open == "(" ? "2" : "1,3,4,5,6");
+    return;
+  }
+  const std::string message = MessageOf([&] { dataset->SetFiltered(true); });
+  EXPECT_EQ(message, "Filtro inválido: \"" + filter.substr(0, 200) +
+                         "…\" (mais de 100 níveis de parênteses e not na posição " +
+                         std::to_string(100 / row.levels * row.open.size() + 1) + ").");
+  EXPECT_FALSE(dataset->Filtered());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FilterNestingTest,
+                         testing::Values(NestingCase{"Parentheses100", "(", ")", 1, 100, true},
+                                         NestingCase{"Negations100", "not ", "", 1, 100, true},
+                                         NestingCase{"Negations99", "not ", "", 1, 99, true},
+                                         NestingCase{"Parentheses101", "(", ")", 1, 101, false},
+                                         NestingCase{"Parentheses5000", "(", ")", 1, 5000, false},
+                                         NestingCase{"Unclosed5000", "(", "", 1, 5000, false},
+                                         NestingCase{"Negations5000", "not ", "", 1, 5000, false},
+                                         NestingCase{"Mixed5000", "not (", ")", 2, 2500, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Filter, CursorAndRecNoWithinView) {
   auto dataset = MakeDataSet(kFields, kRows);
   dataset->Next();

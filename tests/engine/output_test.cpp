@@ -211,6 +211,7 @@ std::string WithDir(std::string text, const std::string& dir) {
 TEST_P(OutputPathTest, IsCheckedBeforeTheRun) {
   TempFolder dir;
   const std::string message = WithDir(GetParam().Message, dir.Path().string());
+  std::filesystem::create_directory(dir / "d.pdf");
   try {
     CheckOutputPath(WithDir(GetParam().Path, dir.Path().string()));
     EXPECT_EQ(message, "");
@@ -224,6 +225,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OutputPathCase{"StandardOutput", "-", ""},
         OutputPathCase{"PdfInAFolder", "<dir>/r.pdf", ""},
+        OutputPathCase{"OutputIsAFolder", "<dir>/d.pdf",
+                       "O arquivo de saída <dir>/d.pdf é uma pasta."},
+        OutputPathCase{"InsideAFolderOfItsName", "<dir>/d.pdf/r.pdf", ""},
         OutputPathCase{"MissingFolder", "<dir>/nada/r.pdf",
                        "Pasta de saída não encontrada: <dir>/nada."},
         OutputPathCase{

@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -114,6 +118,30 @@ TEST_P(UnwritablePath, RaisesNamingThePathAndCause) {
     EXPECT_EQ(e.Message(), "Não foi possível " + std::string(GetParam().Verb) +
                                " o arquivo de saída " + path + ": " + GetParam().Cause + ".");
   }
+}
+
+// Standard output that cannot take the report is named as such.
+TEST(StandardOutput, AFullOneIsNamedAsStandardOutput) {
+  Document document = SmallDocument();
+  Page& page = document.Pages.Add();
+  page.AddLine(10, 10);
+  page.AddRun(28, 500, Align::kLeft, 0, "Linha");
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  dup2(full, STDOUT_FILENO);
+  close(full);
+  std::string message = "no failure";
+  try {
+    FormatForPath("-").MakeRenderer()->Render(document, "-");
+  } catch (const std::exception& e) {
+    message = e.what();
+  }
+  std::clearerr(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  EXPECT_EQ(message, "Não foi possível gravar na saída padrão: disco cheio.");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,11 +3,18 @@
 // workbook dropped before it was finished leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/render/xlsx/xlsx_sink.h"
+#include "tests/support/ended_process.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/workbook.h"
 
@@ -103,6 +110,86 @@ TEST_F(XlsxSinkTest, ADroppedWorkbookLeavesNoFile) {
     FeedPostings(*sink, 3);
   }
   EXPECT_TRUE(dir_.Files().empty());
+}
+
+// The files the process has open, by the paths their descriptors show.
+std::vector<std::string> OpenFiles() {
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ignored;
+    paths.push_back(std::filesystem::read_symlink(entry.path(), ignored).string());
+  }
+  return paths;
+}
+
+// The library's scratch files live in a folder of the run's own in the temporary folder, gone
+// with the workbook; the output's folder never sees them.
+TEST_F(XlsxSinkTest, ScratchFilesStayInTheRunsOwnFolder) {
+  const TempFolder temporary;
+  const ScopedEnvironment tmpdir("TMPDIR", temporary.Path().c_str());
+  const std::vector<std::string> before = OpenFiles();
+  {
+    const std::unique_ptr<SectionSink> sink = MakeXlsxSink(context_, 4);
+    FeedPostings(*sink, 12);
+    ASSERT_EQ(temporary.Files().size(), 1u);
+    const std::string folder = (temporary / *temporary.Files().begin()).string();
+    EXPECT_EQ(folder.rfind(temporary.Path().string() + "/retidos-", 0), 0u);
+    EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+    size_t scratch = 0;
+    for (const std::string& path : OpenFiles()) {
+      if (path.find("/tmp.") == std::string::npos || std::ranges::count(before, path) > 0) {
+        continue;
+      }
+      ++scratch;
+      EXPECT_EQ(path.rfind(folder + "/", 0), 0u) << path;
+    }
+    EXPECT_GE(scratch, 4u);  // one a sheet at least
+    EXPECT_TRUE(dir_.Files().empty());
+    sink->Finish(context_.OutputPath);
+  }
+  EXPECT_TRUE(temporary.Files().empty());
+  EXPECT_EQ(dir_.Files(), (std::set<std::string>{"r.xlsx"}));
+}
+
+// A scratch folder that a run killed outright left is removed by the next one; a live
+// process's is kept.
+TEST_F(XlsxSinkTest, ScratchFoldersOfEndedRunsAreRemoved) {
+  const TempFolder temporary;
+  const ScopedEnvironment tmpdir("TMPDIR", temporary.Path().c_str());
+  const std::string stale = "retidos-" + std::to_string(EndedProcess()) + "-Ab12Cd";
+  const std::string live = "retidos-" + std::to_string(getppid()) + "-Ab12Cd";
+  for (const std::string& name : {stale, live}) {
+    std::filesystem::create_directory(temporary / name);
+    temporary.Write(name + "/tmp.Zz9Yy8Xx7W", "linha");
+  }
+  {
+    const std::unique_ptr<SectionSink> sink = MakeXlsxSink(context_);
+    FeedPostings(*sink, 1);
+    sink->Finish(context_.OutputPath);
+  }
+  EXPECT_EQ(temporary.Files(), std::set<std::string>{live});
+}
+
+// A workbook that does not fit says so in our words, naming the output; nothing of the
+// library's own lines reaches standard error, and nothing is left.
+TEST_F(XlsxSinkTest, AFullDiskIsToldInOurWordsOnly) {
+  const TempFolder temporary;
+  const ScopedEnvironment tmpdir("TMPDIR", temporary.Path().c_str());
+  std::string message = "no failure";
+  testing::internal::CaptureStderr();
+  try {
+    const FileSizeLimit limit(4 * 1024);
+    const std::unique_ptr<SectionSink> sink = MakeXlsxSink(context_);
+    FeedPostings(*sink, 2000);
+    sink->Finish(context_.OutputPath);
+  } catch (const Exception& error) {
+    message = error.Message();
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(message, "Não foi possível gravar o arquivo de saída " + context_.OutputPath +
+                         ": o arquivo passa do tamanho permitido.");
+  EXPECT_TRUE(dir_.Files().empty());
+  EXPECT_TRUE(temporary.Files().empty());
 }
 
 }  // namespace

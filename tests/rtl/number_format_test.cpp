@@ -37,7 +37,9 @@ const FormatCase kFormatCases[] = {
     {"EnglishGrouping", TLocale::enUS, 1234.56, "1,234.56"},
     {"EnglishNegative", TLocale::enUS, -1234567.5, "-1,234,567.50"},
     {"EnglishZero", TLocale::enUS, -0.004, "0.00"},
-    {"Infinity", TLocale::ptBR, std::numeric_limits<double>::infinity(), "INF"},
+    {"Infinity", TLocale::ptBR, std::numeric_limits<double>::infinity(), "###"},
+    {"NegativeInfinity", TLocale::enUS, -std::numeric_limits<double>::infinity(), "###"},
+    {"NotANumber", TLocale::ptBR, std::numeric_limits<double>::quiet_NaN(), "###"},
 };
 
 class FormatFloatTest : public testing::TestWithParam<FormatCase> {};

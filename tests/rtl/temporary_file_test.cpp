@@ -3,7 +3,6 @@
 #include "platform/rtl/temporary_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "host/rtl.h"
+#include "tests/support/ended_process.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
@@ -74,14 +74,6 @@ TEST_P(TemporaryFileTest, AFolderThatCannotTakeTheFileNamesTheOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TemporaryFileTest, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Named" : "Unnamed"; });
-
-// A process that is gone: one that has ended and been waited for.
-pid_t EndedProcess() {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  return child;
-}
 
 TEST(StaleTemporaryFileTest, TheFirstFileInAFolderRemovesThoseOfProcessesGone) {
   const TempFolder folder;

@@ -2,11 +2,18 @@
 // when no server is given.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "host/data_services.h"
 #include "host_command/connection.h"
 #include "tests/sql/temp_database.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -239,5 +246,83 @@ INSTANTIATE_TEST_SUITE_P(
                                  db.Commit();
                                }}),
     [](const ::testing::TestParamInfo<GoneCase>& info) { return info.param.name; });
+
+// A backend stopped with SIGSTOP, as a server that hangs: resumed when this goes, and by a
+// watchdog after 60 s at the latest, so that a wait without bound still ends the test.
+class StoppedBackend {
+ public:
+  explicit StoppedBackend(int64_t pid) : pid_(static_cast<pid_t>(pid)) {
+    kill(pid_, SIGSTOP);
+    watchdog_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      done_.wait_for(lock, std::chrono::seconds(60), [this] { return resumed_; });
+      kill(pid_, SIGCONT);
+    });
+  }
+  ~StoppedBackend() {
+    {
+      const std::lock_guard lock(mutex_);
+      resumed_ = true;
+    }
+    done_.notify_one();
+    watchdog_.join();
+  }
+  StoppedBackend(const StoppedBackend&) = delete;
+  StoppedBackend& operator=(const StoppedBackend&) = delete;
+
+ private:
+  pid_t pid_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool resumed_ = false;
+  std::thread watchdog_;
+};
+
+struct SilentCase {
+  const char* name;
+  bool inTransaction;  // begun before the server goes silent
+  void (*work)(TzSQLConnection& db);
+};
+
+class SilentServerTest : public PostgresTest, public ::testing::WithParamInterface<SilentCase> {};
+
+// Whatever the connection waits for, a server silent for RETIDOS_PG_TIMEOUT_S stops the work
+// with a message; the connection is closed then, and nothing else waits on it.
+TEST_P(SilentServerTest, StopsTheWorkAfterTheBound) {
+  const ScopedEnvironment bound("RETIDOS_PG_TIMEOUT_S", "2");
+  TzClientDataSet pid;
+  db_->Query("select pg_backend_pid() as PID", {}, pid);
+  if (GetParam().inTransaction) db_->Begin();
+  const auto start = std::chrono::steady_clock::now();
+  std::string message = "no exception";
+  {
+    const StoppedBackend stopped(pid.Fields(0).AsLargeInt());
+    try {
+      GetParam().work(*db_);
+    } catch (const Exception& e) {
+      message = e.Message();
+    }
+    db_->Rollback();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(50));
+  EXPECT_EQ(message, "O banco de dados " + db_->PublicText() +
+                         " não respondeu em 2 s; a execução parou (RETIDOS_PG_TIMEOUT_S define "
+                         "outra espera).");
+  EXPECT_THROW(ExecutarSQL("select 1", {}), Exception);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DuringRun, SilentServerTest,
+    ::testing::Values(
+        SilentCase{"Query", false, [](TzSQLConnection&) { ExecutarSQL("select 1", {}); }},
+        SilentCase{"Script", false,
+                   [](TzSQLConnection& db) { db.ExecuteScript("select 1; select 2"); }},
+        SilentCase{"Snapshot", false, [](TzSQLConnection& db) { db.BeginSnapshot(); }},
+        SilentCase{"QueuedInserts", true,
+                   [](TzSQLConnection& db) {
+                     db.Execute("insert into TIPOS (I4) values (:I)", {int64_t{7}});
+                     db.Commit();
+                   }}),
+    [](const ::testing::TestParamInfo<SilentCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,16 +1,20 @@
 #include "platform/render/xlsx/xlsx_sink.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "platform/render/rows/report_rows.h"
 #include "platform/render/run_text.h"
 #include "platform/rtl/fault_injection.h"
+#include "platform/rtl/file_error.h"
+#include "platform/rtl/scratch_folder.h"
 #include "platform/rtl/source_date.h"
 #include "platform/rtl/temporary_file.h"
 
@@ -22,6 +26,28 @@ struct WorkbookFree {
 using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookFree>;
 
 constexpr double kMaxWidth = 60;
+
+// The library writes its own diagnostics, in English and naming its scratch paths, straight to
+// standard error; while this lives they go nowhere, and the sink's message says what failed.
+// Only the run's thread writes then, so no line of ours is lost.
+class LibraryLinesHidden {
+ public:
+  LibraryLinesHidden() : saved_(fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)) {
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) close(nowhere);
+  }
+  ~LibraryLinesHidden() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  LibraryLinesHidden(const LibraryLinesHidden&) = delete;
+  LibraryLinesHidden& operator=(const LibraryLinesHidden&) = delete;
+
+ private:
+  int saved_;
+};
 
 // The column names and the total lines are bold.
 struct Formats {
@@ -46,6 +72,13 @@ struct Sheet {
   std::array<size_t, kColumnCount> Widths{};
 };
 
+// A new sheet opens its scratch file, whose failure the library tells on standard error.
+lxw_worksheet* AddWorksheet(lxw_workbook* workbook, const std::string& name) {
+  const LibraryLinesHidden hidden;
+  errno = 0;
+  return workbook_add_worksheet(workbook, name.c_str());
+}
+
 class XlsxSink : public SectionSink {
  public:
   XlsxSink(const SinkContext& context, uint32_t rowsPerSheet);
@@ -62,11 +95,12 @@ class XlsxSink : public SectionSink {
   void WriteParameters();
   void SetProperties();
   void Check(lxw_error error) const;
+  [[noreturn]] void Fail(int cause) const;
 
   SinkContext context_;
   uint32_t rowsPerSheet_;
   TemporaryFile scratch_;
-  std::string tmpdir_;  // where the library keeps its row data until the workbook is written
+  ScratchFolder tmpdir_;  // where the library keeps its row data until the workbook is written
   WorkbookPtr workbook_;
   Formats formats_;
   RowBuilder rows_;
@@ -81,15 +115,19 @@ XlsxSink::XlsxSink(const SinkContext& context, uint32_t rowsPerSheet)
       rowsPerSheet_(rowsPerSheet),
       scratch_(context.OutputPath),
       rows_(context_) {
-  // The library's own scratch files go beside the output too (it removes them as it opens them).
-  const std::filesystem::path folder = std::filesystem::path(context_.OutputPath).parent_path();
-  tmpdir_ = folder.empty() ? "." : folder.string();
+  // The library's own scratch files, one a sheet and some at the end, have names while it opens
+  // them: they go to the run's folder, never beside the output.
+  std::string tmpdir = tmpdir_.Path();
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
-  options.tmpdir = tmpdir_.data();
+  options.tmpdir = tmpdir.data();
   options.use_zip64 = LXW_TRUE;
-  workbook_.reset(workbook_new_opt(scratch_.Path().c_str(), &options));
-  if (!workbook_) throw Exception("Não foi possível criar a planilha " + context_.OutputPath + ".");
+  {
+    const LibraryLinesHidden hidden;
+    errno = 0;
+    workbook_.reset(workbook_new_opt(scratch_.Path().c_str(), &options));
+  }
+  if (!workbook_) Fail(errno);
   lxw_workbook* workbook = workbook_.get();
   formats_ = {NewFormat(workbook, true, nullptr), NewFormat(workbook, false, "#,##0.00"),
               NewFormat(workbook, true, "#,##0.00"), NewFormat(workbook, false, "dd/mm/yyyy"),
@@ -111,8 +149,8 @@ void XlsxSink::NewSheet() {
   std::string name = "Relatório";
   if (!sheets_.empty()) name += " (" + std::to_string(sheets_.size() + 1) + ")";
   Sheet& sheet = sheets_.emplace_back();
-  sheet.Worksheet = workbook_add_worksheet(workbook_.get(), name.c_str());
-  if (sheet.Worksheet == nullptr) throw Exception("Não foi possível criar a folha " + name + ".");
+  sheet.Worksheet = AddWorksheet(workbook_.get(), name);
+  if (sheet.Worksheet == nullptr) Fail(errno);
   for (size_t column = 0; column < kColumnCount; ++column) {
     WriteText(sheet.Worksheet, 0, static_cast<uint16_t>(column), kColumns[column].Name,
               formats_.Bold);
@@ -163,13 +201,19 @@ void XlsxSink::Finish(const std::string&) {
   WriteParameters();
   SetProperties();
   // Closing writes the file and frees the workbook, whatever it returns.
-  Check(workbook_close(workbook_.release()));
+  lxw_error closed = LXW_NO_ERROR;
+  {
+    const LibraryLinesHidden hidden;
+    errno = 0;
+    closed = workbook_close(workbook_.release());
+  }
+  Check(closed);
   scratch_.Commit();
 }
 
 void XlsxSink::WriteParameters() {
-  lxw_worksheet* sheet = workbook_add_worksheet(workbook_.get(), "Parâmetros");
-  if (sheet == nullptr) throw Exception("Não foi possível criar a folha Parâmetros.");
+  lxw_worksheet* sheet = AddWorksheet(workbook_.get(), "Parâmetros");
+  if (sheet == nullptr) Fail(errno);
   uint32_t row = 0;
   const auto line = [&](std::string_view a, std::string_view b, std::string_view c,
                         lxw_format* format) {
@@ -208,10 +252,18 @@ void XlsxSink::SetProperties() {
                                             context_.ProgramVersion.c_str()));
 }
 
+// Errors of files (the output, the scratch files, the zip written into the output) have their
+// cause in errno; the others say nothing of the system.
 void XlsxSink::Check(lxw_error error) const {
   if (error == LXW_NO_ERROR) return;
-  throw Exception("Não foi possível gravar a planilha " + context_.OutputPath + ": " +
-                  lxw_strerror(error) + ".");
+  const bool ofFiles = error >= LXW_ERROR_CREATING_XLSX_FILE && error <= LXW_ERROR_ZIP_CLOSE;
+  Fail(ofFiles ? errno : 0);
+}
+
+// The library's codes are not for the user: the cause is the system's, when it left one.
+void XlsxSink::Fail(int cause) const {
+  throw Exception("Não foi possível gravar o arquivo de saída " + context_.OutputPath + ": " +
+                  (cause != 0 ? FileErrorCause(cause) : "a planilha não pôde ser montada") + ".");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/sql/postgres/pg_errors.h"
 #include "platform/sql/postgres/pg_parameters.h"
 #include "platform/sql/postgres/pg_types.h"
+#include "platform/sql/postgres/pg_wait.h"
 #include "platform/sql/result_fields.h"
 
 namespace {
@@ -19,18 +20,25 @@ bool Succeeded(const PGresult* result) {
 }
 
 // Reads the connection's remaining results, so that it is ready for the next command also when
-// reading a result raised half-way.
+// reading a result raised half-way (after a silent server, the connection is shut and there is
+// nothing more to read).
 class DrainOnExit {
  public:
-  explicit DrainOnExit(PGconn* conn) : conn_(conn) {}
+  DrainOnExit(PGconn* conn, const PgUri& uri) : conn_(conn), uri_(uri) {}
   ~DrainOnExit() {
-    while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);
+    try {
+      while (NextResult(conn_, uri_)) {
+      }
+    } catch (const Exception&) {
+      // The failure being raised is the one to tell.
+    }
   }
   DrainOnExit(const DrainOnExit&) = delete;
   DrainOnExit& operator=(const DrainOnExit&) = delete;
 
  private:
   PGconn* conn_;
+  const PgUri& uri_;
 };
 
 void LoadRows(DataSetLoader& loader, const PGresult* result, const std::vector<TFieldDef>& fields) {
@@ -57,9 +65,20 @@ std::vector<TFieldDef> ResultFields(const PGresult* result, TzClientDataSet& int
 }  // namespace
 
 PgConnection::Handle PgConnection::Connect(const PgUri& uri) {
-  // Values given first are overridden by the URI's own options.
-  const char* keywords[] = {"connect_timeout", "client_encoding", "dbname", nullptr};
-  const char* values[] = {"10", "UTF8", uri.Full().c_str(), nullptr};
+  // Values given first are overridden by the URI's own options. Keepalives find a peer that is
+  // gone while the connection is idle; tcp_user_timeout, data the server never acknowledges.
+  const std::string unacknowledged = std::to_string(ServerSilenceSeconds() * 1000);
+  const char* keywords[] = {"connect_timeout",
+                            "client_encoding",
+                            "keepalives",
+                            "keepalives_idle",
+                            "keepalives_interval",
+                            "keepalives_count",
+                            "tcp_user_timeout",
+                            "dbname",
+                            nullptr};
+  const char* values[] = {
+      "10", "UTF8", "1", "30", "10", "3", unacknowledged.c_str(), uri.Full().c_str(), nullptr};
   Handle conn(PQconnectdbParams(keywords, values, 1));
   if (!conn) throw Exception("Memória insuficiente para conectar ao banco de dados.");
   if (PQstatus(conn.get()) != CONNECTION_OK) {
@@ -91,8 +110,11 @@ const std::string& PgConnection::PreparedName(const std::string& sql,
   const PositionalStatement positional = ToPositional(sql, '$');
   CheckParameterCount(positional.ParameterCount, static_cast<size_t>(parameters.Count()));
   std::string name = "retidos_" + std::to_string(statements_.size() + 1);
-  const PgResult prepared(PQprepare(conn_.get(), name.c_str(), positional.Text.c_str(),
-                                    parameters.Count(), parameters.Types()));
+  if (!PQsendPrepare(conn_.get(), name.c_str(), positional.Text.c_str(), parameters.Count(),
+                     parameters.Types())) {
+    Fail(nullptr, work);
+  }
+  const PgResult prepared = LastResult(conn_.get(), uri_);
   if (!prepared || !Succeeded(prepared.get())) Fail(prepared.get(), work);
   return statements_.emplace(std::move(key), std::move(name)).first->second;
 }
@@ -105,12 +127,12 @@ void PgConnection::Query(const std::string& sql, const TSQLValues& values, TzCli
                            nullptr, nullptr, 0)) {
     Fail(nullptr, DatabaseWork::Read);
   }
-  const DrainOnExit drain(conn_.get());
+  const DrainOnExit drain(conn_.get(), uri_);
   // One result per row keeps a large result from sitting in libpq's memory as a whole.
   PQsetSingleRowMode(conn_.get());
   std::optional<DataSetLoader> loader;
   std::vector<TFieldDef> fields;
-  while (const PgResult result{PQgetResult(conn_.get())}) {
+  while (const PgResult result = NextResult(conn_.get(), uri_)) {
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
       Fail(result.get(), DatabaseWork::Read);
@@ -132,8 +154,11 @@ void PgConnection::Execute(const std::string& sql, const TSQLValues& values) {
     pipeline_.Send(name, parameters);
     return;
   }
-  const PgResult result(PQexecPrepared(conn_.get(), name.c_str(), parameters.Count(),
-                                       parameters.Values(), nullptr, nullptr, 0));
+  if (!PQsendQueryPrepared(conn_.get(), name.c_str(), parameters.Count(), parameters.Values(),
+                           nullptr, nullptr, 0)) {
+    Fail(nullptr, DatabaseWork::Write);
+  }
+  const PgResult result = LastResult(conn_.get(), uri_);
   if (!result || !Succeeded(result.get())) Fail(result.get(), DatabaseWork::Write);
 }
 
@@ -143,7 +168,8 @@ void PgConnection::ExecuteScript(const std::string& script) {
 
 void PgConnection::Run(const std::string& script, DatabaseWork work) {
   pipeline_.Finish();
-  const PgResult result(PQexec(conn_.get(), script.c_str()));
+  if (!PQsendQuery(conn_.get(), script.c_str())) Fail(nullptr, work);
+  const PgResult result = LastResult(conn_.get(), uri_);
   if (!result || !Succeeded(result.get())) Fail(result.get(), work);
 }
 
@@ -162,8 +188,13 @@ void PgConnection::Commit() {
 
 void PgConnection::Rollback() noexcept {
   pipeline_.Discard();
-  PQclear(PQexec(conn_.get(), "rollback"));
   inTransaction_ = false;
+  if (!PQsendQuery(conn_.get(), "rollback")) return;
+  try {
+    LastResult(conn_.get(), uri_);
+  } catch (const Exception&) {
+    // A server that does not answer ends the transaction itself when the connection closes.
+  }
 }
 
 // The snapshot is taken at the transaction's first statement and kept until it ends; no

@@ -16,6 +16,7 @@
 [[noreturn]] void RaiseServerError(PGconn* conn, const PGresult* result, const PgUri& uri,
                                    DatabaseWork work);
 
-// libpq's texts span lines ("...failed: Connection refused\n\tIs the server running..."); the
-// command shows a message on one line.
+// libpq's texts span lines ("...failed: Connection refused\n\tIs the server running...", one
+// message after another when a connection drops); the command shows a message on one line, its
+// sentences and messages kept apart: "...failed: Connection refused. Is the server running...".
 std::string OneLine(std::string_view text);

@@ -1,15 +1,7 @@
 #include "platform/sql/postgres/pg_pipeline.h"
 
 #include "platform/sql/postgres/pg_errors.h"
-
-namespace {
-
-bool Failed(const PGresult* result) {
-  const ExecStatusType status = PQresultStatus(result);
-  return status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE;
-}
-
-}  // namespace
+#include "platform/sql/postgres/pg_wait.h"
 
 void PgPipeline::Send(const std::string& name, const PgParameters& parameters) {
   Enter();
@@ -50,7 +42,7 @@ PgResult PgPipeline::ReadBatch() {
   queued_ = 0;
   PgResult failure;
   for (;;) {
-    PgResult result(PQgetResult(conn_));
+    PgResult result = NextResult(conn_, uri_);
     if (!result) {
       // Each statement's results end with a null; a broken connection gives nothing but nulls.
       if (PQstatus(conn_) == CONNECTION_BAD)
@@ -58,7 +50,7 @@ PgResult PgPipeline::ReadBatch() {
       continue;
     }
     if (PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC) return failure;
-    if (!failure && Failed(result.get())) failure = std::move(result);
+    if (!failure && IsFailure(result.get())) failure = std::move(result);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "platform/sql/sqlite/sqlite_connection.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 
 #include "host/rtl.h"
 #include "platform/rtl/iso_date.h"
@@ -64,24 +66,62 @@ int BindValue(sqlite3_stmt* statement, int position, const TSQLValue& value) {
   return std::visit(Binder{statement, position}, value);
 }
 
+// The file as an SQLite URI with the query: the path percent-encoded but for its unreserved
+// characters and "/", so that no "?", "#" or "%" of a file name is read as part of the URI.
+std::string FileUri(const std::string& file, const char* query) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const char c : file) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) != 0 || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xF];
+    }
+  }
+  return uri + "?" + query;
+}
+
+// A WAL file with content holds commits that the database file itself does not have yet.
+bool HasLoggedCommits(const std::string& file) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(file + "-wal", error);
+  return !error && size > 0;
+}
+
 }  // namespace
 
 SQLiteConnection::SQLiteConnection(const std::string& file, bool create) : file_(file) {
-  sqlite3* db = nullptr;
   // One thread uses a connection: SQLite's own locking is not needed.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-  const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+  if (!Open(file, flags)) {
+    // A WAL file that this user can only read, in a folder they cannot write either, cannot
+    // get the shared-memory file that WAL readers use. With no commits waiting in a WAL file
+    // (nobody has it open for writing), the database file holds it all: it is read as
+    // unchangeable, without that file and without locks.
+    const bool unwritable = (sqlite3_errcode(db_.get()) & 0xFF) == SQLITE_READONLY;
+    if (create || !unwritable || HasLoggedCommits(file) ||
+        !Open(FileUri(file, "immutable=1"),
+              SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI)) {
+      Fail(DatabaseWork::Open);
+    }
+  }
+  Run(kConnectionSettings, DatabaseWork::Open);
+}
+
+bool SQLiteConnection::Open(const std::string& name, int flags) {
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
   db_.reset(db);
-  if (rc != SQLITE_OK) Fail(DatabaseWork::Open);
+  if (rc != SQLITE_OK) return false;
   sqlite3_extended_result_codes(db, 0);
   sqlite3_busy_timeout(db, BusyTimeoutMs());
   // SQLite reads the file lazily: touching the catalogue now reports a file that is not a
   // database at once, not at the first statement.
-  if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) !=
-      SQLITE_OK) {
-    Fail(DatabaseWork::Open);
-  }
-  Run(kConnectionSettings, DatabaseWork::Open);
+  return sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) ==
+         SQLITE_OK;
 }
 
 SQLiteConnection::~SQLiteConnection() = default;

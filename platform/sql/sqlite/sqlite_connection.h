@@ -15,6 +15,8 @@ class SQLiteConnection final : public TzSQLConnection {
  public:
   // Opens the file (creating it when create is true). Raises naming the file, with SQLite's
   // text, when it cannot, or when the file is not a database; every later failure likewise.
+  // A WAL file that can only be read, in a folder that cannot be written, with no commits in
+  // its WAL file, is opened read-only as unchangeable (SQLite's "immutable"): without locks.
   SQLiteConnection(const std::string& file, bool create);
   ~SQLiteConnection() override;
 
@@ -40,6 +42,9 @@ class SQLiteConnection final : public TzSQLConnection {
     int ParameterCount = 0;
   };
 
+  // Opens the database by that name (a path, or a "file:" URI with its flag) and reads its
+  // catalogue; false, with the connection kept for its error text, when either fails.
+  bool Open(const std::string& name, int flags);
   // The statement of that text, prepared on first use, with the values bound.
   sqlite3_stmt* Bound(const std::string& sql, const TSQLValues& values, DatabaseWork work);
   Prepared& PreparedFor(const std::string& sql, DatabaseWork work);

@@ -1,0 +1,45 @@
+// A report written to a disk that is full: the command runs in a mount namespace of its own with
+// a tiny tmpfs as its output folder. Every format says so in our words, naming the output, with
+// nothing of a library's own lines, and leaves the folder empty.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/app/command_runner.h"
+
+namespace {
+
+// Mounts a tmpfs of one page on the folder "cheia", runs the command given after it, then lists
+// on standard error what the command left there (the mount goes with the namespace).
+constexpr const char* kOnFullDisk =
+    "unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs cheia || exit 9; \"$0\" \"$@\"; "
+    "status=$?; ls -A cheia >&2; exit $status'";
+
+class FullDiskTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(FullDiskTest, SaysDiscoCheioAndLeavesNothing) {
+  if (std::system("unshare -m true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "no mount namespace here";
+  }
+  TempFolder folder;
+  ASSERT_EQ(RunRetidos(folder, "init-db --demo --db demo.db").Status, 0);
+  std::filesystem::create_directory(folder / "cheia");
+  const std::string output = std::string("cheia/r.") + GetParam();
+
+  const CommandResult result = RunRetidosThrough(
+      kOnFullDisk, folder,
+      "run --db demo.db --quiet --param pDataInicial=01/01/2026 --param pDataFinal=31/12/2026 "
+      "--output " +
+          output);
+
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Err,
+            "Não foi possível gravar o arquivo de saída " + output + ": disco cheio.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FullDiskTest, testing::Values("pdf", "txt", "xlsx", "csv"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
