@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/render/xlsx/xlsx_sink.h"
+#include "tests/render/render_test_support.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/workbook.h"
 
@@ -21,6 +22,7 @@ class XlsxSinkTest : public testing::Test {
     context_.ProgramVersion = "retidos 9.9.9";
     context_.Parameters = {{"pModelo", "Modelo", "1"}, {"pImposto", "Impostos", "2345678"}};
     context_.OutputPath = (dir_ / "r.xlsx").string();
+    context_.Rows = &ReportRows();
   }
   ~XlsxSinkTest() override { unsetenv("SOURCE_DATE_EPOCH"); }
 

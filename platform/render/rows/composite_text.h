@@ -1,0 +1,44 @@
+// A text a report builds in one field from captions and values ("Filial: 1 - Matriz",
+// "Nr. Lcto: 12   Data Lcto: 01/07/2026 ..."), declared by the report as the sequence of its
+// pieces, and split back into its named parts.
+//
+// Declaration (JSON array, in the layout's "texts" object under the text's name), pieces in order:
+//   "Filial: "                      a caption that must stand there;
+//   ["Fornecedor: ", "Cliente: "]   one of these captions;
+//   {"part": "estab"}               a value, up to where the next caption stands (the first place
+//                                   the rest matches from; with "greedy": true the last), or to
+//                                   the end of the text when it is the last piece.
+// Two values never follow each other. A text with pieces that are there or not is declared as
+// two texts, tried in order.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct TextPiece {
+  std::vector<std::string> Captions;  // a caption piece: the captions it may be
+  std::string Part;                   // a value piece: its name
+  bool Greedy = false;
+};
+
+// The parts of a text that matched, as views into it.
+using TextParts = std::map<std::string, std::string_view, std::less<>>;
+
+class CompositeText {
+ public:
+  // REQUIRES: declaration is an array of pieces as above; raises std::invalid_argument otherwise.
+  explicit CompositeText(const nlohmann::json& declaration);
+
+  // Whether text is made of the pieces; on success parts holds every value that was there.
+  bool Split(std::string_view text, TextParts& parts) const;
+  // The names of the values, in declaration order.
+  std::vector<std::string> PartNames() const;
+
+ private:
+  std::vector<TextPiece> pieces_;
+};
