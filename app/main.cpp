@@ -9,6 +9,7 @@
 #include "app/command_check.h"
 #include "app/command_demo.h"
 #include "app/command_init_db.h"
+#include "app/command_reports.h"
 #include "app/command_run.h"
 #include "app/command_screen.h"
 #include "app/help_text.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   commands.push_back(AddInitDbCommand(app));
   commands.push_back(AddCheckCommand(app));
   commands.push_back(AddServeCommand(app));
+  commands.push_back(AddReportsCommand(app));
   app.require_subcommand(0, 1);
   UsePortugueseHelp(app);
   try {

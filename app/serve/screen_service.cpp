@@ -16,7 +16,7 @@ nlohmann::json FieldValue(TField& field) {
 
 SessionScreen::SessionScreen(ScreenService& service) : service_(service) {
   const std::lock_guard lock(service_.mutex_);
-  screen_ = std::make_unique<ReportScreen>(service_.host_.Plugin());
+  screen_ = std::make_unique<ReportScreen>(service_.host_.Plugin(), service_.host_.LayoutPath());
 }
 
 SessionScreen::~SessionScreen() {

@@ -176,7 +176,7 @@ int Serve(const ServeOptions& options, const ListenAddress& address, const std::
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
   const TLocale locale = ParseLocale(options.Locale);
-  ScreenService screens(SessionOptions{options.Database, locale, options.PluginPath});
+  ScreenService screens(SessionOptions{options.Database, locale, options.PluginPath, LayoutPath()});
   const PageAssets assets(PageFolder());
   const ServerFolder folder;
   RunQueue queue(options.Parallel);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "app/program_paths.h"
 #include "app/serve/param_controls.h"
 #include "app/serve/secrets.h"
 
@@ -259,7 +260,8 @@ void WebServer::ScreenState(Session& session, const httplib::Request&,
   for (const OfferedFormat& format : formats_) {
     formats.push_back({{"name", format.Name}, {"caption", format.Caption}});
   }
-  SendJson(response, {{"controls", ParamControls(locale_)},
+  SendJson(response, {{"controls", ParamControls(LayoutPath(), locale_)},
+                      {"dateOrder", DateOrder(locale_)},
                       {"params", StatesJson(session.Screen.States())},
                       {"companies", screens_.Companies()},
                       {"formats", formats}});

@@ -247,8 +247,30 @@ class LayoutReader {
       const std::string named = "parâmetro " + item.Name;
       item.Caption = Text(parameter, "caption", named, item.Name.c_str());
       item.Default = Text(parameter, "default", named, "");
+      if (const Json* help = Optional(parameter, "help")) {
+        for (const Json& line : Array(*help, named + ": help")) {
+          item.Help.push_back(line.get<std::string>());
+        }
+      }
+      if (const Json* control = Optional(parameter, "control")) {
+        ReadControl(*control, named + ": control", item.Control);
+      }
       AddUnique(names, item.Name, "parâmetro");
       layout_.Parameters.push_back(std::move(item));
+    }
+  }
+
+  void ReadControl(const Json& control, const std::string& where, ParameterControl& item) const {
+    if (!control.is_object()) Fail(where + ": esperado um objeto");
+    item.Caption = Text(control, "caption", where, "");
+    item.Help = Text(control, "help", where, "");
+    item.Kind = Text(control, "kind", where, nullptr);
+    item.Picker = Text(control, "picker", where, "");
+    if (const Json* options = Optional(control, "options")) {
+      for (const Json& option : Array(*options, where + ": options")) {
+        if (!option.is_array() || option.size() != 2) Fail(where + ": opção é [valor, legenda]");
+        item.Options.emplace_back(option[0].get<std::string>(), option[1].get<std::string>());
+      }
     }
   }
 

@@ -12,7 +12,10 @@
 //                 "typeField" (report fields): what it shows of the report.
 //   "fields":     ["RModelo", ...]: the report fields the plug-in may set.
 //   "labels":     [{"name", "caption", "left", "width", "visible", "flag", "font"}].
-//   "parameters": [{"name", "caption", "default"}], in screen order.
+//   "parameters": [{"name", "caption", "default", "help", "control"}], in screen order: the
+//                 caption of the screen and of the outputs' parameter lists, the default, the
+//                 lines of `run --help` and how the web page shows it: {"caption", "help",
+//                 "kind", "options": [[value, caption]], "picker"}.
 //   "texts", "rows": how printed lines become spreadsheet rows (optional;
 //                 platform/render/rows/row_declarations.h).
 //   "sections":   [{"number", "height", "ruleAbove", "ruleBelow", "items": [...]}]; an item is
@@ -73,10 +76,23 @@ struct LayoutLabel {
   uint8_t Font = 0;
 };
 
+// How a screen shows a parameter: its caption, a short help ("{formato}" stands for the locale's
+// date pattern), the kind of control ("date", "select", "check", "digits", "interval",
+// "taxcode"), its options (value, caption) and the picker of values it offers, if any.
+struct ParameterControl {
+  std::string Caption;
+  std::string Help;
+  std::string Kind;
+  std::vector<std::pair<std::string, std::string>> Options;
+  std::string Picker;
+};
+
 struct LayoutParameter {
   std::string Name;
   std::string Caption;
   std::string Default;
+  std::vector<std::string> Help;  // the command's help: its lines
+  ParameterControl Control;
 };
 
 struct HeaderStyle {

@@ -3,7 +3,7 @@
 "use strict";
 
 const requestKey = document.querySelector('meta[name="retidos-chave"]').content;
-const state = { params: new Map(), run: null, locale: "dd/mm/aaaa" };
+const state = { params: new Map(), run: null, dateOrder: "dmy" };
 
 function element(tag, attributes = {}, text = "") {
   const node = document.createElement(tag);
@@ -74,7 +74,7 @@ function digitsOf(fieldset) {
 // A date picked on the calendar, written as the screen reads dates.
 function typedDate(iso) {
   const [year, month, day] = iso.split("-");
-  return state.locale.startsWith("mm") ? month + "/" + day + "/" + year : day + "/" + month + "/" + year;
+  return state.dateOrder === "mdy" ? month + "/" + day + "/" + year : day + "/" + month + "/" + year;
 }
 
 function textControl(control, wrapper) {
@@ -260,7 +260,7 @@ async function start() {
   }
   const place = document.getElementById("parametros");
   for (const control of screen.controls) place.append(buildControl(control));
-  state.locale = screen.controls[0].help;
+  state.dateOrder = screen.dateOrder;
   applyScreen(screen.params);
   buildCompanies(screen.companies);
   const formats = document.getElementById("formato");

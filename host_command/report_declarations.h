@@ -1,0 +1,35 @@
+// What a report declares of itself in its layout file, as the command shows it: its identity
+// and its parameters with the command's help and the web page's controls. The layout's own
+// format is described at its loader (platform/engine/layout.h).
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/export.h"
+
+struct HOST_API DeclaredParameter {
+  std::string Name;
+  std::string Caption;  // the screen's caption
+  std::string Default;
+  std::vector<std::string> Help;  // the lines of `run --help`
+  // The web page's control: caption, short help ("{formato}": the locale's date pattern), kind,
+  // options (value, caption) and picker.
+  std::string ControlCaption;
+  std::string ControlHelp;
+  std::string ControlKind;
+  std::vector<std::pair<std::string, std::string>> Options;
+  std::string Picker;
+};
+
+struct HOST_API ReportDeclarations {
+  std::string Id;
+  std::string Title;
+  std::string Version;
+  std::vector<DeclaredParameter> Parameters;  // in screen order
+};
+
+// Reads the report's layout file. Raises Exception naming the file when it cannot be read or
+// is not a valid layout.
+HOST_API ReportDeclarations ReadReportDeclarations(const std::string& layoutPath);
