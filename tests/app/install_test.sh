@@ -1,6 +1,7 @@
 #!/bin/bash
 # Installs the build into a fresh prefix and runs the installed command from there: the demo
-# report, and serve answering its page, both finding the plug-in, layout and page in the prefix.
+# report, the list of installed reports (read from their layouts in the prefix), and serve
+# answering its page, all finding the plug-in, layout and page in the prefix.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -10,6 +11,7 @@ cd "$prefix"
 SOURCE_DATE_EPOCH=1790000000 "$prefix/usr/bin/retidos" demo --db demo.db --output demo.pdf
 pages=$(pdfinfo demo.pdf | awk '/^Pages:/ {print $2}')
 [ "$pages" -gt 0 ]
+"$prefix/usr/bin/retidos" relatorios | grep -qx 'impostos-retidos  [0-9.]*  Relação de Impostos Retidos'
 mkfifo address
 "$prefix/usr/bin/retidos" serve --db demo.db --listen 127.0.0.1:0 >address &
 server=$!
