@@ -13,9 +13,9 @@ using Json = nlohmann::json;
 }
 
 template <typename Names>
-int IndexIn(const Names& names, std::string_view name, const char* what) {
+int IndexIn(const Names& names, std::string_view name, const char* undeclared) {
   const auto found = std::find(names.begin(), names.end(), name);
-  if (found == names.end()) Fail(std::string(what) + " não declarado: " + std::string(name));
+  if (found == names.end()) Fail(std::string(undeclared) + ": " + std::string(name));
   return static_cast<int>(found - names.begin());
 }
 
@@ -63,9 +63,11 @@ class RowsReader {
 
  private:
   size_t Column(const std::string& name) const {
-    return static_cast<size_t>(IndexIn(columnNames_, name, "coluna"));
+    return static_cast<size_t>(IndexIn(columnNames_, name, "coluna não declarada"));
   }
-  int Group(const std::string& name) const { return IndexIn(groupNames_, name, "grupo"); }
+  int Group(const std::string& name) const {
+    return IndexIn(groupNames_, name, "grupo não declarado");
+  }
   std::vector<int> Groups(const Json& names) const {
     std::vector<int> groups;
     for (const Json& name : names) groups.push_back(Group(name.get<std::string>()));
@@ -80,7 +82,8 @@ class RowsReader {
     if (json.contains("within")) line.Within = Group(json.at("within").get<std::string>());
     if (const auto match = json.find("match"); match != json.end()) ReadMatch(*match, line);
     if (json.contains("kind")) {
-      line.Kind = IndexIn(kindNames_, json.at("kind").get<std::string>(), "tipo de linha");
+      line.Kind =
+          IndexIn(kindNames_, json.at("kind").get<std::string>(), "tipo de linha não declarado");
     }
     line.Takes = Groups(json.value("takes", Json::array()));
     line.Clears = Groups(json.value("clears", Json::array()));
@@ -104,7 +107,7 @@ class RowsReader {
     }
     if (texts.empty()) Fail("\"match\" sem texto composto");
     for (const std::string& name : texts) {
-      line.MatchTexts.push_back(IndexIn(rows_.TextNames, name, "texto composto"));
+      line.MatchTexts.push_back(IndexIn(rows_.TextNames, name, "texto composto não declarado"));
     }
   }
 
