@@ -8,6 +8,7 @@
 
 #include "app/program_paths.h"
 #include "app/serve/param_controls.h"
+#include "app/serve/reports_page.h"
 #include "app/serve/secrets.h"
 
 namespace {
@@ -120,6 +121,7 @@ void WebServer::Install(httplib::Server& server) {
   server.Get("/api/estabelecimentos", ForSession(&WebServer::Establishments, false));
   server.Get("/api/pessoas", ForSession(&WebServer::Persons, false));
   server.Get("/api/impostos", ForSession(&WebServer::TaxCodes, false));
+  server.Get("/relatorios", ForSession(&WebServer::Reports, false));
   server.Post("/api/imprimir", ForSession(&WebServer::Print, true));
   server.Get(run, ForSession(&WebServer::RunStatus, false));
   server.Post(run + "/cancelar", ForSession(&WebServer::Cancel, true));
@@ -252,6 +254,10 @@ void WebServer::Persons(Session&, const httplib::Request& request, httplib::Resp
 
 void WebServer::TaxCodes(Session&, const httplib::Request&, httplib::Response& response) {
   SendJson(response, screens_.TaxCodes());
+}
+
+void WebServer::Reports(Session&, const httplib::Request&, httplib::Response& response) {
+  response.set_content(ReportsPage(), "text/html; charset=utf-8");
 }
 
 void WebServer::ScreenState(Session& session, const httplib::Request&,

@@ -60,6 +60,7 @@ class WebServer {
                       httplib::Response& response);
   void Persons(Session& session, const httplib::Request& request, httplib::Response& response);
   void TaxCodes(Session& session, const httplib::Request& request, httplib::Response& response);
+  void Reports(Session& session, const httplib::Request& request, httplib::Response& response);
   void Edit(Session& session, const httplib::Request& request, httplib::Response& response);
   void Print(Session& session, const httplib::Request& request, httplib::Response& response);
   void RunStatus(Session& session, const httplib::Request& request, httplib::Response& response);
