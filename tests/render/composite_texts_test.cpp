@@ -85,7 +85,7 @@ TEST(CompositeTexts, PartsAreTheValuesBetweenTheCaptions) {
     EXPECT_GE(index, 0) << name;
     std::map<std::string, std::string> values;
     if (index >= 0 && rows.Texts[static_cast<size_t>(index)].Split(text, parts)) {
-      for (const auto& [part, value] : parts) values[part] = std::string(value);
+      for (const auto& [part, value] : parts) values[std::string(part)] = std::string(value);
     }
     return values;
   };

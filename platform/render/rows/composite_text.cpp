@@ -57,17 +57,37 @@ class Matcher {
   }
 
  private:
-  // A value runs to the end of the text, or to a place where the caption after it stands.
+  // A value runs to the end of the text, or to a place where the caption after it stands: the
+  // first such place the rest matches from, or with Greedy the last.
   bool Value(size_t index, size_t pos) {
     const TextPiece& piece = pieces_[index];
-    std::vector<size_t> ends{text_.size()};
-    if (index + 1 < pieces_.size()) ends = CaptionPlaces(text_, pos, pieces_[index + 1]);
-    if (piece.Greedy) std::reverse(ends.begin(), ends.end());
-    for (const size_t end : ends) {
-      parts_[piece.Part] = text_.substr(pos, end - pos);
-      if (From(index + 1, end)) return true;
+    if (index + 1 == pieces_.size()) return Ends(piece, pos, text_.size(), index);
+    const std::vector<std::string>& captions = pieces_[index + 1].Captions;
+    if (captions.size() > 1) {
+      std::vector<size_t> ends = CaptionPlaces(text_, pos, pieces_[index + 1]);
+      if (piece.Greedy) std::reverse(ends.begin(), ends.end());
+      for (const size_t end : ends) {
+        if (Ends(piece, pos, end, index)) return true;
+      }
+      return false;
     }
-    parts_.erase(piece.Part);
+    // One caption: its places are found one at a time, from the start or from the end.
+    const std::string& caption = captions.front();
+    size_t end = piece.Greedy ? text_.rfind(caption) : text_.find(caption, pos);
+    while (end != std::string_view::npos && end >= pos) {
+      if (Ends(piece, pos, end, index)) return true;
+      if (piece.Greedy && end == 0) break;
+      end = piece.Greedy ? text_.rfind(caption, end - 1) : text_.find(caption, end + 1);
+    }
+    return false;
+  }
+
+  // Whether the value may end at end: the rest matches from there (otherwise it is taken back).
+  bool Ends(const TextPiece& piece, size_t pos, size_t end, size_t index) {
+    const size_t size = parts_.size();
+    parts_.emplace_back(piece.Part, text_.substr(pos, end - pos));
+    if (From(index + 1, end)) return true;
+    parts_.resize(size);
     return false;
   }
 
@@ -89,6 +109,13 @@ CompositeText::CompositeText(const nlohmann::json& declaration) {
       throw std::invalid_argument("duas partes de valor seguidas em um texto composto");
     }
   }
+}
+
+std::string_view PartOf(const TextParts& parts, std::string_view name) {
+  for (const auto& [part, value] : parts) {
+    if (part == name) return value;
+  }
+  return {};
 }
 
 bool CompositeText::Split(std::string_view text, TextParts& parts) const {

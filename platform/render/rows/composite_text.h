@@ -12,10 +12,10 @@
 // two texts, tried in order.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -26,8 +26,12 @@ struct TextPiece {
   bool Greedy = false;
 };
 
-// The parts of a text that matched, as views into it.
-using TextParts = std::map<std::string, std::string_view, std::less<>>;
+// The parts of a text that matched, as (name, value) views into the declaration and the text, in
+// declaration order.
+using TextParts = std::vector<std::pair<std::string_view, std::string_view>>;
+
+// The value of the part of that name; empty when there is none.
+std::string_view PartOf(const TextParts& parts, std::string_view name);
 
 class CompositeText {
  public:

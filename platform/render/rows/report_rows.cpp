@@ -109,10 +109,8 @@ std::string_view RowBuilder::SourceText(const ColumnSource& source, size_t colum
   switch (source.Origin) {
     case ColumnSource::From::kField:
       return ShownText(section, source.Name);
-    case ColumnSource::From::kPart: {
-      const auto part = parts_.find(source.Name);
-      return part == parts_.end() ? std::string_view() : part->second;
-    }
+    case ColumnSource::From::kPart:
+      return PartOf(parts_, source.Name);
     case ColumnSource::From::kHeld: {
       const Held& held = held_[static_cast<size_t>(source.Group)];
       if (!held.IsHeld) return {};
