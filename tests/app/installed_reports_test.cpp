@@ -3,7 +3,7 @@
 // list it.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,10 +54,18 @@ TEST(InstalledReports, HelpAndReadmeListTheDeclaredParameters) {
   size_t inHelp = 0;
   std::vector<std::string> names;
   std::vector<std::string> defaults;
-  const std::regex row(R"(\| `(p[A-Za-z]+)` \|[^|]*\| (?:`([^`]*)`|empty[^|]*) \|)");
-  for (std::sregex_iterator it(readme.begin(), readme.end(), row), end; it != end; ++it) {
-    names.push_back((*it)[1]);
-    defaults.push_back((*it)[2]);
+  // The table's rows: "| `name` | values | `default` or empty ... | meaning |".
+  std::istringstream lines(readme);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("| `p")) continue;
+    std::vector<std::string> cells;
+    for (size_t at = 1, end; (end = line.find(" |", at)) != std::string::npos; at = end + 2) {
+      cells.push_back(line.substr(at + 1, end - at - 1));
+    }
+    ASSERT_GE(cells.size(), 3U) << line;
+    names.push_back(cells[0].substr(1, cells[0].size() - 2));
+    defaults.push_back(cells[2].starts_with("`") ? cells[2].substr(1, cells[2].find('`', 1) - 1)
+                                                 : "");
   }
   ASSERT_EQ(names.size(), Declared().Parameters.size());
   for (size_t i = 0; i < names.size(); ++i) {
