@@ -15,12 +15,15 @@ struct HOST_API DeclaredParameter {
   std::string Default;
   std::vector<std::string> Help;  // the lines of `run --help`
   // The web page's control: caption, short help ("{formato}": the locale's date pattern), kind,
-  // options (value, caption) and picker.
+  // options (value, caption), picker, the IMPOSTO groups a tax-code picker lists and the
+  // parameters a picked code and variation set.
   std::string ControlCaption;
   std::string ControlHelp;
   std::string ControlKind;
   std::vector<std::pair<std::string, std::string>> Options;
   std::string Picker;
+  std::vector<std::string> Groups;
+  std::vector<std::string> Sets;
 };
 
 struct HOST_API ReportDeclarations {

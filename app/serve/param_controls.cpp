@@ -1,5 +1,7 @@
 #include "app/serve/param_controls.h"
 
+#include <algorithm>
+
 #include "host_command/report_declarations.h"
 
 namespace {
@@ -23,6 +25,7 @@ nlohmann::json Control(const DeclaredParameter& parameter, TLocale locale) {
     control["options"].push_back({{"value", value}, {"caption", caption}});
   }
   if (!parameter.Picker.empty()) control["picker"] = parameter.Picker;
+  if (!parameter.Sets.empty()) control["sets"] = parameter.Sets;
   return control;
 }
 
@@ -34,6 +37,16 @@ nlohmann::json ParamControls(const std::string& layoutPath, TLocale locale) {
     controls.push_back(Control(parameter, locale));
   }
   return controls;
+}
+
+std::vector<std::string> PickerGroups(const std::string& layoutPath) {
+  std::vector<std::string> groups;
+  for (const DeclaredParameter& parameter : ReadReportDeclarations(layoutPath).Parameters) {
+    for (const std::string& group : parameter.Groups) {
+      if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
+    }
+  }
+  return groups;
 }
 
 std::string DateOrder(TLocale locale) {

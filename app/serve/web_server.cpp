@@ -253,7 +253,7 @@ void WebServer::Persons(Session&, const httplib::Request& request, httplib::Resp
 }
 
 void WebServer::TaxCodes(Session&, const httplib::Request&, httplib::Response& response) {
-  SendJson(response, screens_.TaxCodes());
+  SendJson(response, screens_.TaxCodes(PickerGroups(LayoutPath())));
 }
 
 void WebServer::Reports(Session&, const httplib::Request&, httplib::Response& response) {

@@ -260,12 +260,26 @@ class LayoutReader {
     }
   }
 
+  std::vector<std::string> Texts(const Json& object, const char* key,
+                                 const std::string& where) const {
+    std::vector<std::string> texts;
+    if (const Json* list = Optional(object, key)) {
+      for (const Json& text : Array(*list, where + ": " + key)) {
+        if (!text.is_string()) Fail(where + ": \"" + key + "\" deve ser uma lista de textos");
+        texts.push_back(text.get<std::string>());
+      }
+    }
+    return texts;
+  }
+
   void ReadControl(const Json& control, const std::string& where, ParameterControl& item) const {
     if (!control.is_object()) Fail(where + ": esperado um objeto");
     item.Caption = Text(control, "caption", where, "");
     item.Help = Text(control, "help", where, "");
     item.Kind = Text(control, "kind", where, nullptr);
     item.Picker = Text(control, "picker", where, "");
+    item.Groups = Texts(control, "groups", where);
+    item.Sets = Texts(control, "sets", where);
     if (const Json* options = Optional(control, "options")) {
       for (const Json& option : Array(*options, where + ": options")) {
         if (!option.is_array() || option.size() != 2) Fail(where + ": opção é [valor, legenda]");

@@ -15,7 +15,7 @@
 //   "parameters": [{"name", "caption", "default", "help", "control"}], in screen order: the
 //                 caption of the screen and of the outputs' parameter lists, the default, the
 //                 lines of `run --help` and how the web page shows it: {"caption", "help",
-//                 "kind", "options": [[value, caption]], "picker"}.
+//                 "kind", "options": [[value, caption]], "picker", "groups", "sets"}.
 //   "texts", "rows": how printed lines become spreadsheet rows (optional;
 //                 platform/render/rows/row_declarations.h).
 //   "sections":   [{"number", "height", "ruleAbove", "ruleBelow", "items": [...]}]; an item is
@@ -78,13 +78,17 @@ struct LayoutLabel {
 
 // How a screen shows a parameter: its caption, a short help ("{formato}" stands for the locale's
 // date pattern), the kind of control ("date", "select", "check", "digits", "interval",
-// "taxcode"), its options (value, caption) and the picker of values it offers, if any.
+// "taxcode"), its options (value, caption) and the picker of values it offers, if any. The
+// tax-code picker lists the codes of Groups of IMPOSTO, and a picked code and variation set the
+// parameters of Sets (code, variation).
 struct ParameterControl {
   std::string Caption;
   std::string Help;
   std::string Kind;
   std::vector<std::pair<std::string, std::string>> Options;
   std::string Picker;
+  std::vector<std::string> Groups;
+  std::vector<std::string> Sets;
 };
 
 struct LayoutParameter {

@@ -9,7 +9,7 @@ ReportDeclarations ReadReportDeclarations(const std::string& layoutPath) {
     const ParameterControl& control = parameter.Control;
     declared.Parameters.push_back({parameter.Name, parameter.Caption, parameter.Default,
                                    parameter.Help, control.Caption, control.Help, control.Kind,
-                                   control.Options, control.Picker});
+                                   control.Options, control.Picker, control.Groups, control.Sets});
   }
   return declared;
 }

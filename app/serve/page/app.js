@@ -177,8 +177,9 @@ async function openPicker(control) {
     if (control.picker !== "taxes") return edit(control.name, picked.join(","));
     if (picked.length === 0) return;
     const [code, variation] = picked[0].split("/");
+    const [codeParameter, variationParameter] = control.sets;
     // The variation goes first, so that the code is never checked against an older variation.
-    if (await edit("pVariacaoImposto", "") && await edit("pCodigoImposto", code)) await edit("pVariacaoImposto", variation);
+    if (await edit(variationParameter, "") && await edit(codeParameter, code)) await edit(variationParameter, variation);
   };
   dialog.showModal();
 }
