@@ -122,11 +122,3 @@ bool CompositeText::Split(std::string_view text, TextParts& parts) const {
   parts.clear();
   return Matcher(pieces_, text, parts).From(0, 0);
 }
-
-std::vector<std::string> CompositeText::PartNames() const {
-  std::vector<std::string> names;
-  for (const TextPiece& piece : pieces_) {
-    if (!piece.Part.empty()) names.push_back(piece.Part);
-  }
-  return names;
-}

@@ -8,11 +8,10 @@
 //   {"part": "estab"}               a value, up to where the next caption stands (the first place
 //                                   the rest matches from; with "greedy": true the last), or to
 //                                   the end of the text when it is the last piece.
-// Two values never follow each other. A text with pieces that are there or not is declared as
-// two texts, tried in order.
+// The pieces cover the whole text, from its start to its end. Two values never follow each other. A
+// text with pieces that are there or not is declared as two texts, tried in order.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,8 +39,6 @@ class CompositeText {
 
   // Whether text is made of the pieces; on success parts holds every value that was there.
   bool Split(std::string_view text, TextParts& parts) const;
-  // The names of the values, in declaration order.
-  std::vector<std::string> PartNames() const;
 
  private:
   std::vector<TextPiece> pieces_;
