@@ -9,21 +9,27 @@
 
 #include "host/export.h"
 
+// How a screen shows a parameter: its caption, a short help ("{formato}" stands for the locale's
+// date pattern), the kind of control ("date", "select", "check", "digits", "interval",
+// "taxcode"), its options (value, caption) and the picker of values it offers, if any. The
+// tax-code picker lists the codes of Groups of IMPOSTO, and a picked code and variation set the
+// parameters of Sets (code, variation).
+struct HOST_API ParameterControl {
+  std::string Caption;
+  std::string Help;
+  std::string Kind;
+  std::vector<std::pair<std::string, std::string>> Options;
+  std::string Picker;
+  std::vector<std::string> Groups;
+  std::vector<std::string> Sets;
+};
+
 struct HOST_API DeclaredParameter {
   std::string Name;
   std::string Caption;  // the screen's caption
   std::string Default;
   std::vector<std::string> Help;  // the lines of `run --help`
-  // The web page's control: caption, short help ("{formato}": the locale's date pattern), kind,
-  // options (value, caption), picker, the IMPOSTO groups a tax-code picker lists and the
-  // parameters a picked code and variation set.
-  std::string ControlCaption;
-  std::string ControlHelp;
-  std::string ControlKind;
-  std::vector<std::pair<std::string, std::string>> Options;
-  std::string Picker;
-  std::vector<std::string> Groups;
-  std::vector<std::string> Sets;
+  ParameterControl Control;       // the web page's control
 };
 
 struct HOST_API ReportDeclarations {

@@ -17,15 +17,16 @@ std::string WithDatePattern(std::string help, TLocale locale) {
 }
 
 nlohmann::json Control(const DeclaredParameter& parameter, TLocale locale) {
+  const ParameterControl& declared = parameter.Control;
   nlohmann::json control = {{"name", parameter.Name},
-                            {"caption", parameter.ControlCaption},
-                            {"help", WithDatePattern(parameter.ControlHelp, locale)},
-                            {"kind", parameter.ControlKind}};
-  for (const auto& [value, caption] : parameter.Options) {
+                            {"caption", declared.Caption},
+                            {"help", WithDatePattern(declared.Help, locale)},
+                            {"kind", declared.Kind}};
+  for (const auto& [value, caption] : declared.Options) {
     control["options"].push_back({{"value", value}, {"caption", caption}});
   }
-  if (!parameter.Picker.empty()) control["picker"] = parameter.Picker;
-  if (!parameter.Sets.empty()) control["sets"] = parameter.Sets;
+  if (!declared.Picker.empty()) control["picker"] = declared.Picker;
+  if (!declared.Sets.empty()) control["sets"] = declared.Sets;
   return control;
 }
 
@@ -42,7 +43,7 @@ nlohmann::json ParamControls(const std::string& layoutPath, TLocale locale) {
 std::vector<std::string> PickerGroups(const std::string& layoutPath) {
   std::vector<std::string> groups;
   for (const DeclaredParameter& parameter : ReadReportDeclarations(layoutPath).Parameters) {
-    for (const std::string& group : parameter.Groups) {
+    for (const std::string& group : parameter.Control.Groups) {
       if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
     }
   }

@@ -41,6 +41,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host_command/report_declarations.h"
 #include "platform/render/page_model.h"
 #include "platform/render/rows/row_declarations.h"
 
@@ -76,28 +77,8 @@ struct LayoutLabel {
   uint8_t Font = 0;
 };
 
-// How a screen shows a parameter: its caption, a short help ("{formato}" stands for the locale's
-// date pattern), the kind of control ("date", "select", "check", "digits", "interval",
-// "taxcode"), its options (value, caption) and the picker of values it offers, if any. The
-// tax-code picker lists the codes of Groups of IMPOSTO, and a picked code and variation set the
-// parameters of Sets (code, variation).
-struct ParameterControl {
-  std::string Caption;
-  std::string Help;
-  std::string Kind;
-  std::vector<std::pair<std::string, std::string>> Options;
-  std::string Picker;
-  std::vector<std::string> Groups;
-  std::vector<std::string> Sets;
-};
-
-struct LayoutParameter {
-  std::string Name;
-  std::string Caption;
-  std::string Default;
-  std::vector<std::string> Help;  // the command's help: its lines
-  ParameterControl Control;
-};
+// A parameter of the screen as the layout declares it (host_command/report_declarations.h).
+using LayoutParameter = DeclaredParameter;
 
 struct HeaderStyle {
   int LineHeight = 11;
