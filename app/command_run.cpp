@@ -22,6 +22,7 @@
 #include "host_command/cell_value.h"
 #include "host_command/message_text.h"
 #include "host_command/output_formats.h"
+#include "host_command/report_declarations.h"
 
 TLocale ParseLocale(const std::string& name) {
   if (name == "pt_BR") return TLocale::ptBR;
@@ -139,34 +140,36 @@ Written Print(ReportSession& session, const RunRequest& request) {
 }
 
 // The run's output and trace must not overwrite its inputs or each other.
-void CheckFilesApart(const RunRequest& request, const std::string& pluginPath) {
+void CheckFilesApart(const RunRequest& request, const std::string& pluginPath,
+                     const std::string& layoutPath) {
   std::vector<RunFile> outputs;
   if (request.Output != "-") outputs.push_back({"o arquivo de saída", request.Output});
   if (!request.Trace.empty()) outputs.push_back({"o rastro", request.Trace});
-  std::vector<RunFile> inputs{{"o plug-in", pluginPath}, {"o layout", LayoutPath()}};
+  std::vector<RunFile> inputs{{"o plug-in", pluginPath}, {"o layout", layoutPath}};
   if (!IsServerUri(request.Database)) inputs.push_back({"o banco de dados", request.Database});
   CheckOutputsAreNotInputs(outputs, inputs);
 }
 
-// The parameters of the screen that --param sets, as the help lists them.
-constexpr const char* kScreenParameters =
-    R"(Parâmetros da tela (--param NOME=VALOR, aplicados em ordem, como edições da tela):
-  pDataInicial          primeiro dia do período: dd/mm/aaaa (en_US: mm/dd/aaaa); obrigatório
-  pDataFinal            último dia do período, não antes do primeiro; obrigatório
-  pModelo               1 lista os lançamentos, 2 só os totais (padrão 1)
-  pQuebra               só modelo 1: 1 quebra por imposto, 2 por documento fiscal (padrão 1)
-  pTotalizarPessoa      0 ou 1: totais por pessoa, só na quebra por imposto (padrão 0)
-  pIncluirDadosPessoa   0 ou 1: inscrições e estado da pessoa (padrão 0)
-  pImposto              dígitos 2 INSS, 3 IRRF, 4 IRPJ, 5 ISSQN, 6 PIS, 7 COFINS, 8 CSLL,
-                        só na quebra por imposto (padrão 2345678)
-  pTipoMovimento        dígitos 1 entradas (fornecedores), 2 saídas (clientes) (padrão 12)
-  pCodigoEstab          estabelecimentos: códigos e faixas, "1,3-5" (padrão: todos)
-  pCodigoPessoa         fornecedores e clientes: códigos e faixas (padrão: todos)
-  pCodigoImposto        código de imposto dos grupos 1.02, 1.11, 1.12: lançamentos com este
-                        código e a variação de pVariacaoImposto em IRRF, PIS, COFINS ou CSLL
-  pVariacaoImposto      variação do código (vazia: variação 0)
-  pOrdenar              1 número do lançamento, 2 data e documento, 3 documento (padrão 1)
-  pImpressaoIndividual  0 ou 1: cada empresa com a sua numeração de páginas (padrão 1))";
+// The parameters of the screen that --param sets, as the report declares them for the help.
+std::string ParameterHelp(const std::string& reportId) {
+  constexpr size_t kNameWidth = 22;
+  std::string help =
+      "Parâmetros da tela (--param NOME=VALOR, aplicados em ordem, como edições da tela):";
+  try {
+    for (const DeclaredParameter& parameter :
+         ReadReportDeclarations(FindReport(reportId).LayoutPath).Parameters) {
+      std::string indent = "  " + parameter.Name;
+      indent.append(kNameWidth - std::min(kNameWidth - 1, parameter.Name.size()), ' ');
+      for (const std::string& line : parameter.Help) {
+        help += "\n" + indent + line;
+        indent.assign(indent.size(), ' ');
+      }
+    }
+  } catch (const std::exception& error) {
+    help += "\n  " + std::string(error.what());
+  }
+  return help;
+}
 
 // A workbook or CSV file is counted in rows: its pages exist only in the drawn report.
 void PrintSummary(const std::string& output, const Written& written) {
@@ -214,7 +217,14 @@ class RunCommand : public Command {
         ->add_option("--progress-fd", request_.ProgressFd,
                      "Escreve o progresso, uma linha JSON por passo, neste descritor")
         ->type_name("N");
-    Subcommand->footer(kScreenParameters);
+    Subcommand
+        ->add_option("--relatorio", request_.Report,
+                     "Relatório instalado (padrão: " + std::string(kDefaultReport) +
+                         "; veja retidos relatorios)")
+        ->type_name("ID")
+        // The help that follows lists the parameters of the report named before it.
+        ->each([this](const std::string& id) { Subcommand->footer(ParameterHelp(id)); });
+    Subcommand->footer(ParameterHelp(request_.Report));
   }
 
   int Execute() override {
@@ -239,11 +249,12 @@ class RunCommand : public Command {
 int RunReport(const RunRequest& request) {
   const TLocale locale = ParseLocale(request.Locale);
   CheckOutput(request.Output);
+  const InstalledReport report = FindReport(request.Report);
   const std::string pluginPath =
-      request.PluginPath.empty() ? DefaultPluginPath() : request.PluginPath;
-  CheckFilesApart(request, pluginPath);
+      request.PluginPath.empty() ? report.PluginPath : request.PluginPath;
+  CheckFilesApart(request, pluginPath, report.LayoutPath);
   const CompanySelection companies(request.Companies);
-  ReportSession session(SessionOptions{request.Database, locale, pluginPath});
+  ReportSession session(SessionOptions{request.Database, locale, pluginPath, report.LayoutPath});
   if (session.Connection() != nullptr) {
     RequireSoundKeys(*session.Connection(), IsServerUri(request.Database));
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command.h"
+#include "app/report_registry.h"
 #include "host/rtl.h"
 
 struct RunRequest {
@@ -15,7 +16,8 @@ struct RunRequest {
   std::string Output = "relatorio.pdf";
   std::string Trace;
   std::string Locale = "pt_BR";
-  std::string PluginPath;  // empty: the plug-in beside the command
+  std::string Report{kDefaultReport};  // the installed report's id (report_registry.h)
+  std::string PluginPath;              // empty: the report's own plug-in
   bool Quiet = false;
   // The database is the first line of standard input instead of --db, so that a password in a
   // URI never shows on a command line (a parent such as serve writes it into a pipe).

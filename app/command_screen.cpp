@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program_paths.h"
+#include "app/report_registry.h"
 #include "app/report_session.h"
 
 namespace {
@@ -32,10 +32,16 @@ class ScreenCommand : public Command {
         ->type_name("NOME=VALOR")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    Subcommand
+        ->add_option("--relatorio", report_,
+                     "Relatório instalado (padrão: " + std::string(kDefaultReport) + ")")
+        ->type_name("ID");
   }
 
   int Execute() override {
-    ReportSession session(SessionOptions{database_, TLocale::ptBR, DefaultPluginPath()});
+    const InstalledReport report = FindReport(report_);
+    ReportSession session(
+        SessionOptions{database_, TLocale::ptBR, report.PluginPath, report.LayoutPath});
     session.ApplyEdits(edits_);
     for (const ParamState& state : session.Screen().States()) {
       std::cout << StateLine(state) << '\n';
@@ -45,6 +51,7 @@ class ScreenCommand : public Command {
 
  private:
   std::string database_;
+  std::string report_{kDefaultReport};
   std::vector<std::string> edits_;
 };
 

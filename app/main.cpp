@@ -9,6 +9,7 @@
 #include "app/command_check.h"
 #include "app/command_demo.h"
 #include "app/command_init_db.h"
+#include "app/command_reports.h"
 #include "app/command_run.h"
 #include "app/command_screen.h"
 #include "app/help_text.h"
@@ -34,8 +35,8 @@ int Execute(const std::vector<std::unique_ptr<Command>>& commands) {
     if (command->Subcommand->parsed()) return command->Execute();
   }
   throw UsageError(
-      "Informe um comando: demo, run, screen, init-db, check, serve ou importar. Veja retidos "
-      "--help.");
+      "Informe um comando: demo, run, screen, init-db, check, serve, importar ou relatorios. Veja "
+      "retidos --help.");
 }
 
 }  // namespace
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   commands.push_back(AddCheckCommand(app));
   commands.push_back(AddServeCommand(app));
   commands.push_back(AddImportCommand(app));
+  commands.push_back(AddReportsCommand(app));
   app.require_subcommand(0, 1);
   UsePortugueseHelp(app);
   try {

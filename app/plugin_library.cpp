@@ -50,6 +50,12 @@ const TzrwBaseDllClass& PluginLibrary::ReportClass() const {
   if (reportClass == nullptr) {
     throw Exception("O plug-in " + path_ + " não informou a classe do relatório.");
   }
+  if (reportClass->InterfaceVersion() != kHostInterfaceVersion) {
+    throw Exception("O plug-in " + path_ + " foi feito para a versão " +
+                    std::to_string(reportClass->InterfaceVersion()) +
+                    " da interface do hospedeiro, e este hospedeiro é da versão " +
+                    std::to_string(kHostInterfaceVersion) + ".");
+  }
   return *reportClass;
 }
 

@@ -17,7 +17,8 @@ class PluginLibrary {
   PluginLibrary(const PluginLibrary&) = delete;
   PluginLibrary& operator=(const PluginLibrary&) = delete;
 
-  // The report class (ClassDll); raises when the plug-in returns none.
+  // The report class (ClassDll); raises when the plug-in returns none or was built for another
+  // version of the host's interface.
   const TzrwBaseDllClass& ReportClass() const;
   // One run of the report on the host report at that packed address; its exceptions pass on.
   void Imprimir(int32_t address) const;

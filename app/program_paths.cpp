@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "app/report_registry.h"
+
 namespace {
 
 std::filesystem::path ProgramFile() {
@@ -10,32 +12,28 @@ std::filesystem::path ProgramFile() {
   return error ? std::filesystem::current_path() / "retidos" : program;
 }
 
-// The file beside the command when it is there (the build folder), else the installed one of
-// the prefix above the command's bin/.
-std::string BesideOrInstalled(const std::filesystem::path& beside,
-                              const std::filesystem::path& installed) {
+}  // namespace
+
+std::string InstalledFile(const std::string& beside, const std::string& installed) {
   const std::filesystem::path folder = ProgramFile().parent_path();
   if (std::filesystem::exists(folder / beside)) return folder / beside;
   return folder.parent_path() / installed;
 }
-
-}  // namespace
 
 std::string ProgramPath() {
   return ProgramFile();
 }
 
 std::string DefaultPluginPath() {
-  return BesideOrInstalled("librelacaoimpostoretido.so", "lib/retidos/librelacaoimpostoretido.so");
+  return FindReport(kDefaultReport).PluginPath;
 }
 
 std::string LayoutPath() {
-  return BesideOrInstalled("layouts/relatorio_impostos_retidos.json",
-                           "share/retidos/layouts/relatorio_impostos_retidos.json");
+  return FindReport(kDefaultReport).LayoutPath;
 }
 
 std::string PageFolder() {
-  return BesideOrInstalled("page", "share/retidos/page");
+  return InstalledFile("page", "share/retidos/page");
 }
 
 std::string DarfCodesPath() {

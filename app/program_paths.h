@@ -6,9 +6,12 @@
 
 // The command's own file.
 std::string ProgramPath();
-// The plug-in built beside the command, or installed in lib/retidos/.
+// The file at beside, relative to the command's folder, when it is there (the build folder);
+// else the installed one at installed, relative to the prefix above the command's bin/.
+std::string InstalledFile(const std::string& beside, const std::string& installed);
+// The plug-in of the default report (report_registry.h).
 std::string DefaultPluginPath();
-// The layout of the report, in layouts/ beside the command or in share/retidos/layouts/.
+// The layout of the default report.
 std::string LayoutPath();
 // The folder of serve's page, page/ beside the command or share/retidos/page/.
 std::string PageFolder();

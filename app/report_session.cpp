@@ -25,12 +25,13 @@ ReportHost::ReportHost(const SessionOptions& options)
     : connection_(OpenIfGiven(options.Database)), current_(connection_.get()) {
   SetLocale(options.Locale);
   plugin_ = std::make_unique<PluginLibrary>(options.PluginPath);
+  layoutPath_ = options.LayoutPath.empty() ? ::LayoutPath() : options.LayoutPath;
 }
 
 ReportHost::~ReportHost() = default;
 
-ReportScreen::ReportScreen(const PluginLibrary& plugin)
-    : report_(std::make_unique<TzrwReport>(LayoutPath())),
+ReportScreen::ReportScreen(const PluginLibrary& plugin, const std::string& layoutPath)
+    : report_(std::make_unique<TzrwReport>(layoutPath)),
       handler_(plugin.ReportClass().Create(report_.get())),
       screen_(std::make_unique<ParameterScreen>(*report_, *handler_)) {
   screen_->Open();
@@ -39,7 +40,7 @@ ReportScreen::ReportScreen(const PluginLibrary& plugin)
 ReportScreen::~ReportScreen() = default;
 
 ReportSession::ReportSession(const SessionOptions& options)
-    : host_(options), snapshot_(host_.Connection()), screen_(host_.Plugin()) {}
+    : host_(options), snapshot_(host_.Connection()), screen_(host_.Plugin(), host_.LayoutPath()) {}
 
 void ReportSession::ApplyEdits(const std::vector<std::string>& edits) {
   for (const std::string& edit : edits) {

@@ -19,6 +19,7 @@ struct SessionOptions {
   std::string Database;
   TLocale Locale = TLocale::ptBR;
   std::string PluginPath;
+  std::string LayoutPath;  // empty: the default report's layout
 };
 
 // The process-wide part: the connection, current while this lives, the locale and the plug-in.
@@ -31,6 +32,8 @@ class ReportHost {
   ReportHost& operator=(const ReportHost&) = delete;
 
   const PluginLibrary& Plugin() const { return *plugin_; }
+  // The layout of the plug-in's report.
+  const std::string& LayoutPath() const { return layoutPath_; }
   // The database's connection; nullptr without a database.
   TzSQLConnection* Connection() const { return connection_.get(); }
 
@@ -46,13 +49,15 @@ class ReportHost {
   std::unique_ptr<TzSQLConnection> connection_;
   CurrentConnection current_;
   std::unique_ptr<PluginLibrary> plugin_;
+  std::string layoutPath_;
 };
 
 // One report and its open parameter screen. REQUIRES: the host that loaded the plug-in outlives
 // it.
 class ReportScreen {
  public:
-  explicit ReportScreen(const PluginLibrary& plugin);
+  // REQUIRES: layoutPath is the layout of the plug-in's report.
+  ReportScreen(const PluginLibrary& plugin, const std::string& layoutPath);
   ~ReportScreen();
   ReportScreen(const ReportScreen&) = delete;
   ReportScreen& operator=(const ReportScreen&) = delete;

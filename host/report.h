@@ -219,12 +219,26 @@ class HOST_API TzrwBaseDll : public TObject {
   TzClientDataSet* Q;
 };
 
+// The version of the interface these headers describe. It changes whenever a plug-in built with
+// an older copy of them could no longer work with the host.
+inline constexpr int32_t kHostInterfaceVersion = 2;
+
 // A class reference of TzrwBaseDll or a derived class: its virtual constructor.
 class HOST_API TzrwBaseDllClass {
  public:
   virtual ~TzrwBaseDllClass();
+  // The interface version the plug-in was built with: the default argument is taken where the
+  // plug-in's class is built, from the plug-in's own copy of these headers.
+  explicit TzrwBaseDllClass(int32_t interfaceVersion = kHostInterfaceVersion)
+      : interfaceVersion_(interfaceVersion) {}
+  TzrwBaseDllClass(const TzrwBaseDllClass&) = delete;
+  TzrwBaseDllClass& operator=(const TzrwBaseDllClass&) = delete;
+  int32_t InterfaceVersion() const { return interfaceVersion_; }
   virtual const char* ClassName() const = 0;
   // Builds a report object on the host report. When construction fails, what was built is
   // released before the exception reaches the caller.
   virtual std::unique_ptr<TzrwBaseDll> Create(TzrwReport* _ARep) const = 0;
+
+ private:
+  int32_t interfaceVersion_;
 };

@@ -1,66 +1,55 @@
 #include "app/serve/param_controls.h"
 
-#include <string>
-#include <utility>
-#include <vector>
+#include <algorithm>
+
+#include "host_command/report_declarations.h"
 
 namespace {
 
-using Options = std::vector<std::pair<std::string, std::string>>;
+constexpr std::string_view kDatePattern = "{formato}";
 
-nlohmann::json Control(const char* name, const char* caption, const std::string& help,
-                       const char* kind) {
-  return {{"name", name}, {"caption", caption}, {"help", help}, {"kind", kind}};
+std::string WithDatePattern(std::string help, TLocale locale) {
+  const size_t at = help.find(kDatePattern);
+  if (at != std::string::npos) {
+    help.replace(at, kDatePattern.size(), locale == TLocale::enUS ? "mm/dd/yyyy" : "dd/mm/aaaa");
+  }
+  return help;
 }
 
-nlohmann::json WithOptions(nlohmann::json control, const Options& options) {
-  for (const auto& [value, caption] : options) {
+nlohmann::json Control(const DeclaredParameter& parameter, TLocale locale) {
+  const ParameterControl& declared = parameter.Control;
+  nlohmann::json control = {{"name", parameter.Name},
+                            {"caption", declared.Caption},
+                            {"help", WithDatePattern(declared.Help, locale)},
+                            {"kind", declared.Kind}};
+  for (const auto& [value, caption] : declared.Options) {
     control["options"].push_back({{"value", value}, {"caption", caption}});
   }
-  return control;
-}
-
-nlohmann::json WithPicker(nlohmann::json control, const char* picker) {
-  control["picker"] = picker;
+  if (!declared.Picker.empty()) control["picker"] = declared.Picker;
+  if (!declared.Sets.empty()) control["sets"] = declared.Sets;
   return control;
 }
 
 }  // namespace
 
-nlohmann::json ParamControls(TLocale locale) {
-  const std::string date = locale == TLocale::enUS ? "mm/dd/yyyy" : "dd/mm/aaaa";
-  const std::string interval = "Códigos e faixas, como 1,3-5; vazio: todos";
-  return nlohmann::json::array({
-      Control("pDataInicial", "Data inicial", date, "date"),
-      Control("pDataFinal", "Data final", date + ", não antes da inicial", "date"),
-      WithOptions(Control("pModelo", "Modelo", "Lançamentos lista cada lançamento", "select"),
-                  {{"1", "1 - Lançamentos"}, {"2", "2 - Totais"}}),
-      WithOptions(Control("pQuebra", "Quebra", "Só no modelo de lançamentos", "select"),
-                  {{"1", "1 - Imposto"}, {"2", "2 - Documento fiscal"}}),
-      Control("pTotalizarPessoa", "Totalizar por pessoa", "Só na quebra por imposto", "check"),
-      Control("pIncluirDadosPessoa", "Incluir dados da pessoa", "Inscrições e estado", "check"),
-      WithOptions(Control("pImposto", "Impostos", "Só na quebra por imposto", "digits"),
-                  {{"2", "INSS"},
-                   {"3", "IRRF"},
-                   {"4", "IRPJ"},
-                   {"5", "ISSQN"},
-                   {"6", "PIS"},
-                   {"7", "COFINS"},
-                   {"8", "CSLL"}}),
-      WithOptions(Control("pTipoMovimento", "Movimento", "Entradas e saídas", "digits"),
-                  {{"1", "Entradas"}, {"2", "Saídas"}}),
-      WithPicker(Control("pCodigoEstab", "Estabelecimentos", interval, "interval"),
-                 "establishments"),
-      WithPicker(Control("pCodigoPessoa", "Pessoas", interval, "interval"), "persons"),
-      WithPicker(Control("pCodigoImposto", "Código do imposto",
-                         "Sem variação, só a variação 0 do código", "taxcode"),
-                 "taxes"),
-      WithPicker(Control("pVariacaoImposto", "Variação do imposto", "Com o código", "taxcode"),
-                 "taxes"),
-      WithOptions(Control("pOrdenar", "Ordenar por", "Ordem dos lançamentos", "select"),
-                  {{"1", "1 - Número do lançamento"},
-                   {"2", "2 - Data e documento"},
-                   {"3", "3 - Documento"}}),
-      Control("pImpressaoIndividual", "Impressão individual", "Cada empresa à parte", "check"),
-  });
+nlohmann::json ParamControls(const std::string& layoutPath, TLocale locale) {
+  nlohmann::json controls = nlohmann::json::array();
+  for (const DeclaredParameter& parameter : ReadReportDeclarations(layoutPath).Parameters) {
+    controls.push_back(Control(parameter, locale));
+  }
+  return controls;
+}
+
+std::vector<std::string> PickerGroups(const std::string& layoutPath) {
+  std::vector<std::string> groups;
+  for (const DeclaredParameter& parameter : ReadReportDeclarations(layoutPath).Parameters) {
+    for (const std::string& group : parameter.Control.Groups) {
+      if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
+    }
+  }
+  return groups;
+}
+
+std::string DateOrder(TLocale locale) {
+  return locale == TLocale::enUS ? "mdy" : "dmy";
 }

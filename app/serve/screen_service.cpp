@@ -16,7 +16,7 @@ nlohmann::json FieldValue(TField& field) {
 
 SessionScreen::SessionScreen(ScreenService& service) : service_(service) {
   const std::lock_guard lock(service_.mutex_);
-  screen_ = std::make_unique<ReportScreen>(service_.host_.Plugin());
+  screen_ = std::make_unique<ReportScreen>(service_.host_.Plugin(), service_.host_.LayoutPath());
 }
 
 SessionScreen::~SessionScreen() {
@@ -75,11 +75,19 @@ nlohmann::json ScreenService::Persons(const std::string& nameContains) {
       {"%" + nameContains + "%"}, {"code", "name", "state"});
 }
 
-nlohmann::json ScreenService::TaxCodes() {
+nlohmann::json ScreenService::TaxCodes(const std::vector<std::string>& groups) {
+  if (groups.empty()) return nlohmann::json::array();
+  // The groups are values bound to placeholders, never text of the statement.
+  std::string placeholders;
+  TSQLValues values;
+  for (const std::string& group : groups) {
+    if (!placeholders.empty()) placeholders += ", ";
+    placeholders += ":Grupo" + std::to_string(values.size() + 1);
+    values.emplace_back(group);
+  }
   return Rows(
       "select CODIGOIMPOSTO, VARIACAOIMPOSTO, DESCRIMPOSTO, GRUPOIMPOSTO from IMPOSTO "
-      "where GRUPOIMPOSTO in (:Grupo1, :Grupo2, :Grupo3) "
-      "order by CODIGOIMPOSTO, VARIACAOIMPOSTO",
-      {std::string("1.02"), std::string("1.11"), std::string("1.12")},
-      {"code", "variation", "description", "group"});
+      "where GRUPOIMPOSTO in (" +
+          placeholders + ") order by CODIGOIMPOSTO, VARIACAOIMPOSTO",
+      values, {"code", "variation", "description", "group"});
 }

@@ -39,7 +39,7 @@ class ScreenService {
   nlohmann::json Companies();
   nlohmann::json Establishments();
   nlohmann::json Persons(const std::string& nameContains);
-  nlohmann::json TaxCodes();
+  nlohmann::json TaxCodes(const std::vector<std::string>& groups);
 
  private:
   friend class SessionScreen;

@@ -137,7 +137,7 @@ int Serve(const ServeOptions& options, const ListenAddress& address, const std::
   std::signal(SIGPIPE, SIG_IGN);
   const std::optional<PublicUrl>& publicUrl = options.Public;
   const TLocale locale = ParseLocale(options.Locale);
-  ScreenService screens(SessionOptions{options.Database, locale, options.PluginPath});
+  ScreenService screens(SessionOptions{options.Database, locale, options.PluginPath, LayoutPath()});
   const PageAssets assets(PageFolder());
   const ServerFolder folder;
   ServeLog log(std::cerr);

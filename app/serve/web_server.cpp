@@ -6,7 +6,9 @@
 #include <string_view>
 #include <utility>
 
+#include "app/program_paths.h"
 #include "app/serve/param_controls.h"
+#include "app/serve/reports_page.h"
 #include "app/serve/secrets.h"
 
 namespace {
@@ -132,6 +134,7 @@ void WebServer::AddRoutes() {
   add("GET", "/api/estabelecimentos", ForSession(&WebServer::Establishments, false));
   add("GET", "/api/pessoas", ForSession(&WebServer::Persons, false));
   add("GET", "/api/impostos", ForSession(&WebServer::TaxCodes, false));
+  add("GET", "/relatorios", ForSession(&WebServer::Reports, false));
   add("POST", "/api/imprimir", ForSession(&WebServer::Print, true));
   add("GET", run, ForSession(&WebServer::RunStatus, false));
   add("POST", run + "/cancelar", ForSession(&WebServer::Cancel, true));
@@ -295,7 +298,11 @@ void WebServer::Persons(Session&, const HttpRequest& request, HttpResponse& resp
 }
 
 void WebServer::TaxCodes(Session&, const HttpRequest&, HttpResponse& response) {
-  SendJson(response, screens_.TaxCodes());
+  SendJson(response, screens_.TaxCodes(PickerGroups(LayoutPath())));
+}
+
+void WebServer::Reports(Session&, const HttpRequest&, HttpResponse& response) {
+  response.SetContent(ReportsPage(), "text/html; charset=utf-8");
 }
 
 void WebServer::ScreenState(Session& session, const HttpRequest&, HttpResponse& response) {
@@ -303,7 +310,8 @@ void WebServer::ScreenState(Session& session, const HttpRequest&, HttpResponse& 
   for (const OfferedFormat& format : formats_) {
     formats.push_back({{"name", format.Name}, {"caption", format.Caption}});
   }
-  SendJson(response, {{"controls", ParamControls(locale_)},
+  SendJson(response, {{"controls", ParamControls(LayoutPath(), locale_)},
+                      {"dateOrder", DateOrder(locale_)},
                       {"params", StatesJson(session.Screen.States())},
                       {"companies", screens_.Companies()},
                       {"formats", formats}});

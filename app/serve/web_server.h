@@ -73,6 +73,7 @@ class WebServer {
   void Establishments(Session& session, const HttpRequest& request, HttpResponse& response);
   void Persons(Session& session, const HttpRequest& request, HttpResponse& response);
   void TaxCodes(Session& session, const HttpRequest& request, HttpResponse& response);
+  void Reports(Session& session, const HttpRequest& request, HttpResponse& response);
   void Edit(Session& session, const HttpRequest& request, HttpResponse& response);
   void Print(Session& session, const HttpRequest& request, HttpResponse& response);
   void RunStatus(Session& session, const HttpRequest& request, HttpResponse& response);

@@ -97,9 +97,9 @@ void TzCabecalhoRelatorio::ImpressaoCabecalho() {
   const std::string page = "Página " + std::to_string(report.PageNumber()) + " de {PAGES}";
   const std::string estab = impl_->EstabSelection.empty() ? "todos" : impl_->EstabSelection;
   const Impl& header = *impl_;
-  const std::string title(kReportTitle);
-  const std::string period = "Período: " + PeriodDate(report.ParamText("pDataInicial")) + " a " +
-                             PeriodDate(report.ParamText("pDataFinal"));
+  const std::string& title = layout.Report.Title;
+  const std::string period = "Período: " + PeriodDate(report.ParamText(style.PeriodFrom)) + " a " +
+                             PeriodDate(report.ParamText(style.PeriodTo));
   // The document's properties (the PDF's title and subject) say what its headers say.
   report.Describe(title, period);
 
@@ -111,15 +111,15 @@ void TzCabecalhoRelatorio::ImpressaoCabecalho() {
       {{left, width - 120, Align::kLeft, style.Font, header.CompanyRegistration},
        {left + width - 120, 120, Align::kRight, style.Font, "Emissão: " + header.IssuedAt}});
   report.PlaceLine(style.TitleHeight, {{left, width, Align::kCenter, style.TitleFont, title}});
-  const int periodY =
-      report.PlaceLine(style.LineHeight, {{left, third, Align::kLeft, style.Font, period},
-                                          {left + third, third, Align::kCenter, style.Font,
-                                           "Quebra: " + std::string(report.FieldText("RModelo"))}});
+  const int periodY = report.PlaceLine(
+      style.LineHeight, {{left, third, Align::kLeft, style.Font, period},
+                         {left + third, third, Align::kCenter, style.Font,
+                          "Quebra: " + std::string(report.FieldText(style.BreakField))}});
   // The movement type is that of the page's content, which the page may not show yet: a pass
   // that printed nothing of substance does not end its page, and the next one goes on there.
   report.DeferRun(periodY, style.LineHeight,
                   {left + 2 * third, width - 2 * third, Align::kRight, style.Font, "Tipo: "},
-                  "RTipo");
+                  style.TypeField);
   report.PlaceLine(style.LineHeight,
                    {{left, width, Align::kLeft, style.Font, "Estabelecimentos: " + estab}});
   report.DrawSection(report.Section(1));

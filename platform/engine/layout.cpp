@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "host/rtl.h"
+#include "platform/render/rows/row_declarations.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ class LayoutReader {
     ReadLabels(Member(root, "labels", "layout"));
     ReadParameters(Member(root, "parameters", "layout"));
     ReadSections(Member(root, "sections", "layout"));
+    if (const Json* report = Optional(root, "report")) ReadReport(*report);
+    ReadRows(root);
     return std::move(layout_);
   }
 
@@ -153,6 +156,27 @@ class LayoutReader {
     if (layout_.Fonts.size() > 255) Fail("fonts: fontes demais");
   }
 
+  void ReadReport(const Json& report) {
+    const std::string where = "report";
+    if (!report.is_object()) Fail(where + ": esperado um objeto");
+    layout_.Report.Id = Text(report, "id", where, "");
+    layout_.Report.Title = Text(report, "title", where, "");
+    layout_.Report.Version = Text(report, "version", where, "");
+    if (layout_.Report.Id.empty() || layout_.Report.Title.empty()) {
+      Fail(where + ": \"id\" e \"title\" são obrigatórios");
+    }
+  }
+
+  // The spreadsheet rows are optional: a report without them prints pages only.
+  void ReadRows(const Json& root) {
+    if (!root.contains("rows")) return;
+    try {
+      layout_.Rows = std::make_shared<const RowDeclarations>(ReadRowDeclarations(root));
+    } catch (const std::invalid_argument& error) {
+      Fail(std::string("rows: ") + error.what());
+    }
+  }
+
   void ReadHeader(const Json& header) {
     const std::string where = "header";
     if (!header.is_object()) Fail(where + ": esperado um objeto");
@@ -162,6 +186,10 @@ class LayoutReader {
     style.Font = FontOf(header, "font", where);
     style.BoldFont = FontOf(header, "boldFont", where);
     style.TitleFont = FontOf(header, "titleFont", where);
+    style.PeriodFrom = Text(header, "periodFrom", where, "");
+    style.PeriodTo = Text(header, "periodTo", where, "");
+    style.BreakField = Text(header, "breakField", where, "");
+    style.TypeField = Text(header, "typeField", where, "");
     if (style.LineHeight <= 0 || style.TitleHeight <= 0) {
       Fail(where + ": alturas devem ser positivas");
     }
@@ -219,8 +247,44 @@ class LayoutReader {
       const std::string named = "parâmetro " + item.Name;
       item.Caption = Text(parameter, "caption", named, item.Name.c_str());
       item.Default = Text(parameter, "default", named, "");
+      if (const Json* help = Optional(parameter, "help")) {
+        for (const Json& line : Array(*help, named + ": help")) {
+          item.Help.push_back(line.get<std::string>());
+        }
+      }
+      if (const Json* control = Optional(parameter, "control")) {
+        ReadControl(*control, named + ": control", item.Control);
+      }
       AddUnique(names, item.Name, "parâmetro");
       layout_.Parameters.push_back(std::move(item));
+    }
+  }
+
+  std::vector<std::string> Texts(const Json& object, const char* key,
+                                 const std::string& where) const {
+    std::vector<std::string> texts;
+    if (const Json* list = Optional(object, key)) {
+      for (const Json& text : Array(*list, where + ": " + key)) {
+        if (!text.is_string()) Fail(where + ": \"" + key + "\" deve ser uma lista de textos");
+        texts.push_back(text.get<std::string>());
+      }
+    }
+    return texts;
+  }
+
+  void ReadControl(const Json& control, const std::string& where, ParameterControl& item) const {
+    if (!control.is_object()) Fail(where + ": esperado um objeto");
+    item.Caption = Text(control, "caption", where, "");
+    item.Help = Text(control, "help", where, "");
+    item.Kind = Text(control, "kind", where, nullptr);
+    item.Picker = Text(control, "picker", where, "");
+    item.Groups = Texts(control, "groups", where);
+    item.Sets = Texts(control, "sets", where);
+    if (const Json* options = Optional(control, "options")) {
+      for (const Json& option : Array(*options, where + ": options")) {
+        if (!option.is_array() || option.size() != 2) Fail(where + ": opção é [valor, legenda]");
+        item.Options.emplace_back(option[0].get<std::string>(), option[1].get<std::string>());
+      }
     }
   }
 

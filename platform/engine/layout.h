@@ -6,11 +6,18 @@
 //   "page":       {"width", "height", "marginLeft", "marginRight", "marginTop", "marginBottom"}
 //                 in points; "textCellWidth", "textRowHeight" for the plain-text rendering.
 //   "fonts":      [{"family", "size", "bold"}], referred to by index; at least one.
+//   "report":     {"id", "title", "version"}: the report's identity.
 //   "header":     {"lineHeight", "titleHeight", "font", "boldFont", "titleFont"}: the standard
-//                 page header's lines.
+//                 page header's lines; "periodFrom", "periodTo" (parameters), "breakField" and
+//                 "typeField" (report fields): what it shows of the report.
 //   "fields":     ["RModelo", ...]: the report fields the plug-in may set.
 //   "labels":     [{"name", "caption", "left", "width", "visible", "flag", "font"}].
-//   "parameters": [{"name", "caption", "default"}], in screen order.
+//   "parameters": [{"name", "caption", "default", "help", "control"}], in screen order: the
+//                 caption of the screen and of the outputs' parameter lists, the default, the
+//                 lines of `run --help` and how the web page shows it: {"caption", "help",
+//                 "kind", "options": [[value, caption]], "picker", "groups", "sets"}.
+//   "texts", "rows": how printed lines become spreadsheet rows (optional;
+//                 platform/render/rows/row_declarations.h).
 //   "sections":   [{"number", "height", "ruleAbove", "ruleBelow", "items": [...]}]; an item is
 //                 {"field": name} (the field's current text), {"text": "..."} (a fixed text) or
 //                 {"label": name} (the label's caption where its Left is, when it is visible),
@@ -29,11 +36,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host_command/report_declarations.h"
 #include "platform/render/page_model.h"
+#include "platform/render/rows/row_declarations.h"
 
 struct LayoutItem {
   enum class Kind : uint8_t { kField, kText, kLabel };
@@ -67,11 +77,8 @@ struct LayoutLabel {
   uint8_t Font = 0;
 };
 
-struct LayoutParameter {
-  std::string Name;
-  std::string Caption;
-  std::string Default;
-};
+// A parameter of the screen as the layout declares it (host_command/report_declarations.h).
+using LayoutParameter = DeclaredParameter;
 
 struct HeaderStyle {
   int LineHeight = 11;
@@ -79,6 +86,20 @@ struct HeaderStyle {
   uint8_t Font = 0;
   uint8_t BoldFont = 0;
   uint8_t TitleFont = 0;
+  // What the header shows of the report: the parameters of the period, the field of the break
+  // and the field of the movement type of the page's content (empty: the header leaves it out).
+  std::string PeriodFrom;
+  std::string PeriodTo;
+  std::string BreakField;
+  std::string TypeField;
+};
+
+// Who the report is: the id it is installed and chosen by, its title (the header's and the
+// outputs' properties) and its version.
+struct ReportIdentity {
+  std::string Id;
+  std::string Title;
+  std::string Version;
 };
 
 struct Layout {
@@ -97,6 +118,8 @@ struct Layout {
   std::vector<LayoutLabel> Labels;
   std::vector<LayoutParameter> Parameters;
   std::vector<LayoutSection> Sections;
+  ReportIdentity Report;
+  std::shared_ptr<const RowDeclarations> Rows;  // nullptr: the report declares no rows
 
   // Index of the name in Fields / Labels, or -1.
   int FieldIndex(std::string_view name) const;

@@ -122,9 +122,6 @@ struct DeferredRun {
   bool Pending = false;
 };
 
-// The title the standard header and the outputs' properties show.
-inline constexpr std::string_view kReportTitle = "Relação de Impostos Retidos";
-
 // The state behind TzrwReport. Its fields belong to the engine's core (report.cpp: these verbs
 // and TzrwReport's own operations); the run, the standard header and the parameter screen go
 // through the verbs.

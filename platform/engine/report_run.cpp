@@ -27,7 +27,8 @@ namespace {
 // What a section output knows of the run on the report.
 SinkContext ContextOfSink(const TzrwReport::Impl& report, const std::string& outputPath) {
   SinkContext context;
-  context.Title = kReportTitle;
+  context.Title = report.Definition().Report.Title;
+  context.Rows = report.Definition().Rows.get();
   context.ProgramVersion = "retidos " RETIDOS_VERSION;
   context.Locale = GetLocale();
   for (const auto& param : report.Params().Params) {

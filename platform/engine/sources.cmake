@@ -12,6 +12,7 @@ target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/paginator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parameter_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_declarations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screen_params.cpp

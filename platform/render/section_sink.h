@@ -12,6 +12,8 @@
 
 #include "host/rtl.h"
 
+struct RowDeclarations;
+
 struct RunParameter {
   std::string Name;
   std::string Caption;
@@ -28,6 +30,9 @@ struct SinkContext {
   // (platform/rtl/temporary_file.h) that stands for it, so that a run stopped in any way leaves
   // nothing, and names it in its messages.
   std::string OutputPath;
+  // How the report's printed lines become rows, as the report declares (nullptr: it declares
+  // none). Outlives the sink.
+  const RowDeclarations* Rows = nullptr;
 };
 
 // One section as it was printed. Valid only during the SectionSink::Section call.

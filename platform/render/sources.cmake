@@ -18,8 +18,10 @@ target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pdf/pdf_syntax.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf/text_operators.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf/text_shaper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rows/composite_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rows/printed_values.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rows/report_rows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rows/row_declarations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text/text_renderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/xlsx/xlsx_sink.cpp)
 

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs the build into a fresh prefix and runs the installed command from there: the demo
-# report, importar with its shipped DARF codes, and serve answering its page, all finding the
-# plug-in, layout, codes and page in the prefix.
+# report, importar with its shipped DARF codes, the list of installed reports (read from their
+# layouts in the prefix), and serve answering its page, all finding the plug-in, layout, codes and
+# page in the prefix.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -15,6 +16,7 @@ pages=$(pdfinfo demo.pdf | awk '/^Pages:/ {print $2}')
 [ -f "$prefix/usr/share/retidos/nfse/codigos-darf.txt" ]
 mkdir notas
 "$prefix/usr/bin/retidos" importar --db demo.db --simular notas | grep -q '^Notas lidas: 0$'
+"$prefix/usr/bin/retidos" relatorios | grep -qx 'impostos-retidos  [0-9.]*  Relação de Impostos Retidos'
 mkfifo address
 "$prefix/usr/bin/retidos" serve --db demo.db --listen 127.0.0.1:0 >address &
 server=$!

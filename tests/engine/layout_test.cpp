@@ -14,6 +14,21 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
+// The small layout with spreadsheet rows: one column, kinds and lines as given.
+std::string WithRows(const std::string& texts, const std::string& kindColumn,
+                     const std::string& line) {
+  return Replaced(SmallLayoutText(), "{",
+                  "{\"texts\": {" + texts +
+                      "}, \"rows\": {\"columns\": [{\"name\": \"Linha\", "
+                      "\"type\": \"text\"}], \"kindColumn\": \"" +
+                      kindColumn +
+                      "\", \"companyColumn\": \"Linha\", \"pass\": "
+                      "{\"field\": \"RCampo\", \"column\": \"Linha\"}, "
+                      "\"kinds\": [{\"name\": \"Total\"}], \"groups\": {}, "
+                      "\"lines\": [" +
+                      line + "]},");
+}
+
 struct BadLayout {
   const char* Case;
   std::string Text;     // written to layout.json; empty: no file at all
@@ -68,6 +83,20 @@ INSTANTIATE_TEST_SUITE_P(
             "IntegerBeyondRange",
             Replaced(SmallLayoutText(), "\"height\": 20", "\"height\": " + std::string(400, '6')),
             "número fora da faixa"},
+        BadLayout{"RowsNameAMissingColumn", WithRows("", "Tipo", "{\"section\": 9}"),
+                  "rows: coluna não declarada: Tipo"},
+        BadLayout{"RowsNameAMissingText",
+                  WithRows("", "Linha",
+                           "{\"section\": 9, \"match\": {\"field\": \"RCampo\", \"text\": "
+                           "\"quebra\"}}"),
+                  "rows: texto composto não declarado: quebra"},
+        BadLayout{"RowsNameAMissingKind",
+                  WithRows("", "Linha", "{\"section\": 9, \"kind\": \"Soma\"}"),
+                  "rows: tipo de linha não declarado: Soma"},
+        BadLayout{"TextWithTwoValuesInARow",
+                  WithRows("\"t\": [\"A: \", {\"part\": \"a\"}, {\"part\": \"b\"}]", "Linha",
+                           "{\"section\": 9}"),
+                  "rows: duas partes de valor seguidas em um texto composto"},
         BadLayout{
             "ExponentBeyondRange",
             Replaced(SmallLayoutText(), "\"height\": 20", "\"height\": 8e" + std::string(400, '3')),

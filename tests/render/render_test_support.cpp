@@ -1,8 +1,16 @@
 #include "tests/render/render_test_support.h"
 
+#include "platform/engine/layout.h"
+
 #include <cstdlib>
 
 #include "tests/support/read_file.h"
+
+const RowDeclarations& ReportRows() {
+  static const Layout kLayout =
+      LoadLayout(std::string(RETIDOS_SOURCE_DIR) + "/layouts/relatorio_impostos_retidos.json");
+  return *kLayout.Rows;
+}
 
 Document SmallDocument() {
   Document document;

@@ -4,7 +4,11 @@
 #include <string>
 
 #include "platform/render/page_model.h"
+#include "platform/render/rows/row_declarations.h"
 #include "tests/support/temp_folder.h"
+
+// The spreadsheet rows the withheld-tax report declares in its layout, read once.
+const RowDeclarations& ReportRows();
 
 // A document with the regular and the bold DejaVu Sans at 8 points and no pages.
 Document SmallDocument();

@@ -9,6 +9,7 @@
 
 #include "platform/render/rows/printed_values.h"
 #include "platform/render/rows/report_rows.h"
+#include "tests/render/render_test_support.h"
 
 namespace {
 
@@ -60,7 +61,9 @@ struct Step {
 // The rows of a run, each as "Linha|Estabelecimento|Imposto|Nr Lcto|Pessoa|CNPJ/CPF|Data|
 // Valor Contábil|Valor Imposto" (amounts as read back).
 std::vector<std::string> RowsOf(const std::vector<Step>& steps) {
-  RowBuilder builder(SinkContext{});
+  SinkContext context;
+  context.Rows = &ReportRows();
+  RowBuilder builder(context);
   std::map<std::string, std::string, std::less<>> values;
   const auto text = [&values](std::string_view name) -> std::string_view {
     const auto found = values.find(name);
@@ -77,7 +80,7 @@ std::vector<std::string> RowsOf(const std::vector<Step>& steps) {
     for (const size_t column : {0, 2, 4, 5, 6, 7, 9, 13, 16}) {
       const Cell& cell = row->Cells[column];
       if (!line.empty()) line += "|";
-      line += kColumns[column].Type == ColumnType::kAmount && cell.HasValue
+      line += builder.Columns()[column].Type == ColumnType::kAmount && cell.HasValue
                   ? std::to_string(cell.Value).substr(0, std::to_string(cell.Value).size() - 4)
                   : std::string(cell.Text);
     }

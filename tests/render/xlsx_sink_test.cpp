@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/render/xlsx/xlsx_sink.h"
+#include "tests/render/render_test_support.h"
 #include "tests/support/ended_process.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_environment.h"
@@ -28,6 +29,7 @@ class XlsxSinkTest : public testing::Test {
     context_.ProgramVersion = "retidos 9.9.9";
     context_.Parameters = {{"pModelo", "Modelo", "1"}, {"pImposto", "Impostos", "2345678"}};
     context_.OutputPath = (dir_ / "r.xlsx").string();
+    context_.Rows = &ReportRows();
   }
   ~XlsxSinkTest() override { unsetenv("SOURCE_DATE_EPOCH"); }
 

@@ -3,7 +3,7 @@
 "use strict";
 
 const requestKey = document.querySelector('meta[name="retidos-chave"]').content;
-const state = { params: new Map(), run: null, locale: "dd/mm/aaaa" };
+const state = { params: new Map(), run: null, dateOrder: "dmy" };
 
 function element(tag, attributes = {}, text = "") {
   const node = document.createElement(tag);
@@ -74,7 +74,7 @@ function digitsOf(fieldset) {
 // A date picked on the calendar, written as the screen reads dates.
 function typedDate(iso) {
   const [year, month, day] = iso.split("-");
-  return state.locale.startsWith("mm") ? month + "/" + day + "/" + year : day + "/" + month + "/" + year;
+  return state.dateOrder === "mdy" ? month + "/" + day + "/" + year : day + "/" + month + "/" + year;
 }
 
 function textControl(control, wrapper) {
@@ -177,8 +177,9 @@ async function openPicker(control) {
     if (control.picker !== "taxes") return edit(control.name, picked.join(","));
     if (picked.length === 0) return;
     const [code, variation] = picked[0].split("/");
+    const [codeParameter, variationParameter] = control.sets;
     // The variation goes first, so that the code is never checked against an older variation.
-    if (await edit("pVariacaoImposto", "") && await edit("pCodigoImposto", code)) await edit("pVariacaoImposto", variation);
+    if (await edit(variationParameter, "") && await edit(codeParameter, code)) await edit(variationParameter, variation);
   };
   dialog.showModal();
 }
@@ -260,7 +261,7 @@ async function start() {
   }
   const place = document.getElementById("parametros");
   for (const control of screen.controls) place.append(buildControl(control));
-  state.locale = screen.controls[0].help;
+  state.dateOrder = screen.dateOrder;
   applyScreen(screen.params);
   buildCompanies(screen.companies);
   const formats = document.getElementById("formato");

@@ -44,9 +44,10 @@ CsvSink::CsvSink(const SinkContext& context)
       file_(scratch_.Path()) {
   std::string& out = file_.Buffer();
   out.append(kByteOrderMark);
-  for (size_t column = 0; column < kColumnCount; ++column) {
+  const std::vector<Column>& columns = rows_.Columns();
+  for (size_t column = 0; column < columns.size(); ++column) {
     if (column > 0) out += separator_;
-    AppendField(kColumns[column].Name);
+    AppendField(columns[column].Name);
   }
   out.append(kLineEnd);
 }
@@ -55,10 +56,11 @@ void CsvSink::Section(const PrintedSection& section) {
   const Row* row = rows_.Take(section);
   if (row == nullptr) return;
   std::string& out = file_.Buffer();
-  for (size_t column = 0; column < kColumnCount; ++column) {
+  const std::vector<Column>& columns = rows_.Columns();
+  for (size_t column = 0; column < columns.size(); ++column) {
     if (column > 0) out += separator_;
     const Cell& cell = row->Cells[column];
-    const ColumnType type = kColumns[column].Type;
+    const ColumnType type = columns[column].Type;
     if (cell.HasValue && (type == ColumnType::kAmount || type == ColumnType::kInteger)) {
       AppendNumber(cell, type);
     } else {

@@ -4,305 +4,135 @@
 
 namespace {
 
-// The layout's sections that the rows read.
-constexpr int kBreakLine = 8;      // headings, blank lines, the period total by document
-constexpr int kDetailLine = 9;     // a posting, a person's total
-constexpr int kTotalLine = 10;     // break total, period summary, period total
-constexpr int kPersonInfo = 13;    // a person's name and registrations
-constexpr int kTaxLine = 15;       // a tax of a document, a line of the per-tax block
-constexpr int kPostingTotal = 16;  // a document's total
-constexpr int kPerTaxHead = 17;    // head of the per-tax block
-
-// The layout's report fields that the rows read.
-namespace field {
-constexpr std::string_view kBreak = "RQuebra";
-constexpr std::string_view kBreakAmount = "pValorTotal";
-constexpr std::string_view kTotal = "RTotal";
-constexpr std::string_view kKey = "RChaveLctoFis";
-constexpr std::string_view kPerson = "RCodigoPessoa";
-constexpr std::string_view kPersonInfo = "RInfoPessoa";
-constexpr std::string_view kRegistration = "RInscrFederal";
-constexpr std::string_view kStateRegistration = "RInscrEstadual";
-constexpr std::string_view kDate = "RDataLctoFis";
-constexpr std::string_view kNumber = "RNumeroNF";
-constexpr std::string_view kSpecies = "REspecieNF";
-constexpr std::string_view kSeries = "RSerieNF";
-constexpr std::string_view kAccountingValue = "RValorContabil";
-constexpr std::string_view kBase = "RBaseCalculo";
-constexpr std::string_view kRate = "RAliquota";
-constexpr std::string_view kAmount = "RValorImposto";
-constexpr std::string_view kMovement = "RTipo";
-}  // namespace field
-
-enum ColumnIndex : size_t {
-  kLine,
-  kCompany,
-  kEstab,
-  kMovement,
-  kTax,
-  kKey,
-  kPerson,
-  kRegistration,
-  kStateRegistration,
-  kDate,
-  kNumber,
-  kSpecies,
-  kSeries,
-  kAccountingValue,
-  kBase,
-  kRate,
-  kAmount,
-};
-
-// What the headings and total captions begin with.
-constexpr std::string_view kEstabHeading = "Filial: ";
-constexpr std::string_view kTaxHeading = "Imposto: ";
-constexpr std::string_view kDocumentHeading = "Nr. Lcto: ";
-constexpr std::string_view kSupplierHeading = "Fornecedor: ";
-constexpr std::string_view kCustomerHeading = "Cliente: ";
-constexpr std::string_view kPeriodCaption = "Total do Período de ";
-constexpr std::string_view kTaxTotalCaption = "*** Total Imposto: ";
-constexpr std::string_view kSummaryCaption = "Total do Imposto: ";
-constexpr std::string_view kPerTaxCaption = "Total do ";
-constexpr std::string_view kStateRegistrationCaption = "   Inscr. Estadual: ";
-constexpr std::string_view kGap = "   ";
-
-// The text after prefix when text starts with it; otherwise sets nothing and returns false.
-bool After(std::string_view text, std::string_view prefix, std::string_view& rest) {
-  if (!text.starts_with(prefix)) return false;
-  rest = text.substr(prefix.size());
-  return true;
+std::string_view ShownText(const PrintedSection& section, std::string_view field) {
+  return section.Shows(field) ? section.FieldText(field) : std::string_view();
 }
 
 }  // namespace
 
-std::string_view LineKindName(LineKind kind) {
-  switch (kind) {
-    case LineKind::kPosting:
-      return "Lançamento";
-    case LineKind::kPersonTotal:
-      return "Total da pessoa";
-    case LineKind::kTaxTotal:
-      return "Total do imposto";
-    case LineKind::kDocumentTax:
-      return "Imposto do documento";
-    case LineKind::kPostingTotal:
-      return "Total do lançamento";
-    case LineKind::kPerTaxTotal:
-      return "Total por imposto";
-    case LineKind::kPeriodSummary:
-      return "Resumo do período";
-    case LineKind::kPeriodTotal:
-      return "Total do período";
+namespace {
+
+const RowDeclarations& DeclaredRows(const SinkContext& context) {
+  if (context.Rows == nullptr) {
+    throw Exception("O relatório não declara linhas de planilha; use uma saída .pdf ou .txt.");
   }
-  return {};
+  return *context.Rows;
 }
 
-bool IsTotal(LineKind kind) {
-  return kind != LineKind::kPosting && kind != LineKind::kDocumentTax;
-}
+}  // namespace
 
-RowBuilder::RowBuilder(const SinkContext& context) : locale_(context.Locale) {}
+RowBuilder::RowBuilder(const SinkContext& context)
+    : rows_(DeclaredRows(context)), locale_(context.Locale), held_(rows_.Groups.size()) {
+  row_.Cells.resize(rows_.Columns.size());
+  for (size_t group = 0; group < held_.size(); ++group) {
+    for (auto& values : held_[group].Values) values.resize(rows_.Groups[group].size());
+  }
+}
 
 const Row* RowBuilder::Take(const PrintedSection& section) {
-  const Row* row = Make(section);
-  if (row != nullptr) ++taken_;
-  return row;
+  FollowPass(section);
+  const LineDeclaration* line = LineOf(section);
+  if (line == nullptr) return nullptr;
+  Fill(*line, section);
+  for (const int group : line->Clears) held_[static_cast<size_t>(group)].IsHeld = false;
+  if (line->Holds >= 0) Hold(line->Holds);
+  if (line->Kind < 0) return nullptr;
+  ++taken_;
+  return &row_;
 }
 
-const Row* RowBuilder::Make(const PrintedSection& section) {
-  FollowPass(section);
-  switch (section.Number) {
-    case kBreakLine:
-      // The per-tax block ends where the next heading or blank line comes.
-      inPerTaxBlock_ = false;
-      return section.HasContent ? BreakLine(section) : nullptr;
-    case kDetailLine:
-      return DetailLine(section);
-    case kTotalLine:
-      return TotalLine(section);
-    case kPersonInfo:
-      TakePersonInfo(section);
-      return nullptr;
-    case kTaxLine:
-      return TaxLine(section);
-    case kPostingTotal:
-      return PostingTotal(section);
-    case kPerTaxHead:
-      inPerTaxBlock_ = true;
-      return nullptr;
-    default:
-      return nullptr;
+const LineDeclaration* RowBuilder::LineOf(const PrintedSection& section) {
+  const auto lines = rows_.BySection.find(section.Number);
+  if (lines == rows_.BySection.end()) return nullptr;
+  for (const size_t index : lines->second) {
+    const LineDeclaration& line = rows_.Lines[index];
+    if (Applies(line, section)) return &line;
   }
+  return nullptr;
+}
+
+bool RowBuilder::Applies(const LineDeclaration& line, const PrintedSection& section) {
+  if (line.Content >= 0 && section.HasContent != (line.Content == 1)) return false;
+  if (!line.EmptyField.empty() && !ShownText(section, line.EmptyField).empty()) return false;
+  if (line.Within >= 0 && !held_[static_cast<size_t>(line.Within)].IsHeld) return false;
+  if (line.MatchField.empty()) return true;
+  const std::string_view text = ShownText(section, line.MatchField);
+  for (const int index : line.MatchTexts) {
+    if (rows_.Texts[static_cast<size_t>(index)].Split(text, parts_)) return true;
+  }
+  return false;
 }
 
 void RowBuilder::FollowPass(const PrintedSection& section) {
-  const std::string_view movement = section.FieldText(field::kMovement);
-  if (section.CompanyCode == companyCode_ && movement == movement_) return;
+  const std::string_view pass = section.FieldText(rows_.PassField);
+  if (section.CompanyCode == companyCode_ && pass == pass_) return;
   if (section.CompanyCode != companyCode_) {
     companyCode_ = section.CompanyCode;
     company_ = std::to_string(companyCode_);
     company_.append(" - ").append(section.CompanyName);
   }
-  movement_ = movement;
-  estab_.clear();
-  tax_.clear();
-  personInfo_ = {};
-  lastPerson_ = {};
-  document_ = {};
-  inPerTaxBlock_ = false;
+  pass_ = pass;
+  for (Held& held : held_) held.IsHeld = false;
 }
 
-const Row* RowBuilder::BreakLine(const PrintedSection& section) {
-  const std::string_view line = section.FieldText(field::kBreak);
-  std::string_view rest;
-  if (After(line, kEstabHeading, rest)) {
-    estab_ = rest;
-    tax_.clear();
-    personInfo_ = {};
-    lastPerson_ = {};
-  } else if (After(line, kTaxHeading, rest)) {
-    tax_ = rest;
-    personInfo_ = {};
-    lastPerson_ = {};
-  } else if (After(line, kDocumentHeading, rest)) {
-    TakeDocumentLine(rest);
-  } else if (After(line, kSupplierHeading, rest) || After(line, kCustomerHeading, rest)) {
-    TakePersonLine(rest);
-  } else if (line.starts_with(kPeriodCaption)) {
-    Start(LineKind::kPeriodTotal);
-    Set(kEstab, {});
-    Set(kTax, {});
-    SetShown(kAmount, section, field::kBreakAmount);
-    return &row_;
+void RowBuilder::Fill(const LineDeclaration& line, const PrintedSection& section) {
+  const bool makesRow = line.Kind >= 0;
+  row_.Kind = makesRow ? std::string_view(rows_.Kinds[static_cast<size_t>(line.Kind)].Name) : "";
+  row_.Total = makesRow && rows_.Kinds[static_cast<size_t>(line.Kind)].Total;
+  for (Cell& cell : row_.Cells) cell = {};
+  Set(rows_.KindColumn, row_.Kind);
+  Set(rows_.CompanyColumn, company_);
+  Set(rows_.PassColumn, pass_);
+  for (const int group : rows_.Carry) Show(group);
+  for (const int group : line.Takes) Show(group);
+  for (const ColumnFill& fill : line.Fills) {
+    std::string_view text;
+    for (const ColumnSource& source : fill.Sources) {
+      text = SourceText(source, fill.Column, section);
+      if (!text.empty()) break;
+    }
+    Set(fill.Column, text);
   }
-  return nullptr;
 }
 
-const Row* RowBuilder::DetailLine(const PrintedSection& section) {
-  const std::string_view key = section.Shows(field::kKey) ? section.FieldText(field::kKey) : "";
-  const std::string_view person = section.FieldText(field::kPerson);
-  if (key.empty()) {
-    // A person's total: of the person whose postings it closes, or (without postings listed)
-    // of the person its caption names.
-    Start(LineKind::kPersonTotal);
-    std::swap(totalPerson_, lastPerson_);
-    if (totalPerson_.Name.empty()) totalPerson_ = Person{std::string(person), {}, {}};
-    lastPerson_ = {};
-    SetPerson(totalPerson_);
-    SetAmounts(section);
-    return &row_;
+// Shows a held group's values in their columns (nothing when it is not held).
+void RowBuilder::Show(int group) {
+  const Held& held = held_[static_cast<size_t>(group)];
+  const std::vector<size_t>& columns = rows_.Groups[static_cast<size_t>(group)];
+  for (size_t i = 0; i < columns.size(); ++i) {
+    Set(columns[i], held.IsHeld ? std::string_view(held.Values[held.Current][i]) : "");
   }
-  Start(LineKind::kPosting);
-  // With the persons' data printed, the posting line leaves the person to the line above it.
-  if (person.empty()) {
-    lastPerson_ = personInfo_;
-  } else {
-    lastPerson_ = Person{std::string(person), {}, {}};
+}
+
+std::string_view RowBuilder::SourceText(const ColumnSource& source, size_t column,
+                                        const PrintedSection& section) const {
+  switch (source.Origin) {
+    case ColumnSource::From::kField:
+      return ShownText(section, source.Name);
+    case ColumnSource::From::kPart:
+      return PartOf(parts_, source.Name);
+    case ColumnSource::From::kHeld: {
+      const Held& held = held_[static_cast<size_t>(source.Group)];
+      if (!held.IsHeld) return {};
+      const std::vector<size_t>& columns = rows_.Groups[static_cast<size_t>(source.Group)];
+      for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i] == column) return held.Values[held.Current][i];
+      }
+      return {};
+    }
   }
-  Set(kKey, key);
-  SetPerson(lastPerson_);
-  SetShown(kDate, section, field::kDate);
-  SetShown(kNumber, section, field::kNumber);
-  SetShown(kSpecies, section, field::kSpecies);
-  SetShown(kSeries, section, field::kSeries);
-  SetAmounts(section);
-  return &row_;
+  return {};
 }
 
-const Row* RowBuilder::TotalLine(const PrintedSection& section) {
-  const std::string_view caption = section.FieldText(field::kTotal);
-  std::string_view tax;
-  if (After(caption, kTaxTotalCaption, tax)) {
-    Start(LineKind::kTaxTotal);
-    Set(kTax, tax);
-  } else if (After(caption, kSummaryCaption, tax)) {
-    // The summary repeats every break of the period; the line does not say whose
-    // establishment it was.
-    Start(LineKind::kPeriodSummary);
-    Set(kEstab, {});
-    Set(kTax, tax);
-  } else if (caption.starts_with(kPeriodCaption)) {
-    Start(LineKind::kPeriodTotal);
-    Set(kEstab, {});
-    Set(kTax, {});
-  } else {
-    // A break total captioned with the bare tax name (totals only, without person totals).
-    Start(LineKind::kTaxTotal);
-    Set(kTax, caption);
+void RowBuilder::Hold(int group) {
+  Held& held = held_[static_cast<size_t>(group)];
+  const std::vector<size_t>& columns = rows_.Groups[static_cast<size_t>(group)];
+  const size_t next = 1 - held.Current;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    held.Values[next][i].assign(row_.Cells[columns[i]].Text);
   }
-  SetAmounts(section);
-  return &row_;
-}
-
-const Row* RowBuilder::TaxLine(const PrintedSection& section) {
-  const std::string_view caption = section.FieldText(field::kPerson);
-  if (inPerTaxBlock_) {
-    Start(LineKind::kPerTaxTotal);
-    std::string_view tax = caption;
-    After(caption, kPerTaxCaption, tax);
-    Set(kTax, tax);
-  } else {
-    Start(LineKind::kDocumentTax);
-    Set(kTax, caption);
-    SetDocument(document_);
-  }
-  SetAmounts(section);
-  return &row_;
-}
-
-const Row* RowBuilder::PostingTotal(const PrintedSection& section) {
-  Start(LineKind::kPostingTotal);
-  SetDocument(document_);
-  SetAmounts(section);
-  return &row_;
-}
-
-void RowBuilder::TakePersonInfo(const PrintedSection& section) {
-  personInfo_.Name = section.FieldText(field::kPersonInfo);
-  personInfo_.Registration = section.FieldText(field::kRegistration);
-  personInfo_.StateRegistration = section.FieldText(field::kStateRegistration);
-}
-
-// "Nr. Lcto: K   Data Lcto: D   Número: N   Espécie: E   Série: S   Valor Contábil: V", from
-// after the first caption.
-void RowBuilder::TakeDocumentLine(std::string_view line) {
-  static constexpr std::array<std::string_view, 5> kNext = {
-      "   Data Lcto: ", "   Número: ", "   Espécie: ", "   Série: ", "   Valor Contábil: "};
-  std::array<std::string*, 5> values = {&document_.Key, &document_.Date, &document_.Number,
-                                        &document_.Species, &document_.Series};
-  for (size_t i = 0; i < values.size(); ++i) {
-    const size_t end = line.find(kNext[i]);
-    values[i]->assign(line.substr(0, end));
-    line = end == std::string_view::npos ? std::string_view() : line.substr(end + kNext[i].size());
-  }
-  document_.Holder = {};
-}
-
-// "code name", then with the persons' data "   registration   Inscr. Estadual: state's".
-void RowBuilder::TakePersonLine(std::string_view line) {
-  Person& holder = document_.Holder;
-  holder = {};
-  const size_t state = line.rfind(kStateRegistrationCaption);
-  if (state == std::string_view::npos) {
-    holder.Name = line;
-    return;
-  }
-  holder.StateRegistration = line.substr(state + kStateRegistrationCaption.size());
-  const std::string_view head = line.substr(0, state);
-  const size_t gap = head.rfind(kGap);
-  holder.Name = head.substr(0, gap);
-  if (gap != std::string_view::npos) holder.Registration = head.substr(gap + kGap.size());
-}
-
-void RowBuilder::Start(LineKind kind) {
-  row_.Kind = kind;
-  row_.Cells = {};
-  Set(kLine, LineKindName(kind));
-  Set(kCompany, company_);
-  Set(kEstab, estab_);
-  Set(kMovement, movement_);
-  Set(kTax, tax_);
+  held.Current = next;
+  held.IsHeld = true;
 }
 
 void RowBuilder::Set(size_t column, std::string_view text) {
@@ -310,7 +140,7 @@ void RowBuilder::Set(size_t column, std::string_view text) {
   cell.Text = text;
   cell.HasValue = false;
   if (text.empty()) return;
-  switch (kColumns[column].Type) {
+  switch (rows_.Columns[column].Type) {
     case ColumnType::kText:
       break;
     case ColumnType::kInteger:
@@ -323,30 +153,4 @@ void RowBuilder::Set(size_t column, std::string_view text) {
       cell.HasValue = printed_values::ReadAmount(text, locale_, cell.Value);
       break;
   }
-}
-
-void RowBuilder::SetShown(size_t column, const PrintedSection& section, std::string_view field) {
-  Set(column, section.Shows(field) ? section.FieldText(field) : std::string_view());
-}
-
-void RowBuilder::SetAmounts(const PrintedSection& section) {
-  SetShown(kAccountingValue, section, field::kAccountingValue);
-  SetShown(kBase, section, field::kBase);
-  SetShown(kRate, section, field::kRate);
-  SetShown(kAmount, section, field::kAmount);
-}
-
-void RowBuilder::SetPerson(const Person& person) {
-  Set(kPerson, person.Name);
-  Set(kRegistration, person.Registration);
-  Set(kStateRegistration, person.StateRegistration);
-}
-
-void RowBuilder::SetDocument(const Document& document) {
-  Set(kKey, document.Key);
-  Set(kDate, document.Date);
-  Set(kNumber, document.Number);
-  Set(kSpecies, document.Species);
-  Set(kSeries, document.Series);
-  SetPerson(document.Holder);
 }

@@ -69,7 +69,7 @@ lxw_format* NewFormat(lxw_workbook* workbook, bool bold, const char* numberForma
 struct Sheet {
   lxw_worksheet* Worksheet = nullptr;
   uint32_t Rows = 0;  // written, the column names' row included
-  std::array<size_t, kColumnCount> Widths{};
+  std::vector<size_t> Widths;
 };
 
 // A new sheet opens its scratch file, whose failure the library tells on standard error.
@@ -151,10 +151,10 @@ void XlsxSink::NewSheet() {
   Sheet& sheet = sheets_.emplace_back();
   sheet.Worksheet = AddWorksheet(workbook_.get(), name);
   if (sheet.Worksheet == nullptr) Fail(errno);
-  for (size_t column = 0; column < kColumnCount; ++column) {
-    WriteText(sheet.Worksheet, 0, static_cast<uint16_t>(column), kColumns[column].Name,
+  for (const Column& column : rows_.Columns()) {
+    WriteText(sheet.Worksheet, 0, static_cast<uint16_t>(sheet.Widths.size()), column.Name,
               formats_.Bold);
-    sheet.Widths[column] = CodePointCount(kColumns[column].Name);
+    sheet.Widths.push_back(CodePointCount(column.Name));
   }
   worksheet_freeze_panes(sheet.Worksheet, 1, 0);
   sheet.Rows = 1;
@@ -163,13 +163,14 @@ void XlsxSink::NewSheet() {
 void XlsxSink::WriteRow(const Row& row) {
   Sheet& sheet = sheets_.back();
   const uint32_t index = sheet.Rows++;
-  const bool bold = IsTotal(row.Kind);
-  for (size_t column = 0; column < kColumnCount; ++column) {
+  const bool bold = row.Total;
+  const std::vector<Column>& columns = rows_.Columns();
+  for (size_t column = 0; column < columns.size(); ++column) {
     const Cell& cell = row.Cells[column];
     if (cell.Text.empty()) continue;
     sheet.Widths[column] = std::max(sheet.Widths[column], CodePointCount(cell.Text));
     const auto at = static_cast<uint16_t>(column);
-    const ColumnType type = kColumns[column].Type;
+    const ColumnType type = columns[column].Type;
     if (type == ColumnType::kText || !cell.HasValue) {
       WriteText(sheet.Worksheet, index, at, cell.Text, bold ? formats_.Bold : nullptr);
       continue;
@@ -191,12 +192,13 @@ void XlsxSink::Finish(const std::string&) {
   fault::Checkpoint("Render");
   if (sheets_.empty()) NewSheet();
   for (const Sheet& sheet : sheets_) {
-    for (size_t column = 0; column < kColumnCount; ++column) {
+    for (size_t column = 0; column < sheet.Widths.size(); ++column) {
       const double width = std::min(kMaxWidth, static_cast<double>(sheet.Widths[column]) + 2);
       const auto at = static_cast<uint16_t>(column);
       Check(worksheet_set_column(sheet.Worksheet, at, at, width, nullptr));
     }
-    Check(worksheet_autofilter(sheet.Worksheet, 0, 0, sheet.Rows - 1, kColumnCount - 1));
+    Check(worksheet_autofilter(sheet.Worksheet, 0, 0, sheet.Rows - 1,
+                               static_cast<uint16_t>(sheet.Widths.size() - 1)));
   }
   WriteParameters();
   SetProperties();

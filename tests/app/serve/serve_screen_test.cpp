@@ -213,6 +213,25 @@ TEST_F(ServeTest, PickersListTheirTables) {
             nlohmann::json::parse(R"({"company":7,"code":2,"name":"Empresa Teste Ltda"})"));
 }
 
+// The page of installed reports lists each with its title and version, and the screen's state
+// gives the locale's date order as a field of its own beside the controls the layout declares.
+TEST_F(ServeTest, ReportsPageAndDateOrder) {
+  WebSession session(Server().Url());
+  const httplib::Result reports = session.Get("/relatorios");
+  ASSERT_EQ(reports->status, 200);
+  EXPECT_NE(reports->body.find("<tr><td>impostos-retidos</td><td>Relação de Impostos "
+                               "Retidos</td><td>1.1.35</td></tr>"),
+            std::string::npos)
+      << reports->body;
+  const nlohmann::json screen = nlohmann::json::parse(session.Get("/api/tela")->body);
+  EXPECT_EQ(screen["dateOrder"], "dmy");
+  ASSERT_EQ(screen["controls"].size(), 14U);
+  EXPECT_EQ(screen["controls"][1]["help"], "dd/mm/aaaa, não antes da inicial");
+  EXPECT_EQ(screen["controls"][8]["picker"], "establishments");
+  EXPECT_EQ(screen["controls"][2]["options"][1],
+            nlohmann::json::parse(R"({"value":"2","caption":"2 - Totais"})"));
+}
+
 // Ctrl-C stops the server as SIGTERM does, its folder gone.
 TEST_F(ServeTest, StopsOnInterrupt) {
   WebSession session(Server().Url());

@@ -1,0 +1,8 @@
+// The command relatorios: the installed reports, one line each (id, version, title).
+#pragma once
+
+#include <memory>
+
+#include "app/command.h"
+
+std::unique_ptr<Command> AddReportsCommand(CLI::App& app);

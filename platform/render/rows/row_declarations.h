@@ -1,0 +1,102 @@
+// How a report's printed lines become spreadsheet rows, as the report declares it beside its
+// layout (the layout file's "texts" and "rows" objects). The host knows no report's sections,
+// fields or captions: it reads them from here.
+//
+// "texts": {"name": [pieces...]}: the composite texts a field may hold (composite_text.h).
+// "rows": {
+//   "columns":  [{"name", "type"}]: the row's columns in order; type "text", "integer",
+//               "date" (a printed date) or "amount" (a printed number of the run's locale).
+//   "kindColumn": the column that names the line's kind; "companyColumn": the column of the
+//               company the page shows ("7 - Name").
+//   "pass":     {"field", "column"}: a field whose change (or the company's) starts every held
+//               value afresh; the column shows its text.
+//   "kinds":    [{"name", "total"}]: the line kinds; a total is shown in bold.
+//   "groups":   {"name": [columns]}: values a line holds for the lines below it (a heading's
+//               establishment, a document's number and date); a group may have no column (a
+//               mark that a block has begun).
+//   "carry":    [groups]: the groups every row shows.
+//   "lines":    [line...]: for each printed section, the first line whose conditions hold says
+//               what it does; a section no line declares does nothing.
+// }
+// A line: "section" (number) and the conditions, all optional: "content" (whether the section
+// printed any value), "empty": field (the field shows nothing), "within": group (the group is
+// held), "match": {"field", "text" | "texts": [names]} (the field's text is made of that
+// composite text, whose parts the columns may use). What it does: "kind" (it makes a row of that
+// kind; without a kind it only holds and clears), "takes": [groups] (shown beside the carried
+// ones), "columns": {"column": [sources]} (the first source with a text fills the column; an empty
+// list empties it): {"field": name} (the text the section shows of it), {"part": name} (of the
+// matched text), {"held": group} (the group's value of that column); "clears": [groups] (no
+// longer held) and "holds": group (keeps the line's values of the group's columns, after the
+// clears).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/render/rows/composite_text.h"
+
+enum class ColumnType : uint8_t { kText, kInteger, kDate, kAmount };
+
+struct Column {
+  std::string Name;
+  ColumnType Type = ColumnType::kText;
+};
+
+struct LineKindDeclaration {
+  std::string Name;
+  bool Total = false;
+};
+
+struct ColumnSource {
+  enum class From : uint8_t { kField, kPart, kHeld };
+  From Origin = From::kField;
+  std::string Name;  // the field or the part
+  int Group = -1;    // kHeld
+};
+
+struct ColumnFill {
+  size_t Column = 0;
+  std::vector<ColumnSource> Sources;
+};
+
+struct LineDeclaration {
+  int Section = 0;
+  int Content = -1;             // -1: either; 0: no content; 1: some
+  std::string EmptyField;       // the field must show nothing
+  int Within = -1;              // the group must be held
+  std::string MatchField;       // the field whose text must be one of MatchTexts
+  std::vector<int> MatchTexts;  // indexes into RowDeclarations::Texts
+  int Kind = -1;                // the row's kind; -1: no row
+  std::vector<int> Takes;
+  std::vector<ColumnFill> Fills;
+  std::vector<int> Clears;
+  int Holds = -1;
+};
+
+struct RowDeclarations {
+  std::vector<Column> Columns;
+  size_t KindColumn = 0;
+  size_t CompanyColumn = 0;
+  std::string PassField;
+  size_t PassColumn = 0;
+  std::vector<LineKindDeclaration> Kinds;
+  std::vector<std::vector<size_t>> Groups;  // each group's columns
+  std::vector<int> Carry;
+  std::vector<CompositeText> Texts;
+  std::vector<std::string> TextNames;
+  std::vector<LineDeclaration> Lines;
+  // The lines of each section number, in declaration order.
+  std::map<int, std::vector<size_t>> BySection;  // indexes into Lines
+
+  int TextIndex(std::string_view name) const;
+};
+
+// Reads the "texts" and "rows" objects of a layout file's root; raises std::invalid_argument
+// with the problem (a name that is not declared, an entry of the wrong kind).
+// REQUIRES: root is a JSON object.
+RowDeclarations ReadRowDeclarations(const nlohmann::json& root);

@@ -1,0 +1,84 @@
+// The registry of installed reports as the command shows it: retidos relatorios, --relatorio on
+// run and screen, and the parameter table of the report's layout as run --help and the README
+// list it.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command_runner.h"
+#include "host_command/report_declarations.h"
+#include "tests/support/read_file.h"
+
+namespace {
+
+const ReportDeclarations& Declared() {
+  static const ReportDeclarations kDeclared = ReadReportDeclarations(
+      std::string(RETIDOS_BINARY_DIR) + "/layouts/relatorio_impostos_retidos.json");
+  return kDeclared;
+}
+
+TEST(InstalledReports, RelatoriosListsIdVersionAndTitle) {
+  TempFolder folder;
+  const CommandResult result = RunRetidos(folder, "relatorios");
+  EXPECT_EQ(result.Status, 0) << result.Err;
+  EXPECT_EQ(result.Out,
+            "impostos-retidos  " + Declared().Version + "  Relação de Impostos Retidos\n");
+  EXPECT_EQ(Declared().Id, "impostos-retidos");
+}
+
+TEST(InstalledReports, ANamedReportRunsAndAnUnknownOneIsAUsageError) {
+  TempFolder folder;
+  ASSERT_EQ(RunRetidos(folder, "init-db --db demo.db --demo").Status, 0);
+  const std::string period = " --param pDataInicial=01/07/2026 --param pDataFinal=31/07/2026";
+  const CommandResult byDefault = RunRetidos(folder, "run --db demo.db --output -" + period);
+  const CommandResult named =
+      RunRetidos(folder, "run --relatorio impostos-retidos --db demo.db --output -" + period);
+  EXPECT_EQ(named.Status, 0) << named.Err;
+  EXPECT_EQ(named.Out, byDefault.Out);
+  for (const char* command : {"run --db demo.db", "screen"}) {
+    SCOPED_TRACE(command);
+    const CommandResult unknown = RunRetidos(folder, std::string(command) + " --relatorio nada");
+    EXPECT_EQ(unknown.Status, 2);
+    EXPECT_EQ(unknown.Err, "Relatório desconhecido: nada. Veja retidos relatorios.\n");
+  }
+}
+
+// Every declared parameter is in the help with its first help line, in screen order, and the
+// README's table lists the same names with the same defaults.
+TEST(InstalledReports, HelpAndReadmeListTheDeclaredParameters) {
+  TempFolder folder;
+  const std::string help = RunRetidos(folder, "run --help").Out;
+  const std::string readme = ReadFile(std::string(RETIDOS_SOURCE_DIR) + "/README.md");
+  size_t inHelp = 0;
+  std::vector<std::string> names;
+  std::vector<std::string> defaults;
+  // The table's rows: "| `name` | values | `default` or empty ... | meaning |".
+  std::istringstream lines(readme);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("| `p")) continue;
+    std::vector<std::string> cells;
+    for (size_t at = 1, end; (end = line.find(" |", at)) != std::string::npos; at = end + 2) {
+      cells.push_back(line.substr(at + 1, end - at - 1));
+    }
+    ASSERT_GE(cells.size(), 3U) << line;
+    names.push_back(cells[0].substr(1, cells[0].size() - 2));
+    defaults.push_back(cells[2].starts_with("`") ? cells[2].substr(1, cells[2].find('`', 1) - 1)
+                                                 : "");
+  }
+  ASSERT_EQ(names.size(), Declared().Parameters.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    const DeclaredParameter& parameter = Declared().Parameters[i];
+    SCOPED_TRACE(parameter.Name);
+    ASSERT_FALSE(parameter.Help.empty());
+    const size_t at = help.find("  " + parameter.Name + " ", inHelp);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(help.find(parameter.Help.front(), at), std::string::npos);
+    inHelp = at;
+    EXPECT_EQ(names[i], parameter.Name);
+    EXPECT_EQ(defaults[i], parameter.Default);
+  }
+}
+
+}  // namespace
