@@ -37,5 +37,5 @@ std::string PageFolder() {
 }
 
 std::string DarfCodesPath() {
-  return BesideOrInstalled("nfse/codigos-darf.txt", "share/retidos/nfse/codigos-darf.txt");
+  return InstalledFile("nfse/codigos-darf.txt", "share/retidos/nfse/codigos-darf.txt");
 }

@@ -1,5 +1,6 @@
-// Where the command finds the plug-in, the report layout and the page: beside itself in the
-// build folder, or, once installed, in lib/retidos/ and share/retidos/ of its prefix.
+// Where the command finds the plug-in, the report layout, the page and the DARF codes: beside
+// itself in the build folder, or, once installed, in lib/retidos/ and share/retidos/ of its
+// prefix.
 #pragma once
 
 #include <string>
