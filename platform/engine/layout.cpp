@@ -189,6 +189,7 @@ class LayoutReader {
     style.PeriodFrom = Text(header, "periodFrom", where, "");
     style.PeriodTo = Text(header, "periodTo", where, "");
     style.BreakField = Text(header, "breakField", where, "");
+    style.BreakCaption = Text(header, "breakCaption", where, style.BreakCaption.c_str());
     style.TypeField = Text(header, "typeField", where, "");
     if (style.LineHeight <= 0 || style.TitleHeight <= 0) {
       Fail(where + ": alturas devem ser positivas");

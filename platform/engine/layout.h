@@ -9,7 +9,8 @@
 //   "report":     {"id", "title", "version"}: the report's identity.
 //   "header":     {"lineHeight", "titleHeight", "font", "boldFont", "titleFont"}: the standard
 //                 page header's lines; "periodFrom", "periodTo" (parameters), "breakField" and
-//                 "typeField" (report fields): what it shows of the report.
+//                 "typeField" (report fields): what it shows of the report; "breakCaption": what
+//                 the break field's text follows ("Quebra" unless told).
 //   "fields":     ["RModelo", ...]: the report fields the plug-in may set.
 //   "labels":     [{"name", "caption", "left", "width", "visible", "flag", "font"}].
 //   "parameters": [{"name", "caption", "default", "help", "control"}], in screen order: the
@@ -91,6 +92,7 @@ struct HeaderStyle {
   std::string PeriodFrom;
   std::string PeriodTo;
   std::string BreakField;
+  std::string BreakCaption = "Quebra";
   std::string TypeField;
 };
 

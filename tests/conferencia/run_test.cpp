@@ -154,18 +154,18 @@ std::unique_ptr<TempFolder> ConferenciaNoDemo::folder_;
 TEST_F(ConferenciaNoDemo, PrintsEachModel) {
   const std::string recolhimento = Texto({{"pModelo", "1"}}, "recolhimento.txt");
   for (const char* texto :
-       {"Quebra: Recolhimento por código", "Entradas - A recolher", "Saídas - Retido por clientes",
+       {"Modelo: Recolhimento por código", "Entradas - A recolher", "Saídas - Retido por clientes",
         "Total do mês", "Vencimento", "conforme o município", "CSRF", "5952-01", "sem código",
         "Tipo: Saída"}) {
     EXPECT_NE(recolhimento.find(texto), std::string::npos) << texto << "\n" << recolhimento;
   }
   const std::string reinf = Texto({{"pModelo", "2"}}, "reinf.txt");
-  for (const char* texto : {"Quebra: EFD-Reinf", "R-2010 - Retenções de INSS", "R-2020", "R-4020",
+  for (const char* texto : {"Modelo: EFD-Reinf", "R-2010 - Retenções de INSS", "R-2020", "R-4020",
                             "Total da empresa - R-2010", "Base IRRF"}) {
     EXPECT_NE(reinf.find(texto), std::string::npos) << texto << "\n" << reinf;
   }
   const std::string achados = Texto({{"pModelo", "3"}}, "achados.txt");
-  for (const char* texto : {"Quebra: Inconsistências", "5 - valor retido sem código",
+  for (const char* texto : {"Modelo: Inconsistências", "5 - valor retido sem código",
                             "7 - alíquota de INSS diferente de 11% e 3,5%", "Total do achado"}) {
     EXPECT_NE(achados.find(texto), std::string::npos) << texto << "\n" << achados;
   }
