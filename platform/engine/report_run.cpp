@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "host/rtl.h"
 #include "host_command/message_text.h"
 #include "platform/engine/report_impl.h"
 #include "platform/render/output_registry.h"
@@ -28,7 +29,8 @@ namespace {
 SinkContext ContextOfSink(const TzrwReport::Impl& report, const std::string& outputPath) {
   SinkContext context;
   context.Title = report.Definition().Report.Title;
-  context.Rows = report.Definition().Rows.get();
+  const Layout& layout = report.Definition();
+  context.Rows = layout.RowsFor(Trim(report.ParamText(layout.RowsParameter)));
   context.ProgramVersion = "retidos " RETIDOS_VERSION;
   context.Locale = GetLocale();
   for (const auto& param : report.Params().Params) {

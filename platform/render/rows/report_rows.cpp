@@ -82,7 +82,7 @@ void RowBuilder::Fill(const LineDeclaration& line, const PrintedSection& section
   for (Cell& cell : row_.Cells) cell = {};
   Set(rows_.KindColumn, row_.Kind);
   Set(rows_.CompanyColumn, company_);
-  Set(rows_.PassColumn, pass_);
+  if (rows_.PassColumn) Set(*rows_.PassColumn, pass_);
   for (const int group : rows_.Carry) Show(group);
   for (const int group : line.Takes) Show(group);
   for (const ColumnFill& fill : line.Fills) {
