@@ -1,10 +1,12 @@
 // The built plug-in run end to end by the host's engine on the demo database: loaded as the host
 // loads a plug-in, its screen opened on its own layout and edited, one run printed to text and to
-// PDF.
+// PDF; and run by the command as an installed report, to a workbook and a CSV file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "tests/support/read_file.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/workbook.h"
 
 namespace {
 
@@ -192,6 +195,78 @@ TEST_F(ConferenciaNoDemo, RefusesParametersItCannotRunWith) {
     EXPECT_FALSE(std::filesystem::exists(*folder_ / "nada.txt")) << mensagem;
   }
 }
+
+// Each model's workbook and CSV file from the command, read back: the model's own columns, its
+// kinds of line in the "Linha" column, totals in bold, numbers as numbers in the workbook and the
+// same rows in the CSV file.
+struct ModeloPlanilha {
+  const char* Modelo;
+  std::vector<std::string> Colunas;
+  std::set<std::string> Linhas;
+  std::set<std::string> Totais;
+  size_t ColunaNumero;  // a column of amounts
+};
+
+class PlanilhaDoModelo : public ConferenciaNoDemo,
+                         public testing::WithParamInterface<ModeloPlanilha> {};
+
+TEST_P(PlanilhaDoModelo, TemAsColunasEAsLinhasDoModelo) {
+  const ModeloPlanilha& modelo = GetParam();
+  const std::string argumentos = std::string("run --relatorio conferencia --quiet --db demo.db ") +
+                                 "--empresas 1-3 --param pDataInicial=01/07/2026 " +
+                                 "--param pDataFinal=30/09/2026 --param pModelo=" + modelo.Modelo;
+  for (const char* saida : {"modelo.xlsx", "modelo.csv"}) {
+    const CommandResult rodada = RunRetidos(*folder_, argumentos + " --output " + saida);
+    ASSERT_EQ(rodada.Status, 0) << rodada.Err;
+  }
+  const nlohmann::json livro = ReadWorkbook(*folder_ / "modelo.xlsx");
+  const nlohmann::json& folha = livro["sheets"][0];
+  const nlohmann::json& linhas = folha["rows"];
+  ASSERT_GT(linhas.size(), 2U);
+  EXPECT_EQ(linhas[0].get<std::vector<std::string>>(), modelo.Colunas);
+  std::set<std::string> tipos;
+  for (size_t i = 1; i < linhas.size(); ++i) {
+    const std::string tipo = linhas[i][0];
+    tipos.insert(tipo);
+    EXPECT_EQ(folha["bold"][i].get<bool>(), modelo.Totais.contains(tipo)) << tipo;
+    EXPECT_TRUE(linhas[i][modelo.ColunaNumero].is_number() ||
+                linhas[i][modelo.ColunaNumero].is_null())
+        << linhas[i];
+  }
+  std::set<std::string> esperados = modelo.Linhas;
+  esperados.insert(modelo.Totais.begin(), modelo.Totais.end());
+  EXPECT_EQ(tipos, esperados);
+  const std::vector<nlohmann::json> csv = CsvRows(*folder_ / "modelo.csv", ';');
+  ASSERT_EQ(csv.size(), linhas.size());
+  EXPECT_EQ(csv[0], linhas[0]);
+  for (size_t i = 1; i < csv.size(); ++i) EXPECT_EQ(csv[i][0], linhas[i][0]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modelos, PlanilhaDoModelo,
+    testing::Values(ModeloPlanilha{"1",
+                                   {"Linha", "Empresa", "Movimento", "Tributo", "Código", "CNPJ",
+                                    "Apuração", "Vencimento", "Lançamentos", "Base Cálculo",
+                                    "Valor Retido"},
+                                   {"Recolhimento"},
+                                   {"Total do mês", "Total da empresa"},
+                                   10},
+                    ModeloPlanilha{"2",
+                                   {"Linha", "Evento", "Empresa", "Estabelecimento", "Contraparte",
+                                    "Apuração", "Código", "Documentos", "Valor Bruto", "Base INSS",
+                                    "INSS", "Base IRRF", "IRRF", "PIS", "COFINS", "CSLL"},
+                                   {"Evento"},
+                                   {"Total da empresa"},
+                                   8},
+                    ModeloPlanilha{"3",
+                                   {"Linha", "Empresa", "Movimento", "Lançamento", "Data", "Pessoa",
+                                    "Tributo", "Achado", "Base Cálculo", "Alíquota %", "Valor"},
+                                   {"Achado"},
+                                   {"Total do achado"},
+                                   10}),
+    [](const testing::TestParamInfo<ModeloPlanilha>& info) {
+      return std::string("Modelo") + info.param.Modelo;
+    });
 
 // Wherever the run stops, it raises the host's message and leaves no handler and no report
 // object behind. Every call of a short run, then every seventh of a longer one.
