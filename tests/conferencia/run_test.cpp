@@ -268,6 +268,19 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string("Modelo") + info.param.Modelo;
     });
 
+// A model the layout declares no rows for is refused naming the value, and no file is left.
+TEST_F(ConferenciaNoDemo, PlanilhaDeUmModeloSemLinhasNomeiaOValor) {
+  const CommandResult rodada =
+      RunRetidos(*folder_,
+                 "run --relatorio conferencia --quiet --db demo.db --param pDataInicial=01/07/2026 "
+                 "--param pDataFinal=30/09/2026 --param pModelo=4 --output sem-linhas.csv");
+  EXPECT_EQ(rodada.Status, 1);
+  EXPECT_EQ(rodada.Err,
+            "O relatório não declara linhas de planilha para pModelo = 4; use uma saída .pdf ou "
+            ".txt.\n");
+  EXPECT_FALSE(std::filesystem::exists(*folder_ / "sem-linhas.csv"));
+}
+
 // Wherever the run stops, it raises the host's message and leaves no handler and no report
 // object behind. Every call of a short run, then every seventh of a longer one.
 TEST_F(ConferenciaNoDemo, FailsCleanlyAtEveryPointOfTheRun) {

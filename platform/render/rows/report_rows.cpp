@@ -14,7 +14,9 @@ namespace {
 
 const RowDeclarations& DeclaredRows(const SinkContext& context) {
   if (context.Rows == nullptr) {
-    throw Exception("O relatório não declara linhas de planilha; use uma saída .pdf ou .txt.");
+    const std::string choice = context.RowsChoice.empty() ? "" : " para " + context.RowsChoice;
+    throw Exception("O relatório não declara linhas de planilha" + choice +
+                    "; use uma saída .pdf ou .txt.");
   }
   return *context.Rows;
 }
