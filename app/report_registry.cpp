@@ -18,6 +18,7 @@ struct Registration {
 constexpr std::array kRegistrations = {
     Registration{"impostos-retidos", "librelacaoimpostoretido.so",
                  "relatorio_impostos_retidos.json"},
+    Registration{"conferencia", "libconferenciaretencoes.so", "conferencia_retencoes.json"},
 };
 
 InstalledReport Installed(const Registration& registration) {

@@ -112,9 +112,10 @@ void TzCabecalhoRelatorio::ImpressaoCabecalho() {
        {left + width - 120, 120, Align::kRight, style.Font, "Emissão: " + header.IssuedAt}});
   report.PlaceLine(style.TitleHeight, {{left, width, Align::kCenter, style.TitleFont, title}});
   const int periodY = report.PlaceLine(
-      style.LineHeight, {{left, third, Align::kLeft, style.Font, period},
-                         {left + third, third, Align::kCenter, style.Font,
-                          "Quebra: " + std::string(report.FieldText(style.BreakField))}});
+      style.LineHeight,
+      {{left, third, Align::kLeft, style.Font, period},
+       {left + third, third, Align::kCenter, style.Font,
+        style.BreakCaption + ": " + std::string(report.FieldText(style.BreakField))}});
   // The movement type is that of the page's content, which the page may not show yet: a pass
   // that printed nothing of substance does not end its page, and the next one goes on there.
   report.DeferRun(periodY, style.LineHeight,

@@ -168,13 +168,37 @@ class LayoutReader {
   }
 
   // The spreadsheet rows are optional: a report without them prints pages only.
+  // A report's rows may also be chosen by a parameter's value, one declaration per value.
   void ReadRows(const Json& root) {
     if (!root.contains("rows")) return;
-    try {
-      layout_.Rows = std::make_shared<const RowDeclarations>(ReadRowDeclarations(root));
-    } catch (const std::invalid_argument& error) {
-      Fail(std::string("rows: ") + error.what());
+    const Json& rows = root.at("rows");
+    if (!rows.is_object() || !rows.contains("parameter")) {
+      layout_.Rows = RowsOf(root, rows, "rows");
+      return;
     }
+    layout_.RowsParameter = Text(rows, "parameter", "rows", nullptr);
+    if (!DeclaresParameter(layout_.RowsParameter)) {
+      Fail("rows: parâmetro não declarado: " + layout_.RowsParameter);
+    }
+    const Json& choices = Member(rows, "choices", "rows");
+    if (!choices.is_object() || choices.empty()) Fail("rows: \"choices\" deve ser um objeto");
+    for (const auto& [value, choice] : choices.items()) {
+      layout_.RowsByValue.emplace(value, RowsOf(root, choice, "rows.choices." + value));
+    }
+  }
+
+  std::shared_ptr<const RowDeclarations> RowsOf(const Json& root, const Json& rows,
+                                                const std::string& where) const {
+    try {
+      return std::make_shared<const RowDeclarations>(ReadRowDeclarations(root, rows));
+    } catch (const std::invalid_argument& error) {
+      Fail(where + ": " + error.what());
+    }
+  }
+
+  bool DeclaresParameter(std::string_view name) const {
+    return std::any_of(layout_.Parameters.begin(), layout_.Parameters.end(),
+                       [name](const LayoutParameter& parameter) { return parameter.Name == name; });
   }
 
   void ReadHeader(const Json& header) {
@@ -189,6 +213,7 @@ class LayoutReader {
     style.PeriodFrom = Text(header, "periodFrom", where, "");
     style.PeriodTo = Text(header, "periodTo", where, "");
     style.BreakField = Text(header, "breakField", where, "");
+    style.BreakCaption = Text(header, "breakCaption", where, style.BreakCaption.c_str());
     style.TypeField = Text(header, "typeField", where, "");
     if (style.LineHeight <= 0 || style.TitleHeight <= 0) {
       Fail(where + ": alturas devem ser positivas");
@@ -394,6 +419,12 @@ const LayoutSection* Layout::Section(int number) const {
     if (section.Number == number) return &section;
   }
   return nullptr;
+}
+
+const RowDeclarations* Layout::RowsFor(std::string_view value) const {
+  if (RowsParameter.empty()) return Rows.get();
+  const auto found = RowsByValue.find(value);
+  return found == RowsByValue.end() ? nullptr : found->second.get();
 }
 
 Layout LoadLayout(const std::string& path) {

@@ -9,7 +9,8 @@
 //   "report":     {"id", "title", "version"}: the report's identity.
 //   "header":     {"lineHeight", "titleHeight", "font", "boldFont", "titleFont"}: the standard
 //                 page header's lines; "periodFrom", "periodTo" (parameters), "breakField" and
-//                 "typeField" (report fields): what it shows of the report.
+//                 "typeField" (report fields): what it shows of the report; "breakCaption": what
+//                 the break field's text follows ("Quebra" unless told).
 //   "fields":     ["RModelo", ...]: the report fields the plug-in may set.
 //   "labels":     [{"name", "caption", "left", "width", "visible", "flag", "font"}].
 //   "parameters": [{"name", "caption", "default", "help", "control"}], in screen order: the
@@ -17,7 +18,9 @@
 //                 lines of `run --help` and how the web page shows it: {"caption", "help",
 //                 "kind", "options": [[value, caption]], "picker", "groups", "sets"}.
 //   "texts", "rows": how printed lines become spreadsheet rows (optional;
-//                 platform/render/rows/row_declarations.h).
+//                 platform/render/rows/row_declarations.h). A report whose lines differ from one
+//                 run to another declares "rows": {"parameter": name, "choices": {value: rows}}:
+//                 the rows of each value of that parameter.
 //   "sections":   [{"number", "height", "ruleAbove", "ruleBelow", "items": [...]}]; an item is
 //                 {"field": name} (the field's current text), {"text": "..."} (a fixed text) or
 //                 {"label": name} (the label's caption where its Left is, when it is visible),
@@ -36,6 +39,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,6 +96,7 @@ struct HeaderStyle {
   std::string PeriodFrom;
   std::string PeriodTo;
   std::string BreakField;
+  std::string BreakCaption = "Quebra";
   std::string TypeField;
 };
 
@@ -120,12 +126,17 @@ struct Layout {
   std::vector<LayoutSection> Sections;
   ReportIdentity Report;
   std::shared_ptr<const RowDeclarations> Rows;  // nullptr: the report declares no rows
+  // Rows chosen by a parameter: its name (empty: Rows serves every run) and each value's rows.
+  std::string RowsParameter;
+  std::map<std::string, std::shared_ptr<const RowDeclarations>, std::less<>> RowsByValue;
 
   // Index of the name in Fields / Labels, or -1.
   int FieldIndex(std::string_view name) const;
   int LabelIndex(std::string_view name) const;
   // The section of that number, or nullptr.
   const LayoutSection* Section(int number) const;
+  // The rows of a run whose RowsParameter has that value; nullptr when there are none.
+  const RowDeclarations* RowsFor(std::string_view value) const;
 };
 
 // Reads and checks the layout file. Raises Exception naming the file and the problem: a missing

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "host/rtl.h"
 #include "host_command/message_text.h"
 #include "platform/engine/report_impl.h"
 #include "platform/render/output_registry.h"
@@ -24,11 +25,21 @@ struct ReportRun::Impl {
 
 namespace {
 
+// The rows of the run: those the report declares, or those of its parameter's value.
+void ChooseRows(const TzrwReport::Impl& report, SinkContext& context) {
+  const Layout& layout = report.Definition();
+  const std::string choice = Trim(report.ParamText(layout.RowsParameter));
+  context.Rows = layout.RowsFor(choice);
+  if (context.Rows == nullptr && !layout.RowsParameter.empty()) {
+    context.RowsChoice = layout.RowsParameter + " = " + choice;
+  }
+}
+
 // What a section output knows of the run on the report.
 SinkContext ContextOfSink(const TzrwReport::Impl& report, const std::string& outputPath) {
   SinkContext context;
   context.Title = report.Definition().Report.Title;
-  context.Rows = report.Definition().Rows.get();
+  ChooseRows(report, context);
   context.ProgramVersion = "retidos " RETIDOS_VERSION;
   context.Locale = GetLocale();
   for (const auto& param : report.Params().Params) {

@@ -33,6 +33,8 @@ struct SinkContext {
   // How the report's printed lines become rows, as the report declares (nullptr: it declares
   // none). Outlives the sink.
   const RowDeclarations* Rows = nullptr;
+  // When the report chooses its rows by a parameter and the run's value has none: "pModelo = 4".
+  std::string RowsChoice;
 };
 
 // One section as it was printed. Valid only during the SectionSink::Section call.

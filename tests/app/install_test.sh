@@ -1,7 +1,7 @@
 #!/bin/bash
 # Installs the build into a fresh prefix and runs the installed command from there: the demo
 # report, importar with its shipped DARF codes, the list of installed reports (read from their
-# layouts in the prefix), and serve answering its page, all finding the plug-in, layout, codes and
+# layouts in the prefix), a run of the second report, and serve answering its page, all finding the plug-in, layout, codes and
 # page in the prefix.
 set -euo pipefail
 build=$1
@@ -17,6 +17,11 @@ pages=$(pdfinfo demo.pdf | awk '/^Pages:/ {print $2}')
 mkdir notas
 "$prefix/usr/bin/retidos" importar --db demo.db --simular notas | grep -q '^Notas lidas: 0$'
 "$prefix/usr/bin/retidos" relatorios | grep -qx 'impostos-retidos  [0-9.]*  Relação de Impostos Retidos'
+"$prefix/usr/bin/retidos" relatorios | grep -qx 'conferencia  [0-9.]*  Conferência de Retenções'
+# The conference's plug-in and layout are in the prefix too: one model of it runs from there.
+"$prefix/usr/bin/retidos" run --relatorio conferencia --db demo.db --quiet --output conferencia.csv \
+  --param pDataInicial=01/07/2026 --param pDataFinal=30/09/2026 --param pModelo=2
+head -c 16 conferencia.csv | grep -q 'Linha;Evento'
 mkfifo address
 "$prefix/usr/bin/retidos" serve --db demo.db --listen 127.0.0.1:0 >address &
 server=$!

@@ -13,9 +13,12 @@
 
 namespace {
 
+ReportDeclarations DeclaredIn(const std::string& layout) {
+  return ReadReportDeclarations(std::string(RETIDOS_BINARY_DIR) + "/layouts/" + layout);
+}
+
 const ReportDeclarations& Declared() {
-  static const ReportDeclarations kDeclared = ReadReportDeclarations(
-      std::string(RETIDOS_BINARY_DIR) + "/layouts/relatorio_impostos_retidos.json");
+  static const ReportDeclarations kDeclared = DeclaredIn("relatorio_impostos_retidos.json");
   return kDeclared;
 }
 
@@ -23,9 +26,25 @@ TEST(InstalledReports, RelatoriosListsIdVersionAndTitle) {
   TempFolder folder;
   const CommandResult result = RunRetidos(folder, "relatorios");
   EXPECT_EQ(result.Status, 0) << result.Err;
-  EXPECT_EQ(result.Out,
-            "impostos-retidos  " + Declared().Version + "  Relação de Impostos Retidos\n");
+  const ReportDeclarations conferencia = DeclaredIn("conferencia_retencoes.json");
+  EXPECT_EQ(result.Out, "impostos-retidos  " + Declared().Version +
+                            "  Relação de Impostos Retidos\nconferencia  " + conferencia.Version +
+                            "  Conferência de Retenções\n");
   EXPECT_EQ(Declared().Id, "impostos-retidos");
+  EXPECT_EQ(conferencia.Id, "conferencia");
+}
+
+// The help of a named report lists its own parameters, not the default report's.
+TEST(InstalledReports, HelpOfANamedReportListsItsParameters) {
+  TempFolder folder;
+  const CommandResult result = RunRetidos(folder, "run --relatorio conferencia --help");
+  EXPECT_EQ(result.Status, 0) << result.Err;
+  for (const DeclaredParameter& parameter : DeclaredIn("conferencia_retencoes.json").Parameters) {
+    EXPECT_NE(result.Out.find("  " + parameter.Name + " "), std::string::npos) << parameter.Name;
+  }
+  EXPECT_NE(result.Out.find("1 recolhimento por código, 2 EFD-Reinf, 3 inconsistências"),
+            std::string::npos);
+  EXPECT_EQ(result.Out.find("pQuebra"), std::string::npos);
 }
 
 TEST(InstalledReports, ANamedReportRunsAndAnUnknownOneIsAUsageError) {

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -245,19 +244,6 @@ TEST_F(SpreadsheetTest, SameInputSameBytes) {
   ASSERT_EQ(Run(std::string(kWholePeriod) + "--output a.xlsx").Status, 0);
   ASSERT_EQ(Run(std::string(kWholePeriod) + "--output b.xlsx").Status, 0);
   EXPECT_EQ(ReadFile(*folder_ / "a.xlsx"), ReadFile(*folder_ / "b.xlsx"));
-}
-
-// The CSV file's fields, each line a list of texts, read with Python's csv module.
-std::vector<json> CsvRows(const std::filesystem::path& file, char separator) {
-  const std::string command =
-      std::string(
-          "/usr/bin/python3 -c 'import csv, json, sys\n"
-          "with open(sys.argv[1], encoding=\"utf-8-sig\", newline=\"\") as f:\n"
-          "    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2]))))' '") +
-      file.string() + "' '" + separator + "'";
-  const CommandOutput read = RunCommand(command);
-  if (read.Status != 0) throw std::runtime_error("csv could not read " + file.string());
-  return json::parse(read.Out).get<std::vector<json>>();
 }
 
 // A CSV number in the file's locale, or null for an empty field.

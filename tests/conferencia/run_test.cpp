@@ -1,10 +1,12 @@
 // The built plug-in run end to end by the host's engine on the demo database: loaded as the host
 // loads a plug-in, its screen opened on its own layout and edited, one run printed to text and to
-// PDF.
+// PDF; and run by the command as an installed report, to a workbook and a CSV file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "tests/support/read_file.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/workbook.h"
 
 namespace {
 
@@ -154,18 +157,18 @@ std::unique_ptr<TempFolder> ConferenciaNoDemo::folder_;
 TEST_F(ConferenciaNoDemo, PrintsEachModel) {
   const std::string recolhimento = Texto({{"pModelo", "1"}}, "recolhimento.txt");
   for (const char* texto :
-       {"Quebra: Recolhimento por código", "Entradas - A recolher", "Saídas - Retido por clientes",
+       {"Modelo: Recolhimento por código", "Entradas - A recolher", "Saídas - Retido por clientes",
         "Total do mês", "Vencimento", "conforme o município", "CSRF", "5952-01", "sem código",
         "Tipo: Saída"}) {
     EXPECT_NE(recolhimento.find(texto), std::string::npos) << texto << "\n" << recolhimento;
   }
   const std::string reinf = Texto({{"pModelo", "2"}}, "reinf.txt");
-  for (const char* texto : {"Quebra: EFD-Reinf", "R-2010 - Retenções de INSS", "R-2020", "R-4020",
+  for (const char* texto : {"Modelo: EFD-Reinf", "R-2010 - Retenções de INSS", "R-2020", "R-4020",
                             "Total da empresa - R-2010", "Base IRRF"}) {
     EXPECT_NE(reinf.find(texto), std::string::npos) << texto << "\n" << reinf;
   }
   const std::string achados = Texto({{"pModelo", "3"}}, "achados.txt");
-  for (const char* texto : {"Quebra: Inconsistências", "5 - valor retido sem código",
+  for (const char* texto : {"Modelo: Inconsistências", "5 - valor retido sem código",
                             "7 - alíquota de INSS diferente de 11% e 3,5%", "Total do achado"}) {
     EXPECT_NE(achados.find(texto), std::string::npos) << texto << "\n" << achados;
   }
@@ -191,6 +194,91 @@ TEST_F(ConferenciaNoDemo, RefusesParametersItCannotRunWith) {
     EXPECT_EQ(Imprimir(edicao, "nada.txt"), mensagem);
     EXPECT_FALSE(std::filesystem::exists(*folder_ / "nada.txt")) << mensagem;
   }
+}
+
+// Each model's workbook and CSV file from the command, read back: the model's own columns, its
+// kinds of line in the "Linha" column, totals in bold, numbers as numbers in the workbook and the
+// same rows in the CSV file.
+struct ModeloPlanilha {
+  const char* Modelo;
+  std::vector<std::string> Colunas;
+  std::set<std::string> Linhas;
+  std::set<std::string> Totais;
+  size_t ColunaNumero;  // a column of amounts
+};
+
+class PlanilhaDoModelo : public ConferenciaNoDemo,
+                         public testing::WithParamInterface<ModeloPlanilha> {};
+
+TEST_P(PlanilhaDoModelo, TemAsColunasEAsLinhasDoModelo) {
+  const ModeloPlanilha& modelo = GetParam();
+  const std::string argumentos = std::string("run --relatorio conferencia --quiet --db demo.db ") +
+                                 "--empresas 1-3 --param pDataInicial=01/07/2026 " +
+                                 "--param pDataFinal=30/09/2026 --param pModelo=" + modelo.Modelo;
+  for (const char* saida : {"modelo.xlsx", "modelo.csv"}) {
+    const CommandResult rodada = RunRetidos(*folder_, argumentos + " --output " + saida);
+    ASSERT_EQ(rodada.Status, 0) << rodada.Err;
+  }
+  const nlohmann::json livro = ReadWorkbook(*folder_ / "modelo.xlsx");
+  const nlohmann::json& folha = livro["sheets"][0];
+  const nlohmann::json& linhas = folha["rows"];
+  ASSERT_GT(linhas.size(), 2U);
+  EXPECT_EQ(linhas[0].get<std::vector<std::string>>(), modelo.Colunas);
+  std::set<std::string> tipos;
+  for (size_t i = 1; i < linhas.size(); ++i) {
+    const std::string tipo = linhas[i][0];
+    tipos.insert(tipo);
+    EXPECT_EQ(folha["bold"][i].get<bool>(), modelo.Totais.contains(tipo)) << tipo;
+    EXPECT_TRUE(linhas[i][modelo.ColunaNumero].is_number() ||
+                linhas[i][modelo.ColunaNumero].is_null())
+        << linhas[i];
+  }
+  std::set<std::string> esperados = modelo.Linhas;
+  esperados.insert(modelo.Totais.begin(), modelo.Totais.end());
+  EXPECT_EQ(tipos, esperados);
+  const std::vector<nlohmann::json> csv = CsvRows(*folder_ / "modelo.csv", ';');
+  ASSERT_EQ(csv.size(), linhas.size());
+  EXPECT_EQ(csv[0], linhas[0]);
+  for (size_t i = 1; i < csv.size(); ++i) EXPECT_EQ(csv[i][0], linhas[i][0]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modelos, PlanilhaDoModelo,
+    testing::Values(ModeloPlanilha{"1",
+                                   {"Linha", "Empresa", "Movimento", "Tributo", "Código", "CNPJ",
+                                    "Apuração", "Vencimento", "Lançamentos", "Base Cálculo",
+                                    "Valor Retido"},
+                                   {"Recolhimento"},
+                                   {"Total do mês", "Total da empresa"},
+                                   10},
+                    ModeloPlanilha{"2",
+                                   {"Linha", "Evento", "Empresa", "Estabelecimento", "Contraparte",
+                                    "Apuração", "Código", "Documentos", "Valor Bruto", "Base INSS",
+                                    "INSS", "Base IRRF", "IRRF", "PIS", "COFINS", "CSLL"},
+                                   {"Evento"},
+                                   {"Total da empresa"},
+                                   8},
+                    ModeloPlanilha{"3",
+                                   {"Linha", "Empresa", "Movimento", "Lançamento", "Data", "Pessoa",
+                                    "Tributo", "Achado", "Base Cálculo", "Alíquota %", "Valor"},
+                                   {"Achado"},
+                                   {"Total do achado"},
+                                   10}),
+    [](const testing::TestParamInfo<ModeloPlanilha>& info) {
+      return std::string("Modelo") + info.param.Modelo;
+    });
+
+// A model the layout declares no rows for is refused naming the value, and no file is left.
+TEST_F(ConferenciaNoDemo, PlanilhaDeUmModeloSemLinhasNomeiaOValor) {
+  const CommandResult rodada =
+      RunRetidos(*folder_,
+                 "run --relatorio conferencia --quiet --db demo.db --param pDataInicial=01/07/2026 "
+                 "--param pDataFinal=30/09/2026 --param pModelo=4 --output sem-linhas.csv");
+  EXPECT_EQ(rodada.Status, 1);
+  EXPECT_EQ(rodada.Err,
+            "O relatório não declara linhas de planilha para pModelo = 4; use uma saída .pdf ou "
+            ".txt.\n");
+  EXPECT_FALSE(std::filesystem::exists(*folder_ / "sem-linhas.csv"));
 }
 
 // Wherever the run stops, it raises the host's message and leaves no handler and no report

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/engine/layout.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -27,6 +28,21 @@ std::string WithRows(const std::string& texts, const std::string& kindColumn,
                       "\"kinds\": [{\"name\": \"Total\"}], \"groups\": {}, "
                       "\"lines\": [" +
                       line + "]},");
+}
+
+// One rows declaration of a column of that name, for a choice by parameter.
+std::string RowsOfColumn(const std::string& column) {
+  return "{\"columns\": [{\"name\": \"" + column + "\", \"type\": \"text\"}], \"kindColumn\": \"" +
+         column + "\", \"companyColumn\": \"" + column +
+         "\", \"pass\": {\"field\": \"RCampo\"}, \"kinds\": [], \"groups\": {}, " +
+         "\"lines\": []}";
+}
+
+// The small layout with rows chosen by the parameter named: "1" has the column Linha, "2" Tipo.
+std::string WithRowsByParameter(const std::string& parameter) {
+  return Replaced(SmallLayoutText(), "{",
+                  "{\"rows\": {\"parameter\": \"" + parameter + "\", \"choices\": {\"1\": " +
+                      RowsOfColumn("Linha") + ", \"2\": " + RowsOfColumn("Tipo") + "}},");
 }
 
 struct BadLayout {
@@ -97,11 +113,34 @@ INSTANTIATE_TEST_SUITE_P(
                   WithRows("\"t\": [\"A: \", {\"part\": \"a\"}, {\"part\": \"b\"}]", "Linha",
                            "{\"section\": 9}"),
                   "rows: duas partes de valor seguidas em um texto composto"},
+        BadLayout{"RowsByAMissingParameter", WithRowsByParameter("pQuebra"),
+                  "rows: parâmetro não declarado: pQuebra"},
+        BadLayout{"RowsOfAChoiceNameAMissingColumn",
+                  Replaced(WithRowsByParameter("pModelo"), "\"companyColumn\": \"Tipo\"",
+                           "\"companyColumn\": \"Linha\""),
+                  "rows.choices.2: coluna não declarada: Linha"},
         BadLayout{
             "ExponentBeyondRange",
             Replaced(SmallLayoutText(), "\"height\": 20", "\"height\": 8e" + std::string(400, '3')),
             "número fora da faixa"}),
     [](const auto& info) { return std::string(info.param.Case); });
+
+// A report whose lines differ by model has the rows of the run's model, none for another value.
+TEST(LayoutRows, AreChosenByTheParametersValue) {
+  TempFolder dir;
+  const Layout layout = LoadLayout(dir.Write("layout.json", WithRowsByParameter("pModelo")));
+  EXPECT_EQ(layout.RowsParameter, "pModelo");
+  ASSERT_NE(layout.RowsFor("1"), nullptr);
+  EXPECT_EQ(layout.RowsFor("1")->Columns.front().Name, "Linha");
+  ASSERT_NE(layout.RowsFor("2"), nullptr);
+  EXPECT_EQ(layout.RowsFor("2")->Columns.front().Name, "Tipo");
+  EXPECT_FALSE(layout.RowsFor("2")->PassColumn.has_value());
+  EXPECT_EQ(layout.RowsFor("3"), nullptr);
+  EXPECT_EQ(LoadLayout(dir.Write("single.json", WithRows("", "Linha", "{\"section\": 9}")))
+                .RowsFor("qualquer")
+                ->PassColumn,
+            0U);
+}
 
 struct MissingName {
   const char* Case;

@@ -14,7 +14,9 @@ namespace {
 
 const RowDeclarations& DeclaredRows(const SinkContext& context) {
   if (context.Rows == nullptr) {
-    throw Exception("O relatório não declara linhas de planilha; use uma saída .pdf ou .txt.");
+    const std::string choice = context.RowsChoice.empty() ? "" : " para " + context.RowsChoice;
+    throw Exception("O relatório não declara linhas de planilha" + choice +
+                    "; use uma saída .pdf ou .txt.");
   }
   return *context.Rows;
 }
@@ -82,7 +84,7 @@ void RowBuilder::Fill(const LineDeclaration& line, const PrintedSection& section
   for (Cell& cell : row_.Cells) cell = {};
   Set(rows_.KindColumn, row_.Kind);
   Set(rows_.CompanyColumn, company_);
-  Set(rows_.PassColumn, pass_);
+  if (rows_.PassColumn) Set(*rows_.PassColumn, pass_);
   for (const int group : rows_.Carry) Show(group);
   for (const int group : line.Takes) Show(group);
   for (const ColumnFill& fill : line.Fills) {

@@ -29,14 +29,13 @@ ColumnType TypeOf(const std::string& name) {
 
 class RowsReader {
  public:
-  explicit RowsReader(const Json& root) {
+  RowsReader(const Json& root, const Json& rows) {
     if (const auto texts = root.find("texts"); texts != root.end()) {
       for (const auto& [name, pieces] : texts->items()) {
         rows_.TextNames.push_back(name);
         rows_.Texts.emplace_back(pieces);
       }
     }
-    const Json& rows = root.at("rows");
     for (const Json& column : rows.at("columns")) {
       rows_.Columns.push_back(
           {column.at("name").get<std::string>(), TypeOf(column.at("type").get<std::string>())});
@@ -45,7 +44,9 @@ class RowsReader {
     rows_.KindColumn = Column(rows.at("kindColumn").get<std::string>());
     rows_.CompanyColumn = Column(rows.at("companyColumn").get<std::string>());
     rows_.PassField = rows.at("pass").at("field").get<std::string>();
-    rows_.PassColumn = Column(rows.at("pass").at("column").get<std::string>());
+    if (const Json& pass = rows.at("pass"); pass.contains("column")) {
+      rows_.PassColumn = Column(pass.at("column").get<std::string>());
+    }
     for (const Json& kind : rows.at("kinds")) {
       rows_.Kinds.push_back({kind.at("name").get<std::string>(), kind.value("total", false)});
       kindNames_.push_back(rows_.Kinds.back().Name);
@@ -137,6 +138,6 @@ int RowDeclarations::TextIndex(std::string_view name) const {
   return found == TextNames.end() ? -1 : static_cast<int>(found - TextNames.begin());
 }
 
-RowDeclarations ReadRowDeclarations(const nlohmann::json& root) {
-  return RowsReader(root).Take();
+RowDeclarations ReadRowDeclarations(const nlohmann::json& root, const nlohmann::json& rows) {
+  return RowsReader(root, rows).Take();
 }

@@ -9,7 +9,7 @@
 //   "kindColumn": the column that names the line's kind; "companyColumn": the column of the
 //               company the page shows ("7 - Name").
 //   "pass":     {"field", "column"}: a field whose change (or the company's) starts every held
-//               value afresh; the column shows its text.
+//               value afresh; the column (optional) shows its text.
 //   "kinds":    [{"name", "total"}]: the line kinds; a total is shown in bold.
 //   "groups":   {"name": [columns]}: values a line holds for the lines below it (a heading's
 //               establishment, a document's number and date); a group may have no column (a
@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,7 +84,7 @@ struct RowDeclarations {
   size_t KindColumn = 0;
   size_t CompanyColumn = 0;
   std::string PassField;
-  size_t PassColumn = 0;
+  std::optional<size_t> PassColumn;  // none: no column shows the pass
   std::vector<LineKindDeclaration> Kinds;
   std::vector<std::vector<size_t>> Groups;  // each group's columns
   std::vector<int> Carry;
@@ -96,7 +97,8 @@ struct RowDeclarations {
   int TextIndex(std::string_view name) const;
 };
 
-// Reads the "texts" and "rows" objects of a layout file's root; raises std::invalid_argument
-// with the problem (a name that is not declared, an entry of the wrong kind).
+// Reads one "rows" declaration of a layout file, with the "texts" of the file's root; raises
+// std::invalid_argument with the problem (a name that is not declared, an entry of the wrong
+// kind).
 // REQUIRES: root is a JSON object.
-RowDeclarations ReadRowDeclarations(const nlohmann::json& root);
+RowDeclarations ReadRowDeclarations(const nlohmann::json& root, const nlohmann::json& rows);
