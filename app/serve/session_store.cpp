@@ -9,11 +9,39 @@ Session::Session(std::string key, std::string requestKey, int number, std::strin
       RequestKey(std::move(requestKey)),
       Number(number),
       Address(std::move(address)),
-      Screen(service),
-      LastSeen(std::chrono::steady_clock::now()) {}
+      LastSeen(std::chrono::steady_clock::now()),
+      service_(service) {}
 
 Session::~Session() {
-  for (const auto& [id, run] : Runs) run->Cancel();
+  ForEachTab([](TabScreen& tab) {
+    for (const auto& [id, run] : tab.Runs) run->Cancel();
+  });
+}
+
+bool HasActiveRun(const TabScreen& tab) {
+  return std::any_of(tab.Runs.begin(), tab.Runs.end(), [](const auto& entry) {
+    const RunState state = entry.second->State();
+    return state == RunState::Queued || state == RunState::Running;
+  });
+}
+
+TabScreen& Session::Tab(const std::string& id) {
+  auto found = tabs_.find(id);
+  if (found == tabs_.end()) {
+    if (tabs_.size() >= kMaxTabs) {
+      const auto older = [](const auto& a, const auto& b) {
+        const bool aBusy = HasActiveRun(*a.second);
+        const bool bBusy = HasActiveRun(*b.second);
+        return aBusy != bBusy ? bBusy : a.second->LastUsed < b.second->LastUsed;
+      };
+      const auto ended = std::min_element(tabs_.begin(), tabs_.end(), older);
+      for (const auto& [runId, run] : ended->second->Runs) run->Cancel();
+      tabs_.erase(ended);
+    }
+    found = tabs_.emplace(id, std::make_unique<TabScreen>(service_)).first;
+  }
+  found->second->LastUsed = ++uses_;
+  return *found->second;
 }
 
 SessionStore::SessionStore(ScreenService& service, SessionLimits limits)
@@ -69,8 +97,10 @@ void SessionStore::Expire() {
   }
   for (const auto& session : live) {
     const std::lock_guard lock(session->Mutex);
-    std::erase_if(session->Runs, [&](const auto& entry) {
-      return entry.second->Expired(now, limits_.KeepResult);
+    session->ForEachTab([&](TabScreen& tab) {
+      std::erase_if(tab.Runs, [&](const auto& entry) {
+        return entry.second->Expired(now, limits_.KeepResult);
+      });
     });
   }
 }

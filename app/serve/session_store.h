@@ -1,9 +1,10 @@
-// The browser sessions: each has its own key (its cookie), its own screen, the edits that screen
-// took, its own runs and a key that every state-changing request must carry. A session also has
-// a number for the log, which tells nothing about its keys.
+// The browser sessions: each has its own key (its cookie), a key that every state-changing
+// request must carry and one screen per browser tab (the screen, the edits it took and its runs).
+// A session also has a number for the log, which tells nothing about its keys.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,21 @@
 
 #include "app/serve/print_run.h"
 #include "app/serve/screen_service.h"
+
+// One browser tab's screen: what its Imprimir prints is what this screen holds.
+struct TabScreen {
+  explicit TabScreen(ScreenService& service) : Screen(service) {}
+
+  SessionScreen Screen;
+  // The edits the screen took, "NOME=VALOR" in order: a run replays them.
+  std::vector<std::string> Edits;
+  size_t EditBytes = 0;  // the edits' names and values together
+  std::map<std::string, std::shared_ptr<PrintRun>> Runs;
+  uint64_t LastUsed = 0;  // the session's use count when the tab was last used
+};
+
+// Whether a run of the tab is queued or running.
+bool HasActiveRun(const TabScreen& tab);
 
 struct Session {
   Session(std::string key, std::string requestKey, int number, std::string address,
@@ -26,14 +42,25 @@ struct Session {
   const int Number;
   // The client address that made it; empty for a session made by signing in.
   const std::string Address;
-  SessionScreen Screen;
-  // Guards Edits and Runs.
+  // The screen of that tab, made now when there is none. A session holds at most kMaxTabs: a new
+  // one ends the least recently used tab that has no run going (or, when all have, the least
+  // recently used). Called with Mutex held.
+  TabScreen& Tab(const std::string& id);
+  // Calls the action on every tab's screen; called with Mutex held.
+  template <class Action>
+  void ForEachTab(Action action) {
+    for (auto& [id, tab] : tabs_) action(*tab);
+  }
+
+  static constexpr size_t kMaxTabs = 8;
+  // Guards the tabs.
   std::mutex Mutex;
-  // The edits the screen took, "NOME=VALOR" in order: a run replays them.
-  std::vector<std::string> Edits;
-  size_t EditBytes = 0;  // the edits' names and values together
-  std::map<std::string, std::shared_ptr<PrintRun>> Runs;
   std::chrono::steady_clock::time_point LastSeen;
+
+ private:
+  ScreenService& service_;
+  std::map<std::string, std::unique_ptr<TabScreen>> tabs_;
+  uint64_t uses_ = 0;
 };
 
 struct SessionLimits {

@@ -1,6 +1,7 @@
 #include "app/serve/web_server.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <string_view>
@@ -15,6 +16,9 @@ namespace {
 
 constexpr const char* kCookieName = "retidos_sessao";
 constexpr const char* kRequestKeyHeader = "X-Retidos-Chave";
+// Each browser tab names its screen with an id of its own, kept across the tab's reloads.
+constexpr const char* kTabHeader = "X-Retidos-Aba";
+constexpr size_t kMaxTabIdLength = 40;
 // A screen's edits are replayed by each of its runs: their number and size are bounded.
 constexpr size_t kMaxEdits = 500;
 constexpr size_t kMaxEditBytes = 256 * 1024;
@@ -68,11 +72,6 @@ std::string CompaniesText(const nlohmann::json& companies) {
   return text;
 }
 
-bool IsActive(const PrintRun& run) {
-  const RunState state = run.State();
-  return state == RunState::Queued || state == RunState::Running;
-}
-
 bool IsRunId(std::string_view text) {
   return text.size() == kRunIdLength && std::all_of(text.begin(), text.end(), [](char c) {
            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
@@ -88,6 +87,23 @@ bool Matches(const std::string& route, const std::string& path) {
   return path.size() == before.size() + kRunIdLength + after.size() && path.starts_with(before) &&
          path.ends_with(after) &&
          IsRunId(std::string_view(path).substr(before.size(), kRunIdLength));
+}
+
+bool IsTabId(std::string_view text) {
+  return text.size() <= kMaxTabIdLength && std::all_of(text.begin(), text.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+         });
+}
+
+// The run of that id among the session's tabs; nullptr when none has it. Called with the
+// session's mutex held.
+std::shared_ptr<PrintRun> FindRun(Session& session, const std::string& id) {
+  std::shared_ptr<PrintRun> run;
+  session.ForEachTab([&](TabScreen& tab) {
+    const auto found = tab.Runs.find(id);
+    if (found != tab.Runs.end()) run = found->second;
+  });
+  return run;
 }
 
 // The run's id in the request's path: the first 64 hexadecimal digits after a slash.
@@ -204,6 +220,9 @@ WebServer::Handler WebServer::ForSession(SessionHandler handler, bool changesSta
     if (session == nullptr && !visitor) {
       return SendMessage(response, "Sessão encerrada; recarregue a página.", 401);
     }
+    if (!IsTabId(request.Header(kTabHeader))) {
+      return SendMessage(response, "Pedido inválido: identificação da aba.", 400);
+    }
     const std::string requestKey =
         session != nullptr ? session->RequestKey : signer_.RequestKey(cookie);
     if (changesState && !FromOwnPage(request, requestKey)) {
@@ -305,16 +324,30 @@ void WebServer::Reports(Session&, const HttpRequest&, HttpResponse& response) {
   response.SetContent(ReportsPage(), "text/html; charset=utf-8");
 }
 
-void WebServer::ScreenState(Session& session, const HttpRequest&, HttpResponse& response) {
+TabScreen& WebServer::TabOf(Session& session, const HttpRequest& request) {
+  // A visitor without a session sees the blank screen, whatever its tab.
+  return session.Tab(&session == &blank_ ? std::string() : request.Header(kTabHeader));
+}
+
+void WebServer::ScreenState(Session& session, const HttpRequest& request, HttpResponse& response) {
   nlohmann::json formats = nlohmann::json::array();
   for (const OfferedFormat& format : formats_) {
     formats.push_back({{"name", format.Name}, {"caption", format.Caption}});
   }
-  SendJson(response, {{"controls", ParamControls(LayoutPath(), locale_)},
-                      {"dateOrder", DateOrder(locale_)},
-                      {"params", StatesJson(session.Screen.States())},
-                      {"companies", screens_.Companies()},
-                      {"formats", formats}});
+  nlohmann::json answer{{"controls", ParamControls(LayoutPath(), locale_)},
+                        {"dateOrder", DateOrder(locale_)},
+                        {"companies", screens_.Companies()},
+                        {"formats", formats}};
+  const std::lock_guard lock(session.Mutex);
+  TabScreen& tab = TabOf(session, request);
+  answer["params"] = StatesJson(tab.Screen.States());
+  // The tab's last run, going or done: a reloaded tab shows it again.
+  if (!tab.Runs.empty()) {
+    const auto& [id, run] = *tab.Runs.begin();
+    answer["run"] = RunJson(*run);
+    answer["run"]["run"] = id;
+  }
+  SendJson(response, answer);
 }
 
 void WebServer::Edit(Session& session, const HttpRequest& request, HttpResponse& response) {
@@ -330,21 +363,24 @@ void WebServer::Edit(Session& session, const HttpRequest& request, HttpResponse&
     return SendMessage(response, "Pedido inválido: caractere nulo no valor.", 400);
   }
   const std::lock_guard lock(session.Mutex);
+  TabScreen& tab = TabOf(session, request);
   std::string refusal;
   const size_t bytes = name.size() + value.size();
-  if (session.Edits.size() >= kMaxEdits || session.EditBytes + bytes > kMaxEditBytes) {
+  if (tab.Edits.size() >= kMaxEdits || tab.EditBytes + bytes > kMaxEditBytes) {
     refusal =
         "Edições demais nesta tela (no máximo 500, com 256 KiB ao todo); feche o navegador e "
         "abra a página de novo.";
   } else {
-    refusal = session.Screen.Edit(name, value);
+    refusal = tab.Screen.Edit(name, value);
     if (refusal.empty()) {
-      session.Edits.push_back(name + "=" + value);
-      session.EditBytes += bytes;
+      tab.Edits.push_back(name + "=" + value);
+      tab.EditBytes += bytes;
     }
   }
-  nlohmann::json answer{{"params", StatesJson(session.Screen.States())}};
+  nlohmann::json answer{{"params", StatesJson(tab.Screen.States())}};
   if (!refusal.empty()) answer["refusal"] = {{"name", name}, {"message", refusal}};
+  // The page numbers its edits and drops an answer older than the last it showed.
+  if (body.contains("seq") && body["seq"].is_number_unsigned()) answer["seq"] = body["seq"];
   SendJson(response, answer);
 }
 
@@ -362,23 +398,23 @@ void WebServer::Print(Session& session, const HttpRequest& request, HttpResponse
       formatName.is_string() ? FindFormat(formats_, formatName.get<std::string>()) : nullptr;
   if (format == nullptr) return SendMessage(response, "Formato de saída inválido.", 422);
   const std::lock_guard lock(session.Mutex);
-  for (const auto& [id, run] : session.Runs) {
-    if (IsActive(*run)) {
-      return SendMessage(response, "Já há uma impressão em andamento nesta sessão.", 409);
-    }
+  TabScreen& tab = TabOf(session, request);
+  if (HasActiveRun(tab)) {
+    return SendMessage(response, "Já há uma impressão em andamento nesta aba.", 409);
   }
-  // The page shows the last run only: the earlier results go now.
-  session.Runs.clear();
+  // The tab shows its last run only: the earlier results go now.
+  tab.Runs.clear();
   const std::string id = RandomKey();
-  const std::shared_ptr<PrintRun> run = NewRun(session, companies, *format, id);
-  session.Runs.emplace(id, run);
+  const std::shared_ptr<PrintRun> run = NewRun(session.Number, tab, companies, *format, id);
+  tab.Runs.emplace(id, run);
   runs_.Submit(run);
   nlohmann::json answer = RunJson(*run);
   answer["run"] = id;
   SendJson(response, answer);
 }
 
-std::shared_ptr<PrintRun> WebServer::NewRun(Session& session, const std::string& companies,
+std::shared_ptr<PrintRun> WebServer::NewRun(int number, const TabScreen& tab,
+                                            const std::string& companies,
                                             const OfferedFormat& format, const std::string& id) {
   ChildSpec child;
   child.Program = settings_.Program;
@@ -397,8 +433,7 @@ std::shared_ptr<PrintRun> WebServer::NewRun(Session& session, const std::string&
                      "--output=" + (child.Folder / result).string()};
   child.Environment = settings_.RunEnvironment;
   // The edits go through the pipe, not the command line, which has a length limit.
-  child.Input = settings_.Database + "\n" + nlohmann::json(session.Edits).dump() + "\n";
-  const int number = session.Number;
+  child.Input = settings_.Database + "\n" + nlohmann::json(tab.Edits).dump() + "\n";
   return std::make_shared<PrintRun>(
       std::move(child), result,
       [this, number, name = format.Name](const std::string& state, PrintRun::Clock::duration took) {
@@ -414,25 +449,25 @@ nlohmann::json WebServer::RunJson(const PrintRun& run) const {
 
 void WebServer::RunStatus(Session& session, const HttpRequest& request, HttpResponse& response) {
   const std::lock_guard lock(session.Mutex);
-  const auto found = session.Runs.find(RunIdOf(request));
-  if (found == session.Runs.end()) return SendMessage(response, "Impressão não encontrada.", 404);
-  SendJson(response, RunJson(*found->second));
+  const std::shared_ptr<PrintRun> run = FindRun(session, RunIdOf(request));
+  if (run == nullptr) return SendMessage(response, "Impressão não encontrada.", 404);
+  SendJson(response, RunJson(*run));
 }
 
 void WebServer::Cancel(Session& session, const HttpRequest& request, HttpResponse& response) {
   const std::lock_guard lock(session.Mutex);
-  const auto found = session.Runs.find(RunIdOf(request));
-  if (found == session.Runs.end()) return SendMessage(response, "Impressão não encontrada.", 404);
-  found->second->Cancel();
-  SendJson(response, RunJson(*found->second));
+  const std::shared_ptr<PrintRun> run = FindRun(session, RunIdOf(request));
+  if (run == nullptr) return SendMessage(response, "Impressão não encontrada.", 404);
+  run->Cancel();
+  SendJson(response, RunJson(*run));
 }
 
 void WebServer::Result(Session& session, const HttpRequest& request, HttpResponse& response) {
   std::filesystem::path file;
   {
     const std::lock_guard lock(session.Mutex);
-    const auto found = session.Runs.find(RunIdOf(request));
-    if (found != session.Runs.end()) file = found->second->FetchResult();
+    const std::shared_ptr<PrintRun> run = FindRun(session, RunIdOf(request));
+    if (run != nullptr) file = run->FetchResult();
   }
   if (file.empty()) return SendMessage(response, "Resultado não encontrado.", 404);
   const OfferedFormat* format = FindFormat(formats_, file.extension().string().substr(1));

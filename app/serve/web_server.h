@@ -80,7 +80,8 @@ class WebServer {
   void Cancel(Session& session, const HttpRequest& request, HttpResponse& response);
   void Result(Session& session, const HttpRequest& request, HttpResponse& response);
 
-  std::shared_ptr<PrintRun> NewRun(Session& session, const std::string& companies,
+  TabScreen& TabOf(Session& session, const HttpRequest& request);
+  std::shared_ptr<PrintRun> NewRun(int number, const TabScreen& tab, const std::string& companies,
                                    const OfferedFormat& format, const std::string& id);
   nlohmann::json RunJson(const PrintRun& run) const;
   std::string SessionCookie(const std::string& key) const;
