@@ -11,6 +11,7 @@
 #include "app/serve/param_controls.h"
 #include "app/serve/reports_page.h"
 #include "app/serve/secrets.h"
+#include "host/rtl.h"
 
 namespace {
 
@@ -419,8 +420,15 @@ std::shared_ptr<PrintRun> WebServer::NewRun(int number, const TabScreen& tab,
   ChildSpec child;
   child.Program = settings_.Program;
   child.Folder = settings_.Folder / id;
-  std::filesystem::create_directory(child.Folder);
-  std::filesystem::permissions(child.Folder, std::filesystem::perms::owner_all);
+  std::error_code failed;
+  std::filesystem::create_directory(child.Folder, failed);
+  if (!failed) {
+    std::filesystem::permissions(child.Folder, std::filesystem::perms::owner_all, failed);
+  }
+  if (failed) {
+    throw Exception("Não foi possível criar a pasta da impressão em " + settings_.Folder.string() +
+                    "; a pasta temporária do servidor foi removida?");
+  }
   const std::string result = "relatorio." + format.Name;
   child.Arguments = {"run",
                      "--db-stdin",
