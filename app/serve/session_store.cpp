@@ -4,13 +4,13 @@
 #include <utility>
 
 Session::Session(std::string key, std::string requestKey, int number, std::string address,
-                 ScreenService& service)
+                 ReportScreens& reports)
     : Key(std::move(key)),
       RequestKey(std::move(requestKey)),
       Number(number),
       Address(std::move(address)),
       LastSeen(std::chrono::steady_clock::now()),
-      service_(service) {}
+      reports_(reports) {}
 
 Session::~Session() {
   ForEachTab([](TabScreen& tab) {
@@ -38,14 +38,23 @@ TabScreen& Session::Tab(const std::string& id) {
       for (const auto& [runId, run] : ended->second->Runs) run->Cancel();
       tabs_.erase(ended);
     }
-    found = tabs_.emplace(id, std::make_unique<TabScreen>(service_)).first;
+    found = tabs_.emplace(id, std::make_unique<TabScreen>(reports_.Default())).first;
   }
   found->second->LastUsed = ++uses_;
   return *found->second;
 }
 
-SessionStore::SessionStore(ScreenService& service, SessionLimits limits)
-    : service_(service), limits_(limits) {}
+TabScreen& Session::Pick(const std::string& id, const OfferedReport& report) {
+  Tab(id);  // made as any tab is, within the bound
+  std::unique_ptr<TabScreen>& tab = tabs_[id];
+  for (const auto& [runId, run] : tab->Runs) run->Cancel();
+  tab = std::make_unique<TabScreen>(report);
+  tab->LastUsed = ++uses_;
+  return *tab;
+}
+
+SessionStore::SessionStore(ReportScreens& reports, SessionLimits limits)
+    : reports_(reports), limits_(limits) {}
 
 std::shared_ptr<Session> SessionStore::Create(const std::string& key, const std::string& requestKey,
                                               const std::string& address) {
@@ -62,7 +71,7 @@ std::shared_ptr<Session> SessionStore::Create(const std::string& key, const std:
     if (!address.empty() && static_cast<size_t>(same) >= limits_.MaxPerAddress) return nullptr;
     number = ++lastNumber_;
   }
-  auto session = std::make_shared<Session>(key, requestKey, number, address, service_);
+  auto session = std::make_shared<Session>(key, requestKey, number, address, reports_);
   const std::lock_guard lock(mutex_);
   return sessions_.emplace(key, session).first->second;
 }

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "app/serve/print_run.h"
-#include "app/serve/screen_service.h"
+#include "app/serve/report_screens.h"
 
-// One browser tab's screen: what its Imprimir prints is what this screen holds.
+// One browser tab's screen, of the report the tab picked: what its Imprimir prints is what this
+// screen holds.
 struct TabScreen {
-  explicit TabScreen(ScreenService& service) : Screen(service) {}
+  explicit TabScreen(const OfferedReport& report) : Report(report), Screen(*report.Screens) {}
 
+  const OfferedReport& Report;
   SessionScreen Screen;
   // The edits the screen took, "NOME=VALOR" in order: a run replays them.
   std::vector<std::string> Edits;
@@ -31,7 +33,7 @@ bool HasActiveRun(const TabScreen& tab);
 
 struct Session {
   Session(std::string key, std::string requestKey, int number, std::string address,
-          ScreenService& service);
+          ReportScreens& reports);
   // Cancels the runs that are still going; their files go with them.
   ~Session();
   Session(const Session&) = delete;
@@ -46,6 +48,8 @@ struct Session {
   // one ends the least recently used tab that has no run going (or, when all have, the least
   // recently used). Called with Mutex held.
   TabScreen& Tab(const std::string& id);
+  // The tab's screen made anew for that report, its runs cancelled. Called with Mutex held.
+  TabScreen& Pick(const std::string& id, const OfferedReport& report);
   // Calls the action on every tab's screen; called with Mutex held.
   template <class Action>
   void ForEachTab(Action action) {
@@ -58,7 +62,7 @@ struct Session {
   std::chrono::steady_clock::time_point LastSeen;
 
  private:
-  ScreenService& service_;
+  ReportScreens& reports_;
   std::map<std::string, std::unique_ptr<TabScreen>> tabs_;
   uint64_t uses_ = 0;
 };
@@ -73,7 +77,7 @@ struct SessionLimits {
 
 class SessionStore {
  public:
-  SessionStore(ScreenService& service, SessionLimits limits);
+  SessionStore(ReportScreens& reports, SessionLimits limits);
 
   // The session of that key, made now with that request key when there is none; nullptr when
   // there are MaxSessions already, or MaxPerAddress made from that address (an empty address is
@@ -88,7 +92,7 @@ class SessionStore {
   void Clear();
 
  private:
-  ScreenService& service_;
+  ReportScreens& reports_;
   const SessionLimits limits_;
   std::mutex mutex_;
   std::map<std::string, std::shared_ptr<Session>> sessions_;

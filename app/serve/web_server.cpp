@@ -119,7 +119,7 @@ std::string RunIdOf(const HttpRequest& request) {
 
 }  // namespace
 
-WebServer::WebServer(WebSettings settings, ScreenService& screens, SessionStore& sessions,
+WebServer::WebServer(WebSettings settings, ReportScreens& screens, SessionStore& sessions,
                      RunQueue& runs, const PageAssets& assets, TLocale locale, ServeLog& log)
     : settings_(std::move(settings)),
       screens_(screens),
@@ -148,6 +148,7 @@ void WebServer::AddRoutes() {
   const std::string run = std::string("/api/execucoes/") + kRunId;
   add("GET", "/api/tela", ForSession(&WebServer::ScreenState, false));
   add("POST", "/api/editar", ForSession(&WebServer::Edit, true));
+  add("POST", "/api/relatorio", ForSession(&WebServer::PickReport, true));
   add("GET", "/api/estabelecimentos", ForSession(&WebServer::Establishments, false));
   add("GET", "/api/pessoas", ForSession(&WebServer::Persons, false));
   add("GET", "/api/impostos", ForSession(&WebServer::TaxCodes, false));
@@ -310,15 +311,20 @@ void WebServer::ShowPage(const std::string& requestKey, HttpResponse& response) 
 }
 
 void WebServer::Establishments(Session&, const HttpRequest&, HttpResponse& response) {
-  SendJson(response, screens_.Establishments());
+  SendJson(response, screens_.Default().Screens->Establishments());
 }
 
 void WebServer::Persons(Session&, const HttpRequest& request, HttpResponse& response) {
-  SendJson(response, screens_.Persons(ValueOf(request.Query, "busca")));
+  SendJson(response, screens_.Default().Screens->Persons(ValueOf(request.Query, "busca")));
 }
 
-void WebServer::TaxCodes(Session&, const HttpRequest&, HttpResponse& response) {
-  SendJson(response, screens_.TaxCodes(PickerGroups(LayoutPath())));
+void WebServer::TaxCodes(Session& session, const HttpRequest& request, HttpResponse& response) {
+  std::string layout;
+  {
+    const std::lock_guard lock(session.Mutex);
+    layout = TabOf(session, request).Report.LayoutPath;
+  }
+  SendJson(response, screens_.Default().Screens->TaxCodes(PickerGroups(layout)));
 }
 
 void WebServer::Reports(Session&, const HttpRequest&, HttpResponse& response) {
@@ -335,12 +341,18 @@ void WebServer::ScreenState(Session& session, const HttpRequest& request, HttpRe
   for (const OfferedFormat& format : formats_) {
     formats.push_back({{"name", format.Name}, {"caption", format.Caption}});
   }
-  nlohmann::json answer{{"controls", ParamControls(LayoutPath(), locale_)},
-                        {"dateOrder", DateOrder(locale_)},
-                        {"companies", screens_.Companies()},
-                        {"formats", formats}};
+  nlohmann::json reports = nlohmann::json::array();
+  for (const OfferedReport& report : screens_.All()) {
+    reports.push_back({{"id", report.Id}, {"title", report.Title}});
+  }
+  nlohmann::json answer{{"dateOrder", DateOrder(locale_)},
+                        {"companies", screens_.Default().Screens->Companies()},
+                        {"formats", formats},
+                        {"reports", reports}};
   const std::lock_guard lock(session.Mutex);
   TabScreen& tab = TabOf(session, request);
+  answer["report"] = tab.Report.Id;
+  answer["controls"] = ParamControls(tab.Report.LayoutPath, locale_);
   answer["params"] = StatesJson(tab.Screen.States());
   // The tab's last run, going or done: a reloaded tab shows it again.
   if (!tab.Runs.empty()) {
@@ -349,6 +361,18 @@ void WebServer::ScreenState(Session& session, const HttpRequest& request, HttpRe
     answer["run"]["run"] = id;
   }
   SendJson(response, answer);
+}
+
+void WebServer::PickReport(Session& session, const HttpRequest& request, HttpResponse& response) {
+  const auto body = nlohmann::json::parse(request.Body, nullptr, false);
+  const OfferedReport* report =
+      body.is_object() && body.contains("report") && body["report"].is_string()
+          ? screens_.Find(body["report"])
+          : nullptr;
+  if (report == nullptr) return SendMessage(response, "Relatório não instalado.", 422);
+  const std::lock_guard lock(session.Mutex);
+  session.Pick(request.Header(kTabHeader), *report);
+  SendJson(response, {{"report", report->Id}});
 }
 
 void WebServer::Edit(Session& session, const HttpRequest& request, HttpResponse& response) {
@@ -436,7 +460,8 @@ std::shared_ptr<PrintRun> WebServer::NewRun(int number, const TabScreen& tab,
                      "--quiet",
                      "--progress-fd=3",
                      "--locale=" + settings_.Locale,
-                     "--plugin=" + settings_.PluginPath,
+                     "--relatorio=" + tab.Report.Id,
+                     "--plugin=" + tab.Report.PluginPath,
                      "--empresas=" + companies,
                      "--output=" + (child.Folder / result).string()};
   child.Environment = settings_.RunEnvironment;

@@ -369,6 +369,23 @@ function markRequired() {
   }
 }
 
+// The picker of the installed reports: the tab's screen becomes a new one of the report picked,
+// which the page then shows.
+function buildReports(screen) {
+  const picker = document.getElementById("relatorio");
+  for (const report of screen.reports) picker.append(element("option", { value: report.id }, report.title));
+  picker.value = screen.report;
+  const title = screen.reports.find((report) => report.id === screen.report).title;
+  document.getElementById("titulo").textContent = title;
+  document.title = title;
+  picker.addEventListener("change", async () => {
+    await edits.queue;
+    const answer = await call("/api/relatorio", { report: picker.value });
+    if (answer.ok) location.reload();
+    else showMessage(answer.message);
+  });
+}
+
 async function start() {
   const screen = await call("/api/tela");
   if (!screen.ok) {
@@ -378,6 +395,7 @@ async function start() {
   const place = document.getElementById("parametros");
   for (const control of screen.controls) place.append(buildControl(control));
   state.controls = screen.controls;
+  buildReports(screen);
   state.dateOrder = screen.dateOrder;
   applyScreen(screen.params);
   buildCompanies(screen.companies);

@@ -175,6 +175,29 @@ def check_phone_layout(driver, url):
         driver.set_window_size(1400, 1000)
 
 
+def check_report_picker(driver, url, retidos):
+    """The picker lists every installed report; picking one gives the tab a new screen of it,
+    whose title the page shows."""
+    driver.delete_all_cookies()
+    open_page(driver, url)
+    listed = subprocess.run([retidos, "relatorios"],
+                            capture_output=True, text=True, check=True).stdout
+    picker = Select(driver.find_element(By.ID, "relatorio"))
+    ids = [option.get_attribute("value") for option in picker.options]
+    assert ids and all(report in listed for report in ids), (ids, listed)
+    assert len(ids) == len([line for line in listed.splitlines() if line.strip()]), (ids, listed)
+    title = picker.first_selected_option.text
+    assert driver.find_element(By.ID, "titulo").text == title
+    if len(ids) < 2:
+        return
+    picker.select_by_value(ids[-1])
+    WebWait(driver).until(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute(
+        "data-pronto") == "1" and Select(d.find_element(By.ID, "relatorio")).first_selected_option
+        .get_attribute("value") == ids[-1])
+    title = Select(driver.find_element(By.ID, "relatorio")).first_selected_option.text
+    assert driver.find_element(By.ID, "titulo").text == title
+
+
 def print_one_company(driver, url, folder, retidos):
     """Tab A holds another period and model; tab B prints its own screen, which a reload during
     the run keeps, and its PDF is the command's."""
@@ -271,6 +294,7 @@ def main():
         check_quick_clicks(driver, url)
         check_phone_layout(driver, url)
         check_messages_at_fields(driver, url)
+        check_report_picker(driver, url, retidos)
         print_one_company(driver, url, folder, retidos)
         if args.screenshot:
             driver.save_screenshot(args.screenshot)

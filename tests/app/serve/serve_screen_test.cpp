@@ -221,6 +221,33 @@ TEST_F(ServeTest, TabsHaveTheirOwnScreens) {
   EXPECT_EQ(session.Get("/api/tela")->status, 400);
 }
 
+// The picker gives the tab a new screen of the installed report it names, and its runs print
+// that report; a report that is not installed is refused.
+TEST_F(ServeTest, TabPicksAnInstalledReport) {
+  WebSession session(Server().Url());
+  session.SetTab("aba");
+  const nlohmann::json fresh = session.Screen();
+  const nlohmann::json state = nlohmann::json::parse(session.Get("/api/tela")->body);
+  ASSERT_FALSE(state["reports"].empty());
+  EXPECT_EQ(state["reports"][0]["id"], "impostos-retidos");
+  EXPECT_EQ(state["reports"][0]["title"], "Relação de Impostos Retidos");
+  EXPECT_EQ(state["report"], "impostos-retidos");
+  session.Edit("pModelo", "2");
+  EXPECT_EQ(session.Post("/api/relatorio", {{"report", "nenhum"}})->status, 422);
+  EXPECT_NE(session.Screen(), fresh);
+  for (const auto& report : state["reports"]) {
+    const httplib::Result picked = session.Post("/api/relatorio", {{"report", report["id"]}});
+    ASSERT_EQ(picked->status, 200) << report;
+    const nlohmann::json now = nlohmann::json::parse(session.Get("/api/tela")->body);
+    EXPECT_EQ(now["report"], report["id"]);
+  }
+  ASSERT_EQ(session.Post("/api/relatorio", {{"report", "impostos-retidos"}})->status, 200);
+  EXPECT_EQ(session.Screen(), fresh);
+  for (const auto& [name, value] : July({})) session.Edit(name, value);
+  const std::string run = session.Print({7}, "pdf");
+  EXPECT_EQ(session.WaitForEnd(run)["state"], "done");
+}
+
 // A server whose temporary folder is missing says so in Portuguese, naming it.
 TEST_F(ServeTest, MissingTemporaryFolderIsNamed) {
   const CommandResult result = RunRetidosThrough("env TMPDIR=sem-pasta", folder_,
