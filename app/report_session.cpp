@@ -1,5 +1,8 @@
 #include "app/report_session.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "app/database.h"
 #include "app/program_paths.h"
 #include "app/usage_error.h"
@@ -9,6 +12,21 @@ namespace {
 
 std::unique_ptr<TzSQLConnection> OpenIfGiven(const std::string& database) {
   return database.empty() ? nullptr : OpenExistingDatabase(database);
+}
+
+bool Offered(const ParameterControl& control, const std::string& value) {
+  const auto isOption = [&](std::string_view text) {
+    return std::any_of(control.Options.begin(), control.Options.end(),
+                       [&](const auto& option) { return option.first == text; });
+  };
+  if (Trim(value).empty()) return true;
+  if (control.Kind == "check") return value == "0" || value == "1";
+  if (control.Kind == "select") return isOption(value);
+  if (control.Kind == "digits") {
+    return std::all_of(value.begin(), value.end(),
+                       [&](const char& digit) { return isOption(std::string_view(&digit, 1)); });
+  }
+  return true;
 }
 
 }  // namespace
@@ -31,13 +49,24 @@ ReportHost::ReportHost(const SessionOptions& options)
 ReportHost::~ReportHost() = default;
 
 ReportScreen::ReportScreen(const PluginLibrary& plugin, const std::string& layoutPath)
-    : report_(std::make_unique<TzrwReport>(layoutPath)),
+    : declared_(ReadReportDeclarations(layoutPath).Parameters),
+      report_(std::make_unique<TzrwReport>(layoutPath)),
       handler_(plugin.ReportClass().Create(report_.get())),
       screen_(std::make_unique<ParameterScreen>(*report_, *handler_)) {
   screen_->Open();
 }
 
 ReportScreen::~ReportScreen() = default;
+
+void ReportScreen::Edit(const std::string& name, const std::string& value) {
+  const auto declared =
+      std::find_if(declared_.begin(), declared_.end(),
+                   [&](const DeclaredParameter& param) { return param.Name == name; });
+  if (declared != declared_.end() && !Offered(declared->Control, value)) {
+    throw ScreenRefusal("Valor \"" + Echoed(value) + "\" fora das opções de " + name + ".");
+  }
+  screen_->Edit(name, value);
+}
 
 ReportSession::ReportSession(const SessionOptions& options)
     : host_(options), snapshot_(host_.Connection()), screen_(host_.Plugin(), host_.LayoutPath()) {}
@@ -48,6 +77,6 @@ void ReportSession::ApplyEdits(const std::vector<std::string>& edits) {
     if (equals == std::string::npos) {
       throw UsageError("Parâmetro sem valor: \"" + Echoed(edit) + "\" (use NOME=VALOR).");
     }
-    Screen().Edit(edit.substr(0, equals), edit.substr(equals + 1));
+    screen_.Edit(edit.substr(0, equals), edit.substr(equals + 1));
   }
 }

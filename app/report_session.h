@@ -12,6 +12,7 @@
 #include "host/report.h"
 #include "host/rtl.h"
 #include "host_command/connection.h"
+#include "host_command/report_declarations.h"
 #include "host_command/report_run.h"
 
 struct SessionOptions {
@@ -64,8 +65,14 @@ class ReportScreen {
 
   TzrwReport& Report() { return *report_; }
   ParameterScreen& Screen() { return *screen_; }
+  // The user's edit of the screen. A value outside the choices the report declares for the
+  // parameter (a select's options, a check's 0 or 1, digits each an option) raises ScreenRefusal
+  // naming it; an empty (or blank) value is the screen's own "nothing chosen" and goes to the
+  // screen.
+  void Edit(const std::string& name, const std::string& value);
 
  private:
+  std::vector<DeclaredParameter> declared_;
   std::unique_ptr<TzrwReport> report_;
   std::unique_ptr<TzrwBaseDll> handler_;
   std::unique_ptr<ParameterScreen> screen_;

@@ -27,7 +27,7 @@ SessionScreen::~SessionScreen() {
 std::string SessionScreen::Edit(const std::string& name, const std::string& value) {
   const std::lock_guard lock(service_.mutex_);
   try {
-    screen_->Screen().Edit(name, value);
+    screen_->Edit(name, value);
   } catch (const ScreenRefusal& refusal) {
     return refusal.Message();
   }

@@ -1,5 +1,6 @@
-// The server's one host: the database, the locale and the plug-in, shared by every browser
-// session's screen. The host keeps process-wide state, so every call into it holds one lock.
+// A report's host on the server: the database, the locale and the report's plug-in, shared by
+// every browser tab's screen of that report. The hosts keep process-wide state, so every call
+// into any of them holds one lock.
 #pragma once
 
 #include <memory>
@@ -47,6 +48,7 @@ class ScreenService {
   nlohmann::json Rows(const std::string& sql, const TSQLValues& values,
                       const std::vector<const char*>& keys);
 
-  std::mutex mutex_;
+  // One for every service: the hosts of several reports share the process-wide state.
+  static inline std::mutex mutex_;
   ReportHost host_;
 };

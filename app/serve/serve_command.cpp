@@ -20,8 +20,8 @@
 #include "app/serve/page_assets.h"
 #include "app/serve/periodic_task.h"
 #include "app/serve/public_url.h"
+#include "app/serve/report_screens.h"
 #include "app/serve/run_queue.h"
-#include "app/serve/screen_service.h"
 #include "app/serve/serve_log.h"
 #include "app/serve/server_folder.h"
 #include "app/serve/session_store.h"
@@ -137,16 +137,15 @@ int Serve(const ServeOptions& options, const ListenAddress& address, const std::
   std::signal(SIGPIPE, SIG_IGN);
   const std::optional<PublicUrl>& publicUrl = options.Public;
   const TLocale locale = ParseLocale(options.Locale);
-  ScreenService screens(SessionOptions{options.Database, locale, options.PluginPath, LayoutPath()});
+  ReportScreens screens(options.Database, locale, options.PluginPath);
   const PageAssets assets(PageFolder());
   const ServerFolder folder;
   ServeLog log(std::cerr);
   RunQueue queue(options.Parallel);
   SessionStore sessions(screens, SessionLimits{});
   const ListenSocket socket = OpenListenSocket(address, options.Listen);
-  WebServer web(WebSettings{options.Database, options.Locale, options.PluginPath, ProgramPath(),
-                            RunEnvironment(), folder.Path(), token,
-                            !options.Cert.empty() || publicUrl.has_value(),
+  WebServer web(WebSettings{options.Database, options.Locale, ProgramPath(), RunEnvironment(),
+                            folder.Path(), token, !options.Cert.empty() || publicUrl.has_value(),
                             Authorities(address, socket.Port, publicUrl),
                             publicUrl ? publicUrl->Origin() : ""},
                 screens, sessions, queue, assets, locale, log);

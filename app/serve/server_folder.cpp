@@ -6,7 +6,15 @@
 #include "host/rtl.h"
 
 ServerFolder::ServerFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "retidos-serve-XXXXXX").string();
+  std::error_code missing;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(missing);
+  if (missing) {
+    const char* named = std::getenv("TMPDIR");
+    throw Exception(
+        "Pasta temporária não encontrada: " + std::string(named != nullptr ? named : "/tmp") +
+        " (confira a variável TMPDIR).");
+  }
+  std::string pattern = (temporary / "retidos-serve-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     throw Exception("Não foi possível criar a pasta temporária do servidor: " + pattern + ".");
   }

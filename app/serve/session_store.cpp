@@ -4,20 +4,57 @@
 #include <utility>
 
 Session::Session(std::string key, std::string requestKey, int number, std::string address,
-                 ScreenService& service)
+                 ReportScreens& reports)
     : Key(std::move(key)),
       RequestKey(std::move(requestKey)),
       Number(number),
       Address(std::move(address)),
-      Screen(service),
-      LastSeen(std::chrono::steady_clock::now()) {}
+      LastSeen(std::chrono::steady_clock::now()),
+      reports_(reports) {}
 
 Session::~Session() {
-  for (const auto& [id, run] : Runs) run->Cancel();
+  ForEachTab([](TabScreen& tab) {
+    for (const auto& [id, run] : tab.Runs) run->Cancel();
+  });
 }
 
-SessionStore::SessionStore(ScreenService& service, SessionLimits limits)
-    : service_(service), limits_(limits) {}
+bool HasActiveRun(const TabScreen& tab) {
+  return std::any_of(tab.Runs.begin(), tab.Runs.end(), [](const auto& entry) {
+    const RunState state = entry.second->State();
+    return state == RunState::Queued || state == RunState::Running;
+  });
+}
+
+TabScreen& Session::Tab(const std::string& id) {
+  auto found = tabs_.find(id);
+  if (found == tabs_.end()) {
+    if (tabs_.size() >= kMaxTabs) {
+      const auto older = [](const auto& a, const auto& b) {
+        const bool aBusy = HasActiveRun(*a.second);
+        const bool bBusy = HasActiveRun(*b.second);
+        return aBusy != bBusy ? bBusy : a.second->LastUsed < b.second->LastUsed;
+      };
+      const auto ended = std::min_element(tabs_.begin(), tabs_.end(), older);
+      for (const auto& [runId, run] : ended->second->Runs) run->Cancel();
+      tabs_.erase(ended);
+    }
+    found = tabs_.emplace(id, std::make_unique<TabScreen>(reports_.Default())).first;
+  }
+  found->second->LastUsed = ++uses_;
+  return *found->second;
+}
+
+TabScreen& Session::Pick(const std::string& id, const OfferedReport& report) {
+  Tab(id);  // made as any tab is, within the bound
+  std::unique_ptr<TabScreen>& tab = tabs_[id];
+  for (const auto& [runId, run] : tab->Runs) run->Cancel();
+  tab = std::make_unique<TabScreen>(report);
+  tab->LastUsed = ++uses_;
+  return *tab;
+}
+
+SessionStore::SessionStore(ReportScreens& reports, SessionLimits limits)
+    : reports_(reports), limits_(limits) {}
 
 std::shared_ptr<Session> SessionStore::Create(const std::string& key, const std::string& requestKey,
                                               const std::string& address) {
@@ -34,7 +71,7 @@ std::shared_ptr<Session> SessionStore::Create(const std::string& key, const std:
     if (!address.empty() && static_cast<size_t>(same) >= limits_.MaxPerAddress) return nullptr;
     number = ++lastNumber_;
   }
-  auto session = std::make_shared<Session>(key, requestKey, number, address, service_);
+  auto session = std::make_shared<Session>(key, requestKey, number, address, reports_);
   const std::lock_guard lock(mutex_);
   return sessions_.emplace(key, session).first->second;
 }
@@ -69,8 +106,10 @@ void SessionStore::Expire() {
   }
   for (const auto& session : live) {
     const std::lock_guard lock(session->Mutex);
-    std::erase_if(session->Runs, [&](const auto& entry) {
-      return entry.second->Expired(now, limits_.KeepResult);
+    session->ForEachTab([&](TabScreen& tab) {
+      std::erase_if(tab.Runs, [&](const auto& entry) {
+        return entry.second->Expired(now, limits_.KeepResult);
+      });
     });
   }
 }

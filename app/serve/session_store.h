@@ -1,9 +1,10 @@
-// The browser sessions: each has its own key (its cookie), its own screen, the edits that screen
-// took, its own runs and a key that every state-changing request must carry. A session also has
-// a number for the log, which tells nothing about its keys.
+// The browser sessions: each has its own key (its cookie), a key that every state-changing
+// request must carry and one screen per browser tab (the screen, the edits it took and its runs).
+// A session also has a number for the log, which tells nothing about its keys.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,11 +12,28 @@
 #include <vector>
 
 #include "app/serve/print_run.h"
-#include "app/serve/screen_service.h"
+#include "app/serve/report_screens.h"
+
+// One browser tab's screen, of the report the tab picked: what its Imprimir prints is what this
+// screen holds.
+struct TabScreen {
+  explicit TabScreen(const OfferedReport& report) : Report(report), Screen(*report.Screens) {}
+
+  const OfferedReport& Report;
+  SessionScreen Screen;
+  // The edits the screen took, "NOME=VALOR" in order: a run replays them.
+  std::vector<std::string> Edits;
+  size_t EditBytes = 0;  // the edits' names and values together
+  std::map<std::string, std::shared_ptr<PrintRun>> Runs;
+  uint64_t LastUsed = 0;  // the session's use count when the tab was last used
+};
+
+// Whether a run of the tab is queued or running.
+bool HasActiveRun(const TabScreen& tab);
 
 struct Session {
   Session(std::string key, std::string requestKey, int number, std::string address,
-          ScreenService& service);
+          ReportScreens& reports);
   // Cancels the runs that are still going; their files go with them.
   ~Session();
   Session(const Session&) = delete;
@@ -26,14 +44,27 @@ struct Session {
   const int Number;
   // The client address that made it; empty for a session made by signing in.
   const std::string Address;
-  SessionScreen Screen;
-  // Guards Edits and Runs.
+  // The screen of that tab, made now when there is none. A session holds at most kMaxTabs: a new
+  // one ends the least recently used tab that has no run going (or, when all have, the least
+  // recently used). Called with Mutex held.
+  TabScreen& Tab(const std::string& id);
+  // The tab's screen made anew for that report, its runs cancelled. Called with Mutex held.
+  TabScreen& Pick(const std::string& id, const OfferedReport& report);
+  // Calls the action on every tab's screen; called with Mutex held.
+  template <class Action>
+  void ForEachTab(Action action) {
+    for (auto& [id, tab] : tabs_) action(*tab);
+  }
+
+  static constexpr size_t kMaxTabs = 8;
+  // Guards the tabs.
   std::mutex Mutex;
-  // The edits the screen took, "NOME=VALOR" in order: a run replays them.
-  std::vector<std::string> Edits;
-  size_t EditBytes = 0;  // the edits' names and values together
-  std::map<std::string, std::shared_ptr<PrintRun>> Runs;
   std::chrono::steady_clock::time_point LastSeen;
+
+ private:
+  ReportScreens& reports_;
+  std::map<std::string, std::unique_ptr<TabScreen>> tabs_;
+  uint64_t uses_ = 0;
 };
 
 struct SessionLimits {
@@ -46,7 +77,7 @@ struct SessionLimits {
 
 class SessionStore {
  public:
-  SessionStore(ScreenService& service, SessionLimits limits);
+  SessionStore(ReportScreens& reports, SessionLimits limits);
 
   // The session of that key, made now with that request key when there is none; nullptr when
   // there are MaxSessions already, or MaxPerAddress made from that address (an empty address is
@@ -61,7 +92,7 @@ class SessionStore {
   void Clear();
 
  private:
-  ScreenService& service_;
+  ReportScreens& reports_;
   const SessionLimits limits_;
   std::mutex mutex_;
   std::map<std::string, std::shared_ptr<Session>> sessions_;

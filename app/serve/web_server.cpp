@@ -1,6 +1,7 @@
 #include "app/serve/web_server.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <string_view>
@@ -10,11 +11,15 @@
 #include "app/serve/param_controls.h"
 #include "app/serve/reports_page.h"
 #include "app/serve/secrets.h"
+#include "host/rtl.h"
 
 namespace {
 
 constexpr const char* kCookieName = "retidos_sessao";
 constexpr const char* kRequestKeyHeader = "X-Retidos-Chave";
+// Each browser tab names its screen with an id of its own, kept across the tab's reloads.
+constexpr const char* kTabHeader = "X-Retidos-Aba";
+constexpr size_t kMaxTabIdLength = 40;
 // A screen's edits are replayed by each of its runs: their number and size are bounded.
 constexpr size_t kMaxEdits = 500;
 constexpr size_t kMaxEditBytes = 256 * 1024;
@@ -68,11 +73,6 @@ std::string CompaniesText(const nlohmann::json& companies) {
   return text;
 }
 
-bool IsActive(const PrintRun& run) {
-  const RunState state = run.State();
-  return state == RunState::Queued || state == RunState::Running;
-}
-
 bool IsRunId(std::string_view text) {
   return text.size() == kRunIdLength && std::all_of(text.begin(), text.end(), [](char c) {
            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
@@ -90,6 +90,23 @@ bool Matches(const std::string& route, const std::string& path) {
          IsRunId(std::string_view(path).substr(before.size(), kRunIdLength));
 }
 
+bool IsTabId(std::string_view text) {
+  return text.size() <= kMaxTabIdLength && std::all_of(text.begin(), text.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+         });
+}
+
+// The run of that id among the session's tabs; nullptr when none has it. Called with the
+// session's mutex held.
+std::shared_ptr<PrintRun> FindRun(Session& session, const std::string& id) {
+  std::shared_ptr<PrintRun> run;
+  session.ForEachTab([&](TabScreen& tab) {
+    const auto found = tab.Runs.find(id);
+    if (found != tab.Runs.end()) run = found->second;
+  });
+  return run;
+}
+
 // The run's id in the request's path: the first 64 hexadecimal digits after a slash.
 std::string RunIdOf(const HttpRequest& request) {
   for (auto slash = request.Path.find('/'); slash != std::string::npos;
@@ -102,7 +119,7 @@ std::string RunIdOf(const HttpRequest& request) {
 
 }  // namespace
 
-WebServer::WebServer(WebSettings settings, ScreenService& screens, SessionStore& sessions,
+WebServer::WebServer(WebSettings settings, ReportScreens& screens, SessionStore& sessions,
                      RunQueue& runs, const PageAssets& assets, TLocale locale, ServeLog& log)
     : settings_(std::move(settings)),
       screens_(screens),
@@ -131,6 +148,7 @@ void WebServer::AddRoutes() {
   const std::string run = std::string("/api/execucoes/") + kRunId;
   add("GET", "/api/tela", ForSession(&WebServer::ScreenState, false));
   add("POST", "/api/editar", ForSession(&WebServer::Edit, true));
+  add("POST", "/api/relatorio", ForSession(&WebServer::PickReport, true));
   add("GET", "/api/estabelecimentos", ForSession(&WebServer::Establishments, false));
   add("GET", "/api/pessoas", ForSession(&WebServer::Persons, false));
   add("GET", "/api/impostos", ForSession(&WebServer::TaxCodes, false));
@@ -203,6 +221,9 @@ WebServer::Handler WebServer::ForSession(SessionHandler handler, bool changesSta
     const bool visitor = session == nullptr && settings_.Token.empty() && signer_.Valid(cookie);
     if (session == nullptr && !visitor) {
       return SendMessage(response, "Sessão encerrada; recarregue a página.", 401);
+    }
+    if (!IsTabId(request.Header(kTabHeader))) {
+      return SendMessage(response, "Pedido inválido: identificação da aba.", 400);
     }
     const std::string requestKey =
         session != nullptr ? session->RequestKey : signer_.RequestKey(cookie);
@@ -290,31 +311,68 @@ void WebServer::ShowPage(const std::string& requestKey, HttpResponse& response) 
 }
 
 void WebServer::Establishments(Session&, const HttpRequest&, HttpResponse& response) {
-  SendJson(response, screens_.Establishments());
+  SendJson(response, screens_.Default().Screens->Establishments());
 }
 
 void WebServer::Persons(Session&, const HttpRequest& request, HttpResponse& response) {
-  SendJson(response, screens_.Persons(ValueOf(request.Query, "busca")));
+  SendJson(response, screens_.Default().Screens->Persons(ValueOf(request.Query, "busca")));
 }
 
-void WebServer::TaxCodes(Session&, const HttpRequest&, HttpResponse& response) {
-  SendJson(response, screens_.TaxCodes(PickerGroups(LayoutPath())));
+void WebServer::TaxCodes(Session& session, const HttpRequest& request, HttpResponse& response) {
+  std::string layout;
+  {
+    const std::lock_guard lock(session.Mutex);
+    layout = TabOf(session, request).Report.LayoutPath;
+  }
+  SendJson(response, screens_.Default().Screens->TaxCodes(PickerGroups(layout)));
 }
 
 void WebServer::Reports(Session&, const HttpRequest&, HttpResponse& response) {
   response.SetContent(ReportsPage(), "text/html; charset=utf-8");
 }
 
-void WebServer::ScreenState(Session& session, const HttpRequest&, HttpResponse& response) {
+TabScreen& WebServer::TabOf(Session& session, const HttpRequest& request) {
+  // A visitor without a session sees the blank screen, whatever its tab.
+  return session.Tab(&session == &blank_ ? std::string() : request.Header(kTabHeader));
+}
+
+void WebServer::ScreenState(Session& session, const HttpRequest& request, HttpResponse& response) {
   nlohmann::json formats = nlohmann::json::array();
   for (const OfferedFormat& format : formats_) {
     formats.push_back({{"name", format.Name}, {"caption", format.Caption}});
   }
-  SendJson(response, {{"controls", ParamControls(LayoutPath(), locale_)},
-                      {"dateOrder", DateOrder(locale_)},
-                      {"params", StatesJson(session.Screen.States())},
-                      {"companies", screens_.Companies()},
-                      {"formats", formats}});
+  nlohmann::json reports = nlohmann::json::array();
+  for (const OfferedReport& report : screens_.All()) {
+    reports.push_back({{"id", report.Id}, {"title", report.Title}});
+  }
+  nlohmann::json answer{{"dateOrder", DateOrder(locale_)},
+                        {"companies", screens_.Default().Screens->Companies()},
+                        {"formats", formats},
+                        {"reports", reports}};
+  const std::lock_guard lock(session.Mutex);
+  TabScreen& tab = TabOf(session, request);
+  answer["report"] = tab.Report.Id;
+  answer["controls"] = ParamControls(tab.Report.LayoutPath, locale_);
+  answer["params"] = StatesJson(tab.Screen.States());
+  // The tab's last run, going or done: a reloaded tab shows it again.
+  if (!tab.Runs.empty()) {
+    const auto& [id, run] = *tab.Runs.begin();
+    answer["run"] = RunJson(*run);
+    answer["run"]["run"] = id;
+  }
+  SendJson(response, answer);
+}
+
+void WebServer::PickReport(Session& session, const HttpRequest& request, HttpResponse& response) {
+  const auto body = nlohmann::json::parse(request.Body, nullptr, false);
+  const OfferedReport* report =
+      body.is_object() && body.contains("report") && body["report"].is_string()
+          ? screens_.Find(body["report"])
+          : nullptr;
+  if (report == nullptr) return SendMessage(response, "Relatório não instalado.", 422);
+  const std::lock_guard lock(session.Mutex);
+  session.Pick(request.Header(kTabHeader), *report);
+  SendJson(response, {{"report", report->Id}});
 }
 
 void WebServer::Edit(Session& session, const HttpRequest& request, HttpResponse& response) {
@@ -330,21 +388,24 @@ void WebServer::Edit(Session& session, const HttpRequest& request, HttpResponse&
     return SendMessage(response, "Pedido inválido: caractere nulo no valor.", 400);
   }
   const std::lock_guard lock(session.Mutex);
+  TabScreen& tab = TabOf(session, request);
   std::string refusal;
   const size_t bytes = name.size() + value.size();
-  if (session.Edits.size() >= kMaxEdits || session.EditBytes + bytes > kMaxEditBytes) {
+  if (tab.Edits.size() >= kMaxEdits || tab.EditBytes + bytes > kMaxEditBytes) {
     refusal =
         "Edições demais nesta tela (no máximo 500, com 256 KiB ao todo); feche o navegador e "
         "abra a página de novo.";
   } else {
-    refusal = session.Screen.Edit(name, value);
+    refusal = tab.Screen.Edit(name, value);
     if (refusal.empty()) {
-      session.Edits.push_back(name + "=" + value);
-      session.EditBytes += bytes;
+      tab.Edits.push_back(name + "=" + value);
+      tab.EditBytes += bytes;
     }
   }
-  nlohmann::json answer{{"params", StatesJson(session.Screen.States())}};
+  nlohmann::json answer{{"params", StatesJson(tab.Screen.States())}};
   if (!refusal.empty()) answer["refusal"] = {{"name", name}, {"message", refusal}};
+  // The page numbers its edits and drops an answer older than the last it showed.
+  if (body.contains("seq") && body["seq"].is_number_unsigned()) answer["seq"] = body["seq"];
   SendJson(response, answer);
 }
 
@@ -362,29 +423,36 @@ void WebServer::Print(Session& session, const HttpRequest& request, HttpResponse
       formatName.is_string() ? FindFormat(formats_, formatName.get<std::string>()) : nullptr;
   if (format == nullptr) return SendMessage(response, "Formato de saída inválido.", 422);
   const std::lock_guard lock(session.Mutex);
-  for (const auto& [id, run] : session.Runs) {
-    if (IsActive(*run)) {
-      return SendMessage(response, "Já há uma impressão em andamento nesta sessão.", 409);
-    }
+  TabScreen& tab = TabOf(session, request);
+  if (HasActiveRun(tab)) {
+    return SendMessage(response, "Já há uma impressão em andamento nesta aba.", 409);
   }
-  // The page shows the last run only: the earlier results go now.
-  session.Runs.clear();
+  // The tab shows its last run only: the earlier results go now.
+  tab.Runs.clear();
   const std::string id = RandomKey();
-  const std::shared_ptr<PrintRun> run = NewRun(session, companies, *format, id);
-  session.Runs.emplace(id, run);
+  const std::shared_ptr<PrintRun> run = NewRun(session.Number, tab, companies, *format, id);
+  tab.Runs.emplace(id, run);
   runs_.Submit(run);
   nlohmann::json answer = RunJson(*run);
   answer["run"] = id;
   SendJson(response, answer);
 }
 
-std::shared_ptr<PrintRun> WebServer::NewRun(Session& session, const std::string& companies,
+std::shared_ptr<PrintRun> WebServer::NewRun(int number, const TabScreen& tab,
+                                            const std::string& companies,
                                             const OfferedFormat& format, const std::string& id) {
   ChildSpec child;
   child.Program = settings_.Program;
   child.Folder = settings_.Folder / id;
-  std::filesystem::create_directory(child.Folder);
-  std::filesystem::permissions(child.Folder, std::filesystem::perms::owner_all);
+  std::error_code failed;
+  std::filesystem::create_directory(child.Folder, failed);
+  if (!failed) {
+    std::filesystem::permissions(child.Folder, std::filesystem::perms::owner_all, failed);
+  }
+  if (failed) {
+    throw Exception("Não foi possível criar a pasta da impressão em " + settings_.Folder.string() +
+                    "; a pasta temporária do servidor foi removida?");
+  }
   const std::string result = "relatorio." + format.Name;
   child.Arguments = {"run",
                      "--db-stdin",
@@ -392,13 +460,13 @@ std::shared_ptr<PrintRun> WebServer::NewRun(Session& session, const std::string&
                      "--quiet",
                      "--progress-fd=3",
                      "--locale=" + settings_.Locale,
-                     "--plugin=" + settings_.PluginPath,
+                     "--relatorio=" + tab.Report.Id,
+                     "--plugin=" + tab.Report.PluginPath,
                      "--empresas=" + companies,
                      "--output=" + (child.Folder / result).string()};
   child.Environment = settings_.RunEnvironment;
   // The edits go through the pipe, not the command line, which has a length limit.
-  child.Input = settings_.Database + "\n" + nlohmann::json(session.Edits).dump() + "\n";
-  const int number = session.Number;
+  child.Input = settings_.Database + "\n" + nlohmann::json(tab.Edits).dump() + "\n";
   return std::make_shared<PrintRun>(
       std::move(child), result,
       [this, number, name = format.Name](const std::string& state, PrintRun::Clock::duration took) {
@@ -414,25 +482,25 @@ nlohmann::json WebServer::RunJson(const PrintRun& run) const {
 
 void WebServer::RunStatus(Session& session, const HttpRequest& request, HttpResponse& response) {
   const std::lock_guard lock(session.Mutex);
-  const auto found = session.Runs.find(RunIdOf(request));
-  if (found == session.Runs.end()) return SendMessage(response, "Impressão não encontrada.", 404);
-  SendJson(response, RunJson(*found->second));
+  const std::shared_ptr<PrintRun> run = FindRun(session, RunIdOf(request));
+  if (run == nullptr) return SendMessage(response, "Impressão não encontrada.", 404);
+  SendJson(response, RunJson(*run));
 }
 
 void WebServer::Cancel(Session& session, const HttpRequest& request, HttpResponse& response) {
   const std::lock_guard lock(session.Mutex);
-  const auto found = session.Runs.find(RunIdOf(request));
-  if (found == session.Runs.end()) return SendMessage(response, "Impressão não encontrada.", 404);
-  found->second->Cancel();
-  SendJson(response, RunJson(*found->second));
+  const std::shared_ptr<PrintRun> run = FindRun(session, RunIdOf(request));
+  if (run == nullptr) return SendMessage(response, "Impressão não encontrada.", 404);
+  run->Cancel();
+  SendJson(response, RunJson(*run));
 }
 
 void WebServer::Result(Session& session, const HttpRequest& request, HttpResponse& response) {
   std::filesystem::path file;
   {
     const std::lock_guard lock(session.Mutex);
-    const auto found = session.Runs.find(RunIdOf(request));
-    if (found != session.Runs.end()) file = found->second->FetchResult();
+    const std::shared_ptr<PrintRun> run = FindRun(session, RunIdOf(request));
+    if (run != nullptr) file = run->FetchResult();
   }
   if (file.empty()) return SendMessage(response, "Resultado não encontrado.", 404);
   const OfferedFormat* format = FindFormat(formats_, file.extension().string().substr(1));

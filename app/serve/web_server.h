@@ -12,17 +12,16 @@
 #include "app/serve/http_daemon.h"
 #include "app/serve/output_formats.h"
 #include "app/serve/page_assets.h"
+#include "app/serve/report_screens.h"
 #include "app/serve/run_queue.h"
-#include "app/serve/screen_service.h"
 #include "app/serve/serve_log.h"
 #include "app/serve/session_store.h"
 #include "app/serve/sign_in_throttle.h"
 #include "app/serve/signed_cookie.h"
 
 struct WebSettings {
-  std::string Database;  // given to every run on its standard input
-  std::string Locale;    // "pt_BR"
-  std::string PluginPath;
+  std::string Database;                     // given to every run on its standard input
+  std::string Locale;                       // "pt_BR"
   std::string Program;                      // the retidos command the runs are started with
   std::vector<std::string> RunEnvironment;  // "NAME=VALUE" for the runs
   std::filesystem::path Folder;             // the server's folder; one subfolder per run
@@ -37,7 +36,7 @@ struct WebSettings {
 
 class WebServer {
  public:
-  WebServer(WebSettings settings, ScreenService& screens, SessionStore& sessions, RunQueue& runs,
+  WebServer(WebSettings settings, ReportScreens& screens, SessionStore& sessions, RunQueue& runs,
             const PageAssets& assets, TLocale locale, ServeLog& log);
 
   // Answers the request after the checks every request goes through, and logs it.
@@ -75,18 +74,20 @@ class WebServer {
   void TaxCodes(Session& session, const HttpRequest& request, HttpResponse& response);
   void Reports(Session& session, const HttpRequest& request, HttpResponse& response);
   void Edit(Session& session, const HttpRequest& request, HttpResponse& response);
+  void PickReport(Session& session, const HttpRequest& request, HttpResponse& response);
   void Print(Session& session, const HttpRequest& request, HttpResponse& response);
   void RunStatus(Session& session, const HttpRequest& request, HttpResponse& response);
   void Cancel(Session& session, const HttpRequest& request, HttpResponse& response);
   void Result(Session& session, const HttpRequest& request, HttpResponse& response);
 
-  std::shared_ptr<PrintRun> NewRun(Session& session, const std::string& companies,
+  TabScreen& TabOf(Session& session, const HttpRequest& request);
+  std::shared_ptr<PrintRun> NewRun(int number, const TabScreen& tab, const std::string& companies,
                                    const OfferedFormat& format, const std::string& id);
   nlohmann::json RunJson(const PrintRun& run) const;
   std::string SessionCookie(const std::string& key) const;
 
   const WebSettings settings_;
-  ScreenService& screens_;
+  ReportScreens& screens_;
   SessionStore& sessions_;
   RunQueue& runs_;
   const PageAssets& assets_;

@@ -69,6 +69,7 @@ const std::vector<MessageShape> kMessages{
     {1, "Nenhum modelo foi selecionado.\n", ""},
     {1, "Seleção inválida: \"", "\".\n"},
     {2, "Parâmetro p", " desabilitado.\n"},
+    {2, "Valor \"", ".\n"},
     {2, "Parâmetro obrigatório não informado: p", ".\n"},
     {2, "Código de imposto ", " não encontrado nos grupos 1.02, 1.11, 1.12.\n"},
     {2, "Variação ", " não encontrada nos grupos 1.02, 1.11, 1.12.\n"}};

@@ -1,9 +1,30 @@
 // The parameter screen in the browser. The server's screen decides every rule: each edit goes to
-// it as it happens and its answer, the whole screen, is shown as it is.
+// it as it happens and its answer, the whole screen, is shown as it is. Each tab has a screen of
+// its own on the server, named by an id the tab keeps across its reloads.
 "use strict";
 
 const requestKey = document.querySelector('meta[name="retidos-chave"]').content;
-const state = { params: new Map(), run: null, dateOrder: "dmy" };
+const state = { params: new Map(), run: null, dateOrder: "dmy", controls: [] };
+const retryDelay = 3000;
+
+function newTabId() {
+  const bytes = new Uint8Array(16);
+  crypto.getRandomValues(bytes);
+  return Array.from(bytes, (byte) => byte.toString(16).padStart(2, "0")).join("");
+}
+
+const tabId = sessionStorage.getItem("retidos-aba") || newTabId();
+sessionStorage.setItem("retidos-aba", tabId);
+
+function sleep(milliseconds) {
+  return new Promise((resolve) => setTimeout(resolve, milliseconds));
+}
+
+function showConnection(message) {
+  const place = document.getElementById("conexao");
+  place.textContent = message;
+  place.hidden = message === "";
+}
 
 function element(tag, attributes = {}, text = "") {
   const node = document.createElement(tag);
@@ -12,14 +33,25 @@ function element(tag, attributes = {}, text = "") {
   return node;
 }
 
+// One request to the server; while the server cannot be reached, says so and tries again.
 async function call(path, body) {
-  const options = body === undefined ? {} : {
+  const options = body === undefined ? { headers: { "X-Retidos-Aba": tabId } } : {
     method: "POST",
-    headers: { "Content-Type": "application/json", "X-Retidos-Chave": requestKey },
+    headers: { "Content-Type": "application/json", "X-Retidos-Chave": requestKey, "X-Retidos-Aba": tabId },
     body: JSON.stringify(body),
   };
-  const response = await fetch(path, options);
-  const answer = await response.json();
+  let response;
+  for (;;) {
+    try {
+      response = await fetch(path, options);
+      break;
+    } catch (error) {
+      showConnection("Servidor inacessível; tentando de novo em " + retryDelay / 1000 + " segundos…");
+      await sleep(retryDelay);
+    }
+  }
+  showConnection("");
+  const answer = await response.json().catch(() => ({}));
   if (!response.ok && answer.message === undefined) answer.message = "Erro " + response.status + ".";
   answer.ok = response.ok;
   return answer;
@@ -30,9 +62,33 @@ function named(name) {
   return document.querySelector('#parametros [name="' + name + '"]');
 }
 
+// The message beside its field, which screen readers read with the field.
 function showRefusal(name, message) {
   const place = document.getElementById("erro-" + name);
   if (place) place.textContent = message;
+  const control = name === "empresas" ? document.getElementById("empresas") : named(name);
+  if (control) control.setAttribute("aria-invalid", message ? "true" : "false");
+}
+
+// The parameter a message is about: the one it names, or whose caption it starts with
+// ("Data inicial inválida.").
+function fieldOf(message) {
+  const text = (message || "").toLowerCase();
+  const found = state.controls.find((control) => text.includes(control.name.toLowerCase())) ||
+    state.controls.find((control) => text.startsWith(control.caption.toLowerCase()));
+  return found ? found.name : null;
+}
+
+function clearMessages() {
+  for (const place of document.querySelectorAll(".erro")) showRefusal(place.id.slice(5), "");
+  document.getElementById("mensagem").textContent = "";
+}
+
+// A message of the server: at its field when it is about one, in the status line otherwise.
+function showMessage(message) {
+  const field = /empresa/i.test(message || "") && !fieldOf(message) ? "empresas" : fieldOf(message);
+  if (field) showRefusal(field, message);
+  document.getElementById("mensagem").textContent = message || "";
 }
 
 function applyScreen(params) {
@@ -55,15 +111,31 @@ function applyScreen(params) {
     const companion = document.getElementById("data-" + param.name);
     if (companion) companion.disabled = !param.enabled;
   }
+  markRequired();
 }
 
-async function edit(name, value) {
-  showRefusal(name, "");
-  const answer = await call("/api/editar", { name, value });
-  if (answer.params) applyScreen(answer.params);
+// The edits go one at a time, in the order they were made; only the answer to the last one is
+// shown, so that the page never shows a screen older than the server's.
+const edits = { queue: Promise.resolve(), sent: 0, answered: 0 };
+
+async function sendEdit(name, value, seq) {
+  const answer = await call("/api/editar", { name, value, seq });
+  if (answer.params && seq === edits.sent) applyScreen(answer.params);
   if (answer.refusal) showRefusal(answer.refusal.name, answer.refusal.message);
   else if (!answer.ok) showRefusal(name, answer.message);
+  else showRefusal(name, "");
   return !answer.refusal && answer.ok;
+}
+
+function edit(name, value) {
+  const seq = ++edits.sent;
+  document.body.dataset.pendentes = String(seq - edits.answered);
+  const done = edits.queue.then(() => sendEdit(name, value, seq)).finally(() => {
+    edits.answered = seq;
+    document.body.dataset.pendentes = String(edits.sent - seq);
+  });
+  edits.queue = done.catch(() => false);
+  return done;
 }
 
 function digitsOf(fieldset) {
@@ -77,8 +149,12 @@ function typedDate(iso) {
   return state.dateOrder === "mdy" ? month + "/" + day + "/" + year : day + "/" + month + "/" + year;
 }
 
+function described(control) {
+  return { name: control.name, id: control.name, "aria-describedby": "erro-" + control.name + " ajuda-" + control.name };
+}
+
 function textControl(control, wrapper) {
-  const input = element("input", { type: "text", name: control.name, id: control.name });
+  const input = element("input", { type: "text", ...described(control) });
   if (control.kind === "date") input.placeholder = control.help;
   input.addEventListener("change", () => edit(control.name, input.value));
   const line = element("div", { class: "linha" });
@@ -97,14 +173,14 @@ function textControl(control, wrapper) {
 }
 
 function selectControl(control, wrapper) {
-  const select = element("select", { name: control.name, id: control.name });
+  const select = element("select", described(control));
   for (const option of control.options) select.append(element("option", { value: option.value }, option.caption));
   select.addEventListener("change", () => edit(control.name, select.value));
   wrapper.append(select);
 }
 
 function checkControl(control, wrapper) {
-  const box = element("input", { type: "checkbox", name: control.name, id: control.name, value: "1" });
+  const box = element("input", { type: "checkbox", value: "1", ...described(control) });
   box.addEventListener("change", () => edit(control.name, box.checked ? "1" : "0"));
   const line = element("span", { class: "linha" });
   line.append(box, wrapper.firstChild);
@@ -112,7 +188,7 @@ function checkControl(control, wrapper) {
 }
 
 function digitsControl(control) {
-  const fieldset = element("fieldset", { name: control.name, id: control.name });
+  const fieldset = element("fieldset", described(control));
   fieldset.append(element("legend", {}, control.caption));
   for (const option of control.options) {
     const label = element("label");
@@ -121,7 +197,8 @@ function digitsControl(control) {
     label.append(box, " " + option.value + " " + option.caption);
     fieldset.append(label);
   }
-  fieldset.append(element("div", { class: "erro", id: "erro-" + control.name }));
+  fieldset.append(element("div", { class: "ajuda", id: "ajuda-" + control.name }, control.help));
+  fieldset.append(element("div", { class: "erro", id: "erro-" + control.name, "aria-live": "polite" }));
   return fieldset;
 }
 
@@ -132,8 +209,8 @@ function buildControl(control) {
   if (control.kind === "select") selectControl(control, wrapper);
   else if (control.kind === "check") checkControl(control, wrapper);
   else textControl(control, wrapper);
-  wrapper.append(element("span", { class: "ajuda" }, control.help));
-  wrapper.append(element("span", { class: "erro", id: "erro-" + control.name }));
+  wrapper.append(element("span", { class: "ajuda", id: "ajuda-" + control.name }, control.help));
+  wrapper.append(element("span", { class: "erro", id: "erro-" + control.name, "aria-live": "polite" }));
   return wrapper;
 }
 
@@ -148,10 +225,15 @@ const pickers = {
     value: (row) => row.code + "/" + row.variation },
 };
 
+// Answers to earlier searches that arrive after a later one are dropped.
+let searches = 0;
+
 async function fillPicker(picker, control) {
   const list = document.getElementById("seletor-lista");
   const search = document.getElementById("seletor-busca");
+  const asked = ++searches;
   const rows = await call(picker.path + (picker.search ? encodeURIComponent(search.value) : ""));
+  if (asked !== searches) return;
   list.replaceChildren();
   const chosen = new Set((state.params.get(control.name)?.value || "").split(","));
   for (const row of Array.isArray(rows) ? rows : []) {
@@ -184,21 +266,31 @@ async function openPicker(control) {
   dialog.showModal();
 }
 
+// The companies start as the command's default, all of them; the tab keeps its choice across
+// reloads.
 function buildCompanies(companies) {
   const list = document.getElementById("lista-empresas");
+  const kept = sessionStorage.getItem("retidos-empresas");
+  const ticked = kept === null ? null : new Set(JSON.parse(kept));
+  const keep = () => sessionStorage.setItem("retidos-empresas",
+    JSON.stringify(Array.from(list.querySelectorAll("input:checked"), (box) => box.value)));
   for (const company of companies) {
     const label = element("label");
-    label.append(element("input", { type: "checkbox", name: "empresa", value: String(company.code) }),
-      " " + company.code + " - " + (company.name || ""));
+    const box = element("input", { type: "checkbox", name: "empresa", value: String(company.code), "aria-describedby": "erro-empresas" });
+    box.checked = ticked === null || ticked.has(box.value);
+    box.addEventListener("change", keep);
+    label.append(box, " " + company.code + " - " + (company.name || ""));
     list.append(label);
   }
-  const tick = (on) => { for (const box of list.querySelectorAll("input")) box.checked = on; };
+  const tick = (on) => { for (const box of list.querySelectorAll("input")) box.checked = on; keep(); };
   document.getElementById("todas").addEventListener("click", () => tick(true));
   document.getElementById("nenhuma").addEventListener("click", () => tick(false));
 }
 
-// Edits typed but not yet sent (a date still in its field) go before the run.
+// Edits typed but not yet sent (a date still in its field) go before the run, after the edits
+// still on their way.
 async function sendPending() {
+  await edits.queue;
   for (const input of document.querySelectorAll("#parametros input[type=text]")) {
     const known = state.params.get(input.name);
     if (known && known.enabled && input.value !== known.value && !(await edit(input.name, input.value))) return false;
@@ -218,7 +310,7 @@ function showRun(status) {
   else text.textContent = "Iniciando…";
   bar.max = Math.max(status.steps, 1);
   bar.value = status.step;
-  document.getElementById("mensagem").textContent = status.message || "";
+  if (status.message) showMessage(status.message);
   if (status.file) {
     const link = document.getElementById("resultado");
     const address = "/resultados/" + state.run;
@@ -238,19 +330,60 @@ async function follow() {
   if (showRun(status)) setTimeout(follow, 250);
 }
 
+// The fields the run needs and that are empty are asked for at the field; true when none is.
+function askEmpty() {
+  const empty = state.controls.map((control) => named(control.name)).filter((field) =>
+    field && field.getAttribute("aria-required") === "true" && !field.disabled && field.tagName !== "FIELDSET" &&
+    field.value.trim() === "");
+  for (const field of empty) showRefusal(field.name, "Preencha este campo.");
+  if (empty.length > 0) empty[0].focus();
+  return empty.length === 0;
+}
+
 async function print(event) {
   event.preventDefault();
+  clearMessages();
+  if (!askEmpty()) return;
   document.getElementById("resultado").hidden = true;
   document.getElementById("visualizacao").hidden = true;
   if (!(await sendPending())) return;
   const companies = Array.from(document.querySelectorAll('input[name="empresa"]:checked')).map((box) => Number(box.value));
   const answer = await call("/api/imprimir", { companies, format: document.getElementById("formato").value });
   if (!answer.ok) {
-    document.getElementById("mensagem").textContent = answer.message;
+    showMessage(answer.message);
     return;
   }
   state.run = answer.run;
   if (showRun(answer)) setTimeout(follow, 250);
+}
+
+// Every field whose message the run needs filled is marked: the required ones and the dates,
+// which every run reads.
+function markRequired() {
+  for (const control of state.controls) {
+    const field = named(control.name);
+    if (!field) continue;
+    const required = field.hasAttribute("required") || control.kind === "date";
+    field.setAttribute("aria-required", required ? "true" : "false");
+    document.getElementById("ajuda-" + control.name).classList.toggle("obrigatorio", required);
+  }
+}
+
+// The picker of the installed reports: the tab's screen becomes a new one of the report picked,
+// which the page then shows.
+function buildReports(screen) {
+  const picker = document.getElementById("relatorio");
+  for (const report of screen.reports) picker.append(element("option", { value: report.id }, report.title));
+  picker.value = screen.report;
+  const title = screen.reports.find((report) => report.id === screen.report).title;
+  document.getElementById("titulo").textContent = title;
+  document.title = title;
+  picker.addEventListener("change", async () => {
+    await edits.queue;
+    const answer = await call("/api/relatorio", { report: picker.value });
+    if (answer.ok) location.reload();
+    else showMessage(answer.message);
+  });
 }
 
 async function start() {
@@ -261,6 +394,8 @@ async function start() {
   }
   const place = document.getElementById("parametros");
   for (const control of screen.controls) place.append(buildControl(control));
+  state.controls = screen.controls;
+  buildReports(screen);
   state.dateOrder = screen.dateOrder;
   applyScreen(screen.params);
   buildCompanies(screen.companies);
@@ -268,6 +403,10 @@ async function start() {
   for (const format of screen.formats) formats.append(element("option", { value: format.name }, format.caption));
   document.getElementById("tela").addEventListener("submit", print);
   document.getElementById("cancelar").addEventListener("click", () => call("/api/execucoes/" + state.run + "/cancelar", {}).then(showRun));
+  if (screen.run) {
+    state.run = screen.run.run;
+    if (showRun(screen.run)) setTimeout(follow, 250);
+  }
   document.body.dataset.pronto = "1";
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The page of `retidos serve` in a real headless Chromium: the screen's rules as the host applies
-them, a refused tax code beside its field, and a printed PDF equal to the command's.
+them, a refused tax code beside its field, one screen per tab, a reload during a run, quick clicks,
+the phone-width layout, and a printed PDF equal to the command's.
 
 Usage: browser_test.py BUILD_DIR [--screenshot FILE]
 """
@@ -109,15 +110,124 @@ def check_establishment_picker(driver):
         lambda d: named(d, "pCodigoEstab").get_attribute("value") == ",".join(picked))
 
 
-def print_one_company(driver, url, folder, retidos):
+def settled(driver):
+    """Waits until every edit the page sent has its answer."""
+    WebWait(driver).until(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute(
+        "data-pendentes") in (None, "0"))
+
+
+def WebWait(driver):
+    return WebDriverWait(driver, 30)
+
+
+def server_screen(driver):
+    """The screen the server holds for this tab, asked as the page asks it."""
+    return driver.execute_async_script("""
+        const done = arguments[0];
+        fetch("/api/tela", {headers: {"X-Retidos-Aba": sessionStorage.getItem("retidos-aba")}})
+          .then((r) => r.json()).then((s) => done(Object.fromEntries(
+            s.params.map((p) => [p.name, p.value]))));""")
+
+
+def check_quick_clicks(driver, url):
+    """Tax boxes clicked with no pause end as the server holds them, and as clicked."""
     driver.delete_all_cookies()
     open_page(driver, url)
+    driver.execute_script("""
+        const box = (digit) => document.querySelector('#parametros [name="pImposto"] input[value="' + digit + '"]');
+        for (const digit of ["8", "3", "8", "3", "7", "2"]) box(digit).click();""")
+    settled(driver)
+    taxes = named(driver, "pImposto")
+    shown = "".join(box.get_attribute("value")
+                    for box in taxes.find_elements(By.CSS_SELECTOR, "input[type=checkbox]")
+                    if box.is_selected())
+    assert shown == "34568", shown
+    assert server_screen(driver)["pImposto"] == shown
+
+
+def check_phone_layout(driver, url):
+    """At 390 px nothing scrolls sideways and every control is on screen, the picker too."""
+    driver.set_window_size(390, 844)
+    try:
+        open_page(driver, url)
+        width = driver.execute_script("return window.innerWidth")
+        scroll = driver.execute_script("return document.documentElement.scrollWidth")
+        assert scroll <= width, (scroll, width)
+        for selector in ("#imprimir", 'input[name="empresa"]', "#formato", "button.escolher",
+                         '#parametros [name="pDataInicial"]', '#parametros [name="pImposto"]'):
+            for found in driver.find_elements(By.CSS_SELECTOR, selector):
+                box = found.rect
+                assert box["x"] >= 0 and box["x"] + box["width"] <= width, (selector, box)
+        # Each "Escolher…" button is the element under its own centre: no input covers it.
+        covered = driver.execute_script("""
+            return Array.from(document.querySelectorAll("button.escolher")).filter((b) => {
+              b.scrollIntoView({block: "center"});
+              const r = b.getBoundingClientRect();
+              return document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2) !== b;
+            }).length;""")
+        assert covered == 0, covered
+        named(driver, "pCodigoPessoa").find_element(By.XPATH, "following-sibling::button").click()
+        dialog = WebWait(driver).until(lambda d: d.find_element(By.ID, "seletor"))
+        WebWait(driver).until(lambda d: dialog.is_displayed())
+        assert dialog.rect["x"] >= 0 and dialog.rect["x"] + dialog.rect["width"] <= width, dialog.rect
+        driver.find_element(By.CSS_SELECTOR, '#seletor button[value="cancelar"]').click()
+    finally:
+        driver.set_window_size(1400, 1000)
+
+
+def check_report_picker(driver, url, retidos):
+    """The picker lists every installed report; picking one gives the tab a new screen of it,
+    whose title the page shows."""
+    driver.delete_all_cookies()
+    open_page(driver, url)
+    listed = subprocess.run([retidos, "relatorios"],
+                            capture_output=True, text=True, check=True).stdout
+    picker = Select(driver.find_element(By.ID, "relatorio"))
+    ids = [option.get_attribute("value") for option in picker.options]
+    assert ids and all(report in listed for report in ids), (ids, listed)
+    assert len(ids) == len([line for line in listed.splitlines() if line.strip()]), (ids, listed)
+    title = picker.first_selected_option.text
+    assert driver.find_element(By.ID, "titulo").text == title
+    if len(ids) < 2:
+        return
+    picker.select_by_value(ids[-1])
+    WebWait(driver).until(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute(
+        "data-pronto") == "1" and Select(d.find_element(By.ID, "relatorio")).first_selected_option
+        .get_attribute("value") == ids[-1])
+    title = Select(driver.find_element(By.ID, "relatorio")).first_selected_option.text
+    assert driver.find_element(By.ID, "titulo").text == title
+
+
+def print_one_company(driver, url, folder, retidos):
+    """Tab A holds another period and model; tab B prints its own screen, which a reload during
+    the run keeps, and its PDF is the command's."""
+    driver.delete_all_cookies()
+    open_page(driver, url)
+    first = driver.current_window_handle
+    named(driver, "pDataInicial").send_keys("01/09/2026\t")
+    Select(named(driver, "pModelo")).select_by_value("2")
+    settled(driver)
+    driver.switch_to.new_window("tab")
+    open_page(driver, url)
+    assert named(driver, "pModelo").get_attribute("value") == "1", "the new tab shares a screen"
+    boxes = driver.find_elements(By.CSS_SELECTOR, 'input[name="empresa"]')
+    assert boxes and all(box.is_selected() for box in boxes), "companies start unticked"
     named(driver, "pDataInicial").send_keys("01/07/2026\t")
     named(driver, "pDataFinal").send_keys("30/09/2026")  # still pending when Imprimir is pressed
+    driver.find_element(By.ID, "nenhuma").click()
     driver.find_element(By.CSS_SELECTOR, 'input[name="empresa"][value="1"]').click()
     assert Select(driver.find_element(By.NAME, "formato")).first_selected_option.get_attribute(
         "value") == "pdf"
     driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    WebWait(driver).until(lambda d: d.find_element(By.ID, "andamento").is_displayed() or
+                          d.find_element(By.ID, "resultado").is_displayed())
+    driver.refresh()  # the run goes on, and the reloaded tab follows it to its result
+    WebWait(driver).until(
+        lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-pronto") == "1")
+    assert named(driver, "pDataInicial").get_attribute("value") == "01/07/2026"
+    ticked = [box.get_attribute("value")
+              for box in driver.find_elements(By.CSS_SELECTOR, 'input[name="empresa"]:checked')]
+    assert ticked == ["1"], ticked
     link = driver.find_element(By.ID, "resultado")
     WebDriverWait(driver, 60).until(lambda d: link.is_displayed())
     assert link.get_attribute("download") == "relatorio.pdf"
@@ -135,7 +245,34 @@ def print_one_company(driver, url, folder, retidos):
     assert pages(served) == pages(command) > 0, (pages(served), pages(command))
     with open(served, "rb") as a, open(command, "rb") as b:
         assert a.read() == b.read(), "the page's PDF differs from the command's"
+    driver.switch_to.window(first)
+    driver.refresh()
+    WebWait(driver).until(
+        lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-pronto") == "1")
+    assert named(driver, "pModelo").get_attribute("value") == "2"
+    assert named(driver, "pDataInicial").get_attribute("value") == "01/09/2026"
+    assert not driver.find_element(By.ID, "resultado").is_displayed()
 
+
+def check_messages_at_fields(driver, url):
+    """An empty date is asked for and a run refused for a parameter says so, each beside its
+    field and tied to it for screen readers."""
+    driver.delete_all_cookies()
+    open_page(driver, url)
+    start = named(driver, "pDataInicial")
+    assert start.get_attribute("aria-required") == "true"
+    assert "erro-pDataInicial" in start.get_attribute("aria-describedby").split()
+    message = driver.find_element(By.ID, "erro-pDataInicial")
+    driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    WebWait(driver).until(lambda d: message.text != "")
+    assert message.text == "Preencha este campo.", message.text
+    assert start.get_attribute("aria-invalid") == "true"
+    start.send_keys("02/07/2026\t")
+    named(driver, "pDataFinal").send_keys("01/07/2026\t")
+    settled(driver)
+    driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    WebDriverWait(driver, 60).until(lambda d: message.text.startswith("Data inicial deve"))
+    assert start.get_attribute("aria-invalid") == "true"
 
 def main():
     parser = argparse.ArgumentParser()
@@ -154,6 +291,10 @@ def main():
         check_tax_code_refused(driver)
         check_tax_code_picker(driver)
         check_establishment_picker(driver)
+        check_quick_clicks(driver, url)
+        check_phone_layout(driver, url)
+        check_messages_at_fields(driver, url)
+        check_report_picker(driver, url, retidos)
         print_one_company(driver, url, folder, retidos)
         if args.screenshot:
             driver.save_screenshot(args.screenshot)

@@ -97,7 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{
             "TaxCodeRefused",
             {{"pCodigoImposto", "2089"}, {"pCodigoImposto", "9999"}, {"pCodigoImposto", "5952"}}},
-        EditCase{"UnknownParameter", {{"pNada", "1"}, {"pmodelo", "2"}}}),
+        EditCase{"UnknownParameter", {{"pNada", "1"}, {"pmodelo", "2"}}},
+        EditCase{"OutsideTheChoices",
+                 {{"pModelo", "9"},
+                  {"pOrdenar", "--help"},
+                  {"pImposto", "239"},
+                  {"pTotalizarPessoa", "2"},
+                  {"pImposto", "28"}}}),
     [](const testing::TestParamInfo<EditCase>& info) { return info.param.Name; });
 
 struct RunCase {
@@ -186,6 +192,69 @@ TEST_F(ServeTest, SessionsAreIsolated) {
   EXPECT_EQ(second.Post("/api/execucoes/" + run + "/cancelar", nlohmann::json::object())->status,
             404);
   EXPECT_EQ(first.Get("/resultados/" + run)->status, 200);
+}
+
+// Each tab of a session has its own screen and runs, kept for the tab: a tab's run is in its
+// screen's state (a reloaded tab follows it) and not in another's. The tabs are bounded: a ninth
+// ends the least recently used, whose screen starts again from the defaults.
+TEST_F(ServeTest, TabsHaveTheirOwnScreens) {
+  WebSession session(Server().Url());
+  const nlohmann::json fresh = session.Screen();
+  session.SetTab("aba-a");
+  for (const auto& [name, value] : July({{"pModelo", "2"}})) session.Edit(name, value);
+  const nlohmann::json first = session.Screen();
+  const std::string run = session.Print({7}, "pdf");
+  ASSERT_EQ(session.WaitForEnd(run)["state"], "done");
+  session.SetTab("aba-b");
+  EXPECT_EQ(session.Screen(), fresh);
+  EXPECT_FALSE(nlohmann::json::parse(session.Get("/api/tela")->body).contains("run"));
+  session.SetTab("aba-a");
+  EXPECT_EQ(session.Screen(), first);
+  EXPECT_EQ(nlohmann::json::parse(session.Get("/api/tela")->body)["run"]["run"], run);
+  for (int tab = 0; tab < 8; ++tab) {
+    session.SetTab("outra-" + std::to_string(tab));
+    session.Edit("pModelo", "2");
+  }
+  session.SetTab("aba-a");
+  EXPECT_EQ(session.Screen(), fresh);
+  session.SetTab("não/é;aba");
+  EXPECT_EQ(session.Get("/api/tela")->status, 400);
+}
+
+// The picker gives the tab a new screen of the installed report it names, and its runs print
+// that report; a report that is not installed is refused.
+TEST_F(ServeTest, TabPicksAnInstalledReport) {
+  WebSession session(Server().Url());
+  session.SetTab("aba");
+  const nlohmann::json fresh = session.Screen();
+  const nlohmann::json state = nlohmann::json::parse(session.Get("/api/tela")->body);
+  ASSERT_FALSE(state["reports"].empty());
+  EXPECT_EQ(state["reports"][0]["id"], "impostos-retidos");
+  EXPECT_EQ(state["reports"][0]["title"], "Relação de Impostos Retidos");
+  EXPECT_EQ(state["report"], "impostos-retidos");
+  session.Edit("pModelo", "2");
+  EXPECT_EQ(session.Post("/api/relatorio", {{"report", "nenhum"}})->status, 422);
+  EXPECT_NE(session.Screen(), fresh);
+  for (const auto& report : state["reports"]) {
+    const httplib::Result picked = session.Post("/api/relatorio", {{"report", report["id"]}});
+    ASSERT_EQ(picked->status, 200) << report;
+    const nlohmann::json now = nlohmann::json::parse(session.Get("/api/tela")->body);
+    EXPECT_EQ(now["report"], report["id"]);
+  }
+  ASSERT_EQ(session.Post("/api/relatorio", {{"report", "impostos-retidos"}})->status, 200);
+  EXPECT_EQ(session.Screen(), fresh);
+  for (const auto& [name, value] : July({})) session.Edit(name, value);
+  const std::string run = session.Print({7}, "pdf");
+  EXPECT_EQ(session.WaitForEnd(run)["state"], "done");
+}
+
+// A server whose temporary folder is missing says so in Portuguese, naming it.
+TEST_F(ServeTest, MissingTemporaryFolderIsNamed) {
+  const CommandResult result = RunRetidosThrough("env TMPDIR=sem-pasta", folder_,
+                                                 "serve --db small.db --listen 127.0.0.1:0");
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Err,
+            "Pasta temporária não encontrada: sem-pasta (confira a variável TMPDIR).\n");
 }
 
 // The pickers read their tables with fixed statements: the tax codes of the control's groups only,

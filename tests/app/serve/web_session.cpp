@@ -38,14 +38,17 @@ WebSession::WebSession(const std::string& url, const std::string& from) : url_(u
 }
 
 httplib::Result WebSession::Get(const std::string& path) {
-  return client_.Get(path.c_str(), {{"Cookie", "retidos_sessao=" + cookie_}});
+  return client_.Get(path.c_str(),
+                     {{"Cookie", "retidos_sessao=" + cookie_}, {"X-Retidos-Aba", tab_}});
 }
 
 httplib::Result WebSession::Post(const std::string& path, const nlohmann::json& body) {
-  return client_.Post(
-      path.c_str(),
-      {{"Cookie", "retidos_sessao=" + cookie_}, {"X-Retidos-Chave", requestKey_}, {"Origin", url_}},
-      body.dump(), "application/json");
+  return client_.Post(path.c_str(),
+                      {{"Cookie", "retidos_sessao=" + cookie_},
+                       {"X-Retidos-Chave", requestKey_},
+                       {"Origin", url_},
+                       {"X-Retidos-Aba", tab_}},
+                      body.dump(), "application/json");
 }
 
 nlohmann::json WebSession::Screen() {

@@ -17,6 +17,8 @@ class WebSession {
   const std::string& Cookie() const { return cookie_; }
   const std::string& RequestKey() const { return requestKey_; }
   httplib::Client& Client() { return client_; }
+  // The browser tab the next requests come from (empty: none named), as the page names it.
+  void SetTab(const std::string& tab) { tab_ = tab; }
 
   httplib::Result Get(const std::string& path);
   // A POST of the JSON body with the session's cookie, request key and origin.
@@ -37,6 +39,7 @@ class WebSession {
   httplib::Client client_;
   std::string cookie_;
   std::string requestKey_;
+  std::string tab_;
 };
 
 // The page's request key in its HTML; empty when there is none.

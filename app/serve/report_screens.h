@@ -1,0 +1,33 @@
+// The installed reports the server offers in its picker, each with the host of its screens. Every
+// browser tab's screen belongs to one of them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/serve/screen_service.h"
+
+struct OfferedReport {
+  std::string Id;
+  std::string Title;
+  std::string PluginPath;
+  std::string LayoutPath;
+  std::unique_ptr<ScreenService> Screens;
+};
+
+class ReportScreens {
+ public:
+  // Every installed report on the database, in registration order; the default report's
+  // plug-in is defaultPlugin (the command's --plugin).
+  ReportScreens(const std::string& database, TLocale locale, const std::string& defaultPlugin);
+
+  const std::vector<OfferedReport>& All() const { return reports_; }
+  // The report of that id; nullptr when none has it.
+  OfferedReport* Find(const std::string& id);
+  // The report a new tab starts with.
+  OfferedReport& Default() { return reports_.front(); }
+
+ private:
+  std::vector<OfferedReport> reports_;
+};
