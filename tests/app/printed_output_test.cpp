@@ -155,6 +155,51 @@ TEST(BeyondTheSchema, AmountsAreNeverShownAsAnotherValue) {
   }
 }
 
+// --- A posting line: the person's name beside every figure whole ---
+
+// A supplier of 40 characters on a posting whose accounting value is the largest amount of the
+// schema and whose base is the smallest, with a national NFS-e number and series: the line shows
+// the code and the first 30 characters of the name, and every figure whole, in both outputs.
+TEST(PostingLine, ShowsTheNameBesideTheWidestFigures) {
+  TempFolder folder;
+  ASSERT_EQ(RunRetidos(folder, "init-db --db a.db").Status, 0);
+  {
+    const std::unique_ptr<TzSQLConnection> db = OpenConnection((folder / "a.db").string());
+    db->Execute("insert into EMPRESA values (1, 'Grande Empresa S.A.', 1, '11222333000181')");
+    db->Execute(
+        "insert into ESTAB values (1, 1, 'Grande Empresa S.A.', 'Matriz', 1, "
+        "'11222333000181')");
+    db->Execute(
+        "insert into PESSOA values (5, 'Construtora Horizonte Azul do Nordeste SA', 'SP', 1, "
+        "'00000000000191', '123456789')");
+    db->Execute(
+        "insert into LCTOFISENTRETIDO (CODIGOEMPRESA, CHAVELCTOFISENTRETIDO, CODIGOESTAB, "
+        "CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, DATALCTOFIS, DATAEMISSAO, VALORCONTABIL, "
+        "BASECALCULOINSS, ALIQINSS, VALORINSS) values (1, 1, 1, 5, 2600000000196, 'NFSE', "
+        "'70000', '2026-07-03', '2026-07-01', 9999999999999.99, -9999999999999.99, 11, "
+        "-9999999999999.99)");
+  }
+  const std::string run = "--db a.db --param pDataInicial=01/07/2026 --param pDataFinal=31/07/2026";
+  for (const bool pdf : {false, true}) {
+    SCOPED_TRACE(pdf ? "PDF" : "text");
+    const std::string report = Report(folder, run, pdf);
+    EXPECT_EQ(report.find("FornecedorData"), std::string::npos) << report;
+    size_t found = 0;
+    for (const std::string& row : Lines(report)) {
+      if (row.find("2600000000196") == std::string::npos) continue;
+      ++found;
+      EXPECT_NE(row.find("Construtora Horizonte Azul do N"), std::string::npos) << row;
+      EXPECT_EQ(row.find('#'), std::string::npos) << row;
+      for (const char* figure :
+           {" 9.999.999.999.999,99", "-9.999.999.999.999,99", "11,00", " 70000 ", "01/07/2026"}) {
+        EXPECT_NE(row.find(figure), std::string::npos) << figure << "\n" << row;
+      }
+      EXPECT_EQ(Count(row, "-9.999.999.999.999,99"), 2u) << row;
+    }
+    EXPECT_EQ(found, 1u) << report;
+  }
+}
+
 // --- The demo database: movement type and page numbers in the header ---
 
 class DemoReport : public testing::Test {
