@@ -6,6 +6,9 @@
 #include "host/report.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/report_impl.h"
+#include "platform/render/rows/composite_text.h"
+#include "platform/render/rows/row_declarations.h"
+#include "platform/render/run_text.h"
 #include "platform/rtl/fault_injection.h"
 
 namespace {
@@ -203,8 +206,7 @@ bool TzrwReport::Impl::DrawSection(const LayoutSection& section) {
   Page& page = CurrentPage();
   page.AddLine(y, section.Height, section.RuleAbove);
   for (const DrawnItem& item : drawnItems_) {
-    const int width = item.Spills ? SpillWidth(item) : item.Width;
-    page.AddRun(item.X, width, item.Alignment, item.Font, item.Text, item.Fit);
+    AddRuns(page, item, item.Spills ? SpillWidth(item) : item.Width);
   }
   if (section.RuleBelow) page.AddLine(y + section.Height, 0, true);
   return hasContent;
@@ -218,9 +220,14 @@ bool TzrwReport::Impl::CollectItems(const LayoutSection& section) {
     if (item.ItemKind == LayoutItem::Kind::kLabel) {
       const TzrwLabel::Impl& label = labels_[static_cast<size_t>(item.Label)]->State;
       if (!label.Visible || label.Caption.empty()) continue;
-      drawnItems_.push_back({label.Left, label.Definition->Width,
-                             label.Flag ? Align::kRight : Align::kLeft, label.Definition->Font,
-                             Overflow::kEllipsis, false, label.Caption});
+      drawnItems_.push_back({label.Left,
+                             label.Definition->Width,
+                             label.Flag ? Align::kRight : Align::kLeft,
+                             label.Definition->Font,
+                             Overflow::kEllipsis,
+                             false,
+                             label.Caption,
+                             {}});
       continue;
     }
     if (item.Once && !TakeFresh(item.Field)) continue;
@@ -230,10 +237,50 @@ bool TzrwReport::Impl::CollectItems(const LayoutSection& section) {
     if (text.empty()) continue;
     const int x = item.Label < 0 ? item.X : labels_[static_cast<size_t>(item.Label)]->State.Left;
     const bool spills = field && item.Fit == Overflow::kEllipsis && item.Alignment == Align::kLeft;
-    drawnItems_.push_back({x, item.Width, item.Alignment, item.Font, item.Fit, spills, text});
+    drawnItems_.push_back({x, item.Width, item.Alignment, item.Font, item.Fit, spills, text, {}});
+    if (spills) KeepEndWhole(drawnItems_.back());
     hasContent = hasContent || (field && !IsBlank(text));
   }
   return hasContent;
+}
+
+// A composite text with a part that shortens (a person's name before the registrations): what
+// follows that part is kept apart, to be printed whole.
+void TzrwReport::Impl::KeepEndWhole(DrawnItem& item) const {
+  if (layout_.Rows == nullptr) return;
+  for (const CompositeText& text : layout_.Rows->Texts) {
+    const size_t end = text.EndOfShorteningPart(item.Text);
+    if (end == std::string_view::npos) continue;
+    item.Kept = item.Text.substr(end);
+    item.Text = item.Text.substr(0, end);
+    return;
+  }
+}
+
+namespace {
+// The widest glyph of the report fonts, as a share of the font size (bold capitals).
+constexpr double kWidestGlyph = 0.8;
+}  // namespace
+
+// The width no text of that many code points exceeds in that font, in either output: wider than
+// any glyph of the report's fonts at its size, and than a cell of the text grid.
+int TzrwReport::Impl::WidestWidth(std::string_view text, uint8_t font) const {
+  const double size = layout_.Fonts[font].Size;
+  const double perCodePoint = std::max(kWidestGlyph * size, layout_.TextCellWidth);
+  return static_cast<int>(std::ceil(perCodePoint * static_cast<double>(CodePointCount(text))));
+}
+
+// One run, or, when a kept end would not fit after the whole text, the text cut before it and
+// the end whole at the end of the box.
+void TzrwReport::Impl::AddRuns(Page& page, const DrawnItem& item, int width) const {
+  const int kept = item.Kept.empty() ? 0 : WidestWidth(item.Kept, item.Font);
+  if (kept == 0 || WidestWidth(item.Text, item.Font) + kept <= width || kept >= width) {
+    const std::string_view whole(item.Text.data(), item.Text.size() + item.Kept.size());
+    page.AddRun(item.X, width, item.Alignment, item.Font, whole, item.Fit);
+    return;
+  }
+  page.AddRun(item.X, width - kept, item.Alignment, item.Font, item.Text, item.Fit);
+  page.AddRun(item.X + width - kept, kept, Align::kLeft, item.Font, item.Kept, item.Fit);
 }
 
 int TzrwReport::Impl::SpillWidth(const DrawnItem& item) const {

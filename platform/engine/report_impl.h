@@ -108,6 +108,9 @@ struct DrawnItem {
   Overflow Fit = Overflow::kEllipsis;
   bool Spills = false;  // a left-aligned text field: may run on over empty items to its right
   std::string_view Text;
+  // Of a composite text whose declared part shortens: the text after that part, printed whole at
+  // the end of the box when the line is full (Text is then cut instead).
+  std::string_view Kept;
 };
 
 // A run of the page header whose text waits for the page's content: the prefix and the value a
@@ -215,6 +218,9 @@ struct TzrwReport::Impl {
   // The width of a spilling item: up to the next item to its right that shows something, a
   // text cell short of it, or the body's right edge.
   int SpillWidth(const DrawnItem& item) const;
+  void KeepEndWhole(DrawnItem& item) const;
+  int WidestWidth(std::string_view text, uint8_t font) const;
+  void AddRuns(Page& page, const DrawnItem& item, int width) const;
   // Adds the held run to the current page: with its field's current value when the page now
   // shows content, else with the value it was held with.
   void SettleDeferredRun(bool content);

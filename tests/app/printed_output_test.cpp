@@ -157,37 +157,41 @@ TEST(BeyondTheSchema, AmountsAreNeverShownAsAnotherValue) {
 
 // --- A posting line: the person's name beside every figure whole ---
 
-// A supplier of 40 characters on a posting whose accounting value is the largest amount of the
-// schema and whose base is the smallest, with a national NFS-e number and series: the line shows
-// the code and the first 30 characters of the name, and every figure whole, in both outputs.
+// One company with one entry posting of a supplier of that name (CNPJ and state registration
+// set), a national NFS-e number and series, the largest amount of the schema as its accounting
+// value and the smallest as its INSS base and amount.
+void MakeWidePostingDatabase(const TempFolder& folder, const std::string& name) {
+  ASSERT_EQ(RunRetidos(folder, "init-db --db a.db").Status, 0);
+  const std::unique_ptr<TzSQLConnection> db = OpenConnection((folder / "a.db").string());
+  db->Execute("insert into EMPRESA values (1, 'Grande Empresa S.A.', 1, '11222333000181')");
+  db->Execute(
+      "insert into ESTAB values (1, 1, 'Grande Empresa S.A.', 'Matriz', 1, '11222333000181')");
+  db->Execute("insert into PESSOA values (5, :n, 'SP', 1, '00000000000191', '123456789012')",
+              {name});
+  db->Execute(
+      "insert into LCTOFISENTRETIDO (CODIGOEMPRESA, CHAVELCTOFISENTRETIDO, CODIGOESTAB, "
+      "CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, DATALCTOFIS, DATAEMISSAO, VALORCONTABIL, "
+      "BASECALCULOINSS, ALIQINSS, VALORINSS) values (1, 1, 1, 5, 2600000000196, 'NFSE', "
+      "'70000', '2026-07-03', '2026-07-01', 9999999999999.99, -9999999999999.99, 11, "
+      "-9999999999999.99)");
+}
+
+const char kPeriod[] = "--db a.db --param pDataInicial=01/07/2026 --param pDataFinal=31/07/2026";
+
+// A supplier of 40 characters: the posting line shows the code and the first 30 characters of
+// the name, and every figure whole, in both outputs; the headings do not touch.
 TEST(PostingLine, ShowsTheNameBesideTheWidestFigures) {
   TempFolder folder;
-  ASSERT_EQ(RunRetidos(folder, "init-db --db a.db").Status, 0);
-  {
-    const std::unique_ptr<TzSQLConnection> db = OpenConnection((folder / "a.db").string());
-    db->Execute("insert into EMPRESA values (1, 'Grande Empresa S.A.', 1, '11222333000181')");
-    db->Execute(
-        "insert into ESTAB values (1, 1, 'Grande Empresa S.A.', 'Matriz', 1, "
-        "'11222333000181')");
-    db->Execute(
-        "insert into PESSOA values (5, 'Construtora Horizonte Azul do Nordeste SA', 'SP', 1, "
-        "'00000000000191', '123456789')");
-    db->Execute(
-        "insert into LCTOFISENTRETIDO (CODIGOEMPRESA, CHAVELCTOFISENTRETIDO, CODIGOESTAB, "
-        "CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, DATALCTOFIS, DATAEMISSAO, VALORCONTABIL, "
-        "BASECALCULOINSS, ALIQINSS, VALORINSS) values (1, 1, 1, 5, 2600000000196, 'NFSE', "
-        "'70000', '2026-07-03', '2026-07-01', 9999999999999.99, -9999999999999.99, 11, "
-        "-9999999999999.99)");
-  }
-  const std::string run = "--db a.db --param pDataInicial=01/07/2026 --param pDataFinal=31/07/2026";
+  MakeWidePostingDatabase(folder, "Construtora Horizonte Azul do Nordeste SA");
   for (const bool pdf : {false, true}) {
     SCOPED_TRACE(pdf ? "PDF" : "text");
-    const std::string report = Report(folder, run, pdf);
+    const std::string report = Report(folder, kPeriod, pdf);
     EXPECT_EQ(report.find("FornecedorData"), std::string::npos) << report;
     size_t found = 0;
     for (const std::string& row : Lines(report)) {
       if (row.find("2600000000196") == std::string::npos) continue;
       ++found;
+      EXPECT_NE(row.find(" 5 "), std::string::npos) << row;
       EXPECT_NE(row.find("Construtora Horizonte Azul do N"), std::string::npos) << row;
       EXPECT_EQ(row.find('#'), std::string::npos) << row;
       for (const char* figure :
@@ -195,6 +199,32 @@ TEST(PostingLine, ShowsTheNameBesideTheWidestFigures) {
         EXPECT_NE(row.find(figure), std::string::npos) << figure << "\n" << row;
       }
       EXPECT_EQ(Count(row, "-9.999.999.999.999,99"), 2u) << row;
+    }
+    EXPECT_EQ(found, 1u) << report;
+  }
+}
+
+// A name of the schema's 100 characters in the document listing with the persons' data: the
+// name gives way, the CNPJ and the state registration print whole with their captions.
+TEST(PersonLine, KeepsTheRegistrationsWholeBesideALongName) {
+  TempFolder folder;
+  const std::string name =
+      "Cooperativa Agroindustrial dos Produtores Rurais do Vale do Sao "
+      "Francisco e Regiao Industriais Ltda.";
+  ASSERT_EQ(name.size(), 100u);
+  MakeWidePostingDatabase(folder, name);
+  for (const bool pdf : {false, true}) {
+    SCOPED_TRACE(pdf ? "PDF" : "text");
+    const std::string report = Report(
+        folder, std::string(kPeriod) + " --param pQuebra=2 --param pIncluirDadosPessoa=1", pdf);
+    size_t found = 0;
+    for (const std::string& row : Lines(report)) {
+      if (row.find("Fornecedor: ") == std::string::npos) continue;
+      ++found;
+      EXPECT_NE(row.find("Fornecedor: 5 Cooperativa Agroindustrial"), std::string::npos) << row;
+      EXPECT_NE(row.find("\xE2\x80\xA6"), std::string::npos) << row;
+      EXPECT_NE(row.find("CNPJ: 00.000.000/0001-91"), std::string::npos) << row;
+      EXPECT_NE(row.find("Inscr. Estadual: 123456789012"), std::string::npos) << row;
     }
     EXPECT_EQ(found, 1u) << report;
   }
