@@ -115,21 +115,55 @@ void TzrwReport::Impl::PrintSection(int number) {
   const LayoutSection& section = Section(number);
   ++printedSections_;
   // The page header's own lines never start a page: the header is what starts one.
-  if (!inPageHeader_ && paginator_.NeedsNewPage(section.Height)) StartPage();
+  if (!inPageHeader_ && paginator_.NeedsNewPage(section.Height)) {
+    StartPage();
+    if (headings_ != nullptr) RepeatHeadings(section);
+  }
   if (!paginator_.PageOpen()) OpenPage();
   TracePrint(number);
   // The handler is not re-entered by what it prints itself.
   if (onPrintSection_ && !inPageHeader_) onPrintSection_(&self_, number);
   const bool hasContent = DrawSection(section);
   if (!sinks_.empty()) FeedSinks(section, hasContent);
+  if (headings_ != nullptr && !inPageHeader_) FollowHeadings(section, hasContent);
+}
+
+PrintedSection TzrwReport::Impl::Printed(const LayoutSection& section, bool hasContent) const {
+  return {section.Number, hasContent,
+          shownFields_,   [this](std::string_view name) { return FieldText(name); },
+          companyCode_,   companyName_};
 }
 
 void TzrwReport::Impl::FeedSinks(const LayoutSection& section, bool hasContent) const {
-  const PrintedSection printed{
-      section.Number, hasContent,
-      shownFields_,   [this](std::string_view name) { return FieldText(name); },
-      companyCode_,   companyName_};
+  const PrintedSection printed = Printed(section, hasContent);
   for (SectionSink* sink : sinks_) sink->Section(printed);
+}
+
+void TzrwReport::Impl::RepeatHeadings(const LayoutSection& section) {
+  // What the section would show, to tell which line it is; drawing it later takes the fields
+  // shown once, so their freshness is left as it was.
+  const std::vector<uint8_t> fresh = fieldFresh_;
+  const bool hasContent = CollectItems(section);
+  fieldFresh_ = fresh;
+  for (const RepeatedLine* line : headings_->Repeated(Printed(section, hasContent))) {
+    const int y = paginator_.Place(line->Height);
+    Page& page = CurrentPage();
+    page.AddLine(y, line->Height, false);
+    for (const RepeatedRun& run : line->Runs) {
+      page.AddRun(run.X, run.Width, run.Alignment, run.Font, run.Text, run.Fit);
+    }
+  }
+  paginator_.MarkBodyStart();
+}
+
+void TzrwReport::Impl::FollowHeadings(const LayoutSection& section, bool hasContent) {
+  std::vector<RepeatedRun> runs;
+  for (const DrawnItem& item : drawnItems_) {
+    const int width = item.Spills ? SpillWidth(item) : item.Width;
+    runs.push_back({item.X, width, item.Alignment, item.Font, item.Fit,
+                    std::string(item.Text.data(), item.Text.size() + item.Kept.size())});
+  }
+  headings_->Follow(Printed(section, hasContent), section.Height, std::move(runs));
 }
 
 void TzrwReport::Impl::EnsurePage() {
@@ -232,7 +266,8 @@ bool TzrwReport::Impl::CollectItems(const LayoutSection& section) {
     }
     if (item.Once && !TakeFresh(item.Field)) continue;
     const bool field = item.ItemKind == LayoutItem::Kind::kField;
-    if (field && !sinks_.empty()) NoteShown(layout_.Fields[static_cast<size_t>(item.Field)]);
+    if (field && (!sinks_.empty() || headings_ != nullptr))
+      NoteShown(layout_.Fields[static_cast<size_t>(item.Field)]);
     const std::string& text = field ? fieldValues_[static_cast<size_t>(item.Field)] : item.Text;
     if (text.empty()) continue;
     const int x = item.Label < 0 ? item.X : labels_[static_cast<size_t>(item.Label)]->State.Left;
@@ -316,10 +351,17 @@ void TzrwReport::Impl::AttachRun(Trace* trace, std::function<void(int, int)> pro
   trace_ = trace;
   progress_ = std::move(progress);
   sinks_ = std::move(sinks);
+  headings_.reset();
+  if (layout_.Rows != nullptr && !layout_.Rows->Continued.empty()) {
+    SinkContext context;
+    context.Rows = layout_.Rows.get();
+    headings_ = std::make_unique<ContinuedHeadings>(context);
+  }
 }
 
 void TzrwReport::Impl::DetachRun(const Trace* trace) {
   if (trace_ == trace) trace_ = nullptr;
+  headings_.reset();
   progress_ = nullptr;
   sinks_.clear();
 }

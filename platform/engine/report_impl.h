@@ -12,6 +12,7 @@
 
 #include "host/dataset.h"
 #include "host/report.h"
+#include "platform/engine/continued_headings.h"
 #include "platform/engine/layout.h"
 #include "platform/engine/name_index.h"
 #include "platform/engine/paginator.h"
@@ -212,6 +213,11 @@ struct TzrwReport::Impl {
   void OpenPage();
   // Hands the printed section to the attached sinks.
   void FeedSinks(const LayoutSection& section, bool hasContent) const;
+  PrintedSection Printed(const LayoutSection& section, bool hasContent) const;
+  // A page that begins with this section: the headings of the groups still open, below the
+  // column headings (drawing only: no sink sees them).
+  void RepeatHeadings(const LayoutSection& section);
+  void FollowHeadings(const LayoutSection& section, bool hasContent);
   // Fills drawnItems_ with what the section shows now; true when it has content: a report field
   // with a text that is not blank.
   bool CollectItems(const LayoutSection& section);
@@ -251,6 +257,7 @@ struct TzrwReport::Impl {
   Trace* trace_ = nullptr;  // set by the run while it records; nullptr costs one test per call
   std::function<void(int, int)> progress_;
   std::vector<SectionSink*> sinks_;  // fed with every printed section while a run attaches them
+  std::unique_ptr<ContinuedHeadings> headings_;  // of the run; nullptr: the report repeats none
   std::vector<std::string> shownFields_;  // the fields the section drawn last showed, for sinks
   int32_t companyCode_ = 0;               // the company the standard header took up last
   std::string companyName_;
