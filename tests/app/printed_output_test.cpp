@@ -2,6 +2,7 @@
 // and the page numbering of each company.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -337,5 +338,88 @@ INSTANTIATE_TEST_SUITE_P(Demo, PageNumberingTest,
                          [](const testing::TestParamInfo<NumberingCase>& info) {
                            return info.param.Name;
                          });
+
+// --- Continuation headings ---
+
+struct ContinuationCase {
+  const char* Name;
+  const char* Arguments;
+  // The first two lines below the column headings of some page, as pieces of them (an empty
+  // second piece: that line must not say "(continuação)").
+  std::vector<std::pair<const char*, const char*>> PageStarts;
+};
+
+class ContinuationTest : public DemoReport, public testing::WithParamInterface<ContinuationCase> {};
+
+// The two lines below the column headings of a text page.
+std::pair<std::string, std::string> FirstBodyLines(const std::string& page) {
+  const std::vector<std::string> lines = Lines(page);
+  for (size_t i = 0; i + 2 < lines.size(); ++i) {
+    if (lines[i].find("Valor Imposto") != std::string::npos) return {lines[i + 1], lines[i + 2]};
+  }
+  return {};
+}
+
+// A page that begins inside groups repeats their headings, outermost first, each followed by
+// " (continuação)"; one that begins with a heading repeats the groups around it and not that
+// one; a page that begins between groups (a new company) repeats nothing; no line elsewhere says
+// "(continuação)".
+TEST_P(ContinuationTest, RepeatsTheHeadingsOfTheOpenGroups) {
+  const std::vector<std::string> pages =
+      Pages("--param pDataInicial=01/07/2026 --param pDataFinal=30/09/2026 " +
+            std::string(GetParam().Arguments));
+  std::vector<std::pair<std::string, std::string>> starts;
+  for (const std::string& page : pages) {
+    starts.push_back(FirstBodyLines(page));
+    size_t repeated = Count(starts.back().first, "(continuação)");
+    repeated += Count(starts.back().second, "(continuação)");
+    EXPECT_EQ(Count(page, "(continuação)"), repeated) << page;
+    if (page.find("Página 1 de") != std::string::npos) {
+      EXPECT_EQ(repeated, 0u) << page;
+    }
+  }
+  for (const auto& [first, second] : GetParam().PageStarts) {
+    const bool found = std::any_of(starts.begin(), starts.end(), [&](const auto& start) {
+      const bool secondMatches = *second == '\0'
+                                     ? start.second.find("(continuação)") == std::string::npos
+                                     : start.second.find(second) != std::string::npos;
+      return start.first.find(first) != std::string::npos && secondMatches;
+    });
+    EXPECT_TRUE(found) << first << " / " << second;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, ContinuationTest,
+    testing::Values(
+        ContinuationCase{"InsideATaxBreak",
+                         "--param pQuebra=1",
+                         {{"Filial: 2 - Alfa Serviços Empresariais Ltda (Campinas) (continuação)",
+                           "Imposto: INSS (continuação)"},
+                          {"Filial: 4 - Alfa Serviços Empresariais - Filial Sorocaba (continuação)",
+                           "Imposto: ISSQN"}}},
+        ContinuationCase{
+            "InsideADocument",
+            "--param pQuebra=2",
+            {{"Filial: 1 - Alfa Serviços Empresariais Ltda (Matriz) (continuação)",
+              "Nr. Lcto: 43   Data Lcto: 02/09/2026"},
+             {"Filial: 2 - Alfa Serviços Empresariais Ltda (Campinas) (continuação)", ""}}},
+        ContinuationCase{"Model2PersonTotals",
+                         "--param pModelo=2 --param pTotalizarPessoa=1",
+                         {{"Filial: 2 - Alfa Serviços Empresariais Ltda (Campinas) (continuação)",
+                           "Imposto: IRRF (continuação)"},
+                          {"Filial: 3 - Alfa Serviços Empresariais Ltda (Santos) (continuação)",
+                           "Imposto: PIS"}}}),
+    [](const testing::TestParamInfo<ContinuationCase>& info) { return info.param.Name; });
+
+// The repeated headings are drawing only: the spreadsheet rows are those of the printed lines.
+TEST_F(DemoReport, RepeatsNoHeadingInTheRows) {
+  const CommandResult result =
+      RunRetidos(*folder_,
+                 "run --db demo.db --param pDataInicial=01/07/2026 --param pDataFinal=30/09/2026 "
+                 "--output r.csv");
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  EXPECT_EQ(ReadFile(*folder_ / "r.csv").find("continuação"), std::string::npos);
+}
 
 }  // namespace
