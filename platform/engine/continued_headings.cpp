@@ -22,7 +22,7 @@ void ContinuedHeadings::CloseFrom(size_t level) {
 }
 
 void ContinuedHeadings::Follow(const PrintedSection& section, int height,
-                               std::vector<RepeatedRun> runs) {
+                               std::vector<LineRun> runs) {
   const LineDeclaration* line = builder_.LineOf(section);
   builder_.Take(section);
   if (line == nullptr) return;
@@ -35,9 +35,8 @@ void ContinuedHeadings::Follow(const PrintedSection& section, int height,
   const size_t level = line->Holds < 0 ? kNone : LevelOf(line->Holds);
   if (level == kNone) return;
   CloseFrom(level);
-  const auto text = std::find_if(runs.begin(), runs.end(), [](const RepeatedRun& run) {
-    return run.Fit != Overflow::kNumber;
-  });
+  const auto text = std::find_if(runs.begin(), runs.end(),
+                                 [](const LineRun& run) { return run.Fit != Overflow::kNumber; });
   if (text != runs.end()) text->Text += kContinued;
   open_[level] = RepeatedLine{height, std::move(runs)};
 }

@@ -12,19 +12,21 @@
 #include "platform/render/page_model.h"
 #include "platform/render/rows/report_rows.h"
 
-struct RepeatedRun {
-  int X = 0;
-  int Width = 0;
-  Align Alignment = Align::kLeft;
-  uint8_t Font = 0;
-  Overflow Fit = Overflow::kEllipsis;
+// One run of text on a line that the engine places itself (the standard header's lines, the
+// repeated headings): its box, its font, its text and how it is fitted.
+struct LineRun {
+  int X;
+  int Width;
+  Align Alignment;
+  uint8_t Font;
   std::string Text;
+  Overflow Fit = Overflow::kEllipsis;
 };
 
 // A heading line as it was drawn, its first text followed by " (continuação)".
 struct RepeatedLine {
   int Height = 0;
-  std::vector<RepeatedRun> Runs;
+  std::vector<LineRun> Runs;
 };
 
 class ContinuedHeadings {
@@ -33,7 +35,7 @@ class ContinuedHeadings {
   explicit ContinuedHeadings(const SinkContext& context);
 
   // The section just drawn in the body, as line of that height with those runs.
-  void Follow(const PrintedSection& section, int height, std::vector<RepeatedRun> runs);
+  void Follow(const PrintedSection& section, int height, std::vector<LineRun> runs);
   // The headings a page whose first section is this one repeats, outermost first.
   std::vector<const RepeatedLine*> Repeated(const PrintedSection& first);
 

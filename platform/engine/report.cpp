@@ -146,22 +146,17 @@ void TzrwReport::Impl::RepeatHeadings(const LayoutSection& section) {
   const bool hasContent = CollectItems(section);
   fieldFresh_ = fresh;
   for (const RepeatedLine* line : headings_->Repeated(Printed(section, hasContent))) {
-    const int y = paginator_.Place(line->Height);
-    Page& page = CurrentPage();
-    page.AddLine(y, line->Height, false);
-    for (const RepeatedRun& run : line->Runs) {
-      page.AddRun(run.X, run.Width, run.Alignment, run.Font, run.Text, run.Fit);
-    }
+    PlaceLine(line->Height, line->Runs);
   }
   paginator_.MarkBodyStart();
 }
 
 void TzrwReport::Impl::FollowHeadings(const LayoutSection& section, bool hasContent) {
-  std::vector<RepeatedRun> runs;
+  std::vector<LineRun> runs;
   for (const DrawnItem& item : drawnItems_) {
     const int width = item.Spills ? SpillWidth(item) : item.Width;
-    runs.push_back({item.X, width, item.Alignment, item.Font, item.Fit,
-                    std::string(item.Text.data(), item.Text.size() + item.Kept.size())});
+    runs.push_back({item.X, width, item.Alignment, item.Font,
+                    std::string(item.Text.data(), item.Text.size() + item.Kept.size()), item.Fit});
   }
   headings_->Follow(Printed(section, hasContent), section.Height, std::move(runs));
 }
@@ -183,7 +178,9 @@ int TzrwReport::Impl::PlaceLine(int height, const std::vector<LineRun>& runs) {
   const int y = paginator_.Place(height);
   Page& page = CurrentPage();
   page.AddLine(y, height);
-  for (const LineRun& run : runs) page.AddRun(run.X, run.Width, run.Alignment, run.Font, run.Text);
+  for (const LineRun& run : runs) {
+    page.AddRun(run.X, run.Width, run.Alignment, run.Font, run.Text, run.Fit);
+  }
   return y;
 }
 

@@ -91,15 +91,6 @@ struct TzpqPowerParam::Impl {
   void Reset();
 };
 
-// One run of text on a line that an engine source places itself (the standard header's lines).
-struct LineRun {
-  int X;
-  int Width;
-  Align Alignment;
-  uint8_t Font;
-  std::string Text;
-};
-
 // An item of a section as it is drawn on one line: its box and its text.
 struct DrawnItem {
   int X = 0;
