@@ -6,6 +6,9 @@
 #include "host/report.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/report_impl.h"
+#include "platform/render/rows/composite_text.h"
+#include "platform/render/rows/row_declarations.h"
+#include "platform/render/run_text.h"
 #include "platform/rtl/fault_injection.h"
 
 namespace {
@@ -112,21 +115,50 @@ void TzrwReport::Impl::PrintSection(int number) {
   const LayoutSection& section = Section(number);
   ++printedSections_;
   // The page header's own lines never start a page: the header is what starts one.
-  if (!inPageHeader_ && paginator_.NeedsNewPage(section.Height)) StartPage();
+  if (!inPageHeader_ && paginator_.NeedsNewPage(section.Height)) {
+    StartPage();
+    if (headings_ != nullptr) RepeatHeadings(section);
+  }
   if (!paginator_.PageOpen()) OpenPage();
   TracePrint(number);
   // The handler is not re-entered by what it prints itself.
   if (onPrintSection_ && !inPageHeader_) onPrintSection_(&self_, number);
   const bool hasContent = DrawSection(section);
   if (!sinks_.empty()) FeedSinks(section, hasContent);
+  if (headings_ != nullptr && !inPageHeader_) FollowHeadings(section, hasContent);
+}
+
+PrintedSection TzrwReport::Impl::Printed(const LayoutSection& section, bool hasContent) const {
+  return {section.Number, hasContent,
+          shownFields_,   [this](std::string_view name) { return FieldText(name); },
+          companyCode_,   companyName_};
 }
 
 void TzrwReport::Impl::FeedSinks(const LayoutSection& section, bool hasContent) const {
-  const PrintedSection printed{
-      section.Number, hasContent,
-      shownFields_,   [this](std::string_view name) { return FieldText(name); },
-      companyCode_,   companyName_};
+  const PrintedSection printed = Printed(section, hasContent);
   for (SectionSink* sink : sinks_) sink->Section(printed);
+}
+
+void TzrwReport::Impl::RepeatHeadings(const LayoutSection& section) {
+  // What the section would show, to tell which line it is; drawing it later takes the fields
+  // shown once, so their freshness is left as it was.
+  const std::vector<uint8_t> fresh = fieldFresh_;
+  const bool hasContent = CollectItems(section);
+  fieldFresh_ = fresh;
+  for (const RepeatedLine* line : headings_->Repeated(Printed(section, hasContent))) {
+    PlaceLine(line->Height, line->Runs);
+  }
+  paginator_.MarkBodyStart();
+}
+
+void TzrwReport::Impl::FollowHeadings(const LayoutSection& section, bool hasContent) {
+  std::vector<LineRun> runs;
+  for (const DrawnItem& item : drawnItems_) {
+    const int width = item.Spills ? SpillWidth(item) : item.Width;
+    runs.push_back({item.X, width, item.Alignment, item.Font,
+                    std::string(item.Text.data(), item.Text.size() + item.Kept.size()), item.Fit});
+  }
+  headings_->Follow(Printed(section, hasContent), section.Height, std::move(runs));
 }
 
 void TzrwReport::Impl::EnsurePage() {
@@ -146,7 +178,9 @@ int TzrwReport::Impl::PlaceLine(int height, const std::vector<LineRun>& runs) {
   const int y = paginator_.Place(height);
   Page& page = CurrentPage();
   page.AddLine(y, height);
-  for (const LineRun& run : runs) page.AddRun(run.X, run.Width, run.Alignment, run.Font, run.Text);
+  for (const LineRun& run : runs) {
+    page.AddRun(run.X, run.Width, run.Alignment, run.Font, run.Text, run.Fit);
+  }
   return y;
 }
 
@@ -203,8 +237,7 @@ bool TzrwReport::Impl::DrawSection(const LayoutSection& section) {
   Page& page = CurrentPage();
   page.AddLine(y, section.Height, section.RuleAbove);
   for (const DrawnItem& item : drawnItems_) {
-    const int width = item.Spills ? SpillWidth(item) : item.Width;
-    page.AddRun(item.X, width, item.Alignment, item.Font, item.Text, item.Fit);
+    AddRuns(page, item, item.Spills ? SpillWidth(item) : item.Width);
   }
   if (section.RuleBelow) page.AddLine(y + section.Height, 0, true);
   return hasContent;
@@ -218,22 +251,68 @@ bool TzrwReport::Impl::CollectItems(const LayoutSection& section) {
     if (item.ItemKind == LayoutItem::Kind::kLabel) {
       const TzrwLabel::Impl& label = labels_[static_cast<size_t>(item.Label)]->State;
       if (!label.Visible || label.Caption.empty()) continue;
-      drawnItems_.push_back({label.Left, label.Definition->Width,
-                             label.Flag ? Align::kRight : Align::kLeft, label.Definition->Font,
-                             Overflow::kEllipsis, false, label.Caption});
+      drawnItems_.push_back({label.Left,
+                             label.Definition->Width,
+                             label.Flag ? Align::kRight : Align::kLeft,
+                             label.Definition->Font,
+                             Overflow::kEllipsis,
+                             false,
+                             label.Caption,
+                             {}});
       continue;
     }
     if (item.Once && !TakeFresh(item.Field)) continue;
     const bool field = item.ItemKind == LayoutItem::Kind::kField;
-    if (field && !sinks_.empty()) NoteShown(layout_.Fields[static_cast<size_t>(item.Field)]);
+    if (field && (!sinks_.empty() || headings_ != nullptr))
+      NoteShown(layout_.Fields[static_cast<size_t>(item.Field)]);
     const std::string& text = field ? fieldValues_[static_cast<size_t>(item.Field)] : item.Text;
     if (text.empty()) continue;
     const int x = item.Label < 0 ? item.X : labels_[static_cast<size_t>(item.Label)]->State.Left;
     const bool spills = field && item.Fit == Overflow::kEllipsis && item.Alignment == Align::kLeft;
-    drawnItems_.push_back({x, item.Width, item.Alignment, item.Font, item.Fit, spills, text});
+    drawnItems_.push_back({x, item.Width, item.Alignment, item.Font, item.Fit, spills, text, {}});
+    if (spills) KeepEndWhole(drawnItems_.back());
     hasContent = hasContent || (field && !IsBlank(text));
   }
   return hasContent;
+}
+
+// A composite text with a part that shortens (a person's name before the registrations): what
+// follows that part is kept apart, to be printed whole.
+void TzrwReport::Impl::KeepEndWhole(DrawnItem& item) const {
+  if (layout_.Rows == nullptr) return;
+  for (const CompositeText& text : layout_.Rows->Texts) {
+    const size_t end = text.EndOfShorteningPart(item.Text);
+    if (end == std::string_view::npos) continue;
+    item.Kept = item.Text.substr(end);
+    item.Text = item.Text.substr(0, end);
+    return;
+  }
+}
+
+namespace {
+// The widest glyph of the report fonts, as a share of the font size (bold capitals).
+constexpr double kWidestGlyph = 0.8;
+}  // namespace
+
+// The width no text of that many code points exceeds in that font, in either output: wider than
+// any glyph of the report's fonts at its size, and than a cell of the text grid.
+int TzrwReport::Impl::WidestWidth(std::string_view text, uint8_t font) const {
+  const double size = layout_.Fonts[font].Size;
+  const double perCodePoint = std::max(kWidestGlyph * size, layout_.TextCellWidth);
+  return static_cast<int>(std::ceil(perCodePoint * static_cast<double>(CodePointCount(text))));
+}
+
+// One run, or, when a kept end would not fit after the whole text, the text cut before it and
+// the end whole at the end of the box.
+void TzrwReport::Impl::AddRuns(Page& page, const DrawnItem& item, int width) const {
+  const int kept = item.Kept.empty() ? 0 : WidestWidth(item.Kept, item.Font);
+  if (kept == 0 || WidestWidth(item.Text, item.Font) + kept <= width || kept >= width) {
+    const std::string_view whole(item.Text.data(), item.Text.size() + item.Kept.size());
+    page.AddRun(item.X, width, item.Alignment, item.Font, whole, item.Fit);
+    return;
+  }
+  page.AddRun(item.X, width - kept, item.Alignment, item.Font, item.Text, item.Fit);
+  page.AddRun(item.X + width - kept, kept, Align::kLeft, item.Font, item.Kept, item.Fit);
 }
 
 int TzrwReport::Impl::SpillWidth(const DrawnItem& item) const {
@@ -269,10 +348,17 @@ void TzrwReport::Impl::AttachRun(Trace* trace, std::function<void(int, int)> pro
   trace_ = trace;
   progress_ = std::move(progress);
   sinks_ = std::move(sinks);
+  headings_.reset();
+  if (layout_.Rows != nullptr && !layout_.Rows->Continued.empty()) {
+    SinkContext context;
+    context.Rows = layout_.Rows.get();
+    headings_ = std::make_unique<ContinuedHeadings>(context);
+  }
 }
 
 void TzrwReport::Impl::DetachRun(const Trace* trace) {
   if (trace_ == trace) trace_ = nullptr;
+  headings_.reset();
   progress_ = nullptr;
   sinks_.clear();
 }

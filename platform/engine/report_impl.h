@@ -12,6 +12,7 @@
 
 #include "host/dataset.h"
 #include "host/report.h"
+#include "platform/engine/continued_headings.h"
 #include "platform/engine/layout.h"
 #include "platform/engine/name_index.h"
 #include "platform/engine/paginator.h"
@@ -90,15 +91,6 @@ struct TzpqPowerParam::Impl {
   void Reset();
 };
 
-// One run of text on a line that an engine source places itself (the standard header's lines).
-struct LineRun {
-  int X;
-  int Width;
-  Align Alignment;
-  uint8_t Font;
-  std::string Text;
-};
-
 // An item of a section as it is drawn on one line: its box and its text.
 struct DrawnItem {
   int X = 0;
@@ -108,6 +100,9 @@ struct DrawnItem {
   Overflow Fit = Overflow::kEllipsis;
   bool Spills = false;  // a left-aligned text field: may run on over empty items to its right
   std::string_view Text;
+  // Of a composite text whose declared part shortens: the text after that part, printed whole at
+  // the end of the box when the line is full (Text is then cut instead).
+  std::string_view Kept;
 };
 
 // A run of the page header whose text waits for the page's content: the prefix and the value a
@@ -209,12 +204,20 @@ struct TzrwReport::Impl {
   void OpenPage();
   // Hands the printed section to the attached sinks.
   void FeedSinks(const LayoutSection& section, bool hasContent) const;
+  PrintedSection Printed(const LayoutSection& section, bool hasContent) const;
+  // A page that begins with this section: the headings of the groups still open, below the
+  // column headings (drawing only: no sink sees them).
+  void RepeatHeadings(const LayoutSection& section);
+  void FollowHeadings(const LayoutSection& section, bool hasContent);
   // Fills drawnItems_ with what the section shows now; true when it has content: a report field
   // with a text that is not blank.
   bool CollectItems(const LayoutSection& section);
   // The width of a spilling item: up to the next item to its right that shows something, a
   // text cell short of it, or the body's right edge.
   int SpillWidth(const DrawnItem& item) const;
+  void KeepEndWhole(DrawnItem& item) const;
+  int WidestWidth(std::string_view text, uint8_t font) const;
+  void AddRuns(Page& page, const DrawnItem& item, int width) const;
   // Adds the held run to the current page: with its field's current value when the page now
   // shows content, else with the value it was held with.
   void SettleDeferredRun(bool content);
@@ -245,6 +248,7 @@ struct TzrwReport::Impl {
   Trace* trace_ = nullptr;  // set by the run while it records; nullptr costs one test per call
   std::function<void(int, int)> progress_;
   std::vector<SectionSink*> sinks_;  // fed with every printed section while a run attaches them
+  std::unique_ptr<ContinuedHeadings> headings_;  // of the run; nullptr: the report repeats none
   std::vector<std::string> shownFields_;  // the fields the section drawn last showed, for sinks
   int32_t companyCode_ = 0;               // the company the standard header took up last
   std::string companyName_;

@@ -1,10 +1,11 @@
 // Captions and registration numbers as the report prints them.
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <string_view>
 
 #include "host/data_services.h"
 #include "platform/rtl/fault_injection.h"
-#include "host_command/check_digits.h"
 
 namespace {
 
@@ -54,17 +55,28 @@ std::string AlphanumericOf(std::string_view text, bool& anyLetter) {
   return characters;
 }
 
+// Whether a text holds nothing but letters, digits, blanks and the marks of a mask.
+bool OnlyRegistrationCharacters(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '/' || c == '-' ||
+           c == ' ';
+  });
+}
+
 // The characters the kind's mask takes from the number, or the empty text when they do not fit
-// it: its digits, or, for a CNPJ, the 14 letters and digits of an alphanumeric CNPJ whose check
-// digits are right (without them a name or a note would pass for a number).
+// it: its digits, or, for a CNPJ, the 14 letters and digits of an alphanumeric CNPJ (12 letters
+// or digits and two digits, written with nothing else, so that a name or a note does not pass
+// for a number). The check digits are not asked for: a wrong number prints as it is, masked.
 std::string MaskedCharacters(TzTipoInscrFederal kind, std::string_view mask,
                              std::string_view number) {
   const std::string digits = DigitsOf(number);
   if (digits.size() == DigitSlots(mask)) return digits;
-  if (kind != TzTipoInscrFederal::tifCNPJ) return {};
+  if (kind != TzTipoInscrFederal::tifCNPJ || !OnlyRegistrationCharacters(number)) return {};
   bool anyLetter = false;
   const std::string characters = AlphanumericOf(number, anyLetter);
-  return anyLetter && IsValidCnpj(characters) ? characters : std::string();
+  const bool form = characters.size() == DigitSlots(mask) &&
+                    DigitsOf(characters.substr(characters.size() - 2)).size() == 2;
+  return anyLetter && form ? characters : std::string();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and the page numbering of each company.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -155,6 +156,81 @@ TEST(BeyondTheSchema, AmountsAreNeverShownAsAnotherValue) {
   }
 }
 
+// --- A posting line: the person's name beside every figure whole ---
+
+// One company with one entry posting of a supplier of that name (CNPJ and state registration
+// set), a national NFS-e number and series, the largest amount of the schema as its accounting
+// value and the smallest as its INSS base and amount.
+void MakeWidePostingDatabase(const TempFolder& folder, const std::string& name) {
+  ASSERT_EQ(RunRetidos(folder, "init-db --db a.db").Status, 0);
+  const std::unique_ptr<TzSQLConnection> db = OpenConnection((folder / "a.db").string());
+  db->Execute("insert into EMPRESA values (1, 'Grande Empresa S.A.', 1, '11222333000181')");
+  db->Execute(
+      "insert into ESTAB values (1, 1, 'Grande Empresa S.A.', 'Matriz', 1, '11222333000181')");
+  db->Execute("insert into PESSOA values (5, :n, 'SP', 1, '00000000000191', '123456789012')",
+              {name});
+  db->Execute(
+      "insert into LCTOFISENTRETIDO (CODIGOEMPRESA, CHAVELCTOFISENTRETIDO, CODIGOESTAB, "
+      "CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, DATALCTOFIS, DATAEMISSAO, VALORCONTABIL, "
+      "BASECALCULOINSS, ALIQINSS, VALORINSS) values (1, 1, 1, 5, 2600000000196, 'NFSE', "
+      "'70000', '2026-07-03', '2026-07-01', 9999999999999.99, -9999999999999.99, 11, "
+      "-9999999999999.99)");
+}
+
+const char kPeriod[] = "--db a.db --param pDataInicial=01/07/2026 --param pDataFinal=31/07/2026";
+
+// A supplier of 40 characters: the posting line shows the code and the first 30 characters of
+// the name, and every figure whole, in both outputs; the headings do not touch.
+TEST(PostingLine, ShowsTheNameBesideTheWidestFigures) {
+  TempFolder folder;
+  MakeWidePostingDatabase(folder, "Construtora Horizonte Azul do Nordeste SA");
+  for (const bool pdf : {false, true}) {
+    SCOPED_TRACE(pdf ? "PDF" : "text");
+    const std::string report = Report(folder, kPeriod, pdf);
+    EXPECT_EQ(report.find("FornecedorData"), std::string::npos) << report;
+    size_t found = 0;
+    for (const std::string& row : Lines(report)) {
+      if (row.find("2600000000196") == std::string::npos) continue;
+      ++found;
+      EXPECT_NE(row.find(" 5 "), std::string::npos) << row;
+      EXPECT_NE(row.find("Construtora Horizonte Azul do N"), std::string::npos) << row;
+      EXPECT_EQ(row.find('#'), std::string::npos) << row;
+      for (const char* figure :
+           {" 9.999.999.999.999,99", "-9.999.999.999.999,99", "11,00", " 70000 ", "01/07/2026"}) {
+        EXPECT_NE(row.find(figure), std::string::npos) << figure << "\n" << row;
+      }
+      EXPECT_EQ(Count(row, "-9.999.999.999.999,99"), 2u) << row;
+    }
+    EXPECT_EQ(found, 1u) << report;
+  }
+}
+
+// A name of the schema's 100 characters in the document listing with the persons' data: the
+// name gives way, the CNPJ and the state registration print whole with their captions.
+TEST(PersonLine, KeepsTheRegistrationsWholeBesideALongName) {
+  TempFolder folder;
+  const std::string name =
+      "Cooperativa Agroindustrial dos Produtores Rurais do Vale do Sao "
+      "Francisco e Regiao Industriais Ltda.";
+  ASSERT_EQ(name.size(), 100u);
+  MakeWidePostingDatabase(folder, name);
+  for (const bool pdf : {false, true}) {
+    SCOPED_TRACE(pdf ? "PDF" : "text");
+    const std::string report = Report(
+        folder, std::string(kPeriod) + " --param pQuebra=2 --param pIncluirDadosPessoa=1", pdf);
+    size_t found = 0;
+    for (const std::string& row : Lines(report)) {
+      if (row.find("Fornecedor: ") == std::string::npos) continue;
+      ++found;
+      EXPECT_NE(row.find("Fornecedor: 5 Cooperativa Agroindustrial"), std::string::npos) << row;
+      EXPECT_NE(row.find("\xE2\x80\xA6"), std::string::npos) << row;
+      EXPECT_NE(row.find("CNPJ: 00.000.000/0001-91"), std::string::npos) << row;
+      EXPECT_NE(row.find("Inscr. Estadual: 123456789012"), std::string::npos) << row;
+    }
+    EXPECT_EQ(found, 1u) << report;
+  }
+}
+
 // --- The demo database: movement type and page numbers in the header ---
 
 class DemoReport : public testing::Test {
@@ -262,5 +338,88 @@ INSTANTIATE_TEST_SUITE_P(Demo, PageNumberingTest,
                          [](const testing::TestParamInfo<NumberingCase>& info) {
                            return info.param.Name;
                          });
+
+// --- Continuation headings ---
+
+struct ContinuationCase {
+  const char* Name;
+  const char* Arguments;
+  // The first two lines below the column headings of some page, as pieces of them (an empty
+  // second piece: that line must not say "(continuação)").
+  std::vector<std::pair<const char*, const char*>> PageStarts;
+};
+
+class ContinuationTest : public DemoReport, public testing::WithParamInterface<ContinuationCase> {};
+
+// The two lines below the column headings of a text page.
+std::pair<std::string, std::string> FirstBodyLines(const std::string& page) {
+  const std::vector<std::string> lines = Lines(page);
+  for (size_t i = 0; i + 2 < lines.size(); ++i) {
+    if (lines[i].find("Valor Imposto") != std::string::npos) return {lines[i + 1], lines[i + 2]};
+  }
+  return {};
+}
+
+// A page that begins inside groups repeats their headings, outermost first, each followed by
+// " (continuação)"; one that begins with a heading repeats the groups around it and not that
+// one; a page that begins between groups (a new company) repeats nothing; no line elsewhere says
+// "(continuação)".
+TEST_P(ContinuationTest, RepeatsTheHeadingsOfTheOpenGroups) {
+  const std::vector<std::string> pages =
+      Pages("--param pDataInicial=01/07/2026 --param pDataFinal=30/09/2026 " +
+            std::string(GetParam().Arguments));
+  std::vector<std::pair<std::string, std::string>> starts;
+  for (const std::string& page : pages) {
+    starts.push_back(FirstBodyLines(page));
+    size_t repeated = Count(starts.back().first, "(continuação)");
+    repeated += Count(starts.back().second, "(continuação)");
+    EXPECT_EQ(Count(page, "(continuação)"), repeated) << page;
+    if (page.find("Página 1 de") != std::string::npos) {
+      EXPECT_EQ(repeated, 0u) << page;
+    }
+  }
+  for (const auto& [first, second] : GetParam().PageStarts) {
+    const bool found = std::any_of(starts.begin(), starts.end(), [&](const auto& start) {
+      const bool secondMatches = *second == '\0'
+                                     ? start.second.find("(continuação)") == std::string::npos
+                                     : start.second.find(second) != std::string::npos;
+      return start.first.find(first) != std::string::npos && secondMatches;
+    });
+    EXPECT_TRUE(found) << first << " / " << second;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, ContinuationTest,
+    testing::Values(
+        ContinuationCase{"InsideATaxBreak",
+                         "--param pQuebra=1",
+                         {{"Filial: 2 - Alfa Serviços Empresariais Ltda (Campinas) (continuação)",
+                           "Imposto: INSS (continuação)"},
+                          {"Filial: 4 - Alfa Serviços Empresariais - Filial Sorocaba (continuação)",
+                           "Imposto: ISSQN"}}},
+        ContinuationCase{
+            "InsideADocument",
+            "--param pQuebra=2",
+            {{"Filial: 1 - Alfa Serviços Empresariais Ltda (Matriz) (continuação)",
+              "Nr. Lcto: 43   Data Lcto: 02/09/2026"},
+             {"Filial: 2 - Alfa Serviços Empresariais Ltda (Campinas) (continuação)", ""}}},
+        ContinuationCase{"Model2PersonTotals",
+                         "--param pModelo=2 --param pTotalizarPessoa=1",
+                         {{"Filial: 2 - Alfa Serviços Empresariais Ltda (Campinas) (continuação)",
+                           "Imposto: IRRF (continuação)"},
+                          {"Filial: 3 - Alfa Serviços Empresariais Ltda (Santos) (continuação)",
+                           "Imposto: PIS"}}}),
+    [](const testing::TestParamInfo<ContinuationCase>& info) { return info.param.Name; });
+
+// The repeated headings are drawing only: the spreadsheet rows are those of the printed lines.
+TEST_F(DemoReport, RepeatsNoHeadingInTheRows) {
+  const CommandResult result =
+      RunRetidos(*folder_,
+                 "run --db demo.db --param pDataInicial=01/07/2026 --param pDataFinal=30/09/2026 "
+                 "--output r.csv");
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  EXPECT_EQ(ReadFile(*folder_ / "r.csv").find("continuação"), std::string::npos);
+}
 
 }  // namespace

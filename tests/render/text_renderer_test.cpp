@@ -55,14 +55,23 @@ const std::vector<TextCase> kCases = {
        p.AddRun(Col(13), kTenCells, Align::kLeft, 0, "Serviços gerais");
      },
      "Valor:…      Serviços…\n"},
-    {"FillsANumberTooWideWithHashes",
+    {"WidensANumberOverTheBlanksOnItsLeft",
+     [](Document& d) {
+       Page& p = NewPage(d);
+       p.AddLine(0, 10);
+       p.AddRun(Col(0), 21, Align::kLeft, 0, "Total");
+       p.AddRun(Col(10), 21, Align::kRight, 0, "-12.345,67", Overflow::kNumber);
+     },
+     "Total -12.345,67\n"},
+    {"MovesTheRowRightWhereAWideNumberMeetsItsNeighbour",
      [](Document& d) {
        Page& p = NewPage(d);
        p.AddLine(0, 10);
        p.AddRun(Col(0), 21, Align::kRight, 0, "1.000,00", Overflow::kNumber);
        p.AddRun(Col(6), kTenCells, Align::kRight, 0, "1.000,00", Overflow::kNumber);
+       p.AddRun(Col(17), 21, Align::kLeft, 0, "fim");
      },
-     "#####   1.000,00\n"},
+     "1.000,00 1.000,00 fim\n"},
     {"SkipsRowsByHeightAndSeparatesPages",
      [](Document& d) {
        Page& first = NewPage(d);

@@ -17,6 +17,7 @@ TextPiece ReadPiece(const Json& piece) {
   } else if (piece.is_object() && piece.contains("part")) {
     read.Part = piece.at("part").get<std::string>();
     read.Greedy = piece.value("greedy", false);
+    read.Shortens = piece.value("shortens", false);
   }
   const bool emptyCaption = std::any_of(read.Captions.begin(), read.Captions.end(),
                                         [](const auto& c) { return c.empty(); });
@@ -104,6 +105,7 @@ CompositeText::CompositeText(const nlohmann::json& declaration) {
   }
   for (const Json& piece : declaration) {
     pieces_.push_back(ReadPiece(piece));
+    if (pieces_.back().Shortens) shortening_ = pieces_.back().Part;
     const size_t n = pieces_.size();
     if (n > 1 && !pieces_[n - 1].Part.empty() && !pieces_[n - 2].Part.empty()) {
       throw std::invalid_argument("duas partes de valor seguidas em um texto composto");
@@ -121,4 +123,12 @@ std::string_view PartOf(const TextParts& parts, std::string_view name) {
 bool CompositeText::Split(std::string_view text, TextParts& parts) const {
   parts.clear();
   return Matcher(pieces_, text, parts).From(0, 0);
+}
+
+size_t CompositeText::EndOfShorteningPart(std::string_view text) const {
+  TextParts parts;
+  if (shortening_.empty() || !Split(text, parts)) return std::string_view::npos;
+  const std::string_view part = PartOf(parts, shortening_);
+  if (part.data() == nullptr) return std::string_view::npos;
+  return static_cast<size_t>(part.data() - text.data()) + part.size();
 }

@@ -7,7 +7,9 @@
 //   ["Fornecedor: ", "Cliente: "]   one of these captions;
 //   {"part": "estab"}               a value, up to where the next caption stands (the first place
 //                                   the rest matches from; with "greedy": true the last), or to
-//                                   the end of the text when it is the last piece.
+//                                   the end of the text when it is the last piece; with
+//                                   "shortens": true the part that gives way when the printed
+//                                   line is full (what follows it is printed whole).
 // The pieces cover the whole text, from its start to its end. Two values never follow each other. A
 // text with pieces that are there or not is declared as two texts, tried in order.
 #pragma once
@@ -23,6 +25,7 @@ struct TextPiece {
   std::vector<std::string> Captions;  // a caption piece: the captions it may be
   std::string Part;                   // a value piece: its name
   bool Greedy = false;
+  bool Shortens = false;
 };
 
 // The parts of a text that matched, as (name, value) views into the declaration and the text, in
@@ -40,6 +43,11 @@ class CompositeText {
   // Whether text is made of the pieces; on success parts holds every value that was there.
   bool Split(std::string_view text, TextParts& parts) const;
 
+  // Where the part that shortens ends in text: what follows it must be printed whole. npos when
+  // no part shortens or text is not made of the pieces.
+  size_t EndOfShorteningPart(std::string_view text) const;
+
  private:
   std::vector<TextPiece> pieces_;
+  std::string shortening_;  // the part that shortens; empty: none
 };

@@ -43,6 +43,8 @@ class RowBuilder {
   const Row* Take(const PrintedSection& section);
   // The rows Take has returned so far.
   int64_t Taken() const { return taken_; }
+  // The declared line the section is, as the groups held now have it; nullptr: none.
+  const LineDeclaration* LineOf(const PrintedSection& section);
 
  private:
   // A group's values, in two buffers used in turn, so that a row may show the values a line
@@ -53,7 +55,6 @@ class RowBuilder {
     size_t Current = 0;
   };
 
-  const LineDeclaration* LineOf(const PrintedSection& section);
   bool Applies(const LineDeclaration& line, const PrintedSection& section);
   // A new company or pass starts every held value afresh.
   void FollowPass(const PrintedSection& section);

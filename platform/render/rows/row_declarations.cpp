@@ -57,6 +57,7 @@ class RowsReader {
       for (const Json& column : columns) group.push_back(Column(column.get<std::string>()));
     }
     rows_.Carry = Groups(rows.value("carry", Json::array()));
+    rows_.Continued = Groups(rows.value("continued", Json::array()));
     for (const Json& line : rows.at("lines")) ReadLine(line);
   }
 
@@ -88,6 +89,7 @@ class RowsReader {
     }
     line.Takes = Groups(json.value("takes", Json::array()));
     line.Clears = Groups(json.value("clears", Json::array()));
+    line.Closes = Groups(json.value("closes", Json::array()));
     if (json.contains("holds")) line.Holds = Group(json.at("holds").get<std::string>());
     const Json fills = json.value("columns", Json::object());
     for (const auto& [column, sources] : fills.items()) {

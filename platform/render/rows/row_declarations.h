@@ -15,6 +15,11 @@
 //               establishment, a document's number and date); a group may have no column (a
 //               mark that a block has begun).
 //   "carry":    [groups]: the groups every row shows.
+//   "continued": [groups]: groups whose heading line (the line that holds the group) is printed
+//               again, followed by " (continuação)", below the column headings of a page that
+//               begins inside the group; outermost first. A heading line of one of them ends the
+//               groups listed after it; a line ends a group it clears after it, and the groups
+//               it "closes" before it.
 //   "lines":    [line...]: for each printed section, the first line whose conditions hold says
 //               what it does; a section no line declares does nothing.
 // }
@@ -27,7 +32,7 @@
 // list empties it): {"field": name} (the text the section shows of it), {"part": name} (of the
 // matched text), {"held": group} (the group's value of that column); "clears": [groups] (no
 // longer held) and "holds": group (keeps the line's values of the group's columns, after the
-// clears).
+// clears); "closes": [groups] (continued groups that ended before this line).
 #pragma once
 
 #include <cstdint>
@@ -76,6 +81,7 @@ struct LineDeclaration {
   std::vector<int> Takes;
   std::vector<ColumnFill> Fills;
   std::vector<int> Clears;
+  std::vector<int> Closes;  // continued groups that end before this line
   int Holds = -1;
 };
 
@@ -88,6 +94,8 @@ struct RowDeclarations {
   std::vector<LineKindDeclaration> Kinds;
   std::vector<std::vector<size_t>> Groups;  // each group's columns
   std::vector<int> Carry;
+  // The groups whose heading line a page that begins inside them repeats, outermost first.
+  std::vector<int> Continued;
   std::vector<CompositeText> Texts;
   std::vector<std::string> TextNames;
   std::vector<LineDeclaration> Lines;

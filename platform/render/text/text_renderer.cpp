@@ -19,7 +19,13 @@ struct Placement {
   int Length = 0;  // code points
   size_t Offset = 0;
   size_t Bytes = 0;
+  bool Borrows = false;  // a number wider than its box, taking cells on its left
 };
+
+// The widest amount the schema holds, "-9.999.999.999.999,99": a number up to this long is always
+// printed whole; a longer one (from outside the schema) fills its box with '#', visibly not a
+// value.
+constexpr int kWidestAmount = 21;
 
 // Pages laid out on one thread take about a tenth of a long run; blocks of this many pages are
 // laid out side by side.
@@ -124,29 +130,25 @@ void PageWriter::Place(const Page& page, const Line& line) {
     if (box <= 0) continue;
     std::string_view text = runText_.Prepare(page.Text(run));
     int length = static_cast<int>(CodePointCount(text));
-    if (length > box) {
+    const bool borrows = length > box && run.Fit == Overflow::kNumber && length <= kWidestAmount;
+    if (length > box && !borrows) {
       text = Fitted(run, text, box);
       length = static_cast<int>(CodePointCount(text));
     }
     int column = first;
-    if (run.Alignment == Align::kRight) column += box - length;
     if (run.Alignment == Align::kCenter) column += (box - length) / 2;
-    placements_.push_back({column, length, arena_.size(), text.size()});
+    if (run.Alignment == Align::kRight || borrows) column = std::max(0, first + box - length);
+    placements_.push_back({column, length, arena_.size(), text.size(), borrows});
     arena_.append(text);
   }
 }
 
-// A text too long for its box of that many cells: a number becomes a box of '#', visibly not a
-// value; another text keeps what fits before a closing "…", never part of a number in it.
+// A text too long for its box of that many cells keeps what fits before a closing "…", never
+// part of a number in it; a number too long for any amount becomes a box of '#'.
 std::string_view PageWriter::Fitted(const TextRun& run, std::string_view text, int box) {
-  fitted_.clear();
-  if (run.Fit == Overflow::kNumber) {
-    fitted_.assign(static_cast<size_t>(box), '#');
-  } else {
-    fitted_.assign(
-        text.substr(0, ElisionEnd(text, PrefixBytes(text, static_cast<size_t>(box - 1)))));
-    fitted_ += "\xE2\x80\xA6";  // U+2026
-  }
+  if (run.Fit == Overflow::kNumber) return fitted_.assign(static_cast<size_t>(box), '#');
+  fitted_.assign(text.substr(0, ElisionEnd(text, PrefixBytes(text, static_cast<size_t>(box - 1)))));
+  fitted_ += "\xE2\x80\xA6";  // U+2026
   return fitted_;
 }
 
@@ -158,7 +160,17 @@ void PageWriter::EmitRow() {
   std::string& buffer = *out_;
   const size_t rowStart = buffer.size();
   int cursor = 0;
-  for (const Placement& p : placements_) {
+  int shift = 0;
+  bool widened = false;
+  for (Placement& p : placements_) {
+    p.Column += shift;
+    // A number wider than its box takes the blank cells on its left; where it still meets a
+    // neighbour, the rest of the row moves right, one blank after it: every digit stays.
+    if ((p.Borrows || widened) && cursor > 0 && p.Column <= cursor) {
+      shift += cursor + 1 - p.Column;
+      p.Column = cursor + 1;
+    }
+    widened = p.Borrows;
     if (p.Column < cursor) {
       buffer.resize(rowStart);
       EmitOverlapping();
