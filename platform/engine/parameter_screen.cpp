@@ -6,6 +6,8 @@
 #include "host_command/report_run.h"
 #include "platform/engine/report_impl.h"
 
+ScreenRefusal::~ScreenRefusal() = default;
+
 ParameterScreen::ParameterScreen(TzrwReport& report, TzrwBaseDll& handler)
     : report_(report), handler_(handler) {}
 

@@ -1,6 +1,7 @@
 // A report written to a disk that is full: the command runs in a mount namespace of its own with
 // a tiny tmpfs as its output folder. Every format says so in our words, naming the output, with
-// nothing of a library's own lines, and leaves the folder empty.
+// nothing of a library's own lines, exits as for any output that cannot be written (2) and leaves
+// the folder empty.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,7 +35,7 @@ TEST_P(FullDiskTest, SaysDiscoCheioAndLeavesNothing) {
       "--output " +
           output);
 
-  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Status, 2);  // output that cannot be written
   EXPECT_EQ(result.Err,
             "Não foi possível gravar o arquivo de saída " + output + ": disco cheio.\n");
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host_command/errors.h"
 #include "platform/render/rows/report_rows.h"
 #include "platform/render/run_text.h"
 #include "platform/rtl/fault_injection.h"
@@ -264,8 +265,8 @@ void XlsxSink::Check(lxw_error error) const {
 
 // The library's codes are not for the user: the cause is the system's, when it left one.
 void XlsxSink::Fail(int cause) const {
-  throw Exception("Não foi possível gravar o arquivo de saída " + context_.OutputPath + ": " +
-                  (cause != 0 ? FileErrorCause(cause) : "a planilha não pôde ser montada") + ".");
+  throw OutputError("Não foi possível gravar o arquivo de saída " + context_.OutputPath + ": " +
+                    (cause != 0 ? FileErrorCause(cause) : "a planilha não pôde ser montada") + ".");
 }
 
 }  // namespace
