@@ -152,7 +152,7 @@ void XlsxSink::NewSheet() {
   Sheet& sheet = sheets_.emplace_back();
   sheet.Worksheet = AddWorksheet(workbook_.get(), name);
   if (sheet.Worksheet == nullptr) Fail(errno);
-  for (const Column& column : rows_.Columns()) {
+  for (const SheetColumn& column : rows_.Columns()) {
     WriteText(sheet.Worksheet, 0, static_cast<uint16_t>(sheet.Widths.size()), column.Name,
               formats_.Bold);
     sheet.Widths.push_back(CodePointCount(column.Name));
@@ -165,7 +165,7 @@ void XlsxSink::WriteRow(const Row& row) {
   Sheet& sheet = sheets_.back();
   const uint32_t index = sheet.Rows++;
   const bool bold = row.Total;
-  const std::vector<Column>& columns = rows_.Columns();
+  const std::vector<SheetColumn>& columns = rows_.Columns();
   for (size_t column = 0; column < columns.size(); ++column) {
     const Cell& cell = row.Cells[column];
     if (cell.Text.empty()) continue;
