@@ -40,6 +40,20 @@ TEST_P(FullDiskTest, SaysDiscoCheioAndLeavesNothing) {
             "Não foi possível gravar o arquivo de saída " + output + ": disco cheio.\n");
 }
 
+// Text on a standard output that takes no byte (/dev/full) is output that cannot be written too.
+TEST(FullDisk, StandardOutputSaysDiscoCheio) {
+  TempFolder folder;
+  ASSERT_EQ(RunRetidos(folder, "init-db --demo --db demo.db").Status, 0);
+
+  const CommandResult result = RunRetidosThrough(
+      "sh -c '\"$0\" \"$@\" >/dev/full'", folder,
+      "run --db demo.db --quiet --param pDataInicial=01/07/2026 --param pDataFinal=31/07/2026 "
+      "--output -");
+
+  EXPECT_EQ(result.Status, 2);
+  EXPECT_EQ(result.Err, "Não foi possível gravar na saída padrão: disco cheio.\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, FullDiskTest, testing::Values("pdf", "txt", "xlsx", "csv"),
                          [](const auto& info) { return std::string(info.param); });
 
