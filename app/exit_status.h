@@ -2,8 +2,6 @@
 // kind of error. The README's "Exit status" table says the same.
 #pragma once
 
-#include <exception>
-
 namespace exit_status {
 
 constexpr int kDone = 0;
