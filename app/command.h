@@ -7,8 +7,8 @@
 class Command {
  public:
   virtual ~Command() = default;
-  // Runs the command; returns the exit status. Raises Exception (status 1), UsageError or
-  // ScreenRefusal (status 2).
+  // Runs the command; returns the exit status (app/exit_status.h). An error it raises is one of
+  // the kinds there, whose status the command exits with.
   virtual int Execute() = 0;
   // The subcommand of the parser that selects this command.
   CLI::App* Subcommand = nullptr;

@@ -5,15 +5,13 @@
 
 #include "app/cell_findings.h"
 #include "app/database.h"
+#include "app/exit_status.h"
 #include "app/findings.h"
 #include "app/key_findings.h"
 #include "app/unshown_postings.h"
-#include "app/usage_error.h"
+#include "host_command/errors.h"
 
 namespace {
-
-// The status of a check that found something the report cannot show (1 and 2 keep their meaning).
-constexpr int kFoundStatus = 3;
 
 std::string KeyColumn(const std::string& table) {
   return table == "LCTOFISENTRETIDO" ? "CHAVELCTOFISENTRETIDO" : "CHAVELCTOFISSAI";
@@ -90,7 +88,7 @@ class CheckCommand : public Command {
       std::cout << "Nenhum lançamento que o relatório não possa mostrar.\n";
       return 0;
     }
-    return kFoundStatus;
+    return exit_status::kFound;
   }
 
  private:

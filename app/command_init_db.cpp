@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/database.h"
-#include "app/usage_error.h"
+#include "host_command/errors.h"
 
 namespace {
 

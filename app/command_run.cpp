@@ -18,8 +18,8 @@
 #include "app/program_paths.h"
 #include "app/progress_bar.h"
 #include "app/report_session.h"
-#include "app/usage_error.h"
 #include "host_command/cell_value.h"
+#include "host_command/errors.h"
 #include "host_command/message_text.h"
 #include "host_command/output_formats.h"
 #include "host_command/report_declarations.h"
@@ -38,11 +38,7 @@ void CheckOutput(const std::string& output) {
     throw UsageError("Arquivo de saída deve terminar em " + SuffixList(false) + ": " +
                      Echoed(output) + ".");
   }
-  try {
-    CheckOutputPath(output);
-  } catch (const Exception& error) {
-    throw UsageError(error.Message());
-  }
+  CheckOutputPath(output);
 }
 
 // Writes each progress step as a line on the descriptor, for a program that follows the run.

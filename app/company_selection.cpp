@@ -1,7 +1,7 @@
 #include "app/company_selection.h"
 
-#include "app/usage_error.h"
 #include "host/data_services.h"
+#include "host_command/errors.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/demo_data.h"
-#include "app/usage_error.h"
+#include "host_command/errors.h"
 #include "host_command/message_text.h"
 #include "host_command/pg_uri.h"
 #include "host_command/schema.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/usage_error.h"
+#include "host_command/errors.h"
 #include "host_command/message_text.h"
 
 namespace {

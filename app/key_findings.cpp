@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "host_command/errors.h"
 namespace {
 
 // "K1 is null or K2 is null", or with "and" and "is not null".
@@ -129,12 +130,12 @@ void RequireSoundKey(TzSQLConnection& connection, const SchemaTable& table,
   if (!enforced.NotNull) {
     const auto lines = KeyLines(connection, table, EmptyKeySql(table) + " limit 1", false);
     if (!lines.empty())
-      throw Exception("Chave vazia em " + lines.front() + "; veja retidos check.");
+      throw InputDataError("Chave vazia em " + lines.front() + "; veja retidos check.");
   }
   if (!enforced.Unique) {
     const auto lines = KeyLines(connection, table, RepeatedKeySql(table) + " limit 1", true);
     if (!lines.empty()) {
-      throw Exception("Chave repetida em " + lines.front() + "; veja retidos check.");
+      throw InputDataError("Chave repetida em " + lines.front() + "; veja retidos check.");
     }
   }
 }

@@ -12,17 +12,14 @@
 #include "app/command_reports.h"
 #include "app/command_run.h"
 #include "app/command_screen.h"
+#include "app/exit_status.h"
 #include "app/help_text.h"
 #include "app/import/command_import.h"
 #include "app/serve/serve_command.h"
-#include "app/usage_error.h"
+#include "host_command/errors.h"
 #include "host_command/message_text.h"
-#include "host_command/report_run.h"
 
 namespace {
-
-constexpr int kUsageStatus = 2;
-constexpr int kFailureStatus = 1;
 
 // The message alone on a line, with any control character that it echoes shown escaped.
 int Fail(const char* message, int status) {
@@ -61,17 +58,13 @@ int main(int argc, char** argv) {
   } catch (const CLI::Success& success) {
     return app.exit(success);
   } catch (const CLI::ParseError& error) {
-    return Fail(ParseErrorMessage(error).c_str(), kUsageStatus);
+    return Fail(ParseErrorMessage(error).c_str(), ExitStatusFor(ErrorKind::Usage));
   }
   try {
     return Execute(commands);
-  } catch (const UsageError& error) {
-    return Fail(error.Message(), kUsageStatus);
-  } catch (const ScreenRefusal& error) {
-    return Fail(error.Message(), kUsageStatus);
   } catch (const std::exception& error) {
-    return Fail(error.what(), kFailureStatus);
+    return Fail(error.what(), ExitStatusFor(KindOfCurrentError()));
   } catch (...) {
-    return Fail("Erro inesperado.", kFailureStatus);
+    return Fail("Erro inesperado.", ExitStatusFor(ErrorKind::Internal));
   }
 }

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/usage_error.h"
+#include "host_command/errors.h"
 #include "host_command/message_text.h"
 
 namespace {

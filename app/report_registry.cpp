@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/program_paths.h"
-#include "app/usage_error.h"
+#include "host_command/errors.h"
 #include "host_command/message_text.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "app/database.h"
 #include "app/program_paths.h"
-#include "app/usage_error.h"
+#include "host_command/errors.h"
 #include "host_command/message_text.h"
 
 namespace {

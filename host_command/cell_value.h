@@ -8,6 +8,7 @@
 #include "host/dataset.h"
 #include "host/export.h"
 #include "host/rtl.h"
+#include "host_command/errors.h"
 
 // The field type of a column of that declared type: INT... integer; CHAR, CLOB, TEXT text;
 // TIMESTAMP, DATETIME date-time; DATE date; NUMERIC, DECIMAL, REAL, FLOAT, DOUBLE float (in that
@@ -32,7 +33,7 @@ struct BadCell {
 
 // "Data inválida na coluna DATAEMISSAO de LCTOFISENTRETIDO, CODIGOEMPRESA=1
 // CHAVELCTOFISENTRETIDO=5: ''." (the text cut as messages echo it).
-class HOST_API BadCellError : public Exception {
+class HOST_API BadCellError : public InputDataError {
  public:
   explicit BadCellError(BadCell cell);
   const BadCell& Cell() const { return cell_; }

@@ -11,15 +11,17 @@
 #include "host/export.h"
 #include "host/report.h"
 #include "host/rtl.h"
+#include "host_command/errors.h"
 
 class SectionSink;  // platform/render/section_sink.h
 
 // The screen refused something the user asked (an unknown parameter, an edit of a disabled
 // parameter, an edit a validator refused, a required parameter left empty). The command exits
 // with status 2 on it.
-class HOST_API ScreenRefusal : public Exception {
+class HOST_API ScreenRefusal : public UsageError {
  public:
-  using Exception::Exception;
+  using UsageError::UsageError;
+  ~ScreenRefusal() override;
 };
 
 struct HOST_API ParamState {
@@ -110,5 +112,5 @@ class HOST_API ReportRun {
 };
 
 // Checks, before a run starts, that the output can be written there ("-" always can): its
-// folder exists and can be written, and the output itself is not a folder.
+// folder exists and can be written, and the output itself is not a folder; raises OutputError.
 HOST_API void CheckOutputPath(const std::string& outputPath);

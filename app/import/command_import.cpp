@@ -7,18 +7,16 @@
 
 #include "app/company_selection.h"
 #include "app/database.h"
+#include "app/exit_status.h"
 #include "app/import/note_files.h"
 #include "app/import/note_importer.h"
 #include "app/program_paths.h"
-#include "app/usage_error.h"
 #include "host/rtl.h"
+#include "host_command/errors.h"
 #include "host_command/message_text.h"
 #include "host_command/schema.h"
 
 namespace {
-
-// Some files were refused; the others were imported (1 and 2 keep their meaning).
-constexpr int kRefusedStatus = 3;
 
 std::string FileText(const std::string& path) {
   if (!std::filesystem::is_regular_file(path)) {
@@ -92,7 +90,7 @@ class ImportCommand : public Command {
         connection->Commit();
       }
       PrintSummary(files.size(), importer.Counts(), simulate_);
-      return importer.Counts().Refused > 0 ? kRefusedStatus : 0;
+      return importer.Counts().Refused > 0 ? exit_status::kFound : exit_status::kDone;
     } catch (...) {
       connection->Rollback();
       throw;

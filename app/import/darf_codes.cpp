@@ -8,7 +8,7 @@
 
 #include "app/import/decimal_text.h"
 #include "app/import/registration.h"
-#include "app/usage_error.h"
+#include "host_command/errors.h"
 #include "host_command/message_text.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <fstream>
 
 #include "app/import/nfse_document.h"
-#include "app/usage_error.h"
 #include "host/rtl.h"
+#include "host_command/errors.h"
 #include "host_command/message_text.h"
 
 namespace fs = std::filesystem;

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/usage_error.h"
 #include "host/rtl.h"
+#include "host_command/errors.h"
 
 namespace {
 

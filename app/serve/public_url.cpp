@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "app/serve/listen_address.h"
-#include "app/usage_error.h"
+#include "host_command/errors.h"
 
 namespace {
 

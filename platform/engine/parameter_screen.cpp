@@ -1,10 +1,13 @@
 // The flow of the parameter screen: defaults, the handler's configuration and change events,
 // the user's edits and the check of required parameters before a run.
+#include <typeinfo>
 #include <utility>
 
 #include "host_command/message_text.h"
 #include "host_command/report_run.h"
 #include "platform/engine/report_impl.h"
+
+ScreenRefusal::~ScreenRefusal() = default;
 
 ParameterScreen::ParameterScreen(TzrwReport& report, TzrwBaseDll& handler)
     : report_(report), handler_(handler) {}
@@ -25,9 +28,12 @@ void ParameterScreen::Edit(const std::string& name, const std::string& value) {
   std::string previous = std::exchange(param->FieldState.Value, value);
   try {
     for (const auto& validator : param->FieldState.Validators) validator();
-  } catch (const Exception& refusal) {
+  } catch (const Exception& error) {
     param->FieldState.Value = std::move(previous);
-    throw ScreenRefusal(refusal.Message());
+    // A validator refuses with the plug-in's Exception; an error of a kind of its own (the
+    // database failing while the value is looked up) keeps its kind.
+    if (typeid(error) != typeid(Exception)) throw;
+    throw ScreenRefusal(error.Message());
   } catch (...) {
     param->FieldState.Value = std::move(previous);
     throw;

@@ -160,12 +160,12 @@ void CheckOutputPath(const std::string& outputPath) {
   const std::string folder = parent.empty() ? "." : parent.string();
   std::error_code error;
   if (std::filesystem::is_directory(outputPath, error)) {
-    throw Exception("O arquivo de saída " + Echoed(outputPath) + " é uma pasta.");
+    throw OutputError("O arquivo de saída " + Echoed(outputPath) + " é uma pasta.");
   }
   if (!std::filesystem::is_directory(folder, error)) {
-    throw Exception("Pasta de saída não encontrada: " + Echoed(folder) + ".");
+    throw OutputError("Pasta de saída não encontrada: " + Echoed(folder) + ".");
   }
   if (access(folder.c_str(), W_OK | X_OK) != 0) {
-    throw Exception("Sem permissão de escrita em " + Echoed(folder) + ".");
+    throw OutputError("Sem permissão de escrita em " + Echoed(folder) + ".");
   }
 }

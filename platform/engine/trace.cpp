@@ -1,11 +1,11 @@
 #include "platform/engine/trace.h"
 
-#include "host/rtl.h"
+#include "host_command/errors.h"
 
 Trace::Trace(const std::string& path, bool inMemory) : path_(path), inMemory_(inMemory) {
   if (path.empty()) return;
   file_.reset(std::fopen(path.c_str(), "wb"));
-  if (!file_) throw Exception("Não foi possível gravar o rastro em " + path + ".");
+  if (!file_) throw OutputError("Não foi possível gravar o rastro em " + path + ".");
 }
 
 void Trace::Write(const Event& event) {
@@ -26,5 +26,5 @@ void Trace::Close() {
   if (!file_) return;
   const bool failed = std::ferror(file_.get()) != 0;
   const bool closed = std::fclose(file_.release()) == 0;
-  if (failed || !closed) throw Exception("Não foi possível gravar o rastro em " + path_ + ".");
+  if (failed || !closed) throw OutputError("Não foi possível gravar o rastro em " + path_ + ".");
 }

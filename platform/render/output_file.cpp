@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "host/rtl.h"
+#include "host_command/errors.h"
 #include "platform/rtl/file_error.h"
 #include "platform/rtl/temporary_file.h"
 
@@ -51,6 +51,6 @@ void OutputFile::Close() {
 void OutputFile::Fail(const char* what, int error) const {
   const std::string target =
       path_ == "-" ? " na saída padrão" : " o arquivo de saída " + ShownPath(path_);
-  throw Exception("Não foi possível " + std::string(what) + target + ": " + FileErrorCause(error) +
-                  ".");
+  throw OutputError("Não foi possível " + std::string(what) + target + ": " +
+                    FileErrorCause(error) + ".");
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-// Writes the output file at path, or standard output for "-". Every failure raises Exception
+// Writes the output file at path, or standard output for "-". Every failure raises OutputError
 // with a message naming the path (the output a temporary file stands for, or "a saída padrão")
 // and the cause (missing folder, permission, disk full).
 class OutputFile {

@@ -17,7 +17,7 @@
 #include <set>
 #include <string_view>
 
-#include "host/rtl.h"
+#include "host_command/errors.h"
 #include "platform/rtl/file_error.h"
 #include "platform/rtl/signal_cleanup.h"
 
@@ -86,8 +86,8 @@ void RemoveStaleFiles(const std::string& folder) {
 }
 
 [[noreturn]] void Fail(const std::string& output, int error) {
-  throw Exception("Não foi possível gravar o arquivo de saída " + output + ": " +
-                  FileErrorCause(error) + ".");
+  throw OutputError("Não foi possível gravar o arquivo de saída " + output + ": " +
+                    FileErrorCause(error) + ".");
 }
 
 }  // namespace

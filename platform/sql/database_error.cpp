@@ -1,6 +1,6 @@
 #include "platform/sql/database_error.h"
 
-#include "host/rtl.h"
+#include "host_command/errors.h"
 #include "host_command/message_text.h"
 
 namespace {
@@ -20,6 +20,6 @@ const char* Verb(DatabaseWork work) {
 }  // namespace
 
 void RaiseDatabaseError(DatabaseWork work, const std::string& database, const std::string& text) {
-  throw Exception("Não foi possível " + std::string(Verb(work)) + " o banco de dados " +
-                  Echoed(database) + ": " + Sentence(text));
+  throw DatabaseError("Não foi possível " + std::string(Verb(work)) + " o banco de dados " +
+                      Echoed(database) + ": " + Sentence(text));
 }

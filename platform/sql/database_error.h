@@ -6,7 +6,7 @@
 
 enum class DatabaseWork { Open, Read, Write };
 
-// Raises Exception. database is the file as the user named it, or a server's public
+// Raises DatabaseError. database is the file as the user named it, or a server's public
 // description; text is the database's own, unchanged.
 [[noreturn]] void RaiseDatabaseError(DatabaseWork work, const std::string& database,
                                      const std::string& text);

@@ -35,7 +35,8 @@ std::string CellMessage(const BadCell& cell) {
 
 }  // namespace
 
-BadCellError::BadCellError(BadCell cell) : Exception(CellMessage(cell)), cell_(std::move(cell)) {}
+BadCellError::BadCellError(BadCell cell)
+    : InputDataError(CellMessage(cell)), cell_(std::move(cell)) {}
 
 bool ReadsAsValue(TFieldType type, std::string_view text) {
   switch (type) {

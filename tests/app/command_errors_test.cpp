@@ -98,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Pasta de saída não encontrada: nada."},
         ErrorCase{"WorkbookFolderMissing", std::string(kPeriod) + "--output nada/r.xlsx", 2,
                   "Pasta de saída não encontrada: nada."},
+        ErrorCase{"TraceFolderMissing", std::string(kPeriod) + "--trace nada/t.jsonl", 2,
+                  "Não foi possível gravar o rastro em nada/t.jsonl."},
         ErrorCase{"WorkbookOfAFailedRun", "--param pDataFinal=31/07/2026 --output r.xlsx", 1,
                   "Data inicial inválida."},
         ErrorCase{"CsvOfAFailedRun", "--param pDataFinal=31/07/2026 --output r.csv", 1,

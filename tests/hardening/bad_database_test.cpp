@@ -76,6 +76,21 @@ INSTANTIATE_TEST_SUITE_P(
                        "file."}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// The screen looks an edited tax code up in IMPOSTO: the database failing then is a database
+// error (status 1), not a refused edit (2).
+TEST(BadDatabase, FailureWhileAnEditIsCheckedIsADatabaseError) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+  ExecuteOn(folder / "small.db", "drop table IMPOSTO");
+
+  const CommandResult result = RunRetidos(folder, kRun + " --param pCodigoImposto=1708");
+
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Err,
+            "Não foi possível ler o banco de dados small.db: no such table: IMPOSTO.\n");
+  EXPECT_EQ(folder.Files(), std::set<std::string>{"small.db"});
+}
+
 // A child process holding the file in an exclusive write transaction until it is destroyed.
 class ExclusiveWriter {
  public:

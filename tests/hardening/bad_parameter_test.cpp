@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "app/command_run.h"
-#include "app/usage_error.h"
+#include "app/exit_status.h"
 #include "host_command/connection.h"
-#include "host_command/report_run.h"
 #include "tests/app/command_runner.h"
 #include "tests/app/small_database.h"
 
@@ -159,14 +158,8 @@ TEST(HostileParameter, NulBytesInEveryParameter) {
     testing::internal::CaptureStdout();
     try {
       RunReport(request);
-    } catch (const UsageError& error) {
-      status = 2;
-      message = error.Message();
-    } catch (const ScreenRefusal& error) {
-      status = 2;
-      message = error.Message();
     } catch (const Exception& error) {
-      status = 1;
+      status = ExitStatusFor(KindOfCurrentError());
       message = error.Message();
     }
     testing::internal::GetCapturedStdout();

@@ -1,6 +1,7 @@
 // A report written to a disk that is full: the command runs in a mount namespace of its own with
 // a tiny tmpfs as its output folder. Every format says so in our words, naming the output, with
-// nothing of a library's own lines, and leaves the folder empty.
+// nothing of a library's own lines, exits as for any output that cannot be written (2) and leaves
+// the folder empty.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,9 +35,23 @@ TEST_P(FullDiskTest, SaysDiscoCheioAndLeavesNothing) {
       "--output " +
           output);
 
-  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Status, 2);  // output that cannot be written
   EXPECT_EQ(result.Err,
             "Não foi possível gravar o arquivo de saída " + output + ": disco cheio.\n");
+}
+
+// Text on a standard output that takes no byte (/dev/full) is output that cannot be written too.
+TEST(FullDisk, StandardOutputSaysDiscoCheio) {
+  TempFolder folder;
+  ASSERT_EQ(RunRetidos(folder, "init-db --demo --db demo.db").Status, 0);
+
+  const CommandResult result = RunRetidosThrough(
+      "sh -c '\"$0\" \"$@\" >/dev/full'", folder,
+      "run --db demo.db --quiet --param pDataInicial=01/07/2026 --param pDataFinal=31/07/2026 "
+      "--output -");
+
+  EXPECT_EQ(result.Status, 2);
+  EXPECT_EQ(result.Err, "Não foi possível gravar na saída padrão: disco cheio.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FullDiskTest, testing::Values("pdf", "txt", "xlsx", "csv"),

@@ -44,7 +44,7 @@ CsvSink::CsvSink(const SinkContext& context)
       file_(scratch_.Path()) {
   std::string& out = file_.Buffer();
   out.append(kByteOrderMark);
-  const std::vector<Column>& columns = rows_.Columns();
+  const std::vector<SheetColumn>& columns = rows_.Columns();
   for (size_t column = 0; column < columns.size(); ++column) {
     if (column > 0) out += separator_;
     AppendField(columns[column].Name);
@@ -56,7 +56,7 @@ void CsvSink::Section(const PrintedSection& section) {
   const Row* row = rows_.Take(section);
   if (row == nullptr) return;
   std::string& out = file_.Buffer();
-  const std::vector<Column>& columns = rows_.Columns();
+  const std::vector<SheetColumn>& columns = rows_.Columns();
   for (size_t column = 0; column < columns.size(); ++column) {
     if (column > 0) out += separator_;
     const Cell& cell = row->Cells[column];

@@ -36,7 +36,7 @@ class RowBuilder {
   // REQUIRES: context.Rows is set and outlives the builder.
   explicit RowBuilder(const SinkContext& context);
 
-  const std::vector<Column>& Columns() const { return rows_.Columns; }
+  const std::vector<SheetColumn>& Columns() const { return rows_.Columns; }
   // Reads one printed section: takes up what a heading says for the rows below it and returns
   // the row the section makes, or nullptr when it makes none. The row and its texts stay valid
   // until the next call.

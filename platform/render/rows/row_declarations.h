@@ -48,7 +48,9 @@
 
 enum class ColumnType : uint8_t { kText, kInteger, kDate, kAmount };
 
-struct Column {
+// A column of the spreadsheet rows: its heading and the type its cells are written as (named
+// apart from the dataset's Column, a different type in the same library).
+struct SheetColumn {
   std::string Name;
   ColumnType Type = ColumnType::kText;
 };
@@ -86,7 +88,7 @@ struct LineDeclaration {
 };
 
 struct RowDeclarations {
-  std::vector<Column> Columns;
+  std::vector<SheetColumn> Columns;
   size_t KindColumn = 0;
   size_t CompanyColumn = 0;
   std::string PassField;

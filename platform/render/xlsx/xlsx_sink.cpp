@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host_command/errors.h"
 #include "platform/render/rows/report_rows.h"
 #include "platform/render/run_text.h"
 #include "platform/rtl/fault_injection.h"
@@ -151,7 +152,7 @@ void XlsxSink::NewSheet() {
   Sheet& sheet = sheets_.emplace_back();
   sheet.Worksheet = AddWorksheet(workbook_.get(), name);
   if (sheet.Worksheet == nullptr) Fail(errno);
-  for (const Column& column : rows_.Columns()) {
+  for (const SheetColumn& column : rows_.Columns()) {
     WriteText(sheet.Worksheet, 0, static_cast<uint16_t>(sheet.Widths.size()), column.Name,
               formats_.Bold);
     sheet.Widths.push_back(CodePointCount(column.Name));
@@ -164,7 +165,7 @@ void XlsxSink::WriteRow(const Row& row) {
   Sheet& sheet = sheets_.back();
   const uint32_t index = sheet.Rows++;
   const bool bold = row.Total;
-  const std::vector<Column>& columns = rows_.Columns();
+  const std::vector<SheetColumn>& columns = rows_.Columns();
   for (size_t column = 0; column < columns.size(); ++column) {
     const Cell& cell = row.Cells[column];
     if (cell.Text.empty()) continue;
@@ -264,8 +265,8 @@ void XlsxSink::Check(lxw_error error) const {
 
 // The library's codes are not for the user: the cause is the system's, when it left one.
 void XlsxSink::Fail(int cause) const {
-  throw Exception("Não foi possível gravar o arquivo de saída " + context_.OutputPath + ": " +
-                  (cause != 0 ? FileErrorCause(cause) : "a planilha não pôde ser montada") + ".");
+  throw OutputError("Não foi possível gravar o arquivo de saída " + context_.OutputPath + ": " +
+                    (cause != 0 ? FileErrorCause(cause) : "a planilha não pôde ser montada") + ".");
 }
 
 }  // namespace

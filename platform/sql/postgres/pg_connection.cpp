@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "host_command/errors.h"
 #include "host_command/message_text.h"
 #include "platform/dataset/dataset_loader.h"
 #include "platform/sql/named_parameters.h"
@@ -82,8 +83,8 @@ PgConnection::Handle PgConnection::Connect(const PgUri& uri) {
   Handle conn(PQconnectdbParams(keywords, values, 1));
   if (!conn) throw Exception("Memória insuficiente para conectar ao banco de dados.");
   if (PQstatus(conn.get()) != CONNECTION_OK) {
-    throw Exception("Não foi possível conectar ao banco de dados " + uri.Public() + ": " +
-                    Sentence(OneLine(PQerrorMessage(conn.get()))));
+    throw DatabaseError("Não foi possível conectar ao banco de dados " + uri.Public() + ": " +
+                        Sentence(OneLine(PQerrorMessage(conn.get()))));
   }
   return conn;
 }

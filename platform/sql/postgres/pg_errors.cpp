@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "host/rtl.h"
+#include "host_command/errors.h"
 #include "host_command/message_text.h"
 
 namespace {
@@ -61,7 +61,8 @@ void RaiseServerError(PGconn* conn, const PGresult* result, const PgUri& uri, Da
       result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
   const std::string text = OneLine(primary != nullptr ? primary : PQerrorMessage(conn));
   if (EndsSession(conn, result)) {
-    throw Exception("Conexão com o banco de dados " + uri.Public() + " perdida: " + Sentence(text));
+    throw DatabaseError("Conexão com o banco de dados " + uri.Public() +
+                        " perdida: " + Sentence(text));
   }
   RaiseDatabaseError(work, uri.Public(), text);
 }

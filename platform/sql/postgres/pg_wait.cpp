@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/rtl.h"
+#include "host_command/errors.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ void AwaitResult(PGconn* conn, const PgUri& uri) {
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) {
       shutdown(socket.fd, SHUT_RDWR);
-      throw Exception("O banco de dados " + uri.Public() + " não respondeu em " +
-                      std::to_string(ServerSilenceSeconds()) +
-                      " s; a execução parou (RETIDOS_PG_TIMEOUT_S define outra espera).");
+      throw DatabaseError("O banco de dados " + uri.Public() + " não respondeu em " +
+                          std::to_string(ServerSilenceSeconds()) +
+                          " s; a execução parou (RETIDOS_PG_TIMEOUT_S define outra espera).");
     }
     if (ready < 0 || !PQconsumeInput(conn)) return;
   }
