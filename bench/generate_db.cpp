@@ -82,8 +82,8 @@ void InsertReferenceData(SchemaWriter& db, const Options& options) {
         c == 1 ? "Grande Cliente S.A." : "Cliente " + std::to_string(c) + " Ltda.";
     db.Write(EmpresaRow{c, name, 1, "11222333000181"});
     for (int e = 1; e <= options.Estabs; ++e) {
-      db.Write(EstabRow{c, e, name + " filial " + std::to_string(e), "Loja " + std::to_string(e),
-                        1, "11222333000181"});
+      db.Write(EstabRow{c, e, name + " filial " + std::to_string(e), "Loja " + std::to_string(e), 1,
+                        "11222333000181"});
     }
   }
   static const char* const kStates[] = {"SP", "RJ", "MG", "PR", "RS", "SC", "BA", "GO"};

@@ -194,6 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {kEstab, kTax},
                     true},
         ListingCase{"ByTaxPeriod", "", "Total do imposto", "Total do período", {}, true},
+        // Each summary line is the break it sums, establishment included.
+        ListingCase{
+            "ByTaxSummary", "", "Total do imposto", "Resumo do período", {kEstab, kTax}, true},
         ListingCase{"ByDocument",
                     "--param pQuebra=2 --param pIncluirDadosPessoa=1",
                     "Imposto do documento",

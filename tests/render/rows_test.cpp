@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Total da pessoa|1 - Matriz|INSS||10  Limpeza Ltda|CNPJ: 00.000.000/0001-91||"
                   "1234567890.12|-45.67",
                   "Total do imposto|1 - Matriz|INSS|||||1234567890.12|-45.67",
-                  "Resumo do período||INSS|||||1234567890.12|-45.67",
+                  "Resumo do período|1 - Matriz|INSS|||||1234567890.12|-45.67",
                   "Total do período|||||||1234567890.12|-45.67"}},
         RowsCase{"TotalsOnlyWithoutPersonTotals",
                  {{1, {{"RTipo", "Saída"}}, {}},

@@ -24,7 +24,11 @@ const RowDeclarations& DeclaredRows(const SinkContext& context) {
 }  // namespace
 
 RowBuilder::RowBuilder(const SinkContext& context)
-    : rows_(DeclaredRows(context)), locale_(context.Locale), held_(rows_.Groups.size()) {
+    : rows_(DeclaredRows(context)),
+      locale_(context.Locale),
+      held_(rows_.Groups.size()),
+      recorded_(rows_.Groups.size()),
+      recalled_(rows_.Groups.size()) {
   row_.Cells.resize(rows_.Columns.size());
   for (size_t group = 0; group < held_.size(); ++group) {
     for (auto& values : held_[group].Values) values.resize(rows_.Groups[group].size());
@@ -36,6 +40,7 @@ const Row* RowBuilder::Take(const PrintedSection& section) {
   const LineDeclaration* line = LineOf(section);
   if (line == nullptr) return nullptr;
   Fill(*line, section);
+  for (const int group : line->Records) Record(group);
   for (const int group : line->Clears) held_[static_cast<size_t>(group)].IsHeld = false;
   if (line->Holds >= 0) Hold(line->Holds);
   if (line->Kind < 0) return nullptr;
@@ -75,6 +80,7 @@ void RowBuilder::FollowPass(const PrintedSection& section) {
   }
   pass_ = pass;
   for (Held& held : held_) held.IsHeld = false;
+  for (auto& queue : recorded_) queue.clear();
 }
 
 void RowBuilder::Fill(const LineDeclaration& line, const PrintedSection& section) {
@@ -95,6 +101,7 @@ void RowBuilder::Fill(const LineDeclaration& line, const PrintedSection& section
     }
     Set(fill.Column, text);
   }
+  for (const int group : line.Recalls) Recall(group);
 }
 
 // Shows a held group's values in their columns (nothing when it is not held).
@@ -135,6 +142,27 @@ void RowBuilder::Hold(int group) {
   }
   held.Current = next;
   held.IsHeld = true;
+}
+
+void RowBuilder::Record(int group) {
+  const Held& held = held_[static_cast<size_t>(group)];
+  const size_t width = rows_.Groups[static_cast<size_t>(group)].size();
+  recorded_[static_cast<size_t>(group)].push_back(held.IsHeld ? held.Values[held.Current]
+                                                              : std::vector<std::string>(width));
+}
+
+// A recall with nothing queued shows the group empty.
+void RowBuilder::Recall(int group) {
+  auto& queue = recorded_[static_cast<size_t>(group)];
+  std::vector<std::string>& values = recalled_[static_cast<size_t>(group)];
+  const std::vector<size_t>& columns = rows_.Groups[static_cast<size_t>(group)];
+  if (queue.empty()) {
+    values.assign(columns.size(), std::string());
+  } else {
+    values = std::move(queue.front());
+    queue.pop_front();
+  }
+  for (size_t i = 0; i < columns.size(); ++i) Set(columns[i], values[i]);
 }
 
 void RowBuilder::Set(size_t column, std::string_view text) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,12 +64,18 @@ class RowBuilder {
   std::string_view SourceText(const ColumnSource& source, size_t column,
                               const PrintedSection& section) const;
   void Hold(int group);
+  void Record(int group);
+  void Recall(int group);
   void Set(size_t column, std::string_view text);
 
   const RowDeclarations& rows_;
   TLocale locale_;
   Row row_;
   std::vector<Held> held_;
+  // Per group: the values queued by "records" lines of this pass, oldest first, and the values
+  // the current line recalled (kept while its row is read).
+  std::vector<std::deque<std::vector<std::string>>> recorded_;
+  std::vector<std::vector<std::string>> recalled_;
   TextParts parts_;  // the parts of the text the line matched
   int32_t companyCode_ = 0;
   std::string company_;  // "7 - Name", as the company column shows it

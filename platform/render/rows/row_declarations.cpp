@@ -91,6 +91,8 @@ class RowsReader {
     line.Clears = Groups(json.value("clears", Json::array()));
     line.Closes = Groups(json.value("closes", Json::array()));
     if (json.contains("holds")) line.Holds = Group(json.at("holds").get<std::string>());
+    line.Records = Groups(json.value("records", Json::array()));
+    line.Recalls = Groups(json.value("recalls", Json::array()));
     const Json fills = json.value("columns", Json::object());
     for (const auto& [column, sources] : fills.items()) {
       ColumnFill& fill = line.Fills.emplace_back();

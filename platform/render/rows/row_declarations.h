@@ -32,7 +32,11 @@
 // list empties it): {"field": name} (the text the section shows of it), {"part": name} (of the
 // matched text), {"held": group} (the group's value of that column); "clears": [groups] (no
 // longer held) and "holds": group (keeps the line's values of the group's columns, after the
-// clears); "closes": [groups] (continued groups that ended before this line).
+// clears); "closes": [groups] (continued groups that ended before this line); "records": [groups]
+// (queues the groups' values as they are held at this line, in print order, until the pass ends)
+// and "recalls": [groups] (shows, after its columns, the oldest queued values of each group not
+// yet recalled: a closing summary that lists the breaks in the order they were totalled takes
+// what was held at each break's total).
 #pragma once
 
 #include <cstdint>
@@ -85,6 +89,8 @@ struct LineDeclaration {
   std::vector<int> Clears;
   std::vector<int> Closes;  // continued groups that end before this line
   int Holds = -1;
+  std::vector<int> Records;  // groups whose values, as held now, are queued for a later line
+  std::vector<int> Recalls;  // groups whose oldest queued values this line shows
 };
 
 struct RowDeclarations {
