@@ -22,9 +22,8 @@ void ContinuedHeadings::CloseFrom(size_t level) {
 }
 
 void ContinuedHeadings::Follow(const PrintedSection& section, int height,
-                               std::vector<LineRun> runs) {
-  const LineDeclaration* line = builder_.LineOf(section);
-  builder_.Take(section);
+                               const std::function<std::vector<LineRun>()>& drawn) {
+  const LineDeclaration* line = builder_.Track(section);
   if (line == nullptr) return;
   for (const int group : line->Closes) {
     if (const size_t level = LevelOf(group); level != kNone) CloseFrom(level);
@@ -35,6 +34,7 @@ void ContinuedHeadings::Follow(const PrintedSection& section, int height,
   const size_t level = line->Holds < 0 ? kNone : LevelOf(line->Holds);
   if (level == kNone) return;
   CloseFrom(level);
+  std::vector<LineRun> runs = drawn();
   const auto text = std::find_if(runs.begin(), runs.end(),
                                  [](const LineRun& run) { return run.Fit != Overflow::kNumber; });
   if (text != runs.end()) text->Text += kContinued;

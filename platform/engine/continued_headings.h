@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,8 +35,10 @@ class ContinuedHeadings {
   // REQUIRES: context.Rows is set and outlives the object.
   explicit ContinuedHeadings(const SinkContext& context);
 
-  // The section just drawn in the body, as line of that height with those runs.
-  void Follow(const PrintedSection& section, int height, std::vector<LineRun> runs);
+  // The section just drawn in the body, as a line of that height; drawn gives its runs, asked for
+  // only when the line is the heading of a continued group.
+  void Follow(const PrintedSection& section, int height,
+              const std::function<std::vector<LineRun>()>& drawn);
   // The headings a page whose first section is this one repeats, outermost first.
   std::vector<const RepeatedLine*> Repeated(const PrintedSection& first);
 

@@ -152,13 +152,16 @@ void TzrwReport::Impl::RepeatHeadings(const LayoutSection& section) {
 }
 
 void TzrwReport::Impl::FollowHeadings(const LayoutSection& section, bool hasContent) {
-  std::vector<LineRun> runs;
-  for (const DrawnItem& item : drawnItems_) {
-    const int width = item.Spills ? SpillWidth(item) : item.Width;
-    runs.push_back({item.X, width, item.Alignment, item.Font,
-                    std::string(item.Text.data(), item.Text.size() + item.Kept.size()), item.Fit});
-  }
-  headings_->Follow(Printed(section, hasContent), section.Height, std::move(runs));
+  headings_->Follow(Printed(section, hasContent), section.Height, [this] {
+    std::vector<LineRun> runs;
+    for (const DrawnItem& item : drawnItems_) {
+      const int width = item.Spills ? SpillWidth(item) : item.Width;
+      runs.push_back({item.X, width, item.Alignment, item.Font,
+                      std::string(item.Text.data(), item.Text.size() + item.Kept.size()),
+                      item.Fit});
+    }
+    return runs;
+  });
 }
 
 void TzrwReport::Impl::EnsurePage() {

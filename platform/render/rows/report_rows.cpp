@@ -48,6 +48,15 @@ const Row* RowBuilder::Take(const PrintedSection& section) {
   return &row_;
 }
 
+const LineDeclaration* RowBuilder::Track(const PrintedSection& section) {
+  FollowPass(section);
+  const LineDeclaration* line = LineOf(section);
+  if (line == nullptr) return nullptr;
+  for (const int group : line->Clears) held_[static_cast<size_t>(group)].IsHeld = false;
+  if (line->Holds >= 0) held_[static_cast<size_t>(line->Holds)].IsHeld = true;
+  return line;
+}
+
 const LineDeclaration* RowBuilder::LineOf(const PrintedSection& section) {
   const auto lines = rows_.BySection.find(section.Number);
   if (lines == rows_.BySection.end()) return nullptr;

@@ -46,6 +46,10 @@ class RowBuilder {
   int64_t Taken() const { return taken_; }
   // The declared line the section is, as the groups held now have it; nullptr: none.
   const LineDeclaration* LineOf(const PrintedSection& section);
+  // Follows the section as Take does for which groups are held, without making its row or
+  // keeping any value: for a reader that only needs to know the groups open at each line.
+  // Returns the declared line; nullptr: none. REQUIRES: Take is not used on the same builder.
+  const LineDeclaration* Track(const PrintedSection& section);
 
  private:
   // A group's values, in two buffers used in turn, so that a row may show the values a line
