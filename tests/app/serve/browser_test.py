@@ -14,6 +14,7 @@ import tempfile
 import urllib.request
 
 from selenium import webdriver
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select, WebDriverWait
@@ -190,12 +191,17 @@ def check_report_picker(driver, url, retidos):
     assert driver.find_element(By.ID, "titulo").text == title
     if len(ids) < 2:
         return
+    wanted = picker.options[-1].text
     picker.select_by_value(ids[-1])
-    WebWait(driver).until(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute(
-        "data-pronto") == "1" and Select(d.find_element(By.ID, "relatorio")).first_selected_option
-        .get_attribute("value") == ids[-1])
-    title = Select(driver.find_element(By.ID, "relatorio")).first_selected_option.text
-    assert driver.find_element(By.ID, "titulo").text == title
+    # The pick reloads the page: the state is read in one script of whichever document is there,
+    # and the new screen is in place once the title is the picked report's.
+    WebDriverWait(driver, 30, ignored_exceptions=(WebDriverException,)).until(
+        lambda d: d.execute_script(
+            "const picked = document.getElementById('relatorio');"
+            "const title = document.getElementById('titulo');"
+            "return document.body.dataset.pronto === '1' && picked !== null && title !== null &&"
+            " picked.value === arguments[0] && title.textContent.trim() === arguments[1];",
+            ids[-1], wanted))
 
 
 def print_one_company(driver, url, folder, retidos):
