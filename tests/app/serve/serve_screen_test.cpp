@@ -248,6 +248,38 @@ TEST_F(ServeTest, TabPicksAnInstalledReport) {
   EXPECT_EQ(session.WaitForEnd(run)["state"], "done");
 }
 
+// A tab that picked the second report prints each of its models as `retidos run --relatorio`
+// does for the same edits, to the same bytes.
+TEST_F(ServeTest, PickedReportPrintsEachModelAsTheCommand) {
+  for (const char* model : {"1", "2", "3"}) {
+    SCOPED_TRACE(model);
+    WebSession session(Server().Url());
+    session.SetTab("conferencia");
+    ASSERT_EQ(session.Post("/api/relatorio", {{"report", "conferencia"}})->status, 200);
+    const Edits edits = July({{"pModelo", model}});
+    for (const auto& [name, value] : edits) {
+      ASSERT_FALSE(session.Edit(name, value).contains("refusal")) << name;
+    }
+    const std::string run = session.Print({7}, "csv");
+    const nlohmann::json end = session.WaitForEnd(run);
+    const CommandResult command =
+        RunRetidos(folder_,
+                   "run --relatorio conferencia --db small.db --empresas 7 --quiet --output "
+                   "esperado.csv" +
+                       ParamArguments(edits));
+    ASSERT_EQ(command.Status, 0) << command.Err;
+    // The small database's postings raise no finding: model 3 has nothing to print.
+    if (std::string(model) == "3") {
+      EXPECT_EQ(end["message"].get<std::string>() + "\n", command.Out);
+      continue;
+    }
+    ASSERT_EQ(end["state"], "done") << end.dump();
+    const httplib::Result result = session.Get("/resultados/" + run);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->body, ReadFile(folder_ / "esperado.csv"));
+  }
+}
+
 // A server whose temporary folder is missing says so in Portuguese, naming it.
 TEST_F(ServeTest, MissingTemporaryFolderIsNamed) {
   const CommandResult result = RunRetidosThrough("env TMPDIR=sem-pasta", folder_,
