@@ -4,6 +4,8 @@
 #include <iomanip>
 #include <sstream>
 
+#include "host_command/message_text.h"
+
 namespace {
 
 // "2026-12-25T22:40:01.123Z".
@@ -20,11 +22,10 @@ std::string Now() {
   return text.str();
 }
 
-// What a client wrote (a path, a method) as one line of the log: control characters become
-// "?" and a long text is cut.
+// What a client wrote (a path, a method) as one line of the log: cut as messages echo user
+// text, and control characters become "?".
 std::string OneLine(const std::string& text) {
-  constexpr size_t kLongest = 200;
-  std::string line = text.substr(0, kLongest);
+  std::string line = Echoed(text);
   for (char& c : line) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }
