@@ -6,8 +6,8 @@
 #include <set>
 
 #include "app/schema_tables.h"
-#include "host_command/cell_value.h"
-#include "host_command/message_text.h"
+#include "retidos/command/cell_value.h"
+#include "retidos/command/message_text.h"
 
 namespace {
 

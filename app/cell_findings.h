@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/findings.h"
-#include "host_command/connection.h"
+#include "retidos/command/connection.h"
 
 // The missing tables and the missing columns of present tables (two findings).
 std::vector<Finding> FindMissingParts(TzSQLConnection& connection, bool server);

@@ -9,7 +9,7 @@
 #include "app/findings.h"
 #include "app/key_findings.h"
 #include "app/unshown_postings.h"
-#include "host_command/errors.h"
+#include "retidos/command/errors.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/database.h"
-#include "host_command/errors.h"
+#include "retidos/command/errors.h"
 
 namespace {
 

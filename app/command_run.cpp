@@ -18,11 +18,11 @@
 #include "app/program_paths.h"
 #include "app/progress_bar.h"
 #include "app/report_session.h"
-#include "host_command/cell_value.h"
-#include "host_command/errors.h"
-#include "host_command/message_text.h"
-#include "host_command/output_formats.h"
-#include "host_command/report_declarations.h"
+#include "retidos/command/cell_value.h"
+#include "retidos/command/errors.h"
+#include "retidos/command/message_text.h"
+#include "retidos/command/output_formats.h"
+#include "retidos/command/report_declarations.h"
 
 TLocale ParseLocale(const std::string& name) {
   if (name == "pt_BR") return TLocale::ptBR;

@@ -7,7 +7,7 @@
 
 #include "app/command.h"
 #include "app/report_registry.h"
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 
 struct RunRequest {
   std::string Database;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/report.h"
+#include "retidos/plugin/report.h"
 
 class CompanySelection {
  public:

@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "app/demo_data.h"
-#include "host_command/errors.h"
-#include "host_command/message_text.h"
-#include "host_command/pg_uri.h"
-#include "host_command/schema.h"
+#include "retidos/command/errors.h"
+#include "retidos/command/message_text.h"
+#include "retidos/command/pg_uri.h"
+#include "retidos/command/schema.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "host_command/connection.h"
+#include "retidos/command/connection.h"
 
 // Opens an existing database; raises UsageError when the SQLite file does not exist, Exception
 // when the database holds no tables (an empty file: the report's tables were never made).

@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "app/deterministic_random.h"
-#include "host/data_services.h"
-#include "host/rtl.h"
-#include "host_command/check_digits.h"
-#include "host_command/schema_writer.h"
+#include "retidos/plugin/data_services.h"
+#include "retidos/plugin/rtl.h"
+#include "retidos/command/check_digits.h"
+#include "retidos/command/schema_writer.h"
 
 namespace {
 

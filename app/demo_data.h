@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host_command/connection.h"
+#include "retidos/command/connection.h"
 
 // Writes the demo data in one transaction. REQUIRES: the schema, with empty tables.
 void WriteDemoData(TzSQLConnection& connection);

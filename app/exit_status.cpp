@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "host_command/errors.h"
+#include "retidos/command/errors.h"
 
 namespace {
 

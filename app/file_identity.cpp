@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "host_command/errors.h"
-#include "host_command/message_text.h"
+#include "retidos/command/errors.h"
+#include "retidos/command/message_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host_command/errors.h"
+#include "retidos/command/errors.h"
 namespace {
 
 // "K1 is null or K2 is null", or with "and" and "is not null".

@@ -8,7 +8,7 @@
 
 #include "app/findings.h"
 #include "app/schema_tables.h"
-#include "host_command/connection.h"
+#include "retidos/command/connection.h"
 
 // Whether the database enforces a table's key: a unique index, without a condition, on exactly
 // its columns, and the columns NOT NULL.

@@ -16,8 +16,8 @@
 #include "app/help_text.h"
 #include "app/import/command_import.h"
 #include "app/serve/serve_command.h"
-#include "host_command/errors.h"
-#include "host_command/message_text.h"
+#include "retidos/command/errors.h"
+#include "retidos/command/message_text.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "host_command/errors.h"
-#include "host_command/message_text.h"
+#include "retidos/command/errors.h"
+#include "retidos/command/message_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/report.h"
+#include "retidos/plugin/report.h"
 
 class PluginLibrary {
  public:

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "app/program_paths.h"
-#include "host_command/errors.h"
-#include "host_command/message_text.h"
+#include "retidos/command/errors.h"
+#include "retidos/command/message_text.h"
 
 namespace {
 

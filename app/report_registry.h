@@ -3,8 +3,8 @@
 // rows). The command holds nothing else of any report.
 //
 // Adding a report: its folder with the plug-in's sources and its layout file, the CMake lines
-// that build the plug-in and install both (as plugin/ and platform/CMakeLists.txt do for the
-// withheld-tax report), and one line in the registration list of report_registry.cpp.
+// that build the plug-in and install both (as plugins/impostos_retidos/CMakeLists.txt does
+// for the withheld-tax report), and one line in the registration list of report_registry.cpp.
 #pragma once
 
 #include <string>

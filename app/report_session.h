@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/plugin_library.h"
-#include "host/report.h"
-#include "host/rtl.h"
-#include "host_command/connection.h"
-#include "host_command/report_declarations.h"
-#include "host_command/report_run.h"
+#include "retidos/plugin/report.h"
+#include "retidos/plugin/rtl.h"
+#include "retidos/command/connection.h"
+#include "retidos/command/report_declarations.h"
+#include "retidos/command/report_run.h"
 
 struct SessionOptions {
   // A SQLite file or a "postgresql://" URI; empty: no database (no tax-code checks).

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "host_command/cell_value.h"
-#include "host_command/connection.h"
-#include "host_command/schema.h"
+#include "retidos/command/cell_value.h"
+#include "retidos/command/connection.h"
+#include "retidos/command/schema.h"
 
 namespace {
 

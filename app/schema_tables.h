@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dataset.h"
+#include "retidos/plugin/dataset.h"
 
 struct SchemaColumn {
   std::string Name;

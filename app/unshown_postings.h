@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host_command/connection.h"
+#include "retidos/command/connection.h"
 
 // Why the report cannot show a posting.
 struct UnshownKind {

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "app/deterministic_random.h"
-#include "host/data_services.h"
-#include "host/rtl.h"
-#include "host_command/connection.h"
-#include "host_command/schema.h"
-#include "host_command/schema_writer.h"
+#include "retidos/plugin/data_services.h"
+#include "retidos/plugin/rtl.h"
+#include "retidos/command/connection.h"
+#include "retidos/command/schema.h"
+#include "retidos/command/schema_writer.h"
 
 namespace {
 

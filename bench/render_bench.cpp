@@ -11,8 +11,8 @@
 #include <map>
 #include <string>
 
-#include "platform/render/output_registry.h"
-#include "platform/render/page_model.h"
+#include "host/render/output_registry.h"
+#include "host/render/page_model.h"
 
 namespace {
 

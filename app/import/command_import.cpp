@@ -11,10 +11,10 @@
 #include "app/import/note_files.h"
 #include "app/import/note_importer.h"
 #include "app/program_paths.h"
-#include "host/rtl.h"
-#include "host_command/errors.h"
-#include "host_command/message_text.h"
-#include "host_command/schema.h"
+#include "retidos/plugin/rtl.h"
+#include "retidos/command/errors.h"
+#include "retidos/command/message_text.h"
+#include "retidos/command/schema.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "app/import/decimal_text.h"
 #include "app/import/registration.h"
-#include "host_command/errors.h"
-#include "host_command/message_text.h"
+#include "retidos/command/errors.h"
+#include "retidos/command/message_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/import/decimal_text.h"
 
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 
 namespace {
 

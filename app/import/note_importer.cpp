@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "app/import/registration.h"
-#include "host/data_services.h"
-#include "host_command/message_text.h"
+#include "retidos/plugin/data_services.h"
+#include "retidos/command/message_text.h"
 
 namespace {
 

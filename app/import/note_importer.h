@@ -14,8 +14,8 @@
 #include "app/import/darf_codes.h"
 #include "app/import/nfse_document.h"
 #include "app/import/note_taxes.h"
-#include "host_command/connection.h"
-#include "host_command/schema_writer.h"
+#include "retidos/command/connection.h"
+#include "retidos/command/schema_writer.h"
 
 // A note that cannot go into the books as it stands (its balance does not close, a party it
 // needs has no CNPJ or CPF); the message says why.

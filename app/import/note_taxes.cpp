@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "app/import/decimal_text.h"
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <utility>
 
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 
 namespace {
 

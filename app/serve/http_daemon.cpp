@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "app/serve/serve_log.h"
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 
 namespace {
 

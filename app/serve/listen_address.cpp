@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "host/rtl.h"
-#include "host_command/errors.h"
+#include "retidos/plugin/rtl.h"
+#include "retidos/command/errors.h"
 
 namespace {
 

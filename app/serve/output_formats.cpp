@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host_command/output_formats.h"
+#include "retidos/command/output_formats.h"
 
 std::vector<OfferedFormat> OfferedFormats() {
   std::vector<OfferedFormat> formats;

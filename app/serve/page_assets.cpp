@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host_command/report_declarations.h"
+#include "retidos/command/report_declarations.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 
 // One object per parameter of the report whose layout is at layoutPath, in screen order:
 // {"name", "caption", "help", "kind", "options"?, "picker"?, "sets"?}; kind is "date", "select",

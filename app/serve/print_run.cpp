@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 
 namespace {
 

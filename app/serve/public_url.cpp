@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "app/serve/listen_address.h"
-#include "host_command/errors.h"
+#include "retidos/command/errors.h"
 
 namespace {
 

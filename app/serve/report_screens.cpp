@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/report_registry.h"
-#include "host_command/report_declarations.h"
+#include "retidos/command/report_declarations.h"
 
 ReportScreens::ReportScreens(const std::string& database, TLocale locale,
                              const std::string& defaultPlugin) {

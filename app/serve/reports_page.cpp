@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "app/report_registry.h"
-#include "host_command/report_declarations.h"
+#include "retidos/command/report_declarations.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/serve/screen_service.h"
 
-#include "host/dataset.h"
+#include "retidos/plugin/dataset.h"
 
 namespace {
 

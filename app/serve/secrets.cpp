@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 
 std::string RandomKey() {
   std::array<unsigned char, 32> bytes{};

@@ -26,7 +26,7 @@
 #include "app/serve/server_folder.h"
 #include "app/serve/session_store.h"
 #include "app/serve/web_server.h"
-#include "host_command/errors.h"
+#include "retidos/command/errors.h"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 #include <iomanip>
 #include <sstream>
 
-#include "host_command/message_text.h"
+#include "retidos/command/message_text.h"
 
 namespace {
 

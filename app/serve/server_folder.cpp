@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 
 ServerFolder::ServerFolder() {
   std::error_code missing;

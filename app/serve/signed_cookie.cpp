@@ -4,7 +4,7 @@
 #include <openssl/hmac.h>
 
 #include "app/serve/secrets.h"
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 
 namespace {
 

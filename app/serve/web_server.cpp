@@ -11,7 +11,7 @@
 #include "app/serve/param_controls.h"
 #include "app/serve/reports_page.h"
 #include "app/serve/secrets.h"
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 
 namespace {
 

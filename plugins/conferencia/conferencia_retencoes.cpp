@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "host/data_services.h"
-#include "plugin/classe_plugin.h"
-#include "plugin/liberacao.h"
+#include "retidos/plugin/data_services.h"
+#include "plugins/common/classe_plugin.h"
+#include "plugins/common/liberacao.h"
 #include "plugins/conferencia/impressao.h"
 #include "plugins/conferencia/layout_conferencia.h"
 

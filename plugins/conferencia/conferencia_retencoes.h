@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/report.h"
+#include "retidos/plugin/report.h"
 #include "plugins/conferencia/lancamento.h"
 #include "plugins/conferencia/leitura.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "host/report.h"
+#include "retidos/plugin/report.h"
 #include "plugins/conferencia/inconsistencias.h"
 #include "plugins/conferencia/recolhimento.h"
 #include "plugins/conferencia/reinf.h"

@@ -5,8 +5,8 @@
 #include <functional>
 #include <tuple>
 
-#include "host/check_digits.h"
-#include "host/rtl.h"
+#include "retidos/plugin/check_digits.h"
+#include "retidos/plugin/rtl.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/data_services.h"
+#include "retidos/plugin/data_services.h"
 
 std::string_view NomeTributo(TTributo tributo) {
   static constexpr std::array<std::string_view, kTributos.size()> kNomes{

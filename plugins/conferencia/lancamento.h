@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 
 // The taxes in the order a posting's findings name them.
 enum class TTributo : uint8_t { kInss, kIrrf, kIssqn, kPis, kCofins, kCsll, kIrpj };

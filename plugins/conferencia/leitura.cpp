@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/data_services.h"
+#include "retidos/plugin/data_services.h"
 
 namespace {
 

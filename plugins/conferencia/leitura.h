@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/dataset.h"
+#include "retidos/plugin/dataset.h"
 #include "plugins/conferencia/lancamento.h"
 
 class TLeitorLancamentos {

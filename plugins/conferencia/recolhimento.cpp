@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "host/business_days.h"
+#include "retidos/plugin/business_days.h"
 
 namespace {
 

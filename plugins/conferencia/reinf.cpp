@@ -4,7 +4,7 @@
 #include <optional>
 #include <set>
 
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 #include "plugins/conferencia/recolhimento.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "app/key_findings.h"
 #include "app/schema_tables.h"
 #include "command_runner.h"
-#include "host_command/connection.h"
-#include "host_command/schema.h"
+#include "retidos/command/connection.h"
+#include "retidos/command/schema.h"
 #include "small_database.h"
 #include "tests/plugin/fixture_db.h"
 

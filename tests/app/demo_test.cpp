@@ -4,9 +4,9 @@
 #include <map>
 
 #include "command_runner.h"
-#include "host/data_services.h"
-#include "host_command/check_digits.h"
-#include "host_command/connection.h"
+#include "retidos/plugin/data_services.h"
+#include "retidos/command/check_digits.h"
+#include "retidos/command/connection.h"
 #include "tests/support/read_file.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <functional>
 #include <stdexcept>
 
-#include "host_command/cell_value.h"
-#include "host_command/errors.h"
-#include "host_command/report_run.h"
+#include "retidos/command/cell_value.h"
+#include "retidos/command/errors.h"
+#include "retidos/command/report_run.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "command_runner.h"
-#include "host_command/report_declarations.h"
+#include "retidos/command/report_declarations.h"
 #include "tests/support/read_file.h"
 
 namespace {

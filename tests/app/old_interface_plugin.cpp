@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "host/report.h"
-#include "host/rtl.h"
+#include "retidos/plugin/report.h"
+#include "retidos/plugin/rtl.h"
 
 #define RETIDOS_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "command_runner.h"
-#include "host_command/connection.h"
+#include "retidos/command/connection.h"
 #include "small_database.h"
 #include "tests/plugin/fixture_db.h"
 

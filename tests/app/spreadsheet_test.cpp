@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "command_runner.h"
-#include "host_command/connection.h"
+#include "retidos/command/connection.h"
 #include "tests/support/command_output.h"
 #include "tests/support/read_file.h"
 #include "tests/support/workbook.h"

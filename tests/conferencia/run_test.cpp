@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "app/plugin_library.h"
-#include "host/report.h"
-#include "host_command/connection.h"
-#include "host_command/report_run.h"
-#include "host_test/fault_switch.h"
+#include "retidos/plugin/report.h"
+#include "retidos/command/connection.h"
+#include "retidos/command/report_run.h"
+#include "retidos/testing/fault_switch.h"
 #include "tests/app/command_runner.h"
 #include "tests/plugin/fixture_db.h"
 #include "tests/support/command_output.h"

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/dataset/column.h"
+#include "host/dataset/column.h"
 
 namespace {
 

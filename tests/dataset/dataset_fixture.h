@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/dataset.h"
-#include "platform/dataset/dataset_loader.h"
+#include "retidos/plugin/dataset.h"
+#include "host/dataset/dataset_loader.h"
 
 using TextRow = std::vector<const char*>;
 

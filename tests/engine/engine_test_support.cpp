@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/engine/report_impl.h"
+#include "host/engine/report_impl.h"
 
 std::string ProductLayoutPath() {
-  return std::string(RETIDOS_SOURCE_DIR) + "/layouts/relatorio_impostos_retidos.json";
+  return std::string(RETIDOS_SOURCE_DIR) +
+         "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json";
 }
 
 std::string SmallLayoutText() {

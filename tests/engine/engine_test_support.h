@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/report.h"
-#include "platform/render/page_model.h"
+#include "retidos/plugin/report.h"
+#include "host/render/page_model.h"
 
 // The report's own layout in the source tree.
 std::string ProductLayoutPath();

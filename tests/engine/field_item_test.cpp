@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host_command/report_run.h"
+#include "retidos/command/report_run.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/temp_folder.h"
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/engine/layout.h"
+#include "host/engine/layout.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/temp_folder.h"
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <set>
 
-#include "host_command/connection.h"
-#include "host_command/report_run.h"
-#include "host_test/fault_switch.h"
+#include "retidos/command/connection.h"
+#include "retidos/command/report_run.h"
+#include "retidos/testing/fault_switch.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/read_file.h"

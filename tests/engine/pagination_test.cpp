@@ -2,7 +2,7 @@
 // page, every page starts with the page header, and the page count comes out right.
 #include <gtest/gtest.h>
 
-#include "host_command/report_run.h"
+#include "retidos/command/report_run.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/temp_folder.h"
 

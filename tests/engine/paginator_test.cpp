@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/paginator.h"
+#include "host/engine/paginator.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // state or by a validator, and the required check.
 #include <gtest/gtest.h>
 
-#include "host_command/report_run.h"
+#include "retidos/command/report_run.h"
 #include "tests/engine/engine_test_support.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host_command/report_run.h"
-#include "platform/render/section_sink.h"
+#include "retidos/command/report_run.h"
+#include "host/render/section_sink.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/temp_folder.h"
 

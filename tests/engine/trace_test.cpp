@@ -2,7 +2,7 @@
 // or error event; the same lines in memory and in the file.
 #include <gtest/gtest.h>
 
-#include "host_command/report_run.h"
+#include "retidos/command/report_run.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/read_file.h"
 #include "tests/support/temp_folder.h"

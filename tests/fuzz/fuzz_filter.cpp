@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/dataset.h"
+#include "retidos/plugin/dataset.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/report.h"
+#include "retidos/plugin/report.h"
 
 namespace {
 

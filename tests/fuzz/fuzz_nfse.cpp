@@ -7,7 +7,7 @@
 
 #include "app/import/nfse_document.h"
 #include "app/import/note_taxes.h"
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 
 namespace {
 

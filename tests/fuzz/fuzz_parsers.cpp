@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "host_command/connection.h"
+#include "retidos/command/connection.h"
 #include "tests/app/command_runner.h"
 #include "tests/app/small_database.h"
 #include "tests/hardening/sweep_database.h"

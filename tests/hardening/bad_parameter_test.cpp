@@ -9,7 +9,7 @@
 
 #include "app/command_run.h"
 #include "app/exit_status.h"
-#include "host_command/connection.h"
+#include "retidos/command/connection.h"
 #include "tests/app/command_runner.h"
 #include "tests/app/small_database.h"
 

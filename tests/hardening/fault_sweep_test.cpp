@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/command_run.h"
-#include "host_test/fault_switch.h"
+#include "retidos/testing/fault_switch.h"
 #include "tests/hardening/run_quietly.h"
 #include "tests/hardening/sweep_database.h"
 #include "tests/plugin/plugin_harness.h"

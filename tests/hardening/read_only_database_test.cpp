@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "host_command/connection.h"
+#include "retidos/command/connection.h"
 #include "tests/app/command_runner.h"
 #include "tests/app/small_database.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host_command/connection.h"
-#include "host_test/fault_switch.h"
+#include "retidos/command/connection.h"
+#include "retidos/testing/fault_switch.h"
 #include "tests/hardening/run_quietly.h"
 #include "tests/plugin/fixture_db.h"
 #include "tests/support/read_file.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host_test/fault_switch.h"
+#include "retidos/testing/fault_switch.h"
 #include "tests/hardening/run_quietly.h"
 #include "tests/hardening/sweep_database.h"
 #include "tests/support/read_file.h"

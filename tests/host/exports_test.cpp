@@ -1,6 +1,6 @@
 // The host library's dynamic symbols: each one belongs to a class or function that a public
-// folder (host/, host_command/, host_test/) declares with HOST_API, so that nothing internal to
-// the platform becomes part of its interface.
+// header of include/retidos/ declares with HOST_API, so that nothing internal to the host becomes
+// part of its interface.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -49,9 +49,9 @@ std::string DeclaredAt(const std::string& header, size_t at) {
 // declared with it.
 std::set<std::string> DeclaredNames() {
   std::set<std::string> names;
-  for (const char* folder : {"host", "host_command", "host_test"}) {
+  for (const char* folder : {"plugin", "command", "testing"}) {
     for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(RETIDOS_SOURCE_DIR) + "/" + folder)) {
+         std::filesystem::directory_iterator(std::string(RETIDOS_SOURCE_DIR) + "/include/retidos/" + folder)) {
       std::ifstream file(entry.path());
       std::stringstream text;
       text << file.rdbuf();

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "host/dataset.h"
+#include "retidos/plugin/dataset.h"
 #include "tests/plugin/plugin_harness.h"
 
 namespace {

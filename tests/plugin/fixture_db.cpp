@@ -11,9 +11,9 @@
 #include <iterator>
 #include <optional>
 
-#include "host_command/connection.h"
-#include "host_command/schema.h"
-#include "host_command/schema_writer.h"
+#include "retidos/command/connection.h"
+#include "retidos/command/schema.h"
+#include "retidos/command/schema_writer.h"
 #include "tests/support/temp_folder.h"
 
 namespace fixture {

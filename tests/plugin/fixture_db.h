@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 
 namespace fixture {
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "host_command/connection.h"
-#include "host_command/report_run.h"
-#include "host_test/fault_switch.h"
+#include "retidos/command/connection.h"
+#include "retidos/command/report_run.h"
+#include "retidos/testing/fault_switch.h"
 
 namespace harness {
 
@@ -75,7 +75,8 @@ std::string CaminhoLayout() {
   const std::string construido =
       std::string(RETIDOS_BINARY_DIR) + "/layouts/relatorio_impostos_retidos.json";
   if (std::filesystem::exists(construido)) return construido;
-  return std::string(RETIDOS_SOURCE_DIR) + "/layouts/relatorio_impostos_retidos.json";
+  return std::string(RETIDOS_SOURCE_DIR) +
+         "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json";
 }
 
 std::unique_ptr<TzrwReport> NovoRelatorio(const std::vector<int64_t>& empresas) {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/report.h"
+#include "retidos/plugin/report.h"
 
 namespace harness {
 

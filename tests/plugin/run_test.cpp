@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "host_command/connection.h"
-#include "host_command/pg_uri.h"
+#include "retidos/command/connection.h"
+#include "retidos/command/pg_uri.h"
 
 #include "tests/plugin/fixture_db.h"
 #include "tests/plugin/plugin_harness.h"

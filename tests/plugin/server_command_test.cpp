@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/demo_data.h"
-#include "host_command/pg_uri.h"
+#include "retidos/command/pg_uri.h"
 #include "tests/app/command_runner.h"
 #include "tests/plugin/fixture_db.h"
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "data/indices_movimento.h"
-#include "host_command/report_run.h"
-#include "report/relacao_imposto_retido.h"
+#include "plugins/impostos_retidos/data/indices_movimento.h"
+#include "retidos/command/report_run.h"
+#include "plugins/impostos_retidos/report/relacao_imposto_retido.h"
 #include "tests/plugin/plugin_harness.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/engine/layout.h"
+#include "host/engine/layout.h"
 #include "tests/app/command_runner.h"
 #include "tests/support/read_file.h"
 
@@ -19,7 +19,8 @@ using nlohmann::json;
 
 const Layout& ReportLayout() {
   static const Layout kLayout =
-      LoadLayout(std::string(RETIDOS_SOURCE_DIR) + "/layouts/relatorio_impostos_retidos.json");
+      LoadLayout(std::string(RETIDOS_SOURCE_DIR) +
+         "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json");
   return kLayout;
 }
 

@@ -1,13 +1,13 @@
 // A write that fails names the user's output, also when the file written is its temporary file:
 // here a file size limit stands for a full disk.
-#include "platform/render/output_file.h"
+#include "host/render/output_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/rtl.h"
-#include "platform/rtl/temporary_file.h"
+#include "retidos/plugin/rtl.h"
+#include "host/rtl/temporary_file.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
 

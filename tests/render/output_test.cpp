@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/rtl.h"
-#include "platform/render/output_registry.h"
-#include "platform/render/page_model.h"
+#include "retidos/plugin/rtl.h"
+#include "host/render/output_registry.h"
+#include "host/render/page_model.h"
 #include "tests/render/render_test_support.h"
 #include "tests/support/temp_folder.h"
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/rtl.h"
-#include "platform/render/page_model.h"
+#include "retidos/plugin/rtl.h"
+#include "host/render/page_model.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/render/page_model.h"
-#include "platform/render/pdf/pdf_renderer.h"
+#include "host/render/page_model.h"
+#include "host/render/pdf/pdf_renderer.h"
 #include "tests/render/render_test_support.h"
 #include "tests/support/read_file.h"
 #include "tests/support/temp_folder.h"

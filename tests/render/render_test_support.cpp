@@ -1,6 +1,6 @@
 #include "tests/render/render_test_support.h"
 
-#include "platform/engine/layout.h"
+#include "host/engine/layout.h"
 
 #include <cstdlib>
 
@@ -8,7 +8,8 @@
 
 const RowDeclarations& ReportRows() {
   static const Layout kLayout =
-      LoadLayout(std::string(RETIDOS_SOURCE_DIR) + "/layouts/relatorio_impostos_retidos.json");
+      LoadLayout(std::string(RETIDOS_SOURCE_DIR) +
+         "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json");
   return *kLayout.Rows;
 }
 

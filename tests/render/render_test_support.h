@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/render/page_model.h"
-#include "platform/render/rows/row_declarations.h"
+#include "host/render/page_model.h"
+#include "host/render/rows/row_declarations.h"
 #include "tests/support/temp_folder.h"
 
 // The spreadsheet rows the withheld-tax report declares in its layout, read once.

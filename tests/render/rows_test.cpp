@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/rows/printed_values.h"
-#include "platform/render/rows/report_rows.h"
+#include "host/render/rows/printed_values.h"
+#include "host/render/rows/report_rows.h"
 #include "tests/render/render_test_support.h"
 
 namespace {

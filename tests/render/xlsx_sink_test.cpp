@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/xlsx/xlsx_sink.h"
+#include "host/render/xlsx/xlsx_sink.h"
 #include "tests/render/render_test_support.h"
 #include "tests/support/ended_process.h"
 #include "tests/support/file_size_limit.h"

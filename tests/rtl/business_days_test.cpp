@@ -1,4 +1,4 @@
-#include "host/business_days.h"
+#include "retidos/plugin/business_days.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/rtl/iso_date.h"
+#include "host/rtl/iso_date.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Sets the locale for one test and restores pt_BR afterwards.
 #pragma once
 
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 
 class LocaleGuard {
  public:

@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 #include "tests/rtl/locale_guard.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Temporary files stand for their output until committed, go beside it, and leave nothing
 // behind: with unnamed files and with hidden named ones alike.
-#include "platform/rtl/temporary_file.h"
+#include "host/rtl/temporary_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 #include "tests/support/ended_process.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scoped_environment.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/rtl.h"
+#include "retidos/plugin/rtl.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host_command/check_digits.h"
+#include "retidos/command/check_digits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Registration numbers and the establishment caption.
 #include <gtest/gtest.h>
 
-#include "host/data_services.h"
+#include "retidos/plugin/data_services.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The interval builder: the conditions it writes, and the texts it refuses before any SQL.
 #include <gtest/gtest.h>
 
-#include "host/data_services.h"
+#include "retidos/plugin/data_services.h"
 
 namespace {
 

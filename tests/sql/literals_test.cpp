@@ -1,7 +1,7 @@
 // Literals: SQL integers, and filter conditions that the dataset's filter accepts and applies.
 #include <gtest/gtest.h>
 
-#include "host/data_services.h"
+#include "retidos/plugin/data_services.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The rewrite of named parameters to positional markers, without a database.
 #include <gtest/gtest.h>
 
-#include "platform/sql/named_parameters.h"
+#include "host/sql/named_parameters.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // libpq's texts on one line: the lines of a sentence joined, its sentences and its messages kept
 // apart, so that a dropped connection reads as libpq wrote it.
-#include "platform/sql/postgres/pg_errors.h"
+#include "host/sql/postgres/pg_errors.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
-#include "host/data_services.h"
-#include "host_command/connection.h"
+#include "retidos/plugin/data_services.h"
+#include "retidos/command/connection.h"
 #include "tests/sql/temp_database.h"
 #include "tests/support/scoped_environment.h"
 

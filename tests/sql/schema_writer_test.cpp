@@ -1,12 +1,12 @@
 // The typed writer of the schema's tables: every value lands in its named column, an absent tax
 // or optional column is NULL, and an entry refuses what its table has no column for.
-#include "host_command/schema_writer.h"
+#include "retidos/command/schema_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/data_services.h"
+#include "retidos/plugin/data_services.h"
 #include "tests/sql/temp_database.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tests/sql/temp_database.h"
 
-#include "host_command/schema.h"
+#include "retidos/command/schema.h"
 
 TempDatabase::TempDatabase() : path_((folder_ / "test.db").string()) {
   connection_ = OpenConnection(path_, true);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "host_command/connection.h"
+#include "retidos/command/connection.h"
 #include "tests/support/temp_folder.h"
 
 class TempDatabase {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "host_command/connection.h"
-#include "host_command/schema.h"
-#include "host_command/schema_writer.h"
+#include "retidos/command/connection.h"
+#include "retidos/command/schema.h"
+#include "retidos/command/schema_writer.h"
 #include "tests/app/command_runner.h"
 #include "tests/app/import/nfse_samples.h"
 #include "tests/plugin/fixture_db.h"

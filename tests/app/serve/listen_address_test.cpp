@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/serve/public_url.h"
-#include "host_command/errors.h"
+#include "retidos/command/errors.h"
 
 namespace {
 

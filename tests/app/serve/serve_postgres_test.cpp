@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "host_command/connection.h"
-#include "host_command/pg_uri.h"
+#include "retidos/command/connection.h"
+#include "retidos/command/pg_uri.h"
 #include "tests/app/command_runner.h"
 #include "tests/app/serve/serve_process.h"
 #include "tests/app/serve/web_session.h"

@@ -1,0 +1,432 @@
+#include "host/engine/layout.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <type_traits>
+
+#include "retidos/plugin/rtl.h"
+#include "host/render/rows/row_declarations.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Reads one JSON file into checked layout structures; every message names the file.
+class LayoutReader {
+ public:
+  explicit LayoutReader(std::string path) { layout_.Path = std::move(path); }
+
+  // Anything the JSON library raises on the way (a number beyond range, a value of an
+  // unexpected kind) is a layout problem like the others, never the library's own text.
+  Layout Read() {
+    try {
+      return ReadChecked();
+    } catch (const Json::exception&) {
+      Fail("valor fora da faixa ou de tipo inesperado");
+    }
+  }
+
+ private:
+  Layout ReadChecked() {
+    const Json root = Parse();
+    if (!root.is_object()) Fail("o conteúdo não é um objeto JSON");
+    ReadPage(Member(root, "page", "layout"));
+    ReadFonts(Member(root, "fonts", "layout"));
+    ReadHeader(Member(root, "header", "layout"));
+    ReadFields(Member(root, "fields", "layout"));
+    ReadLabels(Member(root, "labels", "layout"));
+    ReadParameters(Member(root, "parameters", "layout"));
+    ReadSections(Member(root, "sections", "layout"));
+    if (const Json* report = Optional(root, "report")) ReadReport(*report);
+    ReadRows(root);
+    return std::move(layout_);
+  }
+
+  [[noreturn]] void Fail(const std::string& problem) const {
+    throw Exception("Layout inválido: " + layout_.Path + " (" + problem + ").");
+  }
+
+  static long LineAt(const std::string& text, std::size_t byte) {
+    const auto end =
+        text.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(byte, text.size()));
+    return 1 + std::count(text.begin(), end, '\n');
+  }
+
+  Json Parse() const {
+    std::ifstream in(layout_.Path, std::ios::binary);
+    if (!in) throw Exception("Layout não encontrado: " + layout_.Path + ".");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+      return Json::parse(text);
+    } catch (const Json::parse_error& error) {
+      Fail("JSON malformado perto da linha " + std::to_string(LineAt(text, error.byte)));
+    } catch (const Json::out_of_range&) {
+      Fail("número fora da faixa");
+    }
+  }
+
+  const Json& Member(const Json& object, const char* key, const std::string& where) const {
+    if (!object.is_object()) Fail(where + ": esperado um objeto");
+    const auto found = object.find(key);
+    if (found == object.end()) Fail(where + ": falta \"" + key + "\"");
+    return *found;
+  }
+
+  const Json* Optional(const Json& object, const char* key) const {
+    const auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+  }
+
+  double Number(const Json& object, const char* key, const std::string& where, double def) const {
+    const Json* value = Optional(object, key);
+    if (value == nullptr) return def;
+    if (!value->is_number()) Fail(where + ": \"" + key + "\" deve ser um número");
+    return value->get<double>();
+  }
+
+  int Integer(const Json& object, const char* key, const std::string& where, int def) const {
+    const Json* value = Optional(object, key);
+    if (value == nullptr) return def;
+    if (!value->is_number_integer()) Fail(where + ": \"" + key + "\" deve ser um número inteiro");
+    return value->get<int>();
+  }
+
+  bool Boolean(const Json& object, const char* key, const std::string& where, bool def) const {
+    const Json* value = Optional(object, key);
+    if (value == nullptr) return def;
+    if (!value->is_boolean()) Fail(where + ": \"" + key + "\" deve ser true ou false");
+    return value->get<bool>();
+  }
+
+  std::string Text(const Json& object, const char* key, const std::string& where,
+                   const char* def) const {
+    const Json* value = Optional(object, key);
+    if (value == nullptr) {
+      if (def == nullptr) Fail(where + ": falta \"" + key + "\"");
+      return def;
+    }
+    if (!value->is_string()) Fail(where + ": \"" + key + "\" deve ser um texto");
+    return value->get<std::string>();
+  }
+
+  const Json& Array(const Json& value, const std::string& where) const {
+    if (!value.is_array()) Fail(where + ": esperada uma lista");
+    return value;
+  }
+
+  void ReadPage(const Json& page) {
+    const std::string where = "page";
+    if (!page.is_object()) Fail(where + ": esperado um objeto");
+    layout_.PageWidth = Number(page, "width", where, layout_.PageWidth);
+    layout_.PageHeight = Number(page, "height", where, layout_.PageHeight);
+    layout_.MarginLeft = Number(page, "marginLeft", where, layout_.MarginLeft);
+    layout_.MarginRight = Number(page, "marginRight", where, layout_.MarginRight);
+    layout_.MarginTop = Number(page, "marginTop", where, layout_.MarginTop);
+    layout_.MarginBottom = Number(page, "marginBottom", where, layout_.MarginBottom);
+    layout_.TextCellWidth = Number(page, "textCellWidth", where, layout_.TextCellWidth);
+    layout_.TextRowHeight = Number(page, "textRowHeight", where, layout_.TextRowHeight);
+    // Positions are stored as 16-bit points; a page beyond that cannot be laid out.
+    if (layout_.PageWidth <= 0 || layout_.PageHeight <= 0 || layout_.PageWidth > 30000 ||
+        layout_.PageHeight > 30000) {
+      Fail(where + ": tamanho de página fora da faixa");
+    }
+    if (layout_.MarginTop + layout_.MarginBottom >= layout_.PageHeight) {
+      Fail(where + ": as margens não deixam espaço na página");
+    }
+    if (layout_.TextCellWidth <= 0 || layout_.TextRowHeight <= 0) {
+      Fail(where + ": medidas do texto devem ser positivas");
+    }
+  }
+
+  void ReadFonts(const Json& fonts) {
+    for (const Json& font : Array(fonts, "fonts")) {
+      const std::string where = "fonts[" + std::to_string(layout_.Fonts.size()) + "]";
+      if (!font.is_object()) Fail(where + ": esperado um objeto");
+      FontSpec spec;
+      spec.Family = Text(font, "family", where, spec.Family.c_str());
+      spec.Size = Number(font, "size", where, spec.Size);
+      spec.Bold = Boolean(font, "bold", where, false);
+      if (spec.Size <= 0) Fail(where + ": tamanho deve ser positivo");
+      layout_.Fonts.push_back(std::move(spec));
+    }
+    if (layout_.Fonts.empty()) Fail("fonts: declare ao menos uma fonte");
+    if (layout_.Fonts.size() > 255) Fail("fonts: fontes demais");
+  }
+
+  void ReadReport(const Json& report) {
+    const std::string where = "report";
+    if (!report.is_object()) Fail(where + ": esperado um objeto");
+    layout_.Report.Id = Text(report, "id", where, "");
+    layout_.Report.Title = Text(report, "title", where, "");
+    layout_.Report.Version = Text(report, "version", where, "");
+    if (layout_.Report.Id.empty() || layout_.Report.Title.empty()) {
+      Fail(where + ": \"id\" e \"title\" são obrigatórios");
+    }
+  }
+
+  // The spreadsheet rows are optional: a report without them prints pages only.
+  // A report's rows may also be chosen by a parameter's value, one declaration per value.
+  void ReadRows(const Json& root) {
+    if (!root.contains("rows")) return;
+    const Json& rows = root.at("rows");
+    if (!rows.is_object() || !rows.contains("parameter")) {
+      layout_.Rows = RowsOf(root, rows, "rows");
+      return;
+    }
+    layout_.RowsParameter = Text(rows, "parameter", "rows", nullptr);
+    if (!DeclaresParameter(layout_.RowsParameter)) {
+      Fail("rows: parâmetro não declarado: " + layout_.RowsParameter);
+    }
+    const Json& choices = Member(rows, "choices", "rows");
+    if (!choices.is_object() || choices.empty()) Fail("rows: \"choices\" deve ser um objeto");
+    for (const auto& [value, choice] : choices.items()) {
+      layout_.RowsByValue.emplace(value, RowsOf(root, choice, "rows.choices." + value));
+    }
+  }
+
+  std::shared_ptr<const RowDeclarations> RowsOf(const Json& root, const Json& rows,
+                                                const std::string& where) const {
+    try {
+      return std::make_shared<const RowDeclarations>(ReadRowDeclarations(root, rows));
+    } catch (const std::invalid_argument& error) {
+      Fail(where + ": " + error.what());
+    }
+  }
+
+  bool DeclaresParameter(std::string_view name) const {
+    return std::any_of(layout_.Parameters.begin(), layout_.Parameters.end(),
+                       [name](const LayoutParameter& parameter) { return parameter.Name == name; });
+  }
+
+  void ReadHeader(const Json& header) {
+    const std::string where = "header";
+    if (!header.is_object()) Fail(where + ": esperado um objeto");
+    HeaderStyle& style = layout_.Header;
+    style.LineHeight = Integer(header, "lineHeight", where, style.LineHeight);
+    style.TitleHeight = Integer(header, "titleHeight", where, style.TitleHeight);
+    style.Font = FontOf(header, "font", where);
+    style.BoldFont = FontOf(header, "boldFont", where);
+    style.TitleFont = FontOf(header, "titleFont", where);
+    style.PeriodFrom = Text(header, "periodFrom", where, "");
+    style.PeriodTo = Text(header, "periodTo", where, "");
+    style.BreakField = Text(header, "breakField", where, "");
+    style.BreakCaption = Text(header, "breakCaption", where, style.BreakCaption.c_str());
+    style.TypeField = Text(header, "typeField", where, "");
+    if (style.LineHeight <= 0 || style.TitleHeight <= 0) {
+      Fail(where + ": alturas devem ser positivas");
+    }
+  }
+
+  uint8_t FontOf(const Json& object, const char* key, const std::string& where) const {
+    const int font = Integer(object, key, where, 0);
+    if (font < 0 || font >= static_cast<int>(layout_.Fonts.size())) {
+      Fail(where + ": fonte " + std::to_string(font) + " não declarada");
+    }
+    return static_cast<uint8_t>(font);
+  }
+
+  void ReadFields(const Json& fields) {
+    for (const Json& field : Array(fields, "fields")) {
+      if (!field.is_string()) Fail("fields: cada campo deve ser um texto");
+      AddUnique(layout_.Fields, field.get<std::string>(), "campo");
+    }
+  }
+
+  void AddUnique(std::vector<std::string>& names, std::string name, const char* what) const {
+    if (name.empty()) Fail(std::string(what) + " sem nome");
+    if (std::find(names.begin(), names.end(), name) != names.end()) {
+      Fail(std::string(what) + " repetido: " + name);
+    }
+    names.push_back(std::move(name));
+  }
+
+  void ReadLabels(const Json& labels) {
+    std::vector<std::string> names;
+    for (const Json& label : Array(labels, "labels")) {
+      const std::string where = "labels[" + std::to_string(layout_.Labels.size()) + "]";
+      if (!label.is_object()) Fail(where + ": esperado um objeto");
+      LayoutLabel item;
+      item.Name = Text(label, "name", where, nullptr);
+      const std::string named = "etiqueta " + item.Name;
+      item.Caption = Text(label, "caption", named, "");
+      item.Left = Integer(label, "left", named, item.Left);
+      item.Width = Integer(label, "width", named, item.Width);
+      item.Visible = Boolean(label, "visible", named, item.Visible);
+      item.Flag = Boolean(label, "flag", named, item.Flag);
+      item.Font = FontOf(label, "font", named);
+      AddUnique(names, item.Name, "etiqueta");
+      layout_.Labels.push_back(std::move(item));
+    }
+  }
+
+  void ReadParameters(const Json& parameters) {
+    std::vector<std::string> names;
+    for (const Json& parameter : Array(parameters, "parameters")) {
+      const std::string where = "parameters[" + std::to_string(layout_.Parameters.size()) + "]";
+      if (!parameter.is_object()) Fail(where + ": esperado um objeto");
+      LayoutParameter item;
+      item.Name = Text(parameter, "name", where, nullptr);
+      const std::string named = "parâmetro " + item.Name;
+      item.Caption = Text(parameter, "caption", named, item.Name.c_str());
+      item.Default = Text(parameter, "default", named, "");
+      if (const Json* help = Optional(parameter, "help")) {
+        for (const Json& line : Array(*help, named + ": help")) {
+          item.Help.push_back(line.get<std::string>());
+        }
+      }
+      if (const Json* control = Optional(parameter, "control")) {
+        ReadControl(*control, named + ": control", item.Control);
+      }
+      AddUnique(names, item.Name, "parâmetro");
+      layout_.Parameters.push_back(std::move(item));
+    }
+  }
+
+  std::vector<std::string> Texts(const Json& object, const char* key,
+                                 const std::string& where) const {
+    std::vector<std::string> texts;
+    if (const Json* list = Optional(object, key)) {
+      for (const Json& text : Array(*list, where + ": " + key)) {
+        if (!text.is_string()) Fail(where + ": \"" + key + "\" deve ser uma lista de textos");
+        texts.push_back(text.get<std::string>());
+      }
+    }
+    return texts;
+  }
+
+  void ReadControl(const Json& control, const std::string& where, ParameterControl& item) const {
+    if (!control.is_object()) Fail(where + ": esperado um objeto");
+    item.Caption = Text(control, "caption", where, "");
+    item.Help = Text(control, "help", where, "");
+    item.Kind = Text(control, "kind", where, nullptr);
+    item.Picker = Text(control, "picker", where, "");
+    item.Groups = Texts(control, "groups", where);
+    item.Sets = Texts(control, "sets", where);
+    if (const Json* options = Optional(control, "options")) {
+      for (const Json& option : Array(*options, where + ": options")) {
+        if (!option.is_array() || option.size() != 2) Fail(where + ": opção é [valor, legenda]");
+        item.Options.emplace_back(option[0].get<std::string>(), option[1].get<std::string>());
+      }
+    }
+  }
+
+  void ReadSections(const Json& sections) {
+    std::set<int> numbers;
+    for (const Json& section : Array(sections, "sections")) {
+      const std::string where = "sections[" + std::to_string(layout_.Sections.size()) + "]";
+      if (!section.is_object()) Fail(where + ": esperado um objeto");
+      LayoutSection item;
+      Member(section, "number", where);
+      item.Number = Integer(section, "number", where, 0);
+      const std::string named = "seção " + std::to_string(item.Number);
+      item.Height = Integer(section, "height", named, 0);
+      item.RuleAbove = Boolean(section, "ruleAbove", named, false);
+      item.RuleBelow = Boolean(section, "ruleBelow", named, false);
+      if (item.Number <= 0) Fail(named + ": número deve ser positivo");
+      if (item.Height < 0) Fail(named + ": altura negativa");
+      if (!numbers.insert(item.Number).second) Fail(named + ": seção repetida");
+      if (const Json* items = Optional(section, "items")) {
+        for (const Json& entry : Array(*items, named + ": items")) {
+          item.Items.push_back(
+              ReadItem(entry, named + ", item " + std::to_string(item.Items.size() + 1)));
+        }
+      }
+      layout_.Sections.push_back(std::move(item));
+    }
+  }
+
+  LayoutItem ReadItem(const Json& entry, const std::string& where) const {
+    if (!entry.is_object()) Fail(where + ": esperado um objeto");
+    LayoutItem item;
+    if (const Json* field = Optional(entry, "field")) {
+      item.ItemKind = LayoutItem::Kind::kField;
+      item.Field = layout_.FieldIndex(NameOf(*field, where));
+      if (item.Field < 0) Fail(where + ": campo " + field->get<std::string>() + " não declarado");
+    } else if (const Json* label = Optional(entry, "label")) {
+      item.ItemKind = LayoutItem::Kind::kLabel;
+      item.Label = LabelOf(*label, where);
+    } else {
+      item.Text = Text(entry, "text", where, nullptr);
+    }
+    // A label brings its own place, width, font and alignment.
+    if (item.ItemKind == LayoutItem::Kind::kLabel) return item;
+    if (const Json* at = Optional(entry, "at")) item.Label = LabelOf(*at, where);
+    item.X = Integer(entry, "x", where, 0);
+    item.Width = Integer(entry, "width", where, 0);
+    if (item.Width <= 0) Fail(where + ": \"width\" deve ser positivo");
+    item.Alignment = AlignmentOf(Text(entry, "align", where, "left"), where);
+    item.Font = FontOf(entry, "font", where);
+    item.Once = item.ItemKind == LayoutItem::Kind::kField && Boolean(entry, "once", where, false);
+    item.Fit = FitOf(Text(entry, "kind", where, "text"), where);
+    return item;
+  }
+
+  Overflow FitOf(const std::string& kind, const std::string& where) const {
+    if (kind == "text") return Overflow::kEllipsis;
+    if (kind == "number") return Overflow::kNumber;
+    Fail(where + ": \"kind\" deve ser \"number\" ou \"text\", não " + kind);
+  }
+
+  std::string NameOf(const Json& value, const std::string& where) const {
+    if (!value.is_string()) Fail(where + ": o nome deve ser um texto");
+    return value.get<std::string>();
+  }
+
+  int LabelOf(const Json& value, const std::string& where) const {
+    const std::string name = NameOf(value, where);
+    const int index = layout_.LabelIndex(name);
+    if (index < 0) Fail(where + ": etiqueta " + name + " não declarada");
+    return index;
+  }
+
+  Align AlignmentOf(const std::string& text, const std::string& where) const {
+    if (text == "left") return Align::kLeft;
+    if (text == "right") return Align::kRight;
+    if (text == "center") return Align::kCenter;
+    Fail(where + ": alinhamento desconhecido: " + text);
+  }
+
+  Layout layout_;
+};
+
+template <typename Item>
+int IndexOfName(const std::vector<Item>& items, std::string_view name) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    if constexpr (std::is_same_v<Item, std::string>) {
+      if (items[i] == name) return static_cast<int>(i);
+    } else {
+      if (items[i].Name == name) return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+int Layout::FieldIndex(std::string_view name) const {
+  return IndexOfName(Fields, name);
+}
+
+int Layout::LabelIndex(std::string_view name) const {
+  return IndexOfName(Labels, name);
+}
+
+const LayoutSection* Layout::Section(int number) const {
+  for (const LayoutSection& section : Sections) {
+    if (section.Number == number) return &section;
+  }
+  return nullptr;
+}
+
+const RowDeclarations* Layout::RowsFor(std::string_view value) const {
+  if (RowsParameter.empty()) return Rows.get();
+  const auto found = RowsByValue.find(value);
+  return found == RowsByValue.end() ? nullptr : found->second.get();
+}
+
+Layout LoadLayout(const std::string& path) {
+  return LayoutReader(path).Read();
+}

@@ -1,0 +1,59 @@
+// The flow of the parameter screen: defaults, the handler's configuration and change events,
+// the user's edits and the check of required parameters before a run.
+#include <typeinfo>
+#include <utility>
+
+#include "retidos/command/message_text.h"
+#include "retidos/command/report_run.h"
+#include "host/engine/report_impl.h"
+
+ScreenRefusal::~ScreenRefusal() = default;
+
+ParameterScreen::ParameterScreen(TzrwReport& report, TzrwBaseDll& handler)
+    : report_(report), handler_(handler) {}
+
+ParameterScreen::~ParameterScreen() = default;
+
+void ParameterScreen::Open() {
+  TzpqPowerParam::Impl& screen = Internals(report_).Params();
+  screen.Reset();
+  handler_.DepoisConfigurar(&parent_);
+  for (const auto& param : screen.Params) handler_.DoParamChange(&report_, param->Item);
+}
+
+void ParameterScreen::Edit(const std::string& name, const std::string& value) {
+  ScreenParam* param = Internals(report_).Params().Find(name);
+  if (param == nullptr) throw ScreenRefusal("Parâmetro desconhecido: " + Echoed(name) + ".");
+  if (!param->Enabled) throw ScreenRefusal("Parâmetro " + Echoed(name) + " desabilitado.");
+  std::string previous = std::exchange(param->FieldState.Value, value);
+  try {
+    for (const auto& validator : param->FieldState.Validators) validator();
+  } catch (const Exception& error) {
+    param->FieldState.Value = std::move(previous);
+    // A validator refuses with the plug-in's Exception; an error of a kind of its own (the
+    // database failing while the value is looked up) keeps its kind.
+    if (typeid(error) != typeid(Exception)) throw;
+    throw ScreenRefusal(error.Message());
+  } catch (...) {
+    param->FieldState.Value = std::move(previous);
+    throw;
+  }
+  handler_.DoParamChange(&report_, param->Item);
+}
+
+void ParameterScreen::CheckRequired() const {
+  for (const auto& param : Internals(report_).Params().Params) {
+    if (param->Required && Trim(param->FieldState.Value).empty()) {
+      throw ScreenRefusal("Parâmetro obrigatório não informado: " + param->Definition->Name + ".");
+    }
+  }
+}
+
+std::vector<ParamState> ParameterScreen::States() const {
+  std::vector<ParamState> states;
+  for (const auto& param : Internals(report_).Params().Params) {
+    states.push_back(
+        {param->Definition->Name, param->FieldState.Value, param->Enabled, param->Required});
+  }
+  return states;
+}

@@ -1,0 +1,8 @@
+#include "retidos/command/report_declarations.h"
+
+#include "host/engine/layout.h"
+
+ReportDeclarations ReadReportDeclarations(const std::string& layoutPath) {
+  const Layout layout = LoadLayout(layoutPath);
+  return {layout.Report.Id, layout.Report.Title, layout.Report.Version, layout.Parameters};
+}

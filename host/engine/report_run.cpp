@@ -1,0 +1,171 @@
+// One run on a report: its trace, progress and section sinks, and the writing of its output
+// through a temporary file beside it.
+#include "retidos/command/report_run.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "retidos/plugin/rtl.h"
+#include "retidos/command/message_text.h"
+#include "host/engine/report_impl.h"
+#include "host/render/output_registry.h"
+#include "host/render/section_sink.h"
+#include "host/rtl/temporary_file.h"
+
+struct ReportRun::Impl {
+  TzrwReport::Impl& Report;
+  RunOptions Options;
+  std::unique_ptr<Trace> Recorder;  // nullptr when the run is not traced
+  std::vector<SectionSink*> Sinks;
+  std::unique_ptr<SectionSink> OutputSink;  // the sink of a section format's output
+  std::string OutputPath;                   // the output OutputSink is for
+};
+
+namespace {
+
+// The rows of the run: those the report declares, or those of its parameter's value.
+void ChooseRows(const TzrwReport::Impl& report, SinkContext& context) {
+  const Layout& layout = report.Definition();
+  const std::string choice = Trim(report.ParamText(layout.RowsParameter));
+  context.Rows = layout.RowsFor(choice);
+  if (context.Rows == nullptr && !layout.RowsParameter.empty()) {
+    context.RowsChoice = layout.RowsParameter + " = " + choice;
+  }
+}
+
+// What a section output knows of the run on the report.
+SinkContext ContextOfSink(const TzrwReport::Impl& report, const std::string& outputPath) {
+  SinkContext context;
+  context.Title = report.Definition().Report.Title;
+  ChooseRows(report, context);
+  context.ProgramVersion = "retidos " RETIDOS_VERSION;
+  context.Locale = GetLocale();
+  for (const auto& param : report.Params().Params) {
+    context.Parameters.push_back(
+        {param->Definition->Name, param->Definition->Caption, param->FieldState.Value});
+  }
+  context.OutputPath = outputPath;
+  return context;
+}
+
+// Stops the report from recording into the run.
+void Detach(ReportRun::Impl& run) {
+  run.Report.DetachRun(run.Recorder.get());
+}
+
+}  // namespace
+
+ReportRun::ReportRun(TzrwReport& report, RunOptions options)
+    : impl_(std::make_unique<Impl>(
+          Impl{Internals(report), std::move(options), nullptr, {}, {}, {}})) {
+  if (!impl_->Options.TracePath.empty() || impl_->Options.TraceInMemory) {
+    impl_->Recorder =
+        std::make_unique<Trace>(impl_->Options.TracePath, impl_->Options.TraceInMemory);
+  }
+}
+
+ReportRun::~ReportRun() {
+  Detach(*impl_);
+}
+
+void ReportRun::AttachSink(SectionSink& sink) {
+  impl_->Sinks.push_back(&sink);
+}
+
+void ReportRun::PrepareOutput(const std::string& outputPath) {
+  const OutputFormat& format = FormatForPath(outputPath);
+  if (!format.MakeSink) return;
+  impl_->OutputSink = format.MakeSink(ContextOfSink(impl_->Report, outputPath));
+  impl_->OutputPath = outputPath;
+  impl_->Sinks.push_back(impl_->OutputSink.get());
+}
+
+void ReportRun::Begin() {
+  TzrwReport::Impl& report = impl_->Report;
+  report.ResetRun();
+  report.AttachRun(impl_->Recorder.get(), impl_->Options.Progress, impl_->Sinks);
+  if (!report.Tracing()) return;
+  Trace::Event params = Trace::Event::object();
+  for (const auto& param : report.Params().Params) {
+    params[param->Definition->Name] = param->FieldState.Value;
+  }
+  report.Record({{"ev", "start"}, {"params", std::move(params)}});
+}
+
+void ReportRun::End() {
+  impl_->Report.FinishPage();
+  Detach(*impl_);
+  if (!impl_->Recorder) return;
+  impl_->Recorder->Write({{"ev", "end"}});
+  impl_->Recorder->Close();
+}
+
+void ReportRun::Fail(const std::string& message) {
+  Detach(*impl_);
+  if (!impl_->Recorder) return;
+  impl_->Recorder->Write({{"ev", "error"}, {"message", message}});
+  try {
+    impl_->Recorder->Close();
+  } catch (const Exception&) {
+    // The run's own failure is what the user must see; a trace that could not be finished
+    // does not replace it.
+  }
+}
+
+int ReportRun::PageCount() const {
+  return static_cast<int>(impl_->Report.Output().Pages.Count());
+}
+
+std::optional<int64_t> ReportRun::OutputRowCount() const {
+  if (!impl_->OutputSink) return std::nullopt;
+  return impl_->OutputSink->RowCount();
+}
+
+bool ReportRun::PrintedAnything() const {
+  return impl_->Report.PrintedSections() > 0;
+}
+
+const std::vector<std::string>& ReportRun::TraceLines() const {
+  static const std::vector<std::string> kNone;
+  return impl_->Recorder ? impl_->Recorder->Lines() : kNone;
+}
+
+void ReportRun::Render(const std::string& outputPath) const {
+  const OutputFormat& format = FormatForPath(outputPath);
+  const std::unique_ptr<Renderer> renderer = format.MakeRenderer ? format.MakeRenderer() : nullptr;
+  if (!renderer && (!impl_->OutputSink || impl_->OutputPath != outputPath)) {
+    throw std::logic_error("ReportRun::Render: the run was not made for " + outputPath);
+  }
+  if (outputPath == "-") {
+    renderer->Render(impl_->Report.Output(), outputPath);
+    return;
+  }
+  CheckOutputPath(outputPath);
+  // A sink has written its own temporary file during the run and puts it in place itself.
+  if (!renderer) {
+    impl_->OutputSink->Finish(outputPath);
+    return;
+  }
+  TemporaryFile temporary(outputPath);
+  renderer->Render(impl_->Report.Output(), temporary.Path());
+  temporary.Commit();
+}
+
+void CheckOutputPath(const std::string& outputPath) {
+  if (outputPath == "-") return;
+  FormatForPath(outputPath);
+  const std::filesystem::path parent = std::filesystem::path(outputPath).parent_path();
+  const std::string folder = parent.empty() ? "." : parent.string();
+  std::error_code error;
+  if (std::filesystem::is_directory(outputPath, error)) {
+    throw OutputError("O arquivo de saída " + Echoed(outputPath) + " é uma pasta.");
+  }
+  if (!std::filesystem::is_directory(folder, error)) {
+    throw OutputError("Pasta de saída não encontrada: " + Echoed(folder) + ".");
+  }
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    throw OutputError("Sem permissão de escrita em " + Echoed(folder) + ".");
+  }
+}

@@ -1,0 +1,23 @@
+// PDF rendering: page content written directly, with HarfBuzz for the text and its fonts.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "host/render/page_model.h"
+
+// Writes A4 (the document's size) pages whose texts are set in the document's fonts, embedded
+// as subsets with the map back to Unicode, and the document's properties (title, subject, the
+// program as creator; the dates are SOURCE_DATE_EPOCH's when set, so that output can be
+// reproduced byte for byte). "{PAGES}" stands for the page count of each page's numbering group.
+// The content of the pages is made on as many threads as the process may use and written in page
+// order.
+class PdfRenderer : public Renderer {
+ public:
+  void Render(const Document& document, const std::string& path) override;
+};
+
+// Writes the document as a PDF file at path, its pages' content made on `threads` threads
+// (at least one). Raises Exception naming the path when it cannot be written, and the first
+// error of any thread once all have ended.
+void WritePdf(const Document& document, const std::string& path, size_t threads);

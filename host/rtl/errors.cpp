@@ -1,0 +1,7 @@
+#include "retidos/command/errors.h"
+
+// Out of line, so that the host library holds the one type information of each kind.
+UsageError::~UsageError() = default;
+InputDataError::~InputDataError() = default;
+OutputError::~OutputError() = default;
+DatabaseError::~DatabaseError() = default;

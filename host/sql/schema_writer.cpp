@@ -1,0 +1,172 @@
+#include "retidos/command/schema_writer.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+using Columns = std::vector<std::pair<std::string_view, TSQLValue>>;
+
+template <typename T>
+TSQLValue Value(const std::optional<T>& value) {
+  if (!value) return std::monostate{};
+  return *value;
+}
+
+// The column names of one tax.
+struct TaxColumns {
+  explicit TaxColumns(const std::string& tax)
+      : Base("BASECALCULO" + tax),
+        Rate("ALIQ" + tax),
+        Amount("VALOR" + tax),
+        Code("CODIGOIMPOSTO" + tax),
+        Variation("VARIACAOIMPOSTO" + tax) {}
+  std::string Base, Rate, Amount, Code, Variation;
+};
+
+enum Tax { kInss, kIrpj, kIrrf, kIssqn, kPis, kCofins, kCsll };
+
+const TaxColumns& ColumnsOf(Tax tax) {
+  static const std::array<TaxColumns, 7> kNames = {
+      TaxColumns("INSS"), TaxColumns("IRPJ"),   TaxColumns("IRRF"), TaxColumns("ISSQN"),
+      TaxColumns("PIS"),  TaxColumns("COFINS"), TaxColumns("CSLL")};
+  return kNames[tax];
+}
+
+void AddAmounts(Columns& columns, Tax tax, const std::optional<TaxAmounts>& amounts) {
+  const TaxColumns& names = ColumnsOf(tax);
+  if (!amounts) {
+    columns.insert(columns.end(), {{names.Base, std::monostate{}},
+                                   {names.Rate, std::monostate{}},
+                                   {names.Amount, std::monostate{}}});
+    return;
+  }
+  columns.insert(
+      columns.end(),
+      {{names.Base, amounts->Base}, {names.Rate, amounts->Rate}, {names.Amount, amounts->Amount}});
+}
+
+void AddCode(Columns& columns, Tax tax, const std::optional<TaxCode>& code) {
+  const TaxColumns& names = ColumnsOf(tax);
+  if (!code) {
+    columns.insert(columns.end(),
+                   {{names.Code, std::monostate{}}, {names.Variation, std::monostate{}}});
+    return;
+  }
+  columns.insert(columns.end(), {{names.Code, code->Code}, {names.Variation, code->Variation}});
+}
+
+// The tax columns of a posting table, in the schema's order: the amounts of the taxes given, then
+// the codes of IRRF, CSLL, PIS and COFINS.
+void AddTaxes(Columns& columns, const Withholdings& taxes, bool withIrpj) {
+  AddAmounts(columns, kInss, taxes.Inss);
+  if (withIrpj) AddAmounts(columns, kIrpj, taxes.Irpj);
+  AddAmounts(columns, kIrrf, taxes.Irrf);
+  AddAmounts(columns, kIssqn, taxes.Issqn);
+  AddAmounts(columns, kPis, taxes.Pis);
+  AddAmounts(columns, kCofins, taxes.Cofins);
+  AddAmounts(columns, kCsll, taxes.Csll);
+  AddCode(columns, kIrrf, taxes.IrrfCode);
+  AddCode(columns, kCsll, taxes.CsllCode);
+  AddCode(columns, kPis, taxes.PisCode);
+  AddCode(columns, kCofins, taxes.CofinsCode);
+}
+
+}  // namespace
+
+void SchemaWriter::Write(const EmpresaRow& row) {
+  Insert("EMPRESA", {{"CODIGOEMPRESA", row.CodigoEmpresa},
+                     {"NOMEEMPRESA", Value(row.NomeEmpresa)},
+                     {"TIPOINSCR", Value(row.TipoInscr)},
+                     {"INSCRFEDERAL", Value(row.InscrFederal)}});
+}
+
+void SchemaWriter::Write(const EstabRow& row) {
+  Insert("ESTAB", {{"CODIGOEMPRESA", row.CodigoEmpresa},
+                   {"CODIGOESTAB", row.CodigoEstab},
+                   {"NOMEESTAB", Value(row.NomeEstab)},
+                   {"APELIDOESTAB", Value(row.ApelidoEstab)},
+                   {"TIPOINSCR", Value(row.TipoInscr)},
+                   {"INSCRFEDERAL", Value(row.InscrFederal)}});
+}
+
+void SchemaWriter::Write(const PessoaRow& row) {
+  Insert("PESSOA", {{"CODIGOPESSOA", row.CodigoPessoa},
+                    {"NOMEPESSOA", Value(row.NomePessoa)},
+                    {"SIGLAESTADO", Value(row.SiglaEstado)},
+                    {"TIPOINSCR", Value(row.TipoInscr)},
+                    {"INSCRFEDERAL", Value(row.InscrFederal)},
+                    {"INSCRESTAD", Value(row.InscrEstad)}});
+}
+
+void SchemaWriter::Write(const ImpostoRow& row) {
+  Insert("IMPOSTO", {{"CODIGOIMPOSTO", row.CodigoImposto},
+                     {"VARIACAOIMPOSTO", row.VariacaoImposto},
+                     {"DESCRIMPOSTO", Value(row.DescrImposto)},
+                     {"GRUPOIMPOSTO", Value(row.GrupoImposto)}});
+}
+
+void SchemaWriter::Write(const EntradaRetidoRow& row) {
+  if (row.Impostos.Irpj) {
+    throw Exception("LCTOFISENTRETIDO não tem IRPJ (lançamento " +
+                    std::to_string(row.ChaveLctoFisEntRetido) + ").");
+  }
+  Columns columns = {
+      {"CODIGOEMPRESA", row.CodigoEmpresa},    {"CHAVELCTOFISENTRETIDO", row.ChaveLctoFisEntRetido},
+      {"CODIGOESTAB", Value(row.CodigoEstab)}, {"CODIGOPESSOA", Value(row.CodigoPessoa)},
+      {"NUMERONF", Value(row.NumeroNF)},       {"ESPECIENF", Value(row.EspecieNF)},
+      {"SERIENF", Value(row.SerieNF)},         {"DATALCTOFIS", Value(row.DataLctoFis)},
+      {"DATAEMISSAO", Value(row.DataEmissao)}, {"VALORCONTABIL", Value(row.ValorContabil)}};
+  AddTaxes(columns, row.Impostos, false);
+  Insert("LCTOFISENTRETIDO", std::move(columns));
+}
+
+void SchemaWriter::Write(const SaidaRow& row) {
+  Insert("LCTOFISSAI", {{"CODIGOEMPRESA", row.CodigoEmpresa},
+                        {"CHAVELCTOFISSAI", row.ChaveLctoFisSai},
+                        {"CODIGOESTAB", Value(row.CodigoEstab)},
+                        {"CODIGOPESSOA", Value(row.CodigoPessoa)},
+                        {"NUMERONF", Value(row.NumeroNF)},
+                        {"ESPECIENF", Value(row.EspecieNF)},
+                        {"SERIENF", Value(row.SerieNF)},
+                        {"DATALCTOFIS", Value(row.DataLctoFis)},
+                        {"VALORCONTABIL", Value(row.ValorContabil)}});
+}
+
+void SchemaWriter::Write(const SaidaRetidoRow& row) {
+  Columns columns = {{"CODIGOEMPRESA", row.CodigoEmpresa},
+                     {"CHAVELCTOFISSAI", row.ChaveLctoFisSai},
+                     {"CODIGOESTAB", Value(row.CodigoEstab)},
+                     {"DATALCTOFIS", Value(row.DataLctoFis)}};
+  AddTaxes(columns, row.Impostos, true);
+  Insert("LCTOFISSAIRETIDO", std::move(columns));
+}
+
+void SchemaWriter::Write(const NfseImportadaRow& row) {
+  Insert("NFSEIMPORTADA", {{"CHAVEACESSO", row.ChaveAcesso},
+                           {"CODIGOEMPRESA", row.CodigoEmpresa},
+                           {"MOVIMENTO", row.Movimento},
+                           {"CHAVELCTOFIS", Value(row.ChaveLctoFis)},
+                           {"SITUACAO", row.Situacao},
+                           {"HASHARQUIVO", Value(row.HashArquivo)},
+                           {"DATAIMPORTACAO", Value(row.DataImportacao)}});
+}
+
+void SchemaWriter::Insert(std::string_view table, Columns columns) {
+  auto statement = statements_.find(table);
+  if (statement == statements_.end()) {
+    std::string names;
+    std::string values;
+    for (const auto& column : columns) {
+      names.append(names.empty() ? "" : ", ").append(column.first);
+      values.append(values.empty() ? ":" : ", :").append(column.first);
+    }
+    const std::string text =
+        "insert into " + std::string(table) + " (" + names + ") values (" + values + ")";
+    statement = statements_.emplace(std::string(table), text).first;
+  }
+  TSQLValues values;
+  values.reserve(columns.size());
+  for (auto& column : columns) values.push_back(std::move(column.second));
+  connection_.Execute(statement->second, values);
+}

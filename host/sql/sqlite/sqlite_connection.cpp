@@ -1,0 +1,216 @@
+#include "host/sql/sqlite/sqlite_connection.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+
+#include "retidos/plugin/rtl.h"
+#include "host/rtl/iso_date.h"
+#include "host/sql/database_error.h"
+#include "host/sql/named_parameters.h"
+#include "host/sql/sqlite/sqlite_result.h"
+
+namespace {
+
+// A writer holding the file is waited for this long before a statement gives up with SQLite's
+// "database is locked". RETIDOS_BUSY_TIMEOUT_MS (milliseconds, 0 or more) sets another wait.
+constexpr int kBusyTimeoutMs = 5000;
+
+int BusyTimeoutMs() {
+  const char* setting = std::getenv("RETIDOS_BUSY_TIMEOUT_MS");
+  int32_t milliseconds = 0;
+  if (setting == nullptr || !TryStrToInt(setting, milliseconds) || milliseconds < 0) {
+    return kBusyTimeoutMs;
+  }
+  return milliseconds;
+}
+
+// A movement query reads the table in index order, that is, all over the file: a page cache of
+// 64 MiB and reads through a memory map of the file's first 64 MiB keep that from costing a
+// system call per page. A larger map is no faster, and its pages count as the process's memory
+// (a map of the whole file costs as much as the file). SQLite enforces the schema's foreign keys
+// only on connections that ask for it.
+constexpr const char* kConnectionSettings =
+    "pragma cache_size = -65536; pragma mmap_size = 67108864; pragma foreign_keys = on";
+
+// Leaves a statement ready for its next use, also when a step raised.
+class ResetOnExit {
+ public:
+  explicit ResetOnExit(sqlite3_stmt* statement) : statement_(statement) {}
+  ~ResetOnExit() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+  ResetOnExit(const ResetOnExit&) = delete;
+  ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
+int BindValue(sqlite3_stmt* statement, int position, const TSQLValue& value) {
+  struct Binder {
+    sqlite3_stmt* S;
+    int At;
+    int operator()(std::monostate) const { return sqlite3_bind_null(S, At); }
+    int operator()(int64_t v) const { return sqlite3_bind_int64(S, At, v); }
+    int operator()(double v) const { return sqlite3_bind_double(S, At, v); }
+    int operator()(const std::string& v) const {
+      return sqlite3_bind_text(S, At, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
+    int operator()(const TSQLDate& v) const {
+      const std::string text = iso_date::ToIso(v.Value);
+      return sqlite3_bind_text(S, At, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+  };
+  return std::visit(Binder{statement, position}, value);
+}
+
+// The file as an SQLite URI with the query: the path percent-encoded but for its unreserved
+// characters and "/", so that no "?", "#" or "%" of a file name is read as part of the URI.
+std::string FileUri(const std::string& file, const char* query) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const char c : file) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) != 0 || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xF];
+    }
+  }
+  return uri + "?" + query;
+}
+
+// A WAL file with content holds commits that the database file itself does not have yet.
+bool HasLoggedCommits(const std::string& file) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(file + "-wal", error);
+  return !error && size > 0;
+}
+
+}  // namespace
+
+SQLiteConnection::SQLiteConnection(const std::string& file, bool create) : file_(file) {
+  // One thread uses a connection: SQLite's own locking is not needed.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+  if (!Open(file, flags)) {
+    // A WAL file that this user can only read, in a folder they cannot write either, cannot
+    // get the shared-memory file that WAL readers use. With no commits waiting in a WAL file
+    // (nobody has it open for writing), the database file holds it all: it is read as
+    // unchangeable, without that file and without locks.
+    const bool unwritable = (sqlite3_errcode(db_.get()) & 0xFF) == SQLITE_READONLY;
+    if (create || !unwritable || HasLoggedCommits(file) ||
+        !Open(FileUri(file, "immutable=1"),
+              SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI)) {
+      Fail(DatabaseWork::Open);
+    }
+  }
+  Run(kConnectionSettings, DatabaseWork::Open);
+}
+
+bool SQLiteConnection::Open(const std::string& name, int flags) {
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+  db_.reset(db);
+  if (rc != SQLITE_OK) return false;
+  sqlite3_extended_result_codes(db, 0);
+  sqlite3_busy_timeout(db, BusyTimeoutMs());
+  // SQLite reads the file lazily: touching the catalogue now reports a file that is not a
+  // database at once, not at the first statement.
+  return sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) ==
+         SQLITE_OK;
+}
+
+SQLiteConnection::~SQLiteConnection() = default;
+
+void SQLiteConnection::Fail(DatabaseWork work) const {
+  RaiseDatabaseError(work, file_, db_ ? sqlite3_errmsg(db_.get()) : "out of memory");
+}
+
+void SQLiteConnection::Run(const std::string& script, DatabaseWork work) {
+  if (sqlite3_exec(db_.get(), script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(work);
+}
+
+SQLiteConnection::Prepared& SQLiteConnection::PreparedFor(const std::string& sql,
+                                                          DatabaseWork work) {
+  if (const auto found = statements_.find(sql); found != statements_.end()) return found->second;
+  const PositionalStatement positional = ToPositional(sql, '?');
+  sqlite3_stmt* statement = nullptr;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v3(db_.get(), positional.Text.c_str(),
+                         static_cast<int>(positional.Text.size()), SQLITE_PREPARE_PERSISTENT,
+                         &statement, &tail) != SQLITE_OK) {
+    Fail(work);
+  }
+  Prepared prepared{std::unique_ptr<sqlite3_stmt, FinalizeStatement>(statement),
+                    positional.ParameterCount};
+  if (statement == nullptr) throw Exception("Comando SQL vazio.");
+  for (; tail != nullptr && *tail != '\0'; ++tail) {
+    if (*tail != ' ' && *tail != '\t' && *tail != '\n' && *tail != '\r' && *tail != ';') {
+      throw Exception("Apenas um comando SQL por vez: " + sql + ".");
+    }
+  }
+  return statements_.emplace(sql, std::move(prepared)).first->second;
+}
+
+sqlite3_stmt* SQLiteConnection::Bound(const std::string& sql, const TSQLValues& values,
+                                      DatabaseWork work) {
+  Prepared& prepared = PreparedFor(sql, work);
+  CheckParameterCount(prepared.ParameterCount, values.size());
+  sqlite3_stmt* statement = prepared.Statement.get();
+  sqlite3_reset(statement);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (BindValue(statement, static_cast<int>(i) + 1, values[i]) != SQLITE_OK) Fail(work);
+  }
+  return statement;
+}
+
+void SQLiteConnection::Query(const std::string& sql, const TSQLValues& values,
+                             TzClientDataSet& into) {
+  sqlite3_stmt* statement = Bound(sql, values, DatabaseWork::Read);
+  const ResetOnExit reset(statement);
+  if (!FillFromStatement(statement, into)) Fail(DatabaseWork::Read);
+}
+
+void SQLiteConnection::Execute(const std::string& sql, const TSQLValues& values) {
+  sqlite3_stmt* statement = Bound(sql, values, DatabaseWork::Write);
+  const ResetOnExit reset(statement);
+  int rc = SQLITE_ROW;
+  while (rc == SQLITE_ROW) rc = sqlite3_step(statement);
+  if (rc != SQLITE_DONE) Fail(DatabaseWork::Write);
+}
+
+void SQLiteConnection::ExecuteScript(const std::string& script) {
+  Run(script, DatabaseWork::Write);
+}
+
+void SQLiteConnection::Begin() {
+  ExecuteScript("begin");
+}
+
+void SQLiteConnection::Commit() {
+  ExecuteScript("commit");
+}
+
+void SQLiteConnection::Rollback() noexcept {
+  sqlite3_exec(db_.get(), "rollback", nullptr, nullptr, nullptr);
+}
+
+// A deferred transaction takes its snapshot at its first read: reading the catalogue takes it at
+// once. In WAL mode writers go on committing meanwhile; with a rollback journal the shared lock
+// held until the end keeps them from committing.
+void SQLiteConnection::BeginSnapshot() {
+  Run("begin; select count(*) from sqlite_master", DatabaseWork::Read);
+}
+
+bool SQLiteConnection::HasTables() {
+  TzClientDataSet tables;
+  Query(
+      "select count(*) as N from sqlite_master where type = 'table' and name not like "
+      "'sqlite%'",
+      {}, tables);
+  return tables.Fields(0).AsLargeInt() > 0;
+}

@@ -1,0 +1,61 @@
+// The host's database connection: one interface, a SQLite file or a PostgreSQL server behind it,
+// and the current connection that the data services use.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "retidos/plugin/data_services.h"
+#include "retidos/plugin/dataset.h"
+#include "retidos/plugin/export.h"
+
+class HOST_API TzSQLConnection {
+ public:
+  virtual ~TzSQLConnection();
+
+  // Runs a query with the values bound by position to its :Name parameters, in order of
+  // appearance, and fills the dataset: on an inactive dataset the fields are created from the
+  // result's declared column types; on an active one (a refresh) its rows are replaced and its
+  // order and filter settings kept. Raises with the database's own text.
+  virtual void Query(const std::string& sql, const TSQLValues& values, TzClientDataSet& into) = 0;
+  // Runs one statement that returns no rows (prepared once per text and reused).
+  virtual void Execute(const std::string& sql, const TSQLValues& values = {}) = 0;
+  // Runs a script of several statements with no parameters (the schema).
+  virtual void ExecuteScript(const std::string& script) = 0;
+  virtual void Begin() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() noexcept = 0;
+  // Starts a read-only transaction in which every statement, until Rollback, reads the database
+  // as one consistent state, whatever other programs commit meanwhile.
+  virtual void BeginSnapshot() = 0;
+  // Whether the database already holds tables of its own (system catalogues aside).
+  virtual bool HasTables() = 0;
+  // What to show the user of this database: the file, or the URI without its password.
+  virtual std::string PublicText() const = 0;
+};
+
+// Whether the database names a PostgreSQL server ("postgresql://" or "postgres://" URI) rather
+// than a SQLite file.
+HOST_API bool IsServerUri(const std::string& database);
+
+// Holds one read-only snapshot of a connection (BeginSnapshot) while it lives, and ends it on
+// every way out. A null connection: nothing to hold.
+class HOST_API SnapshotGuard {
+ public:
+  explicit SnapshotGuard(TzSQLConnection* connection);
+  ~SnapshotGuard();
+  SnapshotGuard(const SnapshotGuard&) = delete;
+  SnapshotGuard& operator=(const SnapshotGuard&) = delete;
+
+ private:
+  TzSQLConnection* connection_;
+};
+
+// Opens a SQLite file (which must exist unless create is true) or, for a "postgresql://" URI, a
+// PostgreSQL server. Raises with a clear message naming the problem, never the password.
+HOST_API std::unique_ptr<TzSQLConnection> OpenConnection(const std::string& database,
+                                                         bool create = false);
+
+// The connection ExecutarSQL uses when none is passed; nullptr when none (then it raises).
+HOST_API void SetCurrentConnection(TzSQLConnection* connection);
+HOST_API TzSQLConnection* CurrentConnection();

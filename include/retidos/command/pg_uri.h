@@ -1,0 +1,28 @@
+// A PostgreSQL URI and its public description: what of it may be shown to the user.
+#pragma once
+
+#include <string>
+
+#include "retidos/plugin/export.h"
+
+// Why the URI cannot be used, or empty when it can: its user information (before the last "@")
+// holds an unencoded "/", "?", "#", "@" or a second ":" (a password that libpq would read as
+// host, port or database, and then quote), or libpq cannot read it. The message names the URI by
+// its scheme only, never by a part of it.
+HOST_API std::string UriRefusal(const std::string& uri);
+
+class HOST_API PgUri {
+ public:
+  // Reads the URI with libpq's own parser. Raises Exception with UriRefusal's message when the
+  // URI cannot be used.
+  explicit PgUri(std::string uri);
+
+  const std::string& Full() const { return full_; }
+  // "postgresql://user@host:port/database", built from the parts libpq read (any part that the
+  // URI leaves out is left out); never the password, nor any other option.
+  const std::string& Public() const { return public_; }
+
+ private:
+  std::string full_;
+  std::string public_;
+};

@@ -1,0 +1,44 @@
+// What a report declares of itself in its layout file, as the command shows it: its identity
+// and its parameters with the command's help and the web page's controls. The layout's own
+// format is described at its loader (host/engine/layout.h).
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "retidos/plugin/export.h"
+
+// How a screen shows a parameter: its caption, a short help ("{formato}" stands for the locale's
+// date pattern), the kind of control ("date", "select", "check", "digits", "interval",
+// "taxcode"), its options (value, caption) and the picker of values it offers, if any. The
+// tax-code picker lists the codes of Groups of IMPOSTO, and a picked code and variation set the
+// parameters of Sets (code, variation).
+struct HOST_API ParameterControl {
+  std::string Caption;
+  std::string Help;
+  std::string Kind;
+  std::vector<std::pair<std::string, std::string>> Options;
+  std::string Picker;
+  std::vector<std::string> Groups;
+  std::vector<std::string> Sets;
+};
+
+struct HOST_API DeclaredParameter {
+  std::string Name;
+  std::string Caption;  // the screen's caption
+  std::string Default;
+  std::vector<std::string> Help;  // the lines of `run --help`
+  ParameterControl Control;       // the web page's control
+};
+
+struct HOST_API ReportDeclarations {
+  std::string Id;
+  std::string Title;
+  std::string Version;
+  std::vector<DeclaredParameter> Parameters;  // in screen order
+};
+
+// Reads the report's layout file. Raises Exception naming the file when it cannot be read or
+// is not a valid layout.
+HOST_API ReportDeclarations ReadReportDeclarations(const std::string& layoutPath);

@@ -1,0 +1,157 @@
+// One typed writer of the schema's tables, for whatever fills a database (the demo data, the
+// benchmarks' generator, test fixtures): a row struct per table whose fields are its columns, and
+// an insert that names every column, so that no writer depends on the order of a table's columns.
+// An empty optional is NULL.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "retidos/plugin/data_services.h"
+#include "retidos/plugin/export.h"
+#include "retidos/plugin/rtl.h"
+#include "retidos/command/connection.h"
+
+// EMPRESA: a client company.
+struct EmpresaRow {
+  int64_t CodigoEmpresa = 0;
+  std::optional<std::string> NomeEmpresa;
+  std::optional<int64_t> TipoInscr;  // 1 CNPJ, 2 CPF, ...
+  std::optional<std::string> InscrFederal;
+};
+
+// ESTAB: an establishment of a company.
+struct EstabRow {
+  int64_t CodigoEmpresa = 0;
+  int64_t CodigoEstab = 0;
+  std::optional<std::string> NomeEstab;
+  std::optional<std::string> ApelidoEstab;
+  std::optional<int64_t> TipoInscr;
+  std::optional<std::string> InscrFederal;
+};
+
+// PESSOA: a supplier or customer.
+struct PessoaRow {
+  int64_t CodigoPessoa = 0;
+  std::optional<std::string> NomePessoa;
+  std::optional<std::string> SiglaEstado;
+  std::optional<int64_t> TipoInscr;
+  std::optional<std::string> InscrFederal;
+  std::optional<std::string> InscrEstad;
+};
+
+// IMPOSTO: a tax code with its variation.
+struct ImpostoRow {
+  int64_t CodigoImposto = 0;
+  int64_t VariacaoImposto = 0;
+  std::optional<std::string> DescrImposto;
+  std::optional<std::string> GrupoImposto;
+};
+
+// The base, rate (percent) and amount of one withheld tax: the columns BASECALCULO<tax>,
+// ALIQ<tax> and VALOR<tax>.
+struct TaxAmounts {
+  double Base = 0;
+  double Rate = 0;
+  double Amount = 0;
+};
+
+// The code and variation of a tax: CODIGOIMPOSTO<tax> and VARIACAOIMPOSTO<tax>.
+struct TaxCode {
+  int64_t Code = 0;
+  int64_t Variation = 0;
+};
+
+// The withheld taxes of a posting. Irpj exists on exits only; a code belongs to IRRF, CSLL, PIS
+// or COFINS.
+struct Withholdings {
+  std::optional<TaxAmounts> Inss;
+  std::optional<TaxAmounts> Irpj;
+  std::optional<TaxAmounts> Irrf;
+  std::optional<TaxAmounts> Issqn;
+  std::optional<TaxAmounts> Pis;
+  std::optional<TaxAmounts> Cofins;
+  std::optional<TaxAmounts> Csll;
+  std::optional<TaxCode> IrrfCode;
+  std::optional<TaxCode> CsllCode;
+  std::optional<TaxCode> PisCode;
+  std::optional<TaxCode> CofinsCode;
+};
+
+// LCTOFISENTRETIDO: a withheld entry (a purchase from a supplier).
+struct EntradaRetidoRow {
+  int64_t CodigoEmpresa = 0;
+  int64_t ChaveLctoFisEntRetido = 0;
+  std::optional<int64_t> CodigoEstab;
+  std::optional<int64_t> CodigoPessoa;
+  std::optional<int64_t> NumeroNF;
+  std::optional<std::string> EspecieNF;
+  std::optional<std::string> SerieNF;
+  std::optional<TSQLDate> DataLctoFis;
+  std::optional<TSQLDate> DataEmissao;
+  std::optional<double> ValorContabil;
+  Withholdings Impostos;  // Irpj must be empty
+};
+
+// LCTOFISSAI: an exit posting (a sale to a customer).
+struct SaidaRow {
+  int64_t CodigoEmpresa = 0;
+  int64_t ChaveLctoFisSai = 0;
+  std::optional<int64_t> CodigoEstab;
+  std::optional<int64_t> CodigoPessoa;
+  std::optional<int64_t> NumeroNF;
+  std::optional<std::string> EspecieNF;
+  std::optional<std::string> SerieNF;
+  std::optional<TSQLDate> DataLctoFis;
+  std::optional<double> ValorContabil;
+};
+
+// LCTOFISSAIRETIDO: what the customer withheld on an exit.
+struct SaidaRetidoRow {
+  int64_t CodigoEmpresa = 0;
+  int64_t ChaveLctoFisSai = 0;
+  std::optional<int64_t> CodigoEstab;
+  std::optional<TSQLDate> DataLctoFis;
+  Withholdings Impostos;
+};
+
+// NFSEIMPORTADA: what became of a national NFS-e that was imported.
+struct NfseImportadaRow {
+  std::string ChaveAcesso;
+  int64_t CodigoEmpresa = 0;  // 0 with Movimento 0: a key with no posting
+  int64_t Movimento = 0;      // 1 entry, 2 exit
+  std::optional<int64_t> ChaveLctoFis;
+  std::string Situacao;  // "importada", "substituida", "cancelada"
+  std::optional<std::string> HashArquivo;
+  std::optional<TSQLDate> DataImportacao;
+};
+
+// Writes rows on a connection; each table's insert statement is built once and reused.
+class HOST_API SchemaWriter {
+ public:
+  explicit SchemaWriter(TzSQLConnection& connection) : connection_(connection) {}
+
+  void Write(const EmpresaRow& row);
+  void Write(const EstabRow& row);
+  void Write(const PessoaRow& row);
+  void Write(const ImpostoRow& row);
+  // Raises Exception when the entry carries IRPJ, which LCTOFISENTRETIDO has no columns for.
+  void Write(const EntradaRetidoRow& row);
+  void Write(const SaidaRow& row);
+  void Write(const SaidaRetidoRow& row);
+  void Write(const NfseImportadaRow& row);
+
+ private:
+  using Columns = std::vector<std::pair<std::string_view, TSQLValue>>;
+  // Inserts the values under their column names. REQUIRES: a table is always given the same
+  // columns in the same order.
+  void Insert(std::string_view table, Columns columns);
+
+  TzSQLConnection& connection_;
+  std::map<std::string, std::string, std::less<>> statements_;  // by table
+};

@@ -1,7 +1,0 @@
-// The report class a plug-in library hands to the host through ClassDll: each plug-in defines
-// it once, beside its report object; plugin/exports.cpp, shared by every plug-in, exports it.
-#pragma once
-
-#include "host/report.h"
-
-const TzrwBaseDllClass& ClasseDoPlugin();

@@ -1,0 +1,63 @@
+// The entry and exit datasets of the current company, sorted in memory, and the positions of
+// their columns.
+#include <string>
+#include <string_view>
+
+#include "plugins/impostos_retidos/data/indices_movimento.h"
+#include "retidos/plugin/data_services.h"
+#include "plugins/impostos_retidos/report/relacao_imposto_retido.h"
+
+namespace {
+
+// What the statements compare the posting dates with, from below: the day after the period's
+// last. 31/12/9999 has no day after in the dates' ISO form; its bound is its last second.
+TDateTime DiaAposFinal(TDateTime dataFinal) {
+  const TDateTime ultimoDia = EncodeDate(9999, 12, 31);
+  constexpr TDateTime kUltimoSegundo = 86399.0 / 86400.0;
+  return dataFinal < ultimoDia ? dataFinal + 1 : ultimoDia + kUltimoSegundo;
+}
+
+}  // namespace
+
+void TVaroORRelacaoImpostoRetido::AbrirEntradas() {
+  AbrirMovimento(curEntrada);
+}
+
+void TVaroORRelacaoImpostoRetido::AbrirSaidas() {
+  AbrirMovimento(curSaida);
+}
+
+// The first open of the run composes the statement and sets the order; every later company
+// re-executes the same statement, in the same order, with its own values.
+void TVaroORRelacaoImpostoRetido::AbrirMovimento(std::unique_ptr<TzClientDataSet>& dataset) {
+  // Bound by position to :pDataInicial, :pDiaAposFinal (the day after the last of the period)
+  // and :pCodigoEmpresa.
+  const auto valores = [this] {
+    return TSQLValues{TSQLDate{FDataInicial}, TSQLDate{DiaAposFinal(FDataFinal)},
+                      int64_t{Q->Fields(ixQ_CODIGOEMPRESA).AsInteger()}};
+  };
+  if (dataset) {
+    RefreshSQL(*dataset, valores(), true);
+    return;
+  }
+  const std::string sql = MontarSQLMovimento();
+  dataset = ExecutarSQL(sql, valores(), true, true, -1, std::string(), nullptr, true);
+  const std::string_view indices =
+      ListaIndicesMovimento(FTotalizarPessoa, FQuebra, FModelo, FOrdem);
+  if (!indices.empty()) dataset->SetIndexFieldNames(std::string(indices));
+}
+
+void TVaroORRelacaoImpostoRetido::LerIndicesCampos(TzClientDataSet& dataset) {
+  ix_CHAVELCTOFIS = dataset.FieldByName("CHAVELCTOFIS").GetIndex();
+  ix_CODIGOPESSOA = dataset.FieldByName("CODIGOPESSOA").GetIndex();
+  ix_NOMEPESSOA = dataset.FieldByName("NOMEPESSOA").GetIndex();
+  ix_SIGLAESTADO = dataset.FieldByName("SIGLAESTADO").GetIndex();
+  ix_INSCRFEDERAL = dataset.FieldByName("INSCRFEDERAL").GetIndex();
+  ix_INSCRESTADUAL = dataset.FieldByName("INSCRESTAD").GetIndex();
+  ix_TIPOINSCR = dataset.FieldByName("TIPOINSCR").GetIndex();
+  ix_NUMERONF = dataset.FieldByName("NUMERONF").GetIndex();
+  ix_ESPECIENF = dataset.FieldByName("ESPECIENF").GetIndex();
+  ix_SERIENF = dataset.FieldByName("SERIENF").GetIndex();
+  ix_DATALCTO = dataset.FieldByName("DATALCTO").GetIndex();
+  ix_VALORCONTABIL = dataset.FieldByName("VALORCONTABIL").GetIndex();
+}
