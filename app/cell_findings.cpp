@@ -9,6 +9,8 @@
 #include "retidos/command/cell_value.h"
 #include "retidos/command/message_text.h"
 
+namespace retidos::app {
+
 namespace {
 
 // SQLite names a table and column as the table declares them, in whatever case.
@@ -87,14 +89,14 @@ CellQuery SuspectRows(const SchemaTable& table, bool server) {
 // "DATAEMISSAO=''" for a text, "NUMERONF=1.5" for a number.
 std::string CellText(const std::string& column, const std::string& storage,
                      const std::string& text) {
-  const std::string shown = ForTerminal(Echoed(text));
+  const std::string shown = host::ForTerminal(host::Echoed(text));
   return column + '=' + (storage == "text" ? "'" + shown + "'" : shown);
 }
 
 // Where a cell belongs, as the run would read it: unreadable, a date out of form, or neither.
 Finding* Classify(const SchemaColumn& column, const std::string& text, Finding& unreadable,
                   Finding& noncanonical) {
-  if (!ReadsAsValue(column.Type, text)) return &unreadable;
+  if (!host::ReadsAsValue(column.Type, text)) return &unreadable;
   if (column.Type == TFieldType::ftDate && text.size() != 10) return &noncanonical;
   return nullptr;
 }
@@ -174,3 +176,5 @@ std::string LocateCell(TzSQLConnection& connection, const std::string& table,
   if (rows.Eof()) return {};
   return KeyText(*found, KeyValues(*found, rows));
 }
+
+}  // namespace retidos::app

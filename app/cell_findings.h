@@ -10,6 +10,8 @@
 #include "app/findings.h"
 #include "retidos/command/connection.h"
 
+namespace retidos::app {
+
 // The missing tables and the missing columns of present tables (two findings).
 std::vector<Finding> FindMissingParts(TzSQLConnection& connection, bool server);
 
@@ -22,3 +24,5 @@ std::vector<Finding> FindCellFaults(TzSQLConnection& connection, bool server);
 std::string LocateCell(TzSQLConnection& connection, const std::string& table,
                        const std::string& column, const std::string& text,
                        std::optional<int64_t> company);
+
+}  // namespace retidos::app

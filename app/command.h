@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+namespace retidos::app {
+
 class Command {
  public:
   virtual ~Command() = default;
@@ -13,3 +15,5 @@ class Command {
   // The subcommand of the parser that selects this command.
   CLI::App* Subcommand = nullptr;
 };
+
+}  // namespace retidos::app

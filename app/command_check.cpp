@@ -11,6 +11,8 @@
 #include "app/unshown_postings.h"
 #include "retidos/command/errors.h"
 
+namespace retidos::app {
+
 namespace {
 
 std::string KeyColumn(const std::string& table) {
@@ -61,7 +63,7 @@ size_t PrintFindings(const std::vector<Finding>& findings) {
 // Everything the check looks for, in one snapshot; a database without some table or column is
 // reported with that alone, since the other statements read them.
 std::vector<Finding> Check(TzSQLConnection& connection, bool server) {
-  const SnapshotGuard snapshot(&connection);
+  const host::SnapshotGuard snapshot(&connection);
   std::vector<Finding> findings = FindMissingParts(connection, server);
   for (const Finding& finding : findings) {
     if (!finding.Lines.empty()) return findings;
@@ -82,9 +84,9 @@ class CheckCommand : public Command {
   }
 
   int Execute() override {
-    if (database_.empty()) throw UsageError("Opção obrigatória não informada: --db.");
+    if (database_.empty()) throw host::UsageError("Opção obrigatória não informada: --db.");
     const auto connection = OpenExistingDatabase(database_);
-    if (PrintFindings(Check(*connection, IsServerUri(database_))) == 0) {
+    if (PrintFindings(Check(*connection, host::IsServerUri(database_))) == 0) {
       std::cout << "Nenhum lançamento que o relatório não possa mostrar.\n";
       return 0;
     }
@@ -100,3 +102,5 @@ class CheckCommand : public Command {
 std::unique_ptr<Command> AddCheckCommand(CLI::App& app) {
   return std::make_unique<CheckCommand>(app);
 }
+
+}  // namespace retidos::app

@@ -7,6 +7,8 @@
 #include "app/database.h"
 #include "app/demo_data.h"
 
+namespace retidos::app {
+
 namespace {
 
 class DemoCommand : public Command {
@@ -40,3 +42,5 @@ class DemoCommand : public Command {
 std::unique_ptr<Command> AddDemoCommand(CLI::App& app) {
   return std::make_unique<DemoCommand>(app);
 }
+
+}  // namespace retidos::app

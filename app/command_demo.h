@@ -6,4 +6,8 @@
 
 #include "app/command.h"
 
+namespace retidos::app {
+
 std::unique_ptr<Command> AddDemoCommand(CLI::App& app);
+
+}  // namespace retidos::app

@@ -6,6 +6,8 @@
 #include "app/database.h"
 #include "retidos/command/errors.h"
 
+namespace retidos::app {
+
 namespace {
 
 class InitDbCommand : public Command {
@@ -22,8 +24,8 @@ class InitDbCommand : public Command {
   }
 
   int Execute() override {
-    if (database_.empty()) throw UsageError("Opção obrigatória não informada: --db.");
-    if (upgrade_ && demo_) throw UsageError("Use --demo ou --atualizar, não os dois.");
+    if (database_.empty()) throw host::UsageError("Opção obrigatória não informada: --db.");
+    if (upgrade_ && demo_) throw host::UsageError("Use --demo ou --atualizar, não os dois.");
     if (upgrade_) {
       std::cout << UpgradeDatabase(database_);
       return 0;
@@ -45,3 +47,5 @@ class InitDbCommand : public Command {
 std::unique_ptr<Command> AddInitDbCommand(CLI::App& app) {
   return std::make_unique<InitDbCommand>(app);
 }
+
+}  // namespace retidos::app

@@ -5,6 +5,8 @@
 #include "app/report_registry.h"
 #include "retidos/command/report_declarations.h"
 
+namespace retidos::app {
+
 namespace {
 
 class ReportsCommand : public Command {
@@ -19,7 +21,7 @@ class ReportsCommand : public Command {
     int status = 0;
     for (const InstalledReport& report : InstalledReports()) {
       try {
-        const ReportDeclarations declared = ReadReportDeclarations(report.LayoutPath);
+        const host::ReportDeclarations declared = host::ReadReportDeclarations(report.LayoutPath);
         std::cout << report.Id << "  " << declared.Version << "  " << declared.Title << '\n';
       } catch (const std::exception& error) {
         std::cout << report.Id << "  ?  " << error.what() << '\n';
@@ -35,3 +37,5 @@ class ReportsCommand : public Command {
 std::unique_ptr<Command> AddReportsCommand(CLI::App& app) {
   return std::make_unique<ReportsCommand>(app);
 }
+
+}  // namespace retidos::app

@@ -24,21 +24,23 @@
 #include "retidos/command/output_formats.h"
 #include "retidos/command/report_declarations.h"
 
+namespace retidos::app {
+
 TLocale ParseLocale(const std::string& name) {
   if (name == "pt_BR") return TLocale::ptBR;
   if (name == "en_US") return TLocale::enUS;
-  throw UsageError("Idioma inválido: " + Echoed(name) + " (use pt_BR ou en_US).");
+  throw host::UsageError("Idioma inválido: " + host::Echoed(name) + " (use pt_BR ou en_US).");
 }
 
 namespace {
 
 // The output must end in a registered suffix, or be "-", in a folder that can be written.
 void CheckOutput(const std::string& output) {
-  if (!IsKnownOutputPath(output)) {
-    throw UsageError("Arquivo de saída deve terminar em " + SuffixList(false) + ": " +
-                     Echoed(output) + ".");
+  if (!host::IsKnownOutputPath(output)) {
+    throw host::UsageError("Arquivo de saída deve terminar em " + host::SuffixList(false) + ": " +
+                     host::Echoed(output) + ".");
   }
-  CheckOutputPath(output);
+  host::CheckOutputPath(output);
 }
 
 // Writes each progress step as a line on the descriptor, for a program that follows the run.
@@ -59,7 +61,7 @@ std::function<void(int, int)> ProgressCallback(ProgressBar& bar, int fd) {
 
 void CheckProgressFd(int fd) {
   if (fd != -1 && (fd < 0 || fcntl(fd, F_GETFD) == -1)) {
-    throw UsageError("Descritor de progresso inválido: " + std::to_string(fd) + ".");
+    throw host::UsageError("Descritor de progresso inválido: " + std::to_string(fd) + ".");
   }
 }
 
@@ -67,7 +69,7 @@ void CheckProgressFd(int fd) {
 std::string DatabaseFromInput() {
   std::string database;
   std::getline(std::cin, database);
-  if (database.empty()) throw UsageError("Banco de dados não informado na entrada padrão.");
+  if (database.empty()) throw host::UsageError("Banco de dados não informado na entrada padrão.");
   return database;
 }
 
@@ -76,7 +78,7 @@ std::vector<std::string> EditsFromInput() {
   const auto edits = nlohmann::json::parse(std::cin, nullptr, false);
   if (!edits.is_array() ||
       !std::all_of(edits.begin(), edits.end(), [](const auto& edit) { return edit.is_string(); })) {
-    throw UsageError("Parâmetros inválidos na entrada padrão (esperada uma lista JSON de textos).");
+    throw host::UsageError("Parâmetros inválidos na entrada padrão (esperada uma lista JSON de textos).");
   }
   return edits.get<std::vector<std::string>>();
 }
@@ -97,8 +99,8 @@ std::optional<int64_t> CurrentCompany(TzrwReport& report) {
 }
 
 // The error with the key of the row that holds the cell, looked up in the run's snapshot.
-BadCellError WithKey(ReportSession& session, const BadCellError& error) {
-  BadCell cell = error.Cell();
+host::BadCellError WithKey(ReportSession& session, const host::BadCellError& error) {
+  host::BadCell cell = error.Cell();
   if (cell.Table.empty() || session.Connection() == nullptr) return error;
   try {
     cell.Key = LocateCell(*session.Connection(), cell.Table, cell.Column, cell.Text,
@@ -106,21 +108,21 @@ BadCellError WithKey(ReportSession& session, const BadCellError& error) {
   } catch (const Exception&) {
     return error;  // the cell is still named by its table and column
   }
-  return BadCellError(std::move(cell));
+  return host::BadCellError(std::move(cell));
 }
 
 Written Print(ReportSession& session, const RunRequest& request) {
   ProgressBar progress(ProgressBar::Wanted(request.Quiet));
-  ReportRun run(session.Report(),
-                RunOptions{request.Trace, false, ProgressCallback(progress, request.ProgressFd)});
+  host::ReportRun run(session.Report(),
+                host::RunOptions{request.Trace, false, ProgressCallback(progress, request.ProgressFd)});
   try {
     // A section output is written while the run goes: made before it, dropped with a failure.
     run.PrepareOutput(request.Output);
     run.Begin();
     session.Plugin().Imprimir(session.Report().PackedAddress());
-  } catch (const BadCellError& error) {
+  } catch (const host::BadCellError& error) {
     progress.Clear();
-    const BadCellError placed = WithKey(session, error);
+    const host::BadCellError placed = WithKey(session, error);
     run.Fail(placed.what());
     throw placed;
   } catch (const std::exception& error) {
@@ -142,7 +144,7 @@ void CheckFilesApart(const RunRequest& request, const std::string& pluginPath,
   if (request.Output != "-") outputs.push_back({"o arquivo de saída", request.Output});
   if (!request.Trace.empty()) outputs.push_back({"o rastro", request.Trace});
   std::vector<RunFile> inputs{{"o plug-in", pluginPath}, {"o layout", layoutPath}};
-  if (!IsServerUri(request.Database)) inputs.push_back({"o banco de dados", request.Database});
+  if (!host::IsServerUri(request.Database)) inputs.push_back({"o banco de dados", request.Database});
   CheckOutputsAreNotInputs(outputs, inputs);
 }
 
@@ -152,8 +154,8 @@ std::string ParameterHelp(const std::string& reportId) {
   std::string help =
       "Parâmetros da tela (--param NOME=VALOR, aplicados em ordem, como edições da tela):";
   try {
-    for (const DeclaredParameter& parameter :
-         ReadReportDeclarations(FindReport(reportId).LayoutPath).Parameters) {
+    for (const host::DeclaredParameter& parameter :
+         host::ReadReportDeclarations(FindReport(reportId).LayoutPath).Parameters) {
       std::string indent = "  " + parameter.Name;
       indent.append(kNameWidth - std::min(kNameWidth - 1, parameter.Name.size()), ' ');
       for (const std::string& line : parameter.Help) {
@@ -193,7 +195,7 @@ class RunCommand : public Command {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     Subcommand
         ->add_option("--output", request_.Output,
-                     "Arquivo " + SuffixList(false) +
+                     "Arquivo " + host::SuffixList(false) +
                          ", ou - para texto na saída padrão (padrão: relatorio.pdf)")
         ->type_name("ARQUIVO");
     Subcommand->add_option("--trace", request_.Trace, "Grava o rastro da execução (JSON por linha)")
@@ -230,7 +232,7 @@ class RunCommand : public Command {
       request_.Edits.insert(request_.Edits.end(), edits.begin(), edits.end());
     }
     if (request_.Database.empty()) {
-      throw UsageError("Opção obrigatória não informada: --db.");
+      throw host::UsageError("Opção obrigatória não informada: --db.");
     }
     CheckProgressFd(request_.ProgressFd);
     return RunReport(request_);
@@ -252,7 +254,7 @@ int RunReport(const RunRequest& request) {
   const CompanySelection companies(request.Companies);
   ReportSession session(SessionOptions{request.Database, locale, pluginPath, report.LayoutPath});
   if (session.Connection() != nullptr) {
-    RequireSoundKeys(*session.Connection(), IsServerUri(request.Database));
+    RequireSoundKeys(*session.Connection(), host::IsServerUri(request.Database));
   }
   companies.FillCompanies(session.Report());
   session.ApplyEdits(request.Edits);
@@ -269,3 +271,5 @@ int RunReport(const RunRequest& request) {
 std::unique_ptr<Command> AddRunCommand(CLI::App& app) {
   return std::make_unique<RunCommand>(app);
 }
+
+}  // namespace retidos::app

@@ -9,6 +9,8 @@
 #include "app/report_registry.h"
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::app {
+
 struct RunRequest {
   std::string Database;
   std::string Companies;
@@ -40,3 +42,5 @@ int RunReport(const RunRequest& request);
 TLocale ParseLocale(const std::string& name);
 
 std::unique_ptr<Command> AddRunCommand(CLI::App& app);
+
+}  // namespace retidos::app

@@ -8,9 +8,11 @@
 #include "app/report_registry.h"
 #include "app/report_session.h"
 
+namespace retidos::app {
+
 namespace {
 
-std::string StateLine(const ParamState& state) {
+std::string StateLine(const host::ParamState& state) {
   nlohmann::ordered_json line;
   line["name"] = state.Name;
   line["value"] = state.Value;
@@ -43,7 +45,7 @@ class ScreenCommand : public Command {
     ReportSession session(
         SessionOptions{database_, TLocale::ptBR, report.PluginPath, report.LayoutPath});
     session.ApplyEdits(edits_);
-    for (const ParamState& state : session.Screen().States()) {
+    for (const host::ParamState& state : session.Screen().States()) {
       std::cout << StateLine(state) << '\n';
     }
     return 0;
@@ -60,3 +62,5 @@ class ScreenCommand : public Command {
 std::unique_ptr<Command> AddScreenCommand(CLI::App& app) {
   return std::make_unique<ScreenCommand>(app);
 }
+
+}  // namespace retidos::app

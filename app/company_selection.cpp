@@ -3,6 +3,8 @@
 #include "retidos/plugin/data_services.h"
 #include "retidos/command/errors.h"
 
+namespace retidos::app {
+
 namespace {
 
 constexpr const char* kCodeColumn = "CODIGOEMPRESA";
@@ -12,7 +14,7 @@ std::string IntervalCondition(const std::string& text) {
     return FilterInterval({kCodeColumn}, text,
                           TzpqTypeInclusionExV::Of(TzpqTypeInclusionEx::tieInclusao), 0, true, 1);
   } catch (const Exception& error) {
-    throw UsageError(error.Message());
+    throw host::UsageError(error.Message());
   }
 }
 
@@ -48,3 +50,5 @@ void CompanySelection::FillCompanies(TzrwReport& report) const {
   }
   companies.First();
 }
+
+}  // namespace retidos::app

@@ -5,6 +5,8 @@
 
 #include "retidos/plugin/report.h"
 
+namespace retidos::app {
+
 class CompanySelection {
  public:
   // Reads the interval text ("1,3-5"; empty selects every company). Raises UsageError with
@@ -22,3 +24,5 @@ class CompanySelection {
  private:
   std::string condition_;
 };
+
+}  // namespace retidos::app

@@ -8,13 +8,15 @@
 #include "retidos/command/pg_uri.h"
 #include "retidos/command/schema.h"
 
+namespace retidos::app {
+
 namespace {
 
 // A server URI that cannot be used is wrong use, refused before any connection.
 void RefuseUnusableUri(const std::string& database) {
-  if (!IsServerUri(database)) return;
-  if (const std::string refusal = UriRefusal(database); !refusal.empty()) {
-    throw UsageError(refusal);
+  if (!host::IsServerUri(database)) return;
+  if (const std::string refusal = host::UriRefusal(database); !refusal.empty()) {
+    throw host::UsageError(refusal);
   }
 }
 
@@ -22,12 +24,12 @@ void RefuseUnusableUri(const std::string& database) {
 
 std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& database) {
   RefuseUnusableUri(database);
-  if (!IsServerUri(database) && !std::filesystem::exists(database)) {
-    throw UsageError("Banco de dados não encontrado: " + Echoed(database) + ".");
+  if (!host::IsServerUri(database) && !std::filesystem::exists(database)) {
+    throw host::UsageError("Banco de dados não encontrado: " + host::Echoed(database) + ".");
   }
-  std::unique_ptr<TzSQLConnection> connection = OpenConnection(database);
+  std::unique_ptr<TzSQLConnection> connection = host::OpenConnection(database);
   if (!connection->HasTables()) {
-    throw Exception("O banco de dados " + Echoed(connection->PublicText()) +
+    throw Exception("O banco de dados " + host::Echoed(connection->PublicText()) +
                     " não tem as tabelas do relatório (crie-as com retidos init-db).");
   }
   return connection;
@@ -35,12 +37,12 @@ std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& databas
 
 std::string InitializeDatabase(const std::string& database, bool withDemo) {
   RefuseUnusableUri(database);
-  const bool created = !IsServerUri(database) && !std::filesystem::exists(database);
+  const bool created = !host::IsServerUri(database) && !std::filesystem::exists(database);
   try {
-    const auto connection = OpenConnection(database, true);
-    CreateSchema(*connection);
+    const auto connection = host::OpenConnection(database, true);
+    host::CreateSchema(*connection);
     // In WAL mode a run's snapshot does not keep writers from committing meanwhile.
-    if (!IsServerUri(database)) connection->ExecuteScript("pragma journal_mode = wal");
+    if (!host::IsServerUri(database)) connection->ExecuteScript("pragma journal_mode = wal");
     if (withDemo) WriteDemoData(*connection);
     return connection->PublicText();
   } catch (...) {
@@ -52,12 +54,14 @@ std::string InitializeDatabase(const std::string& database, bool withDemo) {
 
 std::string UpgradeDatabase(const std::string& database) {
   const auto connection = OpenExistingDatabase(database);
-  const SchemaUpgrade upgrade = UpgradeSchema(*connection, IsServerUri(database));
+  const host::SchemaUpgrade upgrade = host::UpgradeSchema(*connection, host::IsServerUri(database));
   std::string done;
   if (upgrade.ColumnsWidened) done = "NUMERONF de 64 bits e SERIENF de 5 caracteres";
   if (upgrade.ImportsTableAdded) {
     done += (done.empty() ? "" : "; ") + std::string("tabela NFSEIMPORTADA criada");
   }
-  return "Banco de dados atualizado: " + Echoed(connection->PublicText()) +
+  return "Banco de dados atualizado: " + host::Echoed(connection->PublicText()) +
          (done.empty() ? " (já estava atualizado).\n" : " (" + done + ").\n");
 }
+
+}  // namespace retidos::app

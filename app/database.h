@@ -7,6 +7,8 @@
 
 #include "retidos/command/connection.h"
 
+namespace retidos::app {
+
 // Opens an existing database; raises UsageError when the SQLite file does not exist, Exception
 // when the database holds no tables (an empty file: the report's tables were never made).
 std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& database);
@@ -19,3 +21,5 @@ std::string InitializeDatabase(const std::string& database, bool withDemo);
 // Brings an existing database made by an older version up to the schema (UpgradeSchema) and
 // returns what was done, as the sentence init-db prints.
 std::string UpgradeDatabase(const std::string& database);
+
+}  // namespace retidos::app

@@ -11,6 +11,8 @@
 #include "retidos/command/check_digits.h"
 #include "retidos/command/schema_writer.h"
 
+namespace retidos::app {
+
 namespace {
 
 constexpr int kYear = 2026;
@@ -41,7 +43,7 @@ struct CompanySeed {
 };
 
 const std::vector<CompanySeed>& Companies() {
-  static const std::vector<CompanySeed> companies = {
+  static const std::vector<CompanySeed> kCompanies = {
       {"Alfa Serviços Empresariais Ltda",
        "45723174",
        {{"Alfa Serviços Empresariais Ltda", "Matriz"},
@@ -59,7 +61,7 @@ const std::vector<CompanySeed>& Companies() {
        {{"Vértice Tecnologia da Informação Ltda", "Curitiba"}},
        false},
   };
-  return companies;
+  return kCompanies;
 }
 
 // The 4 digits of an establishment in its CNPJ. REQUIRES: 1 <= number <= 9999.
@@ -94,7 +96,7 @@ struct PersonSeed {
 
 const std::vector<PersonSeed>& People() {
   using P = Profile;
-  static const std::vector<PersonSeed> people = {
+  static const std::vector<PersonSeed> kPeople = {
       {"Contábil Paulista Assessoria Ltda", "SP", P::kProfessional},
       {"Moraes & Lima Advogados Associados", "SP", P::kProfessional, false, true},
       {"Consultoria Andrade Gestão Empresarial Ltda", "RJ", P::kProfessional, false, false,
@@ -137,7 +139,7 @@ const std::vector<PersonSeed>& People() {
       {"Prefeitura Municipal de Campinas", "SP", P::kCityHall},
       {"Prefeitura Municipal de Contagem", "MG", P::kCityHall},
   };
-  return people;
+  return kPeople;
 }
 
 bool IsSupplier(Profile kind) {
@@ -154,7 +156,7 @@ struct TaxCodeSeed {
 };
 
 const std::vector<TaxCodeSeed>& TaxCodes() {
-  static const std::vector<TaxCodeSeed> codes = {
+  static const std::vector<TaxCodeSeed> kCodes = {
       {1708, 1, "IRRF - Serviços profissionais prestados por pessoa jurídica (1,5%)", "1.02"},
       {1708, 2, "IRRF - Limpeza, conservação, segurança e locação de mão de obra (1%)", "1.02"},
       {8045, 1, "IRRF - Comissões e corretagens pagas a pessoa jurídica (1,5%)", "1.02"},
@@ -172,7 +174,7 @@ const std::vector<TaxCodeSeed>& TaxCodes() {
       {8109, 1, "PIS - Faturamento", "2.01"},
       {2172, 1, "COFINS - Faturamento", "2.01"},
   };
-  return codes;
+  return kCodes;
 }
 
 // --- Postings ---
@@ -275,19 +277,19 @@ TaxDraws SaleWithholdings(const CompanySeed& seller, const PersonSeed& customer,
 
 // --- Rows ---
 
-std::optional<TaxAmounts> AmountsOf(const Withholding& tax) {
+std::optional<host::TaxAmounts> AmountsOf(const Withholding& tax) {
   if (!tax.Present) return std::nullopt;
-  return TaxAmounts{tax.Base, tax.Rate, Amount(tax.Base, tax.Rate)};
+  return host::TaxAmounts{tax.Base, tax.Rate, Amount(tax.Base, tax.Rate)};
 }
 
-std::optional<TaxCode> CodeOf(const Withholding& tax) {
+std::optional<host::TaxCode> CodeOf(const Withholding& tax) {
   if (!tax.Present || tax.Code == 0) return std::nullopt;
-  return TaxCode{tax.Code, tax.Variation};
+  return host::TaxCode{tax.Code, tax.Variation};
 }
 
 // The tax columns of a posting row.
-Withholdings ColumnsOf(const TaxDraws& taxes) {
-  Withholdings columns;
+host::Withholdings ColumnsOf(const TaxDraws& taxes) {
+  host::Withholdings columns;
   columns.Inss = AmountsOf(taxes[kInss]);
   columns.Irpj = AmountsOf(taxes[kIrpj]);
   columns.Irrf = AmountsOf(taxes[kIrrf]);
@@ -321,11 +323,11 @@ class DemoWriter {
     for (const CompanySeed& seed : Companies()) {
       ++code;
       const std::string root(seed.Root);
-      db_.Write(EmpresaRow{code, seed.Name, kTipoCnpj, CompleteCnpj(root + Branch(1))});
+      db_.Write(host::EmpresaRow{code, seed.Name, kTipoCnpj, host::CompleteCnpj(root + Branch(1))});
       for (size_t i = 0; i < seed.Estabs.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
-        db_.Write(EstabRow{code, number, seed.Estabs[i].Name, seed.Estabs[i].Nickname, kTipoCnpj,
-                           CompleteCnpj(root + Branch(number))});
+        db_.Write(host::EstabRow{code, number, seed.Estabs[i].Name, seed.Estabs[i].Nickname, kTipoCnpj,
+                           host::CompleteCnpj(root + Branch(number))});
       }
     }
   }
@@ -336,14 +338,14 @@ class DemoWriter {
       const bool individual = seed.Kind == Profile::kIndividual;
       const bool publicBody = seed.Kind == Profile::kPublicBody || seed.Kind == Profile::kCityHall;
       const std::string drawn =
-          individual ? CompleteCpf(random_.Digits(9)) : CompleteCnpj(random_.Digits(8) + Branch(1));
+          individual ? host::CompleteCpf(random_.Digits(9)) : host::CompleteCnpj(random_.Digits(8) + Branch(1));
       // An alphanumeric CNPJ takes the place of the drawn number; the draw is made all the same,
       // so that the rest of the data stays as it was.
       const std::string number =
-          seed.AlphanumericCnpj != nullptr ? CompleteCnpj(seed.AlphanumericCnpj) : drawn;
+          seed.AlphanumericCnpj != nullptr ? host::CompleteCnpj(seed.AlphanumericCnpj) : drawn;
       const std::string stateRegistration =
           individual || publicBody ? std::string() : random_.Digits(9 + random_.Below(4));
-      db_.Write(PessoaRow{code, seed.Name, seed.State, individual ? kTipoCpf : kTipoCnpj, number,
+      db_.Write(host::PessoaRow{code, seed.Name, seed.State, individual ? kTipoCpf : kTipoCnpj, number,
                           stateRegistration});
       codes_.push_back(code);
       code += 1 + random_.Below(3);
@@ -352,7 +354,7 @@ class DemoWriter {
 
   void WriteTaxCodes() {
     for (const TaxCodeSeed& seed : TaxCodes()) {
-      db_.Write(ImpostoRow{seed.Code, seed.Variation, seed.Description, seed.Group});
+      db_.Write(host::ImpostoRow{seed.Code, seed.Variation, seed.Description, seed.Group});
     }
   }
 
@@ -385,7 +387,7 @@ class DemoWriter {
     const bool goods = People()[person].Kind == Profile::kGoods;
     const double value = random_.Amount(150, goods ? 25000 : 60000);
     const TDateTime posted = DayOf(month);
-    EntradaRetidoRow row{company,
+    host::EntradaRetidoRow row{company,
                          ++entryKeys_[static_cast<size_t>(company)],
                          estab,
                          codes_[person],
@@ -405,15 +407,15 @@ class DemoWriter {
     const double value = random_.Amount(800, 90000);
     const TDateTime posted = DayOf(month);
     const int64_t key = ++exitKeys_[static_cast<size_t>(company)];
-    db_.Write(SaidaRow{company, key, estab, codes_[person], 5000 + key, "NFSE", "1",
+    db_.Write(host::SaidaRow{company, key, estab, codes_[person], 5000 + key, "NFSE", "1",
                        TSQLDate{posted}, value});
     if (random_.Chance(10)) return;  // a sale with no withholding record at all
     db_.Write(
-        SaidaRetidoRow{company, key, estab, TSQLDate{posted},
+        host::SaidaRetidoRow{company, key, estab, TSQLDate{posted},
                        ColumnsOf(SaleWithholdings(seller, People()[person], value, random_))});
   }
 
-  SchemaWriter db_;
+  host::SchemaWriter db_;
   Generator random_;
   std::vector<int64_t> codes_;  // PESSOA codes, by position in People()
   std::array<int64_t, 4> entryKeys_{};
@@ -445,3 +447,5 @@ std::vector<std::string> DemoPeriodEdits() {
   return {"pDataInicial=" + PtBrDate(kYear, kFirstMonth, 1),
           "pDataFinal=" + PtBrDate(year, month, day)};
 }
+
+}  // namespace retidos::app

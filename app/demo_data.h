@@ -8,8 +8,12 @@
 
 #include "retidos/command/connection.h"
 
+namespace retidos::app {
+
 // Writes the demo data in one transaction. REQUIRES: the schema, with empty tables.
 void WriteDemoData(TzSQLConnection& connection);
 
 // The screen edits that select the demo's whole period, in the pt_BR date format.
 std::vector<std::string> DemoPeriodEdits();
+
+}  // namespace retidos::app

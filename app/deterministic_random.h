@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace retidos::app {
+
 class DeterministicRandom {
  public:
   explicit DeterministicRandom(uint64_t seed) : state_(seed) {}
@@ -32,3 +34,5 @@ class DeterministicRandom {
  private:
   uint64_t state_;
 };
+
+}  // namespace retidos::app

@@ -5,6 +5,8 @@
 
 #include "retidos/command/errors.h"
 
+namespace retidos::app {
+
 namespace {
 
 struct KindStatus {
@@ -30,11 +32,11 @@ int ExitStatusFor(ErrorKind kind) {
 ErrorKind KindOfCurrentError() {
   try {
     throw;
-  } catch (const UsageError&) {
+  } catch (const host::UsageError&) {
     return ErrorKind::Usage;
-  } catch (const OutputError&) {
+  } catch (const host::OutputError&) {
     return ErrorKind::Output;
-  } catch (const DatabaseError&) {
+  } catch (const host::DatabaseError&) {
     return ErrorKind::Database;
   } catch (const Exception&) {
     return ErrorKind::InputData;
@@ -42,3 +44,5 @@ ErrorKind KindOfCurrentError() {
     return ErrorKind::Internal;
   }
 }
+
+}  // namespace retidos::app

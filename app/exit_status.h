@@ -2,6 +2,8 @@
 // kind of error. The README's "Exit status" table says the same.
 #pragma once
 
+namespace retidos::app {
+
 namespace exit_status {
 
 constexpr int kDone = 0;
@@ -24,3 +26,5 @@ int ExitStatusFor(ErrorKind kind);
 
 // The kind of the error being handled (call inside a catch block).
 ErrorKind KindOfCurrentError();
+
+}  // namespace retidos::app

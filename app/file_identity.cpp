@@ -8,6 +8,8 @@
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
 
+namespace retidos::app {
+
 namespace {
 
 struct Identity {
@@ -39,8 +41,8 @@ std::string Capitalized(std::string text) {
 void CheckApart(const RunFile& output, const std::optional<Identity>& outputIdentity,
                 const RunFile& other) {
   if (!outputIdentity || outputIdentity != IdentityOf(other.Path)) return;
-  throw UsageError(Capitalized(output.Role) + " " + Echoed(output.Path) + " e " + other.Role + " " +
-                   Echoed(other.Path) + " são o mesmo arquivo.");
+  throw host::UsageError(Capitalized(output.Role) + " " + host::Echoed(output.Path) + " e " + other.Role + " " +
+                   host::Echoed(other.Path) + " são o mesmo arquivo.");
 }
 
 }  // namespace
@@ -53,3 +55,5 @@ void CheckOutputsAreNotInputs(const std::vector<RunFile>& outputs,
     for (const RunFile& input : inputs) CheckApart(outputs[i], identity, input);
   }
 }
+
+}  // namespace retidos::app

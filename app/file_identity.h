@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace retidos::app {
+
 struct RunFile {
   std::string Role;  // what the file is to the run, as the message says it: "o banco de dados"
   std::string Path;
@@ -16,3 +18,5 @@ struct RunFile {
 // its folder's device and inode with its name.
 void CheckOutputsAreNotInputs(const std::vector<RunFile>& outputs,
                               const std::vector<RunFile>& inputs);
+
+}  // namespace retidos::app

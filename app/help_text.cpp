@@ -2,6 +2,8 @@
 
 #include <memory>
 
+namespace retidos::app {
+
 namespace {
 
 std::shared_ptr<CLI::Formatter> PortugueseFormatter() {
@@ -59,3 +61,5 @@ std::string ParseErrorMessage(const CLI::ParseError& error) {
   }
   return "Linha de comando inválida. Veja retidos --help.";
 }
+
+}  // namespace retidos::app

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "retidos/command/errors.h"
+
+namespace retidos::app {
+
 namespace {
 
 // "K1 is null or K2 is null", or with "and" and "is not null".
@@ -130,12 +133,12 @@ void RequireSoundKey(TzSQLConnection& connection, const SchemaTable& table,
   if (!enforced.NotNull) {
     const auto lines = KeyLines(connection, table, EmptyKeySql(table) + " limit 1", false);
     if (!lines.empty())
-      throw InputDataError("Chave vazia em " + lines.front() + "; veja retidos check.");
+      throw host::InputDataError("Chave vazia em " + lines.front() + "; veja retidos check.");
   }
   if (!enforced.Unique) {
     const auto lines = KeyLines(connection, table, RepeatedKeySql(table) + " limit 1", true);
     if (!lines.empty()) {
-      throw InputDataError("Chave repetida em " + lines.front() + "; veja retidos check.");
+      throw host::InputDataError("Chave repetida em " + lines.front() + "; veja retidos check.");
     }
   }
 }
@@ -150,3 +153,5 @@ void RequireSoundKeys(TzSQLConnection& connection, bool server) {
     if (tables[i].Name != "IMPOSTO") RequireSoundKey(connection, tables[i], enforced[i]);
   }
 }
+
+}  // namespace retidos::app

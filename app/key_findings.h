@@ -10,6 +10,8 @@
 #include "app/schema_tables.h"
 #include "retidos/command/connection.h"
 
+namespace retidos::app {
+
 // Whether the database enforces a table's key: a unique index, without a condition, on exactly
 // its columns, and the columns NOT NULL.
 struct KeyEnforcement {
@@ -29,3 +31,5 @@ std::vector<Finding> FindKeyFaults(TzSQLConnection& connection);
 // on a row, naming the table, the key and its value. Tables whose key the database enforces
 // (a unique index and NOT NULL columns) are not read.
 void RequireSoundKeys(TzSQLConnection& connection, bool server);
+
+}  // namespace retidos::app

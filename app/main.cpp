@@ -19,11 +19,12 @@
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
 
+namespace retidos::app {
 namespace {
 
 // The message alone on a line, with any control character that it echoes shown escaped.
 int Fail(const char* message, int status) {
-  std::cerr << ForTerminal(message) << '\n';
+  std::cerr << host::ForTerminal(message) << '\n';
   return status;
 }
 
@@ -31,14 +32,13 @@ int Execute(const std::vector<std::unique_ptr<Command>>& commands) {
   for (const auto& command : commands) {
     if (command->Subcommand->parsed()) return command->Execute();
   }
-  throw UsageError(
+  throw host::UsageError(
       "Informe um comando: demo, run, screen, init-db, check, serve, importar ou relatorios. Veja "
       "retidos --help.");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The command line's parse, the chosen command's run and the exit status of what it raised.
+int Main(int argc, char** argv) {
   CLI::App app("Relação de impostos retidos: imprime os impostos retidos nas entradas e saídas.",
                "retidos");
   app.set_version_flag("--version", "retidos " RETIDOS_VERSION, "Mostra a versão e sai");
@@ -67,4 +67,11 @@ int main(int argc, char** argv) {
   } catch (...) {
     return Fail("Erro inesperado.", ExitStatusFor(ErrorKind::Internal));
   }
+}
+
+}  // namespace
+}  // namespace retidos::app
+
+int main(int argc, char** argv) {
+  return retidos::app::Main(argc, argv);
 }

@@ -7,11 +7,13 @@
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
 
+namespace retidos::app {
+
 namespace {
 
 void* Load(const std::string& path) {
   if (!std::filesystem::exists(path))
-    throw UsageError("Plug-in não encontrado: " + Echoed(path) + ".");
+    throw host::UsageError("Plug-in não encontrado: " + host::Echoed(path) + ".");
   // The code stays mapped after dlclose: an exception the plug-in threw may still be on its way
   // up, and its destructor is the plug-in's.
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
@@ -25,7 +27,7 @@ void* Load(const std::string& path) {
 
 PluginLibrary::PluginLibrary(const std::string& path) : path_(path), handle_(Load(path)) {
   try {
-    class_dll_ = reinterpret_cast<ClassDllFunction>(Symbol("ClassDll"));
+    classDll_ = reinterpret_cast<ClassDllFunction>(Symbol("ClassDll"));
     imprimir_ = reinterpret_cast<ImprimirFunction>(Symbol("Imprimir"));
   } catch (...) {
     dlclose(handle_);
@@ -46,7 +48,7 @@ void* PluginLibrary::Symbol(const char* name) const {
 }
 
 const TzrwBaseDllClass& PluginLibrary::ReportClass() const {
-  const TzrwBaseDllClass* reportClass = class_dll_();
+  const TzrwBaseDllClass* reportClass = classDll_();
   if (reportClass == nullptr) {
     throw Exception("O plug-in " + path_ + " não informou a classe do relatório.");
   }
@@ -62,3 +64,5 @@ const TzrwBaseDllClass& PluginLibrary::ReportClass() const {
 void PluginLibrary::Imprimir(int32_t address) const {
   imprimir_(address);
 }
+
+}  // namespace retidos::app

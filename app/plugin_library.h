@@ -6,6 +6,8 @@
 
 #include "retidos/plugin/report.h"
 
+namespace retidos::app {
+
 class PluginLibrary {
  public:
   // Loads the library and finds both exports. Raises UsageError when the file does not exist, and
@@ -31,6 +33,8 @@ class PluginLibrary {
 
   std::string path_;
   void* handle_;
-  ClassDllFunction class_dll_;
+  ClassDllFunction classDll_;
   ImprimirFunction imprimir_;
 };
+
+}  // namespace retidos::app

@@ -4,6 +4,8 @@
 
 #include "app/report_registry.h"
 
+namespace retidos::app {
+
 namespace {
 
 std::filesystem::path ProgramFile() {
@@ -39,3 +41,5 @@ std::string PageFolder() {
 std::string DarfCodesPath() {
   return InstalledFile("nfse/codigos-darf.txt", "share/retidos/nfse/codigos-darf.txt");
 }
+
+}  // namespace retidos::app

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace retidos::app {
+
 // The command's own file.
 std::string ProgramPath();
 // The file at beside, relative to the command's folder, when it is there (the build folder);
@@ -19,3 +21,5 @@ std::string PageFolder();
 // The shipped DARF codes of retidos importar, nfse/codigos-darf.txt beside the command or
 // share/retidos/nfse/codigos-darf.txt.
 std::string DarfCodesPath();
+
+}  // namespace retidos::app

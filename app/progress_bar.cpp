@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace retidos::app {
+
 namespace {
 constexpr int kBarWidth = 30;
 }
@@ -40,3 +42,5 @@ void ProgressBar::Clear() {
 std::function<void(int, int)> ProgressBar::Callback() {
   return [this](int position, int count) { Show(position, count); };
 }
+
+}  // namespace retidos::app

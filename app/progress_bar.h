@@ -3,6 +3,8 @@
 
 #include <functional>
 
+namespace retidos::app {
+
 class ProgressBar {
  public:
   // Draws only when enabled; a disabled bar writes nothing at all.
@@ -25,3 +27,5 @@ class ProgressBar {
   bool enabled_;
   bool drawn_ = false;
 };
+
+}  // namespace retidos::app

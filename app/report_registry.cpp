@@ -6,6 +6,8 @@
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
 
+namespace retidos::app {
+
 namespace {
 
 struct Registration {
@@ -42,6 +44,8 @@ InstalledReport FindReport(std::string_view id) {
   for (const Registration& registration : kRegistrations) {
     if (registration.Id == id) return Installed(registration);
   }
-  throw UsageError("Relatório desconhecido: " + Echoed(std::string(id)) +
+  throw host::UsageError("Relatório desconhecido: " + host::Echoed(std::string(id)) +
                    ". Veja retidos relatorios.");
 }
+
+}  // namespace retidos::app

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace retidos::app {
+
 struct InstalledReport {
   std::string Id;
   std::string PluginPath;
@@ -26,3 +28,5 @@ std::vector<InstalledReport> InstalledReports();
 
 // The report of that id; raises UsageError naming it when no report has it.
 InstalledReport FindReport(std::string_view id);
+
+}  // namespace retidos::app

@@ -8,13 +8,15 @@
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
 
+namespace retidos::app {
+
 namespace {
 
 std::unique_ptr<TzSQLConnection> OpenIfGiven(const std::string& database) {
   return database.empty() ? nullptr : OpenExistingDatabase(database);
 }
 
-bool Offered(const ParameterControl& control, const std::string& value) {
+bool Offered(const host::ParameterControl& control, const std::string& value) {
   const auto isOption = [&](std::string_view text) {
     return std::any_of(control.Options.begin(), control.Options.end(),
                        [&](const auto& option) { return option.first == text; });
@@ -32,27 +34,27 @@ bool Offered(const ParameterControl& control, const std::string& value) {
 }  // namespace
 
 ReportHost::CurrentConnection::CurrentConnection(TzSQLConnection* connection) {
-  SetCurrentConnection(connection);
+  host::SetCurrentConnection(connection);
 }
 
 ReportHost::CurrentConnection::~CurrentConnection() {
-  SetCurrentConnection(nullptr);
+  host::SetCurrentConnection(nullptr);
 }
 
 ReportHost::ReportHost(const SessionOptions& options)
     : connection_(OpenIfGiven(options.Database)), current_(connection_.get()) {
   SetLocale(options.Locale);
   plugin_ = std::make_unique<PluginLibrary>(options.PluginPath);
-  layoutPath_ = options.LayoutPath.empty() ? ::LayoutPath() : options.LayoutPath;
+  layoutPath_ = options.LayoutPath.empty() ? app::LayoutPath() : options.LayoutPath;
 }
 
 ReportHost::~ReportHost() = default;
 
 ReportScreen::ReportScreen(const PluginLibrary& plugin, const std::string& layoutPath)
-    : declared_(ReadReportDeclarations(layoutPath).Parameters),
+    : declared_(host::ReadReportDeclarations(layoutPath).Parameters),
       report_(std::make_unique<TzrwReport>(layoutPath)),
       handler_(plugin.ReportClass().Create(report_.get())),
-      screen_(std::make_unique<ParameterScreen>(*report_, *handler_)) {
+      screen_(std::make_unique<host::ParameterScreen>(*report_, *handler_)) {
   screen_->Open();
 }
 
@@ -61,9 +63,9 @@ ReportScreen::~ReportScreen() = default;
 void ReportScreen::Edit(const std::string& name, const std::string& value) {
   const auto declared =
       std::find_if(declared_.begin(), declared_.end(),
-                   [&](const DeclaredParameter& param) { return param.Name == name; });
+                   [&](const host::DeclaredParameter& param) { return param.Name == name; });
   if (declared != declared_.end() && !Offered(declared->Control, value)) {
-    throw ScreenRefusal("Valor \"" + Echoed(value) + "\" fora das opções de " + name + ".");
+    throw host::ScreenRefusal("Valor \"" + host::Echoed(value) + "\" fora das opções de " + name + ".");
   }
   screen_->Edit(name, value);
 }
@@ -75,8 +77,10 @@ void ReportSession::ApplyEdits(const std::vector<std::string>& edits) {
   for (const std::string& edit : edits) {
     const auto equals = edit.find('=');
     if (equals == std::string::npos) {
-      throw UsageError("Parâmetro sem valor: \"" + Echoed(edit) + "\" (use NOME=VALOR).");
+      throw host::UsageError("Parâmetro sem valor: \"" + host::Echoed(edit) + "\" (use NOME=VALOR).");
     }
     screen_.Edit(edit.substr(0, equals), edit.substr(equals + 1));
   }
 }
+
+}  // namespace retidos::app

@@ -15,6 +15,8 @@
 #include "retidos/command/report_declarations.h"
 #include "retidos/command/report_run.h"
 
+namespace retidos::app {
+
 struct SessionOptions {
   // A SQLite file or a "postgresql://" URI; empty: no database (no tax-code checks).
   std::string Database;
@@ -64,7 +66,7 @@ class ReportScreen {
   ReportScreen& operator=(const ReportScreen&) = delete;
 
   TzrwReport& Report() { return *report_; }
-  ParameterScreen& Screen() { return *screen_; }
+  host::ParameterScreen& Screen() { return *screen_; }
   // The user's edit of the screen. A value outside the choices the report declares for the
   // parameter (a select's options, a check's 0 or 1, digits each an option) raises ScreenRefusal
   // naming it; an empty (or blank) value is the screen's own "nothing chosen" and goes to the
@@ -72,10 +74,10 @@ class ReportScreen {
   void Edit(const std::string& name, const std::string& value);
 
  private:
-  std::vector<DeclaredParameter> declared_;
+  std::vector<host::DeclaredParameter> declared_;
   std::unique_ptr<TzrwReport> report_;
   std::unique_ptr<TzrwBaseDll> handler_;
-  std::unique_ptr<ParameterScreen> screen_;
+  std::unique_ptr<host::ParameterScreen> screen_;
 };
 
 class ReportSession {
@@ -84,7 +86,7 @@ class ReportSession {
   explicit ReportSession(const SessionOptions& options);
 
   TzrwReport& Report() { return screen_.Report(); }
-  ParameterScreen& Screen() { return screen_.Screen(); }
+  host::ParameterScreen& Screen() { return screen_.Screen(); }
   const PluginLibrary& Plugin() const { return host_.Plugin(); }
   // The database of the run; nullptr without one.
   TzSQLConnection* Connection() const { return host_.Connection(); }
@@ -100,6 +102,8 @@ class ReportSession {
   // everything a run reads (companies, establishments, both movement statements of every
   // company, the header's data, the tax codes) comes from one state of the database. A server's
   // host holds none: each of its prints is a session of its own.
-  SnapshotGuard snapshot_;
+  host::SnapshotGuard snapshot_;
   ReportScreen screen_;
 };
+
+}  // namespace retidos::app

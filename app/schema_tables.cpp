@@ -6,12 +6,14 @@
 #include "retidos/command/connection.h"
 #include "retidos/command/schema.h"
 
+namespace retidos::app {
+
 namespace {
 
 // One statement: every column of every table, in the schema's order.
 std::vector<SchemaTable> ReadSchema() {
-  const auto memory = OpenConnection(":memory:", true);
-  memory->ExecuteScript(ReportSchemaScript());
+  const auto memory = host::OpenConnection(":memory:", true);
+  memory->ExecuteScript(host::ReportSchemaScript());
   TzClientDataSet columns;
   memory->Query(
       "select m.name as T, c.name as C, c.type as D, c.pk as K from sqlite_master m join "
@@ -23,7 +25,7 @@ std::vector<SchemaTable> ReadSchema() {
     if (tables.empty() || tables.back().Name != table) tables.push_back({table, {}, {}});
     const std::string name = columns.FieldByName("C").AsString();
     tables.back().Columns.push_back(
-        {name, FieldTypeOfDeclared(columns.FieldByName("D").AsString())});
+        {name, host::FieldTypeOfDeclared(columns.FieldByName("D").AsString())});
     const int64_t position = columns.FieldByName("K").AsLargeInt();
     if (position == 0) continue;
     std::vector<std::string>& key = tables.back().Key;
@@ -82,3 +84,5 @@ std::vector<std::string> KeyValues(const SchemaTable& table, TzClientDataSet& ro
   }
   return values;
 }
+
+}  // namespace retidos::app

@@ -8,6 +8,8 @@
 
 #include "retidos/plugin/dataset.h"
 
+namespace retidos::app {
+
 struct SchemaColumn {
   std::string Name;
   TFieldType Type = TFieldType::ftUnknown;
@@ -37,3 +39,5 @@ std::vector<std::string> KeyValues(const SchemaTable& table, TzClientDataSet& ro
 // "CODIGOEMPRESA=1 CHAVELCTOFISENTRETIDO=vazio": the key columns with the row's texts (empty
 // when NULL).
 std::string KeyText(const SchemaTable& table, const std::vector<std::string>& values);
+
+}  // namespace retidos::app

@@ -1,5 +1,7 @@
 #include "app/unshown_postings.h"
 
+namespace retidos::app {
+
 namespace {
 
 // One statement per kind and table: the posting's company, key and the value at fault.
@@ -90,3 +92,5 @@ std::vector<UnshownGroup> FindUnshownPostings(TzSQLConnection& connection) {
   }
   return groups;
 }
+
+}  // namespace retidos::app

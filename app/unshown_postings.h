@@ -8,6 +8,8 @@
 
 #include "retidos/command/connection.h"
 
+namespace retidos::app {
+
 // Why the report cannot show a posting.
 struct UnshownKind {
   std::string Title;   // "Estabelecimento vazio ou que não é da empresa"
@@ -31,3 +33,5 @@ struct UnshownGroup {
 // Every kind, in a fixed order (establishment, person, exit, company), with its postings,
 // as the current transaction reads them.
 std::vector<UnshownGroup> FindUnshownPostings(TzSQLConnection& connection);
+
+}  // namespace retidos::app

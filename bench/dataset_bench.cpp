@@ -13,10 +13,11 @@
 #include "retidos/plugin/dataset.h"
 #include "host/dataset/dataset_loader.h"
 
+namespace retidos::host {
+
 namespace {
 
 constexpr int kRows = 1'000'000;
-constexpr int kFloatColumns = 22;
 
 std::vector<TFieldDef> MovementFields() {
   std::vector<TFieldDef> fields = {{"CODIGOESTAB", TFieldType::ftInteger, 0, false},
@@ -147,11 +148,11 @@ BENCHMARK(BM_EstablishmentTaxFilter)->Arg(1)->Arg(50)->Arg(500)->Unit(benchmark:
 // 27 numeric ones, to tell the cost of a value read from that of building strings.
 void BM_ReadEveryColumn(benchmark::State& state) {
   TzClientDataSet& dataset = Movement(200);
-  const bool numeric_only = state.range(0) == 1;
+  const bool numericOnly = state.range(0) == 1;
   std::vector<TField*> fields;
   for (int i = 0; i < dataset.FieldCount(); ++i) {
     const TFieldType type = dataset.Fields(i).DataType();
-    if (!numeric_only || type == TFieldType::ftFloat || type == TFieldType::ftInteger) {
+    if (!numericOnly || type == TFieldType::ftFloat || type == TFieldType::ftInteger) {
       fields.push_back(&dataset.Fields(i));
     }
   }
@@ -191,5 +192,7 @@ void BM_FormatFloat(benchmark::State& state) {
 BENCHMARK(BM_FormatFloat);
 
 }  // namespace
+
+}  // namespace retidos::host
 
 BENCHMARK_MAIN();

@@ -9,6 +9,8 @@
 #include "retidos/plugin/report.h"
 #include "retidos/command/report_run.h"
 
+namespace retidos::host {
+
 namespace {
 
 constexpr int kSections = 1'000'000;
@@ -21,7 +23,7 @@ void BM_PrintDetailSections(benchmark::State& state) {
   report->SetOnPrintSection([&header](TObject*, int section) {
     if (section == 1) header.ImpressaoCabecalho();
   });
-  ReportRun run(*report, RunOptions{});
+  retidos::host::ReportRun run(*report, retidos::host::RunOptions{});
   const std::array<std::string, 4> people = {"1021  Serviços Técnicos São João Ltda",
                                              "88  Transportes Rápidos do Sul S.A.", "4  Ana Maria",
                                              "305  Construtora Horizonte"};
@@ -49,5 +51,7 @@ void BM_PrintDetailSections(benchmark::State& state) {
 BENCHMARK(BM_PrintDetailSections)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+}  // namespace retidos::host
 
 BENCHMARK_MAIN();

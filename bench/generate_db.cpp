@@ -35,17 +35,17 @@ struct Options {
   int Federal = 35;
 };
 
-using Random = DeterministicRandom;
+using Random = retidos::app::DeterministicRandom;
 
 // One tax group of a posting, or none when the tax is absent.
-std::optional<TaxAmounts> Tax(bool present, double base, double rate) {
+std::optional<retidos::host::TaxAmounts> Tax(bool present, double base, double rate) {
   if (!present) return std::nullopt;
-  return TaxAmounts{base, rate, Random::Cents(base * rate / 100)};
+  return retidos::host::TaxAmounts{base, rate, Random::Cents(base * rate / 100)};
 }
 
-std::optional<TaxCode> Code(bool present, int64_t code) {
+std::optional<retidos::host::TaxCode> Code(bool present, int64_t code) {
   if (!present) return std::nullopt;
-  return TaxCode{code, 1};
+  return retidos::host::TaxCode{code, 1};
 }
 
 // Which taxes a posting carries, drawn in proportions an accountant meets.
@@ -76,13 +76,13 @@ Withholding Draw(Random& random, bool exit, int federal) {
   return w;
 }
 
-void InsertReferenceData(SchemaWriter& db, const Options& options) {
+void InsertReferenceData(retidos::host::SchemaWriter& db, const Options& options) {
   for (int c = 1; c <= options.Companies; ++c) {
     const std::string name =
         c == 1 ? "Grande Cliente S.A." : "Cliente " + std::to_string(c) + " Ltda.";
-    db.Write(EmpresaRow{c, name, 1, "11222333000181"});
+    db.Write(retidos::host::EmpresaRow{c, name, 1, "11222333000181"});
     for (int e = 1; e <= options.Estabs; ++e) {
-      db.Write(EstabRow{c, e, name + " filial " + std::to_string(e), "Loja " + std::to_string(e), 1,
+      db.Write(retidos::host::EstabRow{c, e, name + " filial " + std::to_string(e), "Loja " + std::to_string(e), 1,
                         "11222333000181"});
     }
   }
@@ -92,15 +92,15 @@ void InsertReferenceData(SchemaWriter& db, const Options& options) {
     char number[24];
     std::snprintf(number, sizeof number, company ? "%08d0001%02d" : "%09d%02d", p, p % 97);
     db.Write(
-        PessoaRow{p, (company ? "Fornecedor Servicos " : "Prestador Autonomo ") + std::to_string(p),
+        retidos::host::PessoaRow{p, (company ? "Fornecedor Servicos " : "Prestador Autonomo ") + std::to_string(p),
                   kStates[p % 8], company ? 1 : 2, number, std::to_string(100000000 + p)});
   }
 }
 
 // The withheld taxes of a posting drawn by Draw, with their rates drawn in the order of the
 // columns.
-Withholdings Taxes(const Withholding& w, bool isExit, double value, Random& random) {
-  Withholdings taxes;
+retidos::host::Withholdings Taxes(const Withholding& w, bool isExit, double value, Random& random) {
+  retidos::host::Withholdings taxes;
   taxes.Inss = Tax(w.Inss, value, random.Chance(80) ? 11 : 3.5);
   if (isExit) taxes.Irpj = Tax(w.Irpj, value, 4.8);
   taxes.Irrf = Tax(w.Irrf, value, w.IrrfCode == 8045 ? 1.5 : (random.Chance(50) ? 1.5 : 1));
@@ -115,7 +115,7 @@ Withholdings Taxes(const Withholding& w, bool isExit, double value, Random& rand
   return taxes;
 }
 
-void InsertPostings(SchemaWriter& db, const Options& options, Random& random) {
+void InsertPostings(retidos::host::SchemaWriter& db, const Options& options, Random& random) {
   const TDateTime first = EncodeDate(2026, 1, 1);
   const int days =
       static_cast<int>(EncodeDate(2026 + options.Months / 12, 1 + options.Months % 12, 1) - first);
@@ -130,12 +130,12 @@ void InsertPostings(SchemaWriter& db, const Options& options, Random& random) {
     const Withholding w = Draw(random, isExit, options.Federal);
     const int64_t number = 1000 + random.Below(900000);
     if (!isExit) {
-      db.Write(EntradaRetidoRow{company, key, estab, person, number, "NFS", "1", date, date, value,
+      db.Write(retidos::host::EntradaRetidoRow{company, key, estab, person, number, "NFS", "1", date, date, value,
                                 Taxes(w, false, value, random)});
       continue;
     }
-    db.Write(SaidaRow{company, key, estab, person, number, "NFE", "2", date, value});
-    db.Write(SaidaRetidoRow{company, key, estab, date, Taxes(w, true, value, random)});
+    db.Write(retidos::host::SaidaRow{company, key, estab, person, number, "NFE", "2", date, value});
+    db.Write(retidos::host::SaidaRetidoRow{company, key, estab, date, Taxes(w, true, value, random)});
   }
 }
 
@@ -177,10 +177,10 @@ Options Parse(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     const Options options = Parse(argc, argv);
-    auto db = OpenConnection(options.Database, true);
-    CreateSchema(*db);
+    auto db = retidos::host::OpenConnection(options.Database, true);
+    retidos::host::CreateSchema(*db);
     Random random(options.Seed);
-    SchemaWriter writer(*db);
+    retidos::host::SchemaWriter writer(*db);
     db->Begin();
     InsertReferenceData(writer, options);
     InsertPostings(writer, options, random);

@@ -14,6 +14,8 @@
 #include "retidos/plugin/rtl.h"
 #include "retidos/command/connection.h"
 
+namespace retidos::host {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,8 +45,8 @@ fs::path Database(int64_t rows) {
 }
 
 void BM_MovementQuery(benchmark::State& state) {
-  const auto connection = OpenConnection(Database(state.range(0)).string());
-  SetCurrentConnection(connection.get());
+  const auto connection = retidos::host::OpenConnection(Database(state.range(0)).string());
+  retidos::host::SetCurrentConnection(connection.get());
   const std::vector<std::string> statements = MovementStatements();
   const TSQLValues values = {TSQLDate{EncodeDate(2026, 1, 1)}, TSQLDate{EncodeDate(2027, 1, 1)},
                              int64_t{1}};
@@ -55,11 +57,13 @@ void BM_MovementQuery(benchmark::State& state) {
       rows += movement->RecordCount();
     }
   }
-  SetCurrentConnection(nullptr);
+  retidos::host::SetCurrentConnection(nullptr);
   state.SetItemsProcessed(rows);
 }
 BENCHMARK(BM_MovementQuery)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace retidos::host
 
 BENCHMARK_MAIN();

@@ -14,6 +14,8 @@
 #include "host/render/output_registry.h"
 #include "host/render/page_model.h"
 
+namespace retidos::host {
+
 namespace {
 
 constexpr int kLinesPerPage = 60;
@@ -133,5 +135,7 @@ BENCHMARK(BM_RenderPdf)
     ->UseRealTime();
 
 }  // namespace
+
+}  // namespace retidos::host
 
 BENCHMARK_MAIN();

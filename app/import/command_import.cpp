@@ -16,16 +16,18 @@
 #include "retidos/command/message_text.h"
 #include "retidos/command/schema.h"
 
+namespace retidos::app {
+
 namespace {
 
 std::string FileText(const std::string& path) {
   if (!std::filesystem::is_regular_file(path)) {
-    throw UsageError("Arquivo de códigos não encontrado: " + Echoed(path) + ".");
+    throw host::UsageError("Arquivo de códigos não encontrado: " + host::Echoed(path) + ".");
   }
   try {
     return ReadNoteFile(path);
   } catch (const Exception& error) {
-    throw UsageError("Arquivo de códigos " + Echoed(path) + ": " + error.Message() + ".");
+    throw host::UsageError("Arquivo de códigos " + host::Echoed(path) + ": " + error.Message() + ".");
   }
 }
 
@@ -68,14 +70,14 @@ class ImportCommand : public Command {
   }
 
   int Execute() override {
-    if (database_.empty()) throw UsageError("Opção obrigatória não informada: --db.");
-    if (paths_.empty()) throw UsageError("Informe os arquivos ou pastas das notas.");
+    if (database_.empty()) throw host::UsageError("Opção obrigatória não informada: --db.");
+    if (paths_.empty()) throw host::UsageError("Informe os arquivos ou pastas das notas.");
     const CompanySelection selection(companies_);
     const DarfCodes codes = LoadCodes(codes_);
     const std::vector<std::string> files = NoteFiles(paths_);
     const auto connection = OpenExistingDatabase(database_);
-    if (!HasImportedNotesTable(*connection)) {
-      throw Exception("O banco de dados " + Echoed(connection->PublicText()) +
+    if (!host::HasImportedNotesTable(*connection)) {
+      throw Exception("O banco de dados " + host::Echoed(connection->PublicText()) +
                       " não tem a tabela das notas importadas (atualize-o com retidos init-db "
                       "--atualizar).");
     }
@@ -129,3 +131,5 @@ class ImportCommand : public Command {
 std::unique_ptr<Command> AddImportCommand(CLI::App& app) {
   return std::make_unique<ImportCommand>(app);
 }
+
+}  // namespace retidos::app

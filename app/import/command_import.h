@@ -5,4 +5,8 @@
 
 #include "app/command.h"
 
+namespace retidos::app {
+
 std::unique_ptr<Command> AddImportCommand(CLI::App& app);
+
+}  // namespace retidos::app

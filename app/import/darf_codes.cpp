@@ -11,6 +11,8 @@
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
 
+namespace retidos::app {
+
 namespace {
 
 constexpr int kRatePlaces = 4;
@@ -63,13 +65,13 @@ void DarfCodes::Load(const std::string& text, const std::string& shownName) {
     for (std::string word; fields >> word;) words.push_back(word);
     if (words.empty()) continue;
     const auto fail = [&](const std::string& why) {
-      throw UsageError("Arquivo de códigos " + Echoed(shownName) + ", linha " +
+      throw host::UsageError("Arquivo de códigos " + host::Echoed(shownName) + ", linha " +
                        std::to_string(number) + ": " + why + ".");
     };
     if (words.size() != 5) fail("esperados serviço, prestador, imposto, código e variação");
-    if (!IsService(words[0])) fail("serviço de 4 ou 6 dígitos esperado: " + Echoed(words[0]));
+    if (!IsService(words[0])) fail("serviço de 4 ou 6 dígitos esperado: " + host::Echoed(words[0]));
     const std::optional<CodedTax> tax = TaxNamed(words[2]);
-    if (!tax) fail("imposto IRRF, PIS, COFINS ou CSLL esperado: " + Echoed(words[2]));
+    if (!tax) fail("imposto IRRF, PIS, COFINS ou CSLL esperado: " + host::Echoed(words[2]));
     const std::optional<int64_t> code = WholeNumber(words[3]);
     const std::optional<int64_t> variation = WholeNumber(words[4]);
     if (!code || !variation) fail("código e variação devem ser números inteiros");
@@ -107,3 +109,5 @@ std::optional<DarfCode> NearestRateVariation(const std::vector<TaxCodeRow>& rows
   }
   return nearest ? nearest : lowest;
 }
+
+}  // namespace retidos::app

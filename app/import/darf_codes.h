@@ -22,6 +22,8 @@
 #include <tuple>
 #include <vector>
 
+namespace retidos::app {
+
 // The taxes that have a code column.
 enum class CodedTax { kIrrf, kPis, kCofins, kCsll };
 
@@ -58,3 +60,5 @@ struct TaxCodeRow {
 // rate, its lowest variation. Empty when IMPOSTO has no row of the code.
 std::optional<DarfCode> NearestRateVariation(const std::vector<TaxCodeRow>& rows, int64_t code,
                                              int64_t rate);
+
+}  // namespace retidos::app

@@ -2,6 +2,8 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::app {
+
 namespace {
 
 // What NUMERIC(15,2) holds before the point.
@@ -43,3 +45,5 @@ std::string ShownCents(int64_t cents) {
   // For a message only: the double nearest to the cents prints them back exactly.
   return FormatFloat("#,##0.00", static_cast<double>(cents) / 100);
 }
+
+}  // namespace retidos::app

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace retidos::app {
+
 // The value times 10^places: digits, optionally "." and at most places further digits; at most
 // 13 digits before the point (what the schema's amounts hold). Empty for anything else (a sign,
 // blanks, an exponent).
@@ -14,3 +16,5 @@ std::optional<int64_t> ScaledDecimal(std::string_view text, int places);
 
 // Cents as the command shows an amount: "1.234,56".
 std::string ShownCents(int64_t cents);
+
+}  // namespace retidos::app

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <variant>
 
+namespace retidos::app {
+
 using Cents = int64_t;
 
 // The prestador or the tomador of a note.
@@ -68,3 +70,5 @@ constexpr size_t kMaxNfseBytes = 4 * 1024 * 1024;
 // text is larger than kMaxNfseBytes, is not well-formed XML, is not a national NFS-e or event, or
 // lacks or garbles a field that is read.
 NfseDocument ReadNfseDocument(std::string_view xml);
+
+}  // namespace retidos::app

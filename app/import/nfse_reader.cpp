@@ -12,6 +12,8 @@
 #include "retidos/plugin/rtl.h"
 #include "retidos/command/message_text.h"
 
+namespace retidos::app {
+
 namespace {
 
 constexpr const char* kNamespace = "http://www.sped.fazenda.gov.br/nfse";
@@ -131,7 +133,7 @@ class Fields {
     const std::optional<std::string> text = required ? Required(path) : Text(path);
     if (!text) return 0;
     const std::optional<int64_t> value = ScaledDecimal(*text, places);
-    if (!value) throw Exception(Named(path) + " não é um valor: \"" + Echoed(*text) + "\"");
+    if (!value) throw Exception(Named(path) + " não é um valor: \"" + host::Echoed(*text) + "\"");
     return *value;
   }
 
@@ -144,7 +146,7 @@ class Fields {
     if (!text) return std::nullopt;
     int32_t value = 0;
     if (!TryStrToInt(*text, value) || value < 0) {
-      throw Exception(Named(path) + " não é um código: \"" + Echoed(*text) + "\"");
+      throw Exception(Named(path) + " não é um código: \"" + host::Echoed(*text) + "\"");
     }
     return value;
   }
@@ -158,7 +160,7 @@ class Fields {
     if (text.size() < 10 || text[4] != '-' || text[7] != '-' ||
         !TryStrToInt(text.substr(0, 4), year) || !TryStrToInt(text.substr(5, 2), month) ||
         !TryStrToInt(text.substr(8, 2), day) || !TryEncodeDate(year, month, day, value)) {
-      throw Exception(Named(path) + " não é uma data: \"" + Echoed(text) + "\"");
+      throw Exception(Named(path) + " não é uma data: \"" + host::Echoed(text) + "\"");
     }
     return text.substr(0, 10);
   }
@@ -184,7 +186,7 @@ bool IsKeyText(const std::string& key) {
 std::string CheckedKey(const std::string& key, const char* element) {
   if (!IsKeyText(key)) {
     throw Exception(std::string(element) + " não é uma chave de acesso de 50 caracteres: \"" +
-                    Echoed(key) + "\"");
+                    host::Echoed(key) + "\"");
   }
   return key;
 }
@@ -231,7 +233,7 @@ void ReadIdentity(const xmlNode* root, const xmlNode* info, const xmlNode* dps, 
   int64_t value = 0;
   for (const char c : number) {
     if (c < '0' || c > '9' || number.size() > kMaxNumberDigits) {
-      throw Exception("nNFSe não é um número de até 13 dígitos: \"" + Echoed(number) + "\"");
+      throw Exception("nNFSe não é um número de até 13 dígitos: \"" + host::Echoed(number) + "\"");
     }
     value = value * 10 + (c - '0');
   }
@@ -240,7 +242,7 @@ void ReadIdentity(const xmlNode* root, const xmlNode* info, const xmlNode* dps, 
   note.Environment = declared.Code({"tpAmb"}).value_or(1);
   note.Series = declared.Text({"serie"}).value_or("");
   if (note.Series.size() > kMaxSeries) {
-    throw Exception("serie tem mais de 5 caracteres: \"" + Echoed(note.Series) + "\"");
+    throw Exception("serie tem mais de 5 caracteres: \"" + host::Echoed(note.Series) + "\"");
   }
   note.IssueDate = declared.Date({"dhEmi"});
   note.Competence = declared.Date({"dCompet"});
@@ -314,7 +316,9 @@ NfseDocument ReadNfseDocument(std::string_view xml) {
   if (root != nullptr && IsLayoutElement(root, "NFSe")) return ReadNote(root);
   if (root != nullptr && IsLayoutElement(root, "evento")) return ReadEvent(root);
   throw Exception("não é uma NFS-e nacional nem um evento de NFS-e (elemento raiz " +
-                  (root != nullptr ? Echoed(reinterpret_cast<const char*>(root->name))
+                  (root != nullptr ? host::Echoed(reinterpret_cast<const char*>(root->name))
                                    : std::string("ausente")) +
                   ")");
 }
+
+}  // namespace retidos::app

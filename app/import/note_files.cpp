@@ -14,6 +14,8 @@
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
 
+namespace retidos::app {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -46,7 +48,7 @@ std::vector<std::string> NoteFiles(const std::vector<std::string>& arguments) {
     } else if (fs::exists(argument, error)) {
       files.push_back(argument);
     } else {
-      throw UsageError("Arquivo ou pasta não encontrado: " + Echoed(argument) + ".");
+      throw host::UsageError("Arquivo ou pasta não encontrado: " + host::Echoed(argument) + ".");
     }
   }
   return files;
@@ -83,3 +85,5 @@ std::string Sha256Hex(const std::string& bytes) {
   }
   return hex;
 }
+
+}  // namespace retidos::app

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace retidos::app {
+
 // The files, in the order given and, within a folder, by path. Raises UsageError naming an
 // argument that is neither a file nor a folder.
 std::vector<std::string> NoteFiles(const std::vector<std::string>& arguments);
@@ -15,3 +17,5 @@ std::string ReadNoteFile(const std::string& path);
 
 // The SHA-256 of the bytes, in lower-case hexadecimal.
 std::string Sha256Hex(const std::string& bytes);
+
+}  // namespace retidos::app

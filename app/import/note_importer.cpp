@@ -6,6 +6,8 @@
 #include "retidos/plugin/data_services.h"
 #include "retidos/command/message_text.h"
 
+namespace retidos::app {
+
 namespace {
 
 constexpr int64_t kEntry = 1;
@@ -63,12 +65,12 @@ TSQLDate Now() {
 
 // Amounts cross into the schema's NUMERIC columns here: the double nearest to a number of cents
 // (or of ten-thousandths) is the one that reads back as that decimal.
-TaxAmounts Columns(const NoteTax& tax) {
-  return TaxAmounts{static_cast<double>(tax.Base) / 100, static_cast<double>(tax.Rate) / 10000,
+host::TaxAmounts Columns(const NoteTax& tax) {
+  return host::TaxAmounts{static_cast<double>(tax.Base) / 100, static_cast<double>(tax.Rate) / 10000,
                     static_cast<double>(tax.Amount) / 100};
 }
 
-std::optional<TaxAmounts> Columns(const std::optional<NoteTax>& tax) {
+std::optional<host::TaxAmounts> Columns(const std::optional<NoteTax>& tax) {
   if (!tax) return std::nullopt;
   return Columns(*tax);
 }
@@ -151,12 +153,12 @@ void NoteImporter::Apply(const std::string& name, const NfseDocument& document,
 
 void NoteImporter::Refuse(const std::string& name, const std::string& reason) {
   ++counts_.Refused;
-  err_ << ForTerminal(name + ": recusado: " + reason + ".") << '\n';
+  err_ << host::ForTerminal(name + ": recusado: " + reason + ".") << '\n';
 }
 
 void NoteImporter::Skip(const std::string& name, const std::string& reason, int& count) {
   ++count;
-  out_ << ForTerminal(name + ": ignorado: " + reason + ".") << '\n';
+  out_ << host::ForTerminal(name + ": ignorado: " + reason + ".") << '\n';
 }
 
 std::vector<NoteImporter::Target> NoteImporter::TargetsOf(const NfseNote& note) const {
@@ -212,7 +214,7 @@ void NoteImporter::ApplyNote(const std::string& name, const NfseNote& note,
            counts_.OtherSkipped);
       continue;
     }
-    const Withholdings withheld = WithholdingsOf(name, note, taxes, target.Movement);
+    const host::Withholdings withheld = WithholdingsOf(name, note, taxes, target.Movement);
     if (!withheld.Inss && !withheld.Irrf && !withheld.Issqn && !withheld.Pis && !withheld.Cofins &&
         !withheld.Csll) {
       // Only ISSQN withheld by an intermediary: nothing the tomador withheld.
@@ -226,7 +228,7 @@ void NoteImporter::ApplyNote(const std::string& name, const NfseNote& note,
   }
 }
 
-void NoteImporter::WritePosting(const NfseNote& note, const Withholdings& withheld,
+void NoteImporter::WritePosting(const NfseNote& note, const host::Withholdings& withheld,
                                 const Target& target, int64_t posting, const std::string& digest) {
   const int64_t company = target.Establishment.Company;
   const bool entry = target.Movement == kEntry;
@@ -236,25 +238,25 @@ void NoteImporter::WritePosting(const NfseNote& note, const Withholdings& withhe
   const TSQLDate competence = IsoDate(note.Competence);
   const double value = static_cast<double>(note.Service) / 100;
   if (entry) {
-    writer_.Write(EntradaRetidoRow{company, posting, target.Establishment.Code, person, note.Number,
+    writer_.Write(host::EntradaRetidoRow{company, posting, target.Establishment.Code, person, note.Number,
                                    "NFSE", series, competence, IsoDate(note.IssueDate), value,
                                    withheld});
     ++counts_.Entries;
   } else {
-    writer_.Write(SaidaRow{company, posting, target.Establishment.Code, person, note.Number, "NFSE",
+    writer_.Write(host::SaidaRow{company, posting, target.Establishment.Code, person, note.Number, "NFSE",
                            series, competence, value});
     writer_.Write(
-        SaidaRetidoRow{company, posting, target.Establishment.Code, competence, withheld});
+        host::SaidaRetidoRow{company, posting, target.Establishment.Code, competence, withheld});
     ++counts_.Exits;
   }
   writer_.Write(
-      NfseImportadaRow{note.AccessKey, company, target.Movement, posting, kImported, digest, now_});
+      host::NfseImportadaRow{note.AccessKey, company, target.Movement, posting, kImported, digest, now_});
   Listed("Gravado", company, target.Movement, posting, note.Number, person);
 }
 
-Withholdings NoteImporter::WithholdingsOf(const std::string& name, const NfseNote& note,
+host::Withholdings NoteImporter::WithholdingsOf(const std::string& name, const NfseNote& note,
                                           const NoteTaxes& taxes, int64_t movement) {
-  Withholdings withheld;
+  host::Withholdings withheld;
   withheld.Inss = Columns(taxes.Inss);
   withheld.Irrf = Columns(taxes.Irrf);
   // ISSQN withheld by an intermediary is no withholding of the tomador's.
@@ -274,7 +276,7 @@ Withholdings NoteImporter::WithholdingsOf(const std::string& name, const NfseNot
   return withheld;
 }
 
-std::optional<TaxCode> NoteImporter::CodeOf(const std::string& name, CodedTax tax,
+std::optional<host::TaxCode> NoteImporter::CodeOf(const std::string& name, CodedTax tax,
                                             const char* shown, const NfseNote& note,
                                             const NoteTax& amounts, bool allThree) {
   std::optional<DarfCode> code = codes_.Find(tax, note.ServiceCode, note.Provider.Document);
@@ -297,12 +299,12 @@ std::optional<TaxCode> NoteImporter::CodeOf(const std::string& name, CodedTax ta
     code = NearestRateVariation(taxCodes_, number, combined ? kCombinedRate : amounts.Rate);
   }
   if (!code) {
-    out_ << ForTerminal(name + ": " + shown + " gravado sem código DARF (" + tried +
+    out_ << host::ForTerminal(name + ": " + shown + " gravado sem código DARF (" + tried +
                         " não está em IMPOSTO).")
          << '\n';
     return std::nullopt;
   }
-  return TaxCode{code->Code, code->Variation};
+  return host::TaxCode{code->Code, code->Variation};
 }
 
 int64_t NoteImporter::PersonOf(const NfseParty& party) {
@@ -311,7 +313,7 @@ int64_t NoteImporter::PersonOf(const NfseParty& party) {
   const int64_t code = nextPerson_++;
   const std::string name = Shortened(party.Name, kNameSize);
   const std::string state = StateOf(party.Municipality);
-  writer_.Write(PessoaRow{code, name.empty() ? std::nullopt : std::optional(name),
+  writer_.Write(host::PessoaRow{code, name.empty() ? std::nullopt : std::optional(name),
                           state.empty() ? std::nullopt : std::optional(state),
                           party.IsCpf ? kTipoCpf : kTipoCnpj, key, std::nullopt});
   persons_.emplace(key, code);
@@ -353,7 +355,7 @@ std::vector<NoteImporter::Imported> NoteImporter::ImportedRows(const std::string
   return rows == imported_.end() ? std::vector<Imported>() : rows->second;
 }
 
-void NoteImporter::Record(const NfseImportadaRow& row) {
+void NoteImporter::Record(const host::NfseImportadaRow& row) {
   writer_.Write(row);
   imported_[row.ChaveAcesso].push_back(
       {row.CodigoEmpresa, row.Movimento, row.ChaveLctoFis, row.Situacao});
@@ -363,7 +365,7 @@ NoteImporter::PostingKeys NoteImporter::Retire(const std::string& key, const std
                                                const std::string& digest) {
   PostingKeys removed;
   if (ImportedRows(key).empty()) {
-    Record(NfseImportadaRow{key, 0, 0, std::nullopt, status, digest, now_});
+    Record(host::NfseImportadaRow{key, 0, 0, std::nullopt, status, digest, now_});
     return removed;
   }
   for (Imported& row : imported_[key]) {
@@ -424,7 +426,7 @@ void NoteImporter::ApplyEvent(const std::string& name, const NfseEvent& event,
   if (substituted) return Skip(name, "nota já substituída por outra", counts_.OtherSkipped);
   const PostingKeys removed = Retire(event.AccessKey, kCancelled, digest);
   ++counts_.Cancelled;
-  out_ << ForTerminal(name + ": cancelamento da nota " + event.AccessKey +
+  out_ << host::ForTerminal(name + ": cancelamento da nota " + event.AccessKey +
                       (rows.empty() ? ", que não foi importada: registrado."
                                     : ": " + std::to_string(removed.size()) +
                                           (removed.size() == 1 ? " lançamento removido."
@@ -435,9 +437,11 @@ void NoteImporter::ApplyEvent(const std::string& name, const NfseEvent& event,
 void NoteImporter::Listed(const char* action, int64_t company, int64_t movement, int64_t posting,
                           int64_t number, int64_t person) {
   if (!listing_) return;
-  out_ << ForTerminal(std::string(action) + ": empresa " + std::to_string(company) + ", " +
+  out_ << host::ForTerminal(std::string(action) + ": empresa " + std::to_string(company) + ", " +
                       MovementName(movement) + ", lançamento " + std::to_string(posting) + ", NF " +
                       std::to_string(number) + ", pessoa " + std::to_string(person) + " " +
                       personNames_[person])
        << '\n';
 }
+
+}  // namespace retidos::app

@@ -17,6 +17,8 @@
 #include "retidos/command/connection.h"
 #include "retidos/command/schema_writer.h"
 
+namespace retidos::app {
+
 // A note that cannot go into the books as it stands (its balance does not close, a party it
 // needs has no CNPJ or CPF); the message says why.
 class NoteRefusal : public Exception {
@@ -82,16 +84,16 @@ class NoteImporter {
   // What NFSEIMPORTADA holds of the key, as this import has left it.
   std::vector<Imported> ImportedRows(const std::string& key) const;
   // Writes the row and keeps it among the imported.
-  void Record(const NfseImportadaRow& row);
+  void Record(const host::NfseImportadaRow& row);
   // Removes the postings of the key, marks it with the status (or records the key with it when
   // it has no row) and returns the removed postings' keys by company and movement.
   PostingKeys Retire(const std::string& key, const std::string& status, const std::string& digest);
   void RemovePosting(int64_t company, int64_t movement, int64_t posting);
-  void WritePosting(const NfseNote& note, const Withholdings& withheld, const Target& target,
+  void WritePosting(const NfseNote& note, const host::Withholdings& withheld, const Target& target,
                     int64_t posting, const std::string& digest);
-  Withholdings WithholdingsOf(const std::string& name, const NfseNote& note, const NoteTaxes& taxes,
+  host::Withholdings WithholdingsOf(const std::string& name, const NfseNote& note, const NoteTaxes& taxes,
                               int64_t movement);
-  std::optional<TaxCode> CodeOf(const std::string& name, CodedTax tax, const char* shown,
+  std::optional<host::TaxCode> CodeOf(const std::string& name, CodedTax tax, const char* shown,
                                 const NfseNote& note, const NoteTax& amounts, bool allThree);
   int64_t PersonOf(const NfseParty& party);
   int64_t NextPosting(int64_t company, int64_t movement);
@@ -100,7 +102,7 @@ class NoteImporter {
   void Skip(const std::string& name, const std::string& reason, int& count);
 
   TzSQLConnection& connection_;
-  SchemaWriter writer_;
+  host::SchemaWriter writer_;
   const DarfCodes& codes_;
   std::ostream& out_;
   std::ostream& err_;
@@ -116,3 +118,5 @@ class NoteImporter {
   std::map<std::string, std::vector<Imported>> imported_;
   ImportCounts counts_;
 };
+
+}  // namespace retidos::app

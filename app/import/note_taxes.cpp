@@ -6,6 +6,8 @@
 #include "app/import/decimal_text.h"
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::app {
+
 namespace {
 
 // The legal rates of PIS, COFINS and CSLL withheld on services, in hundredths of a percent point.
@@ -161,3 +163,5 @@ NoteTaxes ReadNoteTaxes(const NfseNote& note) {
 bool WithholdsAnything(const NoteTaxes& taxes) {
   return taxes.Inss || taxes.Irrf || taxes.Issqn || taxes.Pis || taxes.Cofins || taxes.Csll;
 }
+
+}  // namespace retidos::app

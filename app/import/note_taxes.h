@@ -8,6 +8,8 @@
 
 #include "app/import/nfse_document.h"
 
+namespace retidos::app {
+
 // One withheld tax: base and amount in cents, rate in ten-thousandths of a percent point.
 struct NoteTax {
   Cents Base = 0;
@@ -38,3 +40,5 @@ NoteTaxes ReadNoteTaxes(const NfseNote& note);
 
 // Whether the note withholds anything at all.
 bool WithholdsAnything(const NoteTaxes& taxes);
+
+}  // namespace retidos::app

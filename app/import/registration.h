@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace retidos::app {
+
 // The letters and digits of a CNPJ or CPF, letters in upper case ("11.222.333/0001-81" and
 // "11222333000181" give the same key; an alphanumeric CNPJ keeps its letters).
 inline std::string RegistrationKey(std::string_view text) {
@@ -15,3 +17,5 @@ inline std::string RegistrationKey(std::string_view text) {
   }
   return key;
 }
+
+}  // namespace retidos::app

@@ -14,6 +14,8 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::app {
+
 namespace {
 
 constexpr int kLinesFd = 3;
@@ -176,3 +178,5 @@ ChildEnd ChildProcess::Follow(const std::function<void(const std::string&)>& onL
   std::filesystem::remove(folder_ / "erros.txt", ignored);
   return end;
 }
+
+}  // namespace retidos::app

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace retidos::app {
+
 struct ChildSpec {
   std::string Program;
   std::vector<std::string> Arguments;    // without the program's name
@@ -48,3 +50,5 @@ class ChildProcess {
   std::mutex mutex_;
   bool reaped_ = false;
 };
+
+}  // namespace retidos::app

@@ -14,6 +14,8 @@
 #include "app/serve/serve_log.h"
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::app {
+
 namespace {
 
 constexpr size_t kFormBuffer = 1024;
@@ -295,3 +297,5 @@ int HttpDaemon::OnRequest(MHD_Connection* connection, const char* url, const cha
   }
   return Send(connection, answer);
 }
+
+}  // namespace retidos::app

@@ -19,8 +19,12 @@
 #include "app/serve/listen_address.h"
 #include "app/serve/periodic_task.h"
 
+// The HTTP library's own types.
 struct MHD_Connection;
 struct MHD_Daemon;
+
+namespace retidos::app {
+
 class ServeLog;
 
 struct HttpRequest {
@@ -117,3 +121,5 @@ class HttpDaemon {
   // Calls CutOffSlow every second.
   std::unique_ptr<PeriodicTask> cutter_;
 };
+
+}  // namespace retidos::app

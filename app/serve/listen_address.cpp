@@ -12,13 +12,15 @@
 #include "retidos/plugin/rtl.h"
 #include "retidos/command/errors.h"
 
+namespace retidos::app {
+
 namespace {
 
 constexpr int kMaxPort = 65535;
 constexpr int kBacklog = 64;
 
 [[noreturn]] void Invalid(const std::string& text) {
-  throw UsageError("Endereço inválido: \"" + text + "\" (use HOST:PORTA).");
+  throw host::UsageError("Endereço inválido: \"" + text + "\" (use HOST:PORTA).");
 }
 
 int ParsePort(const std::string& text, const std::string& whole) {
@@ -88,3 +90,5 @@ ListenSocket OpenListenSocket(const ListenAddress& address, const std::string& t
   }
   throw Exception("Não foi possível escutar em " + text + ".");
 }
+
+}  // namespace retidos::app

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace retidos::app {
+
 struct ListenAddress {
   std::string Host;
   int Port = 0;  // 0: a free port the system picks
@@ -24,3 +26,5 @@ struct ListenSocket {
 
 // Raises Exception "Não foi possível escutar em <text>." when the address cannot be bound.
 ListenSocket OpenListenSocket(const ListenAddress& address, const std::string& text);
+
+}  // namespace retidos::app

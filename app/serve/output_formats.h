@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace retidos::app {
+
 struct OfferedFormat {
   std::string Name;  // the file's extension: "pdf"
   std::string Caption;
@@ -14,3 +16,5 @@ struct OfferedFormat {
 std::vector<OfferedFormat> OfferedFormats();
 // The offered format of that name; nullptr when none.
 const OfferedFormat* FindFormat(const std::vector<OfferedFormat>& formats, const std::string& name);
+
+}  // namespace retidos::app

@@ -5,6 +5,8 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::app {
+
 namespace {
 
 struct KnownFile {
@@ -36,3 +38,5 @@ const PageAsset* PageAssets::Find(const std::string& name) const {
   const auto found = assets_.find(name);
   return found == assets_.end() ? nullptr : &found->second;
 }
+
+}  // namespace retidos::app

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+namespace retidos::app {
+
 struct PageAsset {
   std::string Content;
   std::string MimeType;
@@ -22,3 +24,5 @@ class PageAssets {
  private:
   std::map<std::string, PageAsset> assets_;
 };
+
+}  // namespace retidos::app

@@ -4,6 +4,8 @@
 
 #include "retidos/command/report_declarations.h"
 
+namespace retidos::app {
+
 namespace {
 
 constexpr std::string_view kDatePattern = "{formato}";
@@ -16,8 +18,8 @@ std::string WithDatePattern(std::string help, TLocale locale) {
   return help;
 }
 
-nlohmann::json Control(const DeclaredParameter& parameter, TLocale locale) {
-  const ParameterControl& declared = parameter.Control;
+nlohmann::json Control(const host::DeclaredParameter& parameter, TLocale locale) {
+  const host::ParameterControl& declared = parameter.Control;
   nlohmann::json control = {{"name", parameter.Name},
                             {"caption", declared.Caption},
                             {"help", WithDatePattern(declared.Help, locale)},
@@ -34,7 +36,7 @@ nlohmann::json Control(const DeclaredParameter& parameter, TLocale locale) {
 
 nlohmann::json ParamControls(const std::string& layoutPath, TLocale locale) {
   nlohmann::json controls = nlohmann::json::array();
-  for (const DeclaredParameter& parameter : ReadReportDeclarations(layoutPath).Parameters) {
+  for (const host::DeclaredParameter& parameter : host::ReadReportDeclarations(layoutPath).Parameters) {
     controls.push_back(Control(parameter, locale));
   }
   return controls;
@@ -42,7 +44,7 @@ nlohmann::json ParamControls(const std::string& layoutPath, TLocale locale) {
 
 std::vector<std::string> PickerGroups(const std::string& layoutPath) {
   std::vector<std::string> groups;
-  for (const DeclaredParameter& parameter : ReadReportDeclarations(layoutPath).Parameters) {
+  for (const host::DeclaredParameter& parameter : host::ReadReportDeclarations(layoutPath).Parameters) {
     for (const std::string& group : parameter.Control.Groups) {
       if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
     }
@@ -53,3 +55,5 @@ std::vector<std::string> PickerGroups(const std::string& layoutPath) {
 std::string DateOrder(TLocale locale) {
   return locale == TLocale::enUS ? "mdy" : "dmy";
 }
+
+}  // namespace retidos::app

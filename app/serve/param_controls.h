@@ -9,6 +9,8 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::app {
+
 // One object per parameter of the report whose layout is at layoutPath, in screen order:
 // {"name", "caption", "help", "kind", "options"?, "picker"?, "sets"?}; kind is "date", "select",
 // "check", "digits", "interval" or "taxcode". A help's "{formato}" is the locale's date pattern.
@@ -19,3 +21,5 @@ std::vector<std::string> PickerGroups(const std::string& layoutPath);
 
 // The order in which the locale writes a date's day, month and year: "dmy" or "mdy".
 std::string DateOrder(TLocale locale);
+
+}  // namespace retidos::app

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace retidos::app {
+
 PeriodicTask::PeriodicTask(std::chrono::steady_clock::duration interval, std::function<void()> task)
     : thread_([this, interval, task = std::move(task)] {
         std::unique_lock lock(mutex_);
@@ -20,3 +22,5 @@ PeriodicTask::~PeriodicTask() {
   wake_.notify_all();
   thread_.join();
 }
+
+}  // namespace retidos::app

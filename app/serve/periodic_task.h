@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+namespace retidos::app {
+
 class PeriodicTask {
  public:
   PeriodicTask(std::chrono::steady_clock::duration interval, std::function<void()> task);
@@ -21,3 +23,5 @@ class PeriodicTask {
   bool stop_ = false;
   std::thread thread_;
 };
+
+}  // namespace retidos::app

@@ -4,6 +4,8 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::app {
+
 namespace {
 
 const char* StateName(RunState state) {
@@ -140,3 +142,5 @@ bool PrintRun::Expired(Clock::time_point now, Clock::duration keep) const {
   const std::lock_guard lock(mutex_);
   return settled_ && now - *settled_ > keep;
 }
+
+}  // namespace retidos::app

@@ -12,6 +12,8 @@
 
 #include "app/serve/child_process.h"
 
+namespace retidos::app {
+
 enum class RunState { Queued, Running, Done, Failed, Cancelled };
 
 class PrintRun {
@@ -60,3 +62,5 @@ class PrintRun {
   ChildProcess* process_ = nullptr;
   std::optional<Clock::time_point> settled_;  // fetched, or ended without a result
 };
+
+}  // namespace retidos::app

@@ -6,12 +6,14 @@
 #include "app/serve/listen_address.h"
 #include "retidos/command/errors.h"
 
+namespace retidos::app {
+
 namespace {
 
 constexpr int kHttpsPort = 443;
 
 [[noreturn]] void Invalid(const std::string& text) {
-  throw UsageError("URL pública inválida: \"" + text + "\" (use https://NOME[:PORTA]).");
+  throw host::UsageError("URL pública inválida: \"" + text + "\" (use https://NOME[:PORTA]).");
 }
 
 // A name of letters, digits, dots and hyphens, or an IPv6 address's digits and colons.
@@ -35,7 +37,7 @@ PublicUrl ParsePublicUrl(const std::string& text) {
   ListenAddress address;
   try {
     address = ParseListenAddress(authority);
-  } catch (const UsageError&) {
+  } catch (const host::UsageError&) {
     Invalid(text);
   }
   if (!IsHostName(address.Host) || address.Port == 0) Invalid(text);
@@ -48,3 +50,5 @@ PublicUrl ParsePublicUrl(const std::string& text) {
   }
   return PublicUrl{address.Authority(address.Port)};
 }
+
+}  // namespace retidos::app

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace retidos::app {
+
 struct PublicUrl {
   std::string Authority;  // "name" or "name:port", as a browser sends it in Host
   // "https://" and the authority, as a browser sends it in Origin.
@@ -14,3 +16,5 @@ struct PublicUrl {
 // Raises UsageError `URL pública inválida: "<texto>" (use https://NOME[:PORTA]).` when the text
 // is not one.
 PublicUrl ParsePublicUrl(const std::string& text);
+
+}  // namespace retidos::app

@@ -5,6 +5,8 @@
 #include "app/report_registry.h"
 #include "retidos/command/report_declarations.h"
 
+namespace retidos::app {
+
 ReportScreens::ReportScreens(const std::string& database, TLocale locale,
                              const std::string& defaultPlugin) {
   std::vector<InstalledReport> installed = InstalledReports();
@@ -13,7 +15,7 @@ ReportScreens::ReportScreens(const std::string& database, TLocale locale,
                         [](const InstalledReport& report) { return report.Id == kDefaultReport; });
   for (InstalledReport& report : installed) {
     if (report.Id == kDefaultReport) report.PluginPath = defaultPlugin;
-    const std::string title = ReadReportDeclarations(report.LayoutPath).Title;
+    const std::string title = host::ReadReportDeclarations(report.LayoutPath).Title;
     auto screens = std::make_unique<ScreenService>(
         SessionOptions{database, locale, report.PluginPath, report.LayoutPath});
     reports_.push_back(
@@ -26,3 +28,5 @@ OfferedReport* ReportScreens::Find(const std::string& id) {
                                   [&](const OfferedReport& report) { return report.Id == id; });
   return found == reports_.end() ? nullptr : &*found;
 }
+
+}  // namespace retidos::app

@@ -8,6 +8,8 @@
 
 #include "app/serve/screen_service.h"
 
+namespace retidos::app {
+
 struct OfferedReport {
   std::string Id;
   std::string Title;
@@ -31,3 +33,5 @@ class ReportScreens {
  private:
   std::vector<OfferedReport> reports_;
 };
+
+}  // namespace retidos::app

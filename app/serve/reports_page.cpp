@@ -5,6 +5,8 @@
 #include "app/report_registry.h"
 #include "retidos/command/report_declarations.h"
 
+namespace retidos::app {
+
 namespace {
 
 // Text as HTML shows it, whatever characters it holds.
@@ -35,7 +37,7 @@ std::string Row(const InstalledReport& report) {
   std::string title;
   std::string version;
   try {
-    const ReportDeclarations declared = ReadReportDeclarations(report.LayoutPath);
+    const host::ReportDeclarations declared = host::ReadReportDeclarations(report.LayoutPath);
     title = declared.Title;
     version = declared.Version;
   } catch (const std::exception& error) {
@@ -59,3 +61,5 @@ std::string ReportsPage() {
       "</html>\n";
   return page;
 }
+
+}  // namespace retidos::app

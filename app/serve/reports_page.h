@@ -4,5 +4,9 @@
 
 #include <string>
 
+namespace retidos::app {
+
 // The whole HTML page. A report whose layout cannot be read shows the layout's message.
 std::string ReportsPage();
+
+}  // namespace retidos::app

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace retidos::app {
+
 RunQueue::RunQueue(int parallel) {
   for (int i = 0; i < std::max(1, parallel); ++i) workers_.emplace_back([this] { Work(); });
 }
@@ -63,3 +65,5 @@ void RunQueue::Work() {
     running_.erase(std::find(running_.begin(), running_.end(), run));
   }
 }
+
+}  // namespace retidos::app

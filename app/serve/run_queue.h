@@ -10,6 +10,8 @@
 
 #include "app/serve/print_run.h"
 
+namespace retidos::app {
+
 class RunQueue {
  public:
   // Starts that many workers (at least one).
@@ -35,3 +37,5 @@ class RunQueue {
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };
+
+}  // namespace retidos::app

@@ -2,6 +2,8 @@
 
 #include "retidos/plugin/dataset.h"
 
+namespace retidos::app {
+
 namespace {
 
 constexpr int kPersonsShown = 100;
@@ -28,13 +30,13 @@ std::string SessionScreen::Edit(const std::string& name, const std::string& valu
   const std::lock_guard lock(service_.mutex_);
   try {
     screen_->Edit(name, value);
-  } catch (const ScreenRefusal& refusal) {
+  } catch (const host::ScreenRefusal& refusal) {
     return refusal.Message();
   }
   return {};
 }
 
-std::vector<ParamState> SessionScreen::States() {
+std::vector<host::ParamState> SessionScreen::States() {
   const std::lock_guard lock(service_.mutex_);
   return screen_->Screen().States();
 }
@@ -91,3 +93,5 @@ nlohmann::json ScreenService::TaxCodes(const std::vector<std::string>& groups) {
           placeholders + ") order by CODIGOIMPOSTO, VARIACAOIMPOSTO",
       values, {"code", "variation", "description", "group"});
 }
+
+}  // namespace retidos::app

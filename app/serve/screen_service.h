@@ -11,6 +11,8 @@
 
 #include "app/report_session.h"
 
+namespace retidos::app {
+
 class ScreenService;
 
 // A browser session's own parameter screen on the shared host.
@@ -23,7 +25,7 @@ class SessionScreen {
 
   // Applies the edit; returns the screen's refusal message, empty when it took the edit.
   std::string Edit(const std::string& name, const std::string& value);
-  std::vector<ParamState> States();
+  std::vector<host::ParamState> States();
 
  private:
   ScreenService& service_;
@@ -52,3 +54,5 @@ class ScreenService {
   static inline std::mutex mutex_;
   ReportHost host_;
 };
+
+}  // namespace retidos::app

@@ -7,6 +7,8 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::app {
+
 std::string RandomKey() {
   std::array<unsigned char, 32> bytes{};
   size_t filled = 0;
@@ -35,3 +37,5 @@ bool SameSecret(const std::string& given, const std::string& expected) {
   }
   return difference == 0 && !expected.empty();
 }
+
+}  // namespace retidos::app

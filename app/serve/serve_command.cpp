@@ -30,6 +30,8 @@
 
 extern char** environ;
 
+namespace retidos::app {
+
 namespace {
 
 constexpr const char* kTokenVariable = "RETIDOS_SERVE_TOKEN";
@@ -44,7 +46,7 @@ struct ServeOptions {
   std::string Cert;
   std::string Key;
   std::string PublicUrl;
-  std::optional<::PublicUrl> Public;  // parsed from PublicUrl
+  std::optional<app::PublicUrl> Public;  // parsed from PublicUrl
   int Parallel = 0;
 };
 
@@ -56,21 +58,21 @@ std::string Token() {
 void CheckSecurity(const ListenAddress& address, const ServeOptions& options,
                    const std::string& token) {
   if (options.Cert.empty() != options.Key.empty()) {
-    throw UsageError("Informe --cert e --key juntos.");
+    throw host::UsageError("Informe --cert e --key juntos.");
   }
   if (!address.IsLoopback() && (token.empty() || options.Cert.empty())) {
-    throw UsageError("Para escutar em " + options.Listen + ", defina " + kTokenVariable +
+    throw host::UsageError("Para escutar em " + options.Listen + ", defina " + kTokenVariable +
                      " e informe --cert e --key (HTTPS).");
   }
   if (!options.PublicUrl.empty() && token.empty()) {
-    throw UsageError(std::string("Com --public-url, defina ") + kTokenVariable + ".");
+    throw host::UsageError(std::string("Com --public-url, defina ") + kTokenVariable + ".");
   }
   if (!token.empty() && token.size() < kMinTokenLength) {
-    throw UsageError(std::string(kTokenVariable) + " deve ter ao menos 16 caracteres.");
+    throw host::UsageError(std::string(kTokenVariable) + " deve ter ao menos 16 caracteres.");
   }
   for (const std::string& file : {options.Cert, options.Key}) {
     if (!file.empty() && !std::filesystem::exists(file)) {
-      throw UsageError("Arquivo não encontrado: " + file + ".");
+      throw host::UsageError("Arquivo não encontrado: " + file + ".");
     }
   }
 }
@@ -127,7 +129,7 @@ std::unique_ptr<HttpDaemon> StartDaemon(const ServeOptions& options, ListenSocke
         log);
   } catch (const Exception&) {
     if (options.Cert.empty()) throw;
-    throw UsageError("Certificado ou chave inválidos: " + options.Cert + ", " + options.Key + ".");
+    throw host::UsageError("Certificado ou chave inválidos: " + options.Cert + ", " + options.Key + ".");
   }
 }
 
@@ -194,19 +196,19 @@ class ServeCommand : public Command {
   }
 
   int Execute() override {
-    if (options_.Database.empty()) throw UsageError("Opção obrigatória não informada: --db.");
+    if (options_.Database.empty()) throw host::UsageError("Opção obrigatória não informada: --db.");
     if (options_.Database.find('\n') != std::string::npos) {
-      throw UsageError("Banco de dados inválido: quebra de linha no nome.");
+      throw host::UsageError("Banco de dados inválido: quebra de linha no nome.");
     }
     const ListenAddress address = ParseListenAddress(options_.Listen);
     const std::string token = Token();
     CheckSecurity(address, options_, token);
     if (!options_.PublicUrl.empty()) options_.Public = ParsePublicUrl(options_.PublicUrl);
-    if (!IsServerUri(options_.Database)) options_.Database = Absolute(options_.Database);
+    if (!host::IsServerUri(options_.Database)) options_.Database = Absolute(options_.Database);
     options_.PluginPath =
         options_.PluginPath.empty() ? DefaultPluginPath() : Absolute(options_.PluginPath);
     if (Subcommand->count("--jobs") > 0 && options_.Parallel < 1) {
-      throw UsageError("Valor inválido na opção --jobs: " + std::to_string(options_.Parallel) +
+      throw host::UsageError("Valor inválido na opção --jobs: " + std::to_string(options_.Parallel) +
                        " (use 1 ou mais).");
     }
     if (options_.Parallel == 0) {
@@ -224,3 +226,5 @@ class ServeCommand : public Command {
 std::unique_ptr<Command> AddServeCommand(CLI::App& app) {
   return std::make_unique<ServeCommand>(app);
 }
+
+}  // namespace retidos::app

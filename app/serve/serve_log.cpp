@@ -6,6 +6,8 @@
 
 #include "retidos/command/message_text.h"
 
+namespace retidos::app {
+
 namespace {
 
 // "2026-12-25T22:40:01.123Z".
@@ -25,7 +27,7 @@ std::string Now() {
 // What a client wrote (a path, a method) as one line of the log: cut as messages echo user
 // text, and control characters become "?".
 std::string OneLine(const std::string& text) {
-  std::string line = Echoed(text);
+  std::string line = host::Echoed(text);
   for (char& c : line) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }
@@ -51,3 +53,5 @@ void ServeLog::Write(int session, const std::string& what, Clock::duration took)
   const std::lock_guard lock(mutex_);
   out_ << line.str() << std::flush;
 }
+
+}  // namespace retidos::app

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+namespace retidos::app {
+
 class ServeLog {
  public:
   using Clock = std::chrono::steady_clock;
@@ -24,3 +26,5 @@ class ServeLog {
   std::mutex mutex_;
   std::ostream& out_;
 };
+
+}  // namespace retidos::app

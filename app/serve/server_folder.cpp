@@ -5,6 +5,8 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::app {
+
 ServerFolder::ServerFolder() {
   std::error_code missing;
   const std::filesystem::path temporary = std::filesystem::temp_directory_path(missing);
@@ -25,3 +27,5 @@ ServerFolder::~ServerFolder() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }
+
+}  // namespace retidos::app

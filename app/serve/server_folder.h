@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+namespace retidos::app {
+
 class ServerFolder {
  public:
   // Raises Exception when it cannot be made.
@@ -17,3 +19,5 @@ class ServerFolder {
  private:
   std::filesystem::path path_;
 };
+
+}  // namespace retidos::app

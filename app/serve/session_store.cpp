@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace retidos::app {
+
 Session::Session(std::string key, std::string requestKey, int number, std::string address,
                  ReportScreens& reports)
     : Key(std::move(key)),
@@ -121,3 +123,5 @@ void SessionStore::Clear() {
     ended.swap(sessions_);
   }
 }
+
+}  // namespace retidos::app

@@ -14,6 +14,8 @@
 #include "app/serve/print_run.h"
 #include "app/serve/report_screens.h"
 
+namespace retidos::app {
+
 // One browser tab's screen, of the report the tab picked: what its Imprimir prints is what this
 // screen holds.
 struct TabScreen {
@@ -98,3 +100,5 @@ class SessionStore {
   std::map<std::string, std::shared_ptr<Session>> sessions_;
   int lastNumber_ = 0;
 };
+
+}  // namespace retidos::app

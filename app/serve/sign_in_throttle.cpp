@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace retidos::app {
+
 namespace {
 
 // Addresses remembered at most before those whose wait is over are dropped.
@@ -35,3 +37,5 @@ void SignInThrottle::Succeeded(const std::string& address) {
 void SignInThrottle::Prune(Clock::time_point now) {
   std::erase_if(records_, [now](const auto& entry) { return now >= entry.second.Next; });
 }
+
+}  // namespace retidos::app

@@ -7,6 +7,8 @@
 #include <string>
 #include <unordered_map>
 
+namespace retidos::app {
+
 class SignInThrottle {
  public:
   using Clock = std::chrono::steady_clock;
@@ -33,3 +35,5 @@ class SignInThrottle {
   std::mutex mutex_;
   std::unordered_map<std::string, Record> records_;
 };
+
+}  // namespace retidos::app

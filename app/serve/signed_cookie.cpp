@@ -6,6 +6,8 @@
 #include "app/serve/secrets.h"
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::app {
+
 namespace {
 
 constexpr size_t kNumberLength = 64;  // RandomKey's hexadecimal digits
@@ -40,3 +42,5 @@ bool CookieSigner::Valid(const std::string& cookie) const {
 std::string CookieSigner::RequestKey(const std::string& cookie) const {
   return Mac("chave", cookie.substr(0, kNumberLength));
 }
+
+}  // namespace retidos::app

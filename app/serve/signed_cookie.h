@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace retidos::app {
+
 class CookieSigner {
  public:
   // With a new random key.
@@ -22,3 +24,5 @@ class CookieSigner {
 
   const std::string key_;
 };
+
+}  // namespace retidos::app

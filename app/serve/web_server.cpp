@@ -13,6 +13,8 @@
 #include "app/serve/secrets.h"
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::app {
+
 namespace {
 
 constexpr const char* kCookieName = "retidos_sessao";
@@ -44,9 +46,9 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
   }
 }
 
-nlohmann::json StatesJson(const std::vector<ParamState>& states) {
+nlohmann::json StatesJson(const std::vector<host::ParamState>& states) {
   nlohmann::json list = nlohmann::json::array();
-  for (const ParamState& state : states) {
+  for (const host::ParamState& state : states) {
     list.push_back({{"name", state.Name},
                     {"value", state.Value},
                     {"enabled", state.Enabled},
@@ -510,3 +512,5 @@ void WebServer::Result(Session& session, const HttpRequest& request, HttpRespons
   // Sent from the disk as it is read: a large result is never held in memory.
   response.File = file;
 }
+
+}  // namespace retidos::app

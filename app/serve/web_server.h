@@ -19,6 +19,8 @@
 #include "app/serve/sign_in_throttle.h"
 #include "app/serve/signed_cookie.h"
 
+namespace retidos::app {
+
 struct WebSettings {
   std::string Database;                     // given to every run on its standard input
   std::string Locale;                       // "pt_BR"
@@ -100,3 +102,5 @@ class WebServer {
   Session blank_;
   std::vector<Route> routes_;
 };
+
+}  // namespace retidos::app

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace retidos::host {
+
 namespace {
 
 Storage StorageOf(TFieldType type) {
@@ -259,3 +261,5 @@ void Column::Compact() {
   textSlots_ = {};
   nulls_.shrink_to_fit();
 }
+
+}  // namespace retidos::host

@@ -15,6 +15,8 @@
 
 #include "retidos/plugin/dataset.h"
 
+namespace retidos::host {
+
 enum class Storage { kInteger, kReal, kDay, kText };
 
 class Column {
@@ -105,3 +107,5 @@ class Column {
   // NULL bits by row; once a row is NULL, one word for every 64 rows.
   std::vector<uint64_t> nulls_;
 };
+
+}  // namespace retidos::host

@@ -6,6 +6,8 @@
 
 #include "host/rtl/number_parse.h"
 
+namespace retidos::host {
+
 namespace column_value {
 
 namespace {
@@ -155,3 +157,5 @@ void WriteText(Column& column, uint32_t row, std::string_view value) {
 }
 
 }  // namespace column_value
+
+}  // namespace retidos::host

@@ -10,6 +10,8 @@
 #include "retidos/plugin/rtl.h"
 #include "host/dataset/column.h"
 
+namespace retidos::host {
+
 namespace column_value {
 
 int64_t ReadInteger(const Column& column, uint32_t row);
@@ -24,3 +26,5 @@ void WriteDateTime(Column& column, uint32_t row, TDateTime value);
 void WriteText(Column& column, uint32_t row, std::string_view value);
 
 }  // namespace column_value
+
+}  // namespace retidos::host

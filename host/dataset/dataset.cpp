@@ -7,6 +7,11 @@
 #include "host/dataset/row_order.h"
 #include "host/rtl/fault_injection.h"
 
+using retidos::host::Column;
+namespace fault = retidos::host::fault;
+namespace filter = retidos::host::filter;
+namespace row_order = retidos::host::row_order;
+
 namespace {
 
 std::vector<std::string> SplitNames(const std::string& names) {

@@ -50,7 +50,7 @@ struct TzClientDataSet::Impl {
   TzClientDataSet& Owner;
   TFieldDefs Definitions;
   bool Active = false;
-  std::vector<Column> Columns;
+  std::vector<retidos::host::Column> Columns;
   std::vector<std::unique_ptr<TField>> Fields;
 
   uint32_t Rows = 0;  // committed rows
@@ -66,12 +66,12 @@ struct TzClientDataSet::Impl {
   uint32_t Current = kNoRow;
 
   std::string IndexNames;
-  std::vector<const Column*> IndexColumns;
+  std::vector<const retidos::host::Column*> IndexColumns;
   int LeadingColumn = -1;
 
   std::string FilterText;
   bool Filtered = false;
-  std::optional<filter::BoundNode> Bound;
+  std::optional<retidos::host::filter::BoundNode> Bound;
 
   bool LogChanges = true;
 };

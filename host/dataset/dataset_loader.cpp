@@ -6,6 +6,12 @@
 #include "host/dataset/dataset_impl.h"
 #include "host/rtl/fault_injection.h"
 
+using retidos::host::Column;
+using retidos::host::DataSetLoader;
+using retidos::host::Storage;
+namespace column_value = retidos::host::column_value;
+namespace fault = retidos::host::fault;
+
 namespace {
 
 bool SameStructure(const TzClientDataSet::Impl& impl, const std::vector<TFieldDef>& fields) {

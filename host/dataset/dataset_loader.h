@@ -8,6 +8,8 @@
 
 #include "retidos/plugin/dataset.h"
 
+namespace retidos::host {
+
 class DataSetLoader {
  public:
   // Starts a load. An inactive dataset gets these fields and is created; an active one must have
@@ -33,3 +35,5 @@ class DataSetLoader {
   TzClientDataSet& dataset_;
   bool finished_ = false;
 };
+
+}  // namespace retidos::host

@@ -5,6 +5,11 @@
 #include "host/dataset/dataset_impl.h"
 #include "host/rtl/fault_injection.h"
 
+using retidos::host::Column;
+using retidos::host::Storage;
+namespace column_value = retidos::host::column_value;
+namespace fault = retidos::host::fault;
+
 namespace {
 
 constexpr uint32_t kNoRow = TzClientDataSet::Impl::kNoRow;

@@ -5,6 +5,8 @@
 #include "retidos/plugin/rtl.h"
 #include "host/rtl/number_parse.h"
 
+namespace retidos::host {
+
 namespace filter {
 
 namespace {
@@ -62,3 +64,5 @@ BoundNode Bind(const Node& tree, const std::vector<Column>& columns, const Colum
 }
 
 }  // namespace filter
+
+}  // namespace retidos::host

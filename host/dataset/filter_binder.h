@@ -16,10 +16,12 @@
 #include "host/dataset/column.h"
 #include "host/dataset/filter_parser.h"
 
+namespace retidos::host {
+
 namespace filter {
 
 struct BoundCompare {
-  const ::Column* Column = nullptr;
+  const host::Column* Column = nullptr;
   int ColumnIndex = -1;
   CompareOp Op = CompareOp::kEqual;
   double Number = 0;
@@ -44,3 +46,5 @@ BoundNode Bind(const Node& tree, const std::vector<Column>& columns, const Colum
                const std::string& text);
 
 }  // namespace filter
+
+}  // namespace retidos::host

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <span>
 
+namespace retidos::host {
+
 namespace filter {
 
 namespace {
@@ -102,3 +104,5 @@ std::vector<uint32_t> Select(const BoundNode& root, const std::vector<uint32_t>&
 }
 
 }  // namespace filter
+
+}  // namespace retidos::host

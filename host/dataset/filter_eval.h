@@ -9,6 +9,8 @@
 
 #include "host/dataset/filter_binder.h"
 
+namespace retidos::host {
+
 namespace filter {
 
 bool Matches(const BoundNode& node, uint32_t row);
@@ -21,3 +23,5 @@ std::vector<uint32_t> Select(const BoundNode& root, const std::vector<uint32_t>&
                              int leadingColumn);
 
 }  // namespace filter
+
+}  // namespace retidos::host

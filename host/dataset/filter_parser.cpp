@@ -6,6 +6,8 @@
 #include "retidos/plugin/rtl.h"
 #include "retidos/command/message_text.h"
 
+namespace retidos::host {
+
 namespace filter {
 
 namespace {
@@ -233,3 +235,5 @@ Node Parse(const std::string& text) {
 }
 
 }  // namespace filter
+
+}  // namespace retidos::host

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace retidos::host {
+
 namespace filter {
 
 enum class CompareOp { kEqual, kNotEqual, kLess, kGreater, kLessEqual, kGreaterEqual };
@@ -39,3 +41,5 @@ struct Node {
 Node Parse(const std::string& text);
 
 }  // namespace filter
+
+}  // namespace retidos::host

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdint>
 
+namespace retidos::host {
+
 namespace row_order {
 
 namespace {
@@ -125,3 +127,5 @@ size_t InsertPosition(const std::vector<const Column*>& keys, const std::vector<
 }
 
 }  // namespace row_order
+
+}  // namespace retidos::host

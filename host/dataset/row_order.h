@@ -8,6 +8,8 @@
 
 #include "host/dataset/column.h"
 
+namespace retidos::host {
+
 namespace row_order {
 
 // arrival[r] is the arrival rank of physical row r; equal keys keep that order.
@@ -20,3 +22,5 @@ size_t InsertPosition(const std::vector<const Column*>& keys, const std::vector<
                       const std::vector<uint32_t>& order, uint32_t row);
 
 }  // namespace row_order
+
+}  // namespace retidos::host

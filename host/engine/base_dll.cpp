@@ -5,6 +5,8 @@
 #include "host/engine/registry.h"
 #include "host/rtl/fault_injection.h"
 
+namespace fault = retidos::host::fault;
+
 namespace {
 
 std::atomic<long> g_livePluginObjects{0};

@@ -7,6 +7,8 @@
 #include "host/engine/registry.h"
 #include "host/rtl/fault_injection.h"
 
+namespace retidos::host {
+
 FaultSwitchState FaultSwitch(FaultSwitchCommand command, long k,
                              std::function<void(const char*)> observer) {
   switch (command) {
@@ -27,3 +29,5 @@ FaultSwitchState FaultSwitch(FaultSwitchCommand command, long k,
   }
   return {fault::detail::Calls(), fault::detail::Fired(), LivePluginObjectCount()};
 }
+
+}  // namespace retidos::host

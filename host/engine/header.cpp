@@ -9,6 +9,9 @@
 #include "host/rtl/fault_injection.h"
 #include "host/rtl/source_date.h"
 
+using retidos::host::SourceDateEpoch;
+namespace fault = retidos::host::fault;
+
 namespace {
 
 // The time of issue: SOURCE_DATE_EPOCH (UTC) when set, so that output can be reproduced; else

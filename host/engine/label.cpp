@@ -3,6 +3,8 @@
 #include "host/engine/report_impl.h"
 #include "host/rtl/fault_injection.h"
 
+namespace fault = retidos::host::fault;
+
 void TzrwLabel::Impl::Reset() {
   Caption = Definition->Caption;
   Left = Definition->Left;

@@ -10,6 +10,8 @@
 #include "retidos/plugin/rtl.h"
 #include "host/render/rows/row_declarations.h"
 
+using retidos::host::ParameterControl;
+
 namespace {
 
 using Json = nlohmann::json;

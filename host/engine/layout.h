@@ -83,7 +83,7 @@ struct LayoutLabel {
 };
 
 // A parameter of the screen as the layout declares it (retidos/command/report_declarations.h).
-using LayoutParameter = DeclaredParameter;
+using LayoutParameter = retidos::host::DeclaredParameter;
 
 struct HeaderStyle {
   int LineHeight = 11;

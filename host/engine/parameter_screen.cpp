@@ -7,6 +7,8 @@
 #include "retidos/command/report_run.h"
 #include "host/engine/report_impl.h"
 
+namespace retidos::host {
+
 ScreenRefusal::~ScreenRefusal() = default;
 
 ParameterScreen::ParameterScreen(TzrwReport& report, TzrwBaseDll& handler)
@@ -57,3 +59,5 @@ std::vector<ParamState> ParameterScreen::States() const {
   }
   return states;
 }
+
+}  // namespace retidos::host

@@ -12,6 +12,8 @@
 #include "retidos/plugin/report.h"
 #include "host/rtl/fault_injection.h"
 
+namespace fault = retidos::host::fault;
+
 namespace {
 
 // Each report gets a mapping of its own; its size is kept in front of the object for the unmap.

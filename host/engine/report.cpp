@@ -11,6 +11,8 @@
 #include "host/render/run_text.h"
 #include "host/rtl/fault_injection.h"
 
+namespace fault = retidos::host::fault;
+
 namespace {
 
 bool IsBlank(std::string_view text) {

@@ -2,7 +2,11 @@
 
 #include "host/engine/layout.h"
 
+namespace retidos::host {
+
 ReportDeclarations ReadReportDeclarations(const std::string& layoutPath) {
   const Layout layout = LoadLayout(layoutPath);
   return {layout.Report.Id, layout.Report.Title, layout.Report.Version, layout.Parameters};
 }
+
+}  // namespace retidos::host

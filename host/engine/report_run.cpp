@@ -14,6 +14,8 @@
 #include "host/render/section_sink.h"
 #include "host/rtl/temporary_file.h"
 
+namespace retidos::host {
+
 struct ReportRun::Impl {
   TzrwReport::Impl& Report;
   RunOptions Options;
@@ -169,3 +171,5 @@ void CheckOutputPath(const std::string& outputPath) {
     throw OutputError("Sem permissão de escrita em " + Echoed(folder) + ".");
   }
 }
+
+}  // namespace retidos::host

@@ -4,6 +4,8 @@
 #include "host/engine/report_impl.h"
 #include "host/rtl/fault_injection.h"
 
+namespace fault = retidos::host::fault;
+
 // --- The parameter list ---
 
 ScreenParam::ScreenParam(const LayoutParameter& definition)

@@ -2,6 +2,8 @@
 
 #include "retidos/command/errors.h"
 
+using retidos::host::OutputError;
+
 Trace::Trace(const std::string& path, bool inMemory) : path_(path), inMemory_(inMemory) {
   if (path.empty()) return;
   file_.reset(std::fopen(path.c_str(), "wb"));

@@ -6,6 +6,10 @@
 #include "host/rtl/file_error.h"
 #include "host/rtl/temporary_file.h"
 
+using retidos::host::FileErrorCause;
+using retidos::host::OutputError;
+using retidos::host::ShownPath;
+
 OutputFile::OutputFile(const std::string& path) : path_(path) {
   buffer_.reserve(kBufferSize);
   if (path == "-") {

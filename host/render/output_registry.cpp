@@ -9,6 +9,8 @@
 #include "host/render/text/text_renderer.h"
 #include "host/render/xlsx/xlsx_sink.h"
 
+namespace retidos::host {
+
 namespace {
 
 constexpr std::string_view kStandardOutput = "-";
@@ -84,3 +86,5 @@ std::string SuffixList(bool standardOutput) {
   }
   return list;
 }
+
+}  // namespace retidos::host

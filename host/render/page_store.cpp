@@ -6,6 +6,8 @@
 #include "host/render/spill_file.h"
 #include "host/rtl/scratch_folder.h"
 
+using retidos::host::SystemTemporaryFolder;
+
 namespace {
 
 // Serialized pages go to the file once this many bytes wait.

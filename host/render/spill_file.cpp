@@ -8,6 +8,8 @@
 #include "retidos/plugin/rtl.h"
 #include "host/rtl/file_error.h"
 
+using retidos::host::FileErrorCause;
+
 namespace {
 
 // Blocks queued at most: the producer waits beyond them, so that memory stays bounded when the

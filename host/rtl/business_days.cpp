@@ -6,6 +6,8 @@
 
 #include "host/rtl/calendar.h"
 
+namespace calendar = retidos::host::calendar;
+
 namespace {
 
 // Day offsets from Easter Sunday of the movable holidays: Carnival Monday and Tuesday, Good

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace retidos::host {
+
 namespace calendar {
 
 namespace {
@@ -108,3 +110,5 @@ void WriteTime(const CivilDateTime& value, char* out) {
 }
 
 }  // namespace calendar
+
+}  // namespace retidos::host

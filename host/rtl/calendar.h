@@ -6,6 +6,8 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::host {
+
 namespace calendar {
 
 struct CivilDate {
@@ -42,3 +44,5 @@ int WriteShortDate(const CivilDate& date, char* out);
 void WriteTime(const CivilDateTime& value, char* out);
 
 }  // namespace calendar
+
+}  // namespace retidos::host

@@ -4,6 +4,8 @@
 #include "retidos/plugin/rtl.h"
 #include "host/rtl/calendar.h"
 
+namespace calendar = retidos::host::calendar;
+
 namespace {
 
 // Reads a part of one to max_digits decimal digits; false for anything else.

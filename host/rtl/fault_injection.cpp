@@ -2,6 +2,8 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::host {
+
 namespace fault {
 
 namespace detail {
@@ -63,3 +65,5 @@ void detail::Hit(const char* operation) {
 }
 
 }  // namespace fault
+
+}  // namespace retidos::host

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace retidos::host {
+
 namespace fault {
 
 enum class Mode { kOff, kCounting, kArmed, kObserving };
@@ -29,3 +31,5 @@ inline void Checkpoint(const char* operation) {
 }
 
 }  // namespace fault
+
+}  // namespace retidos::host

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace retidos::host {
+
 std::string FileErrorCause(int error) {
   switch (error) {
     case ENOENT:
@@ -25,3 +27,5 @@ std::string FileErrorCause(int error) {
       return std::strerror(error);
   }
 }
+
+}  // namespace retidos::host

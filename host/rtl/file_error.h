@@ -3,5 +3,9 @@
 
 #include <string>
 
+namespace retidos::host {
+
 // "disco cheio", "permissão negada", ... for an errno value; the system's text for the others.
 std::string FileErrorCause(int error);
+
+}  // namespace retidos::host

@@ -2,6 +2,8 @@
 
 #include "host/rtl/calendar.h"
 
+namespace retidos::host {
+
 namespace iso_date {
 
 namespace {
@@ -80,3 +82,5 @@ bool TryFromIso(std::string_view text, TDateTime& value) {
 }
 
 }  // namespace iso_date
+
+}  // namespace retidos::host

@@ -7,6 +7,8 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::host {
+
 namespace iso_date {
 
 // "yyyy-mm-dd", followed by " hh:mm:ss" when the value has a time of day.
@@ -17,3 +19,5 @@ std::string ToIso(TDateTime value);
 bool TryFromIso(std::string_view text, TDateTime& value);
 
 }  // namespace iso_date
+
+}  // namespace retidos::host

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace retidos::host {
+
 namespace {
 
 constexpr size_t kEchoedCharacters = 200;
@@ -48,3 +50,5 @@ std::string Sentence(std::string text) {
   if (!text.ends_with('.')) text += '.';
   return text;
 }
+
+}  // namespace retidos::host

@@ -5,6 +5,8 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::host {
+
 namespace number_parse {
 
 bool TryTextToFloat(std::string_view text, double& value) {
@@ -23,3 +25,5 @@ bool TryTextToFloat(std::string_view text, double& value) {
 }
 
 }  // namespace number_parse
+
+}  // namespace retidos::host

@@ -4,8 +4,12 @@
 
 #include <string_view>
 
+namespace retidos::host {
+
 namespace number_parse {
 
 bool TryTextToFloat(std::string_view text, double& value);
 
 }  // namespace number_parse
+
+}  // namespace retidos::host

@@ -13,6 +13,8 @@
 #include "host/rtl/file_error.h"
 #include "host/rtl/temporary_file.h"
 
+namespace retidos::host {
+
 namespace {
 
 constexpr std::string_view kPrefix = "retidos-";
@@ -68,3 +70,5 @@ ScratchFolder::~ScratchFolder() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }
+
+}  // namespace retidos::host

@@ -10,6 +10,8 @@
 
 #include "host/rtl/signal_cleanup.h"
 
+namespace retidos::host {
+
 // $TMPDIR, else /var/tmp: where a run keeps what it writes for itself alone.
 std::string SystemTemporaryFolder();
 
@@ -27,3 +29,5 @@ class ScratchFolder {
   std::string path_;
   std::optional<signal_cleanup::RemovedOnSignal> signalled_;
 };
+
+}  // namespace retidos::host

@@ -10,6 +10,8 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::host {
+
 namespace signal_cleanup {
 
 namespace {
@@ -67,3 +69,5 @@ void Unregister(int slot) {
 }
 
 }  // namespace signal_cleanup
+
+}  // namespace retidos::host

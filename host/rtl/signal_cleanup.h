@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace retidos::host {
+
 namespace signal_cleanup {
 
 // Registers the path for removal on SIGINT or SIGTERM (installing the handlers on first use)
@@ -26,3 +28,5 @@ class RemovedOnSignal {
 };
 
 }  // namespace signal_cleanup
+
+}  // namespace retidos::host

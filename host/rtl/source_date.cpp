@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace retidos::host {
+
 std::optional<std::time_t> SourceDateEpoch() {
   const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
   if (epoch == nullptr || *epoch == '\0') return std::nullopt;
@@ -10,3 +12,5 @@ std::optional<std::time_t> SourceDateEpoch() {
   if (*end != '\0' || seconds < 0) return std::nullopt;
   return static_cast<std::time_t>(seconds);
 }
+
+}  // namespace retidos::host

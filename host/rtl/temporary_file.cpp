@@ -21,6 +21,8 @@
 #include "host/rtl/file_error.h"
 #include "host/rtl/signal_cleanup.h"
 
+namespace retidos::host {
+
 namespace {
 
 constexpr std::string_view kMark = ".retidos-";
@@ -153,3 +155,5 @@ std::string ShownPath(const std::string& path) {
   const auto found = g_live.find(path);
   return found == g_live.end() ? path : found->second;
 }
+
+}  // namespace retidos::host

@@ -17,6 +17,8 @@
 
 #include "host/rtl/signal_cleanup.h"
 
+namespace retidos::host {
+
 class TemporaryFile {
  public:
   // Creates the empty file in the folder of target, standing for it. Raises Exception naming the
@@ -51,3 +53,5 @@ std::string ShownPath(const std::string& path);
 // Whether the process of that id has ended, so that what it left behind may go (a live process
 // of another user counts as running; this process never is gone).
 bool ProcessGone(pid_t pid);
+
+}  // namespace retidos::host

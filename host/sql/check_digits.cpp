@@ -29,7 +29,7 @@ std::string WithCheckDigits(std::string_view characters, int maxWeight) {
 
 }  // namespace
 
-std::string CompleteCnpj(std::string_view twelve) {
+std::string retidos::host::CompleteCnpj(std::string_view twelve) {
   return WithCheckDigits(twelve, 9);
 }
 
@@ -38,10 +38,10 @@ bool IsValidCnpj(std::string_view text) {
   for (const char c : text.substr(0, 12)) {
     if (!IsCnpjCharacter(c)) return false;
   }
-  return CompleteCnpj(text.substr(0, 12)) == text;
+  return retidos::host::CompleteCnpj(text.substr(0, 12)) == text;
 }
 
-std::string CompleteCpf(std::string_view nineDigits) {
+std::string retidos::host::CompleteCpf(std::string_view nineDigits) {
   return WithCheckDigits(nineDigits, 11);
 }
 
@@ -50,5 +50,5 @@ bool IsValidCpf(std::string_view text) {
   for (const char c : text) {
     if (c < '0' || c > '9') return false;
   }
-  return CompleteCpf(text.substr(0, 9)) == text;
+  return retidos::host::CompleteCpf(text.substr(0, 9)) == text;
 }

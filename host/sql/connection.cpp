@@ -7,6 +7,8 @@
 #include "host/sql/postgres/pg_connection.h"
 #include "host/sql/sqlite/sqlite_connection.h"
 
+namespace retidos::host {
+
 namespace {
 
 TzSQLConnection* g_current = nullptr;
@@ -17,18 +19,13 @@ bool IsServerUri(const std::string& database) {
   return database.starts_with("postgresql://") || database.starts_with("postgres://");
 }
 
-TzSQLConnection::~TzSQLConnection() {
-  // A connection that goes away stops being current, so no statement runs on a dead object.
-  if (g_current == this) g_current = nullptr;
-}
-
 std::unique_ptr<TzSQLConnection> OpenConnection(const std::string& database, bool create) {
   fault::Checkpoint("OpenConnection");
-  if (IsServerUri(database)) return std::make_unique<PgConnection>(database);
+  if (IsServerUri(database)) return std::make_unique<postgres::PgConnection>(database);
   if (!create && !std::filesystem::exists(database)) {
     throw Exception("Banco de dados não encontrado: " + Echoed(database) + ".");
   }
-  return std::make_unique<SQLiteConnection>(database, create);
+  return std::make_unique<sqlite::SQLiteConnection>(database, create);
 }
 
 SnapshotGuard::SnapshotGuard(TzSQLConnection* connection) : connection_(connection) {
@@ -45,4 +42,11 @@ void SetCurrentConnection(TzSQLConnection* connection) {
 
 TzSQLConnection* CurrentConnection() {
   return g_current;
+}
+
+}  // namespace retidos::host
+
+TzSQLConnection::~TzSQLConnection() {
+  // A connection that goes away stops being current, so no statement runs on a dead object.
+  if (retidos::host::CurrentConnection() == this) retidos::host::SetCurrentConnection(nullptr);
 }

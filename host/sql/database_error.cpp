@@ -3,6 +3,8 @@
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
 
+namespace retidos::host {
+
 namespace {
 
 const char* Verb(DatabaseWork work) {
@@ -23,3 +25,5 @@ void RaiseDatabaseError(DatabaseWork work, const std::string& database, const st
   throw DatabaseError("Não foi possível " + std::string(Verb(work)) + " o banco de dados " +
                       Echoed(database) + ": " + Sentence(text));
 }
+
+}  // namespace retidos::host

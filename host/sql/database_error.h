@@ -4,9 +4,13 @@
 
 #include <string>
 
+namespace retidos::host {
+
 enum class DatabaseWork { Open, Read, Write };
 
 // Raises DatabaseError. database is the file as the user named it, or a server's public
 // description; text is the database's own, unchanged.
 [[noreturn]] void RaiseDatabaseError(DatabaseWork work, const std::string& database,
                                      const std::string& text);
+
+}  // namespace retidos::host

@@ -7,6 +7,9 @@
 #include "retidos/command/message_text.h"
 #include "host/rtl/fault_injection.h"
 
+using retidos::host::Echoed;
+namespace fault = retidos::host::fault;
+
 namespace {
 
 // A code is a range of one that is written as an equality.

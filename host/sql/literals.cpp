@@ -7,6 +7,8 @@
 #include "retidos/plugin/data_services.h"
 #include "host/rtl/fault_injection.h"
 
+namespace fault = retidos::host::fault;
+
 namespace {
 
 std::string Quoted(std::string_view text) {

@@ -2,6 +2,8 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::host {
+
 namespace {
 
 bool IsNameStart(char c) {
@@ -79,3 +81,5 @@ void CheckParameterCount(int parameters, size_t values) {
   throw Exception("O comando SQL tem " + std::to_string(parameters) + " parâmetros e recebeu " +
                   std::to_string(values) + " valores.");
 }
+
+}  // namespace retidos::host

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace retidos::host {
+
 struct PositionalStatement {
   std::string Text;
   int ParameterCount = 0;
@@ -18,3 +20,5 @@ PositionalStatement ToPositional(std::string_view sql, char marker);
 
 // Raises when a statement with that many parameters is given another number of values.
 void CheckParameterCount(int parameters, size_t values);
+
+}  // namespace retidos::host

@@ -8,6 +8,8 @@
 #include "retidos/command/message_text.h"
 #include "host/rtl/iso_date.h"
 
+namespace retidos::host {
+
 namespace {
 
 template <typename Number>
@@ -100,3 +102,5 @@ void LoadTextCell(DataSetLoader& loader, int column, const TFieldDef& field,
       loader.SetText(column, text);
   }
 }
+
+}  // namespace retidos::host

@@ -8,6 +8,8 @@
 #include "retidos/plugin/dataset.h"
 #include "host/dataset/dataset_loader.h"
 
+namespace retidos::host {
+
 // The field definitions of an open dataset (the result refills it and must have as many
 // columns); an empty list for an inactive one, whose fields the result defines.
 std::vector<TFieldDef> FieldsToRefill(TzClientDataSet& dataset, int resultColumns);
@@ -16,3 +18,5 @@ std::vector<TFieldDef> FieldsToRefill(TzClientDataSet& dataset, int resultColumn
 // decimals, an ISO date or date-time, or the text itself. Raises naming the column when the
 // text is not a value of that type.
 void LoadTextCell(DataSetLoader& loader, int column, const TFieldDef& field, std::string_view text);
+
+}  // namespace retidos::host

@@ -1,5 +1,7 @@
 #include "retidos/command/schema.h"
 
+namespace retidos::host {
+
 // Generated at configure time from schema.sql and schema_imports.sql, the one text of each.
 const std::string& ReportSchemaScript() {
   static const std::string kScript =
@@ -74,3 +76,5 @@ SchemaUpgrade UpgradeSchema(TzSQLConnection& connection, bool server) {
   });
   return upgrade;
 }
+
+}  // namespace retidos::host

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+namespace retidos::host {
+
 namespace {
 
 using Columns = std::vector<std::pair<std::string_view, TSQLValue>>;
@@ -170,3 +172,5 @@ void SchemaWriter::Insert(std::string_view table, Columns columns) {
   for (auto& column : columns) values.push_back(std::move(column.second));
   connection_.Execute(statement->second, values);
 }
+
+}  // namespace retidos::host

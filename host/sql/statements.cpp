@@ -3,6 +3,9 @@
 #include "retidos/command/connection.h"
 #include "host/rtl/fault_injection.h"
 
+using retidos::host::CurrentConnection;
+namespace fault = retidos::host::fault;
+
 namespace {
 
 // A dataset made by ExecutarSQL: it remembers its statement and connection, so that RefreshSQL

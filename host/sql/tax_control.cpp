@@ -10,6 +10,10 @@
 #include "retidos/command/message_text.h"
 #include "host/rtl/fault_injection.h"
 
+using retidos::host::CurrentConnection;
+using retidos::host::Echoed;
+namespace fault = retidos::host::fault;
+
 namespace {
 
 // What the validators of the two fields share with the control. The fields own the validators

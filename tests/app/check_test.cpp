@@ -17,6 +17,8 @@
 #include "small_database.h"
 #include "tests/plugin/fixture_db.h"
 
+namespace retidos::app {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,10 +27,10 @@ namespace fs = std::filesystem;
 // and nothing NOT NULL; without the primary keys too, unless asked to keep them.
 std::string SchemaWithoutKeys(bool primaryKeys = true) {
   std::string script;
-  for (size_t start = 0; start < ReportSchemaScript().size();) {
-    const size_t end = ReportSchemaScript().find('\n', start);
-    std::string line = ReportSchemaScript().substr(start, end - start);
-    start = end == std::string::npos ? ReportSchemaScript().size() : end + 1;
+  for (size_t start = 0; start < host::ReportSchemaScript().size();) {
+    const size_t end = host::ReportSchemaScript().find('\n', start);
+    std::string line = host::ReportSchemaScript().substr(start, end - start);
+    start = end == std::string::npos ? host::ReportSchemaScript().size() : end + 1;
     if (line.find("foreign key") != std::string::npos) continue;
     if (!primaryKeys && line.find("primary key") != std::string::npos) {
       script.erase(script.rfind(','), 1);  // the column before ends the list
@@ -42,7 +44,7 @@ std::string SchemaWithoutKeys(bool primaryKeys = true) {
 
 // One posting of each kind the report cannot show, beside postings it shows.
 void WriteDatabaseWithOrphans(const std::string& database) {
-  const auto db = OpenConnection(database, true);
+  const auto db = host::OpenConnection(database, true);
   db->ExecuteScript(SchemaWithoutKeys());
   db->ExecuteScript(
       "insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (1, 'Alfa');"
@@ -122,7 +124,7 @@ TEST(CheckOnServer, ListsTheSamePostingsOnPostgreSQL) {
 // One company with one entry and one exit, each with a tax, in tables without any key; each
 // case below spoils it in one way.
 void WriteDatabaseWithoutKeys(const std::string& database, const std::string& spoiled) {
-  const auto db = OpenConnection(database, true);
+  const auto db = host::OpenConnection(database, true);
   db->ExecuteScript(SchemaWithoutKeys(false));
   db->ExecuteScript(
       "insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (1, 'Alfa');"
@@ -330,8 +332,8 @@ TEST_P(KeyEnforcementTest, ReadFromTheCatalogue) {
   if (server && fixture::UriDoServidor().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
   const TempFolder folder;
   const TestDatabase place(folder, destino, "key-enforcement");
-  const auto db = OpenConnection(place.Path(), true);
-  db->ExecuteScript(keys.Keys == 2 ? ReportSchemaScript() : SchemaWithoutKeys(keys.Keys == 1));
+  const auto db = host::OpenConnection(place.Path(), true);
+  db->ExecuteScript(keys.Keys == 2 ? host::ReportSchemaScript() : SchemaWithoutKeys(keys.Keys == 1));
 
   EXPECT_EQ(Enforcement(*db, server), server ? keys.Server : keys.SQLite);
 }
@@ -362,3 +364,5 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+}  // namespace retidos::app

@@ -11,6 +11,8 @@
 #include "small_database.h"
 #include "tests/support/read_file.h"
 
+namespace retidos::app {
+
 namespace {
 
 constexpr const char* kPeriod = "--param pDataInicial=01/07/2026 --param pDataFinal=31/07/2026 ";
@@ -185,3 +187,5 @@ TEST(CommandErrors, FailedRunKeepsOlderReport) {
 }
 
 }  // namespace
+
+}  // namespace retidos::app

@@ -6,6 +6,8 @@
 
 #include "tests/support/read_file.h"
 
+namespace retidos::app {
+
 CommandResult RunRetidos(const TempFolder& folder, const std::string& arguments) {
   return RunRetidosThrough("", folder, arguments);
 }
@@ -26,3 +28,5 @@ CommandResult RunRetidosThrough(const std::string& launcher, const TempFolder& f
   result.Err = ReadFile(err);
   return result;
 }
+
+}  // namespace retidos::app

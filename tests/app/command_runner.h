@@ -5,6 +5,8 @@
 
 #include "tests/support/temp_folder.h"
 
+namespace retidos::app {
+
 struct CommandResult {
   int Status = -1;
   std::string Out;
@@ -20,3 +22,5 @@ CommandResult RunRetidos(const TempFolder& folder, const std::string& arguments)
 // --reuid=65534 ..." that runs it as another user); its output is still captured as root's.
 CommandResult RunRetidosThrough(const std::string& launcher, const TempFolder& folder,
                                 const std::string& arguments);
+
+}  // namespace retidos::app

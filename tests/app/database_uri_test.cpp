@@ -9,6 +9,8 @@
 #include "command_runner.h"
 #include "tests/support/read_file.h"
 
+namespace retidos::app {
+
 namespace {
 
 struct PasswordCase {
@@ -81,3 +83,5 @@ INSTANTIATE_TEST_SUITE_P(Passwords, DatabaseUriTest,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+}  // namespace retidos::app

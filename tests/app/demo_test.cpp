@@ -9,6 +9,8 @@
 #include "retidos/command/connection.h"
 #include "tests/support/read_file.h"
 
+namespace retidos::app {
+
 namespace {
 
 class DemoDatabase : public testing::Test {
@@ -17,11 +19,11 @@ class DemoDatabase : public testing::Test {
     folder_ = std::make_unique<TempFolder>();
     const CommandResult result = RunRetidos(*folder_, "init-db --db demo.db --demo");
     ASSERT_EQ(result.Status, 0) << result.Err;
-    connection_ = OpenConnection((*folder_ / "demo.db").string());
-    SetCurrentConnection(connection_.get());
+    connection_ = host::OpenConnection((*folder_ / "demo.db").string());
+    host::SetCurrentConnection(connection_.get());
   }
   static void TearDownTestSuite() {
-    SetCurrentConnection(nullptr);
+    host::SetCurrentConnection(nullptr);
     connection_.reset();
     folder_.reset();
   }
@@ -194,3 +196,5 @@ TEST(Demo, InitDbLeavesNoFileOnFailure) {
 }
 
 }  // namespace
+
+}  // namespace retidos::app

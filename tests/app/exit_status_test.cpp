@@ -11,6 +11,8 @@
 #include "retidos/command/errors.h"
 #include "retidos/command/report_run.h"
 
+namespace retidos::app {
+
 namespace {
 
 struct KindCase {
@@ -37,17 +39,19 @@ TEST_P(ExitStatusTest, StatusFollowsTheKindOfTheError) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ExitStatusTest,
     testing::Values(
-        KindCase{"Usage", [] { throw UsageError("u"); }, ErrorKind::Usage, 2},
-        KindCase{"ScreenRefusal", [] { throw ScreenRefusal("s"); }, ErrorKind::Usage, 2},
-        KindCase{"InputData", [] { throw InputDataError("i"); }, ErrorKind::InputData, 1},
-        KindCase{"BadCell", [] { throw BadCellError(BadCell{}); }, ErrorKind::InputData, 1},
+        KindCase{"Usage", [] { throw host::UsageError("u"); }, ErrorKind::Usage, 2},
+        KindCase{"ScreenRefusal", [] { throw host::ScreenRefusal("s"); }, ErrorKind::Usage, 2},
+        KindCase{"InputData", [] { throw host::InputDataError("i"); }, ErrorKind::InputData, 1},
+        KindCase{"BadCell", [] { throw host::BadCellError(host::BadCell{}); }, ErrorKind::InputData, 1},
         KindCase{"PluginException", [] { throw Exception("p"); }, ErrorKind::InputData, 1},
-        KindCase{"Output", [] { throw OutputError("o"); }, ErrorKind::Output, 2},
-        KindCase{"OutputFolderMissing", [] { CheckOutputPath("nada-aqui/r.pdf"); },
+        KindCase{"Output", [] { throw host::OutputError("o"); }, ErrorKind::Output, 2},
+        KindCase{"OutputFolderMissing", [] { host::CheckOutputPath("nada-aqui/r.pdf"); },
                  ErrorKind::Output, 2},
-        KindCase{"Database", [] { throw DatabaseError("d"); }, ErrorKind::Database, 1},
+        KindCase{"Database", [] { throw host::DatabaseError("d"); }, ErrorKind::Database, 1},
         KindCase{"Internal", [] { throw std::logic_error("l"); }, ErrorKind::Internal, 1},
         KindCase{"NotAnException", [] { throw 7; }, ErrorKind::Internal, 1}),
     [](const testing::TestParamInfo<KindCase>& info) { return info.param.Name; });
 
 }  // namespace
+
+}  // namespace retidos::app

@@ -11,6 +11,8 @@
 #include "small_database.h"
 #include "tests/support/read_file.h"
 
+namespace retidos::app {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -76,3 +78,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+}  // namespace retidos::app

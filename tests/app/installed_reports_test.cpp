@@ -11,14 +11,16 @@
 #include "retidos/command/report_declarations.h"
 #include "tests/support/read_file.h"
 
+namespace retidos::app {
+
 namespace {
 
-ReportDeclarations DeclaredIn(const std::string& layout) {
-  return ReadReportDeclarations(std::string(RETIDOS_BINARY_DIR) + "/layouts/" + layout);
+host::ReportDeclarations DeclaredIn(const std::string& layout) {
+  return host::ReadReportDeclarations(std::string(RETIDOS_BINARY_DIR) + "/layouts/" + layout);
 }
 
-const ReportDeclarations& Declared() {
-  static const ReportDeclarations kDeclared = DeclaredIn("relatorio_impostos_retidos.json");
+const host::ReportDeclarations& Declared() {
+  static const host::ReportDeclarations kDeclared = DeclaredIn("relatorio_impostos_retidos.json");
   return kDeclared;
 }
 
@@ -26,7 +28,7 @@ TEST(InstalledReports, RelatoriosListsIdVersionAndTitle) {
   TempFolder folder;
   const CommandResult result = RunRetidos(folder, "relatorios");
   EXPECT_EQ(result.Status, 0) << result.Err;
-  const ReportDeclarations conferencia = DeclaredIn("conferencia_retencoes.json");
+  const host::ReportDeclarations conferencia = DeclaredIn("conferencia_retencoes.json");
   EXPECT_EQ(result.Out, "impostos-retidos  " + Declared().Version +
                             "  Relação de Impostos Retidos\nconferencia  " + conferencia.Version +
                             "  Conferência de Retenções\n");
@@ -39,7 +41,7 @@ TEST(InstalledReports, HelpOfANamedReportListsItsParameters) {
   TempFolder folder;
   const CommandResult result = RunRetidos(folder, "run --relatorio conferencia --help");
   EXPECT_EQ(result.Status, 0) << result.Err;
-  for (const DeclaredParameter& parameter : DeclaredIn("conferencia_retencoes.json").Parameters) {
+  for (const host::DeclaredParameter& parameter : DeclaredIn("conferencia_retencoes.json").Parameters) {
     EXPECT_NE(result.Out.find("  " + parameter.Name + " "), std::string::npos) << parameter.Name;
   }
   EXPECT_NE(result.Out.find("1 recolhimento por código, 2 EFD-Reinf, 3 inconsistências"),
@@ -88,7 +90,7 @@ TEST(InstalledReports, HelpAndReadmeListTheDeclaredParameters) {
   }
   ASSERT_EQ(names.size(), Declared().Parameters.size());
   for (size_t i = 0; i < names.size(); ++i) {
-    const DeclaredParameter& parameter = Declared().Parameters[i];
+    const host::DeclaredParameter& parameter = Declared().Parameters[i];
     SCOPED_TRACE(parameter.Name);
     ASSERT_FALSE(parameter.Help.empty());
     const size_t at = help.find("  " + parameter.Name + " ", inHelp);
@@ -101,3 +103,5 @@ TEST(InstalledReports, HelpAndReadmeListTheDeclaredParameters) {
 }
 
 }  // namespace
+
+}  // namespace retidos::app

@@ -21,13 +21,15 @@
 
 extern char** environ;
 
+namespace retidos::app {
+
 namespace {
 
 namespace fs = std::filesystem;
 
 // Enough postings that writing the report takes a while, few enough to keep the test quick.
 const std::string& LargeDatabase() {
-  static const std::string path = [] {
+  static const std::string kPath = [] {
     fixture::Banco banco;
     banco.Estabs = {{1, 1, "Matriz", ""}};
     banco.Pessoas = {{10, "Fornecedor A", 0, "11222333000181", "123"}};
@@ -39,7 +41,7 @@ const std::string& LargeDatabase() {
     }
     return fixture::Gravar(banco, "interrupted-large");
   }();
-  return path;
+  return kPath;
 }
 
 // The retidos process of a run writing to output, started in the background.
@@ -174,3 +176,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+}  // namespace retidos::app

@@ -9,6 +9,8 @@
 #include "small_database.h"
 #include "tests/plugin/fixture_db.h"
 
+namespace retidos::app {
+
 namespace {
 
 // The entry 103 is on day 20 and the exit 502 on day 25, both stored with the time of day.
@@ -36,7 +38,7 @@ TEST_P(PeriodDatesTest, PostingWithATimeBelongsToItsDay) {
   const TempFolder folder;
   const TestDatabase place(folder, destino, "period-dates");
   const std::string database = MakeSmallDatabase(folder, place.Name());
-  const auto db = OpenConnection(place.Path());
+  const auto db = host::OpenConnection(place.Path());
   const std::string time = period.Time;
   db->Execute("update LCTOFISENTRETIDO set DATALCTOFIS = '2026-07-20" + time +
               "' where CHAVELCTOFISENTRETIDO = 3");
@@ -75,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PeriodDates, LastDayOfTheCalendar) {
   const TempFolder folder;
   const std::string database = MakeSmallDatabase(folder);
-  OpenConnection((folder / database).string())
+  host::OpenConnection((folder / database).string())
       ->Execute(
           "update LCTOFISENTRETIDO set DATALCTOFIS = '9999-12-31 10:00:00' where "
           "CHAVELCTOFISENTRETIDO = 3");
@@ -87,3 +89,5 @@ TEST(PeriodDates, LastDayOfTheCalendar) {
 }
 
 }  // namespace
+
+}  // namespace retidos::app

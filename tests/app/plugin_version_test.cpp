@@ -7,6 +7,8 @@
 
 #include "command_runner.h"
 
+namespace retidos::app {
+
 namespace {
 
 TEST(PluginVersion, APlugInOfAnotherInterfaceVersionIsRefused) {
@@ -27,3 +29,5 @@ TEST(PluginVersion, APlugInOfAnotherInterfaceVersionIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace retidos::app

@@ -15,6 +15,8 @@
 #include "tests/support/pdf_text.h"
 #include "tests/support/read_file.h"
 
+namespace retidos::app {
+
 namespace {
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -49,7 +51,7 @@ struct AmountCase {
 // the case's value; its document number has nine digits.
 void MakeAmountDatabase(const TempFolder& folder, const AmountCase& amount) {
   ASSERT_EQ(RunRetidos(folder, "init-db --db a.db").Status, 0);
-  const std::unique_ptr<TzSQLConnection> db = OpenConnection((folder / "a.db").string());
+  const std::unique_ptr<TzSQLConnection> db = host::OpenConnection((folder / "a.db").string());
   db->Execute("insert into EMPRESA values (1, 'Grande Empresa S.A.', 1, '11222333000181')");
   db->Execute(
       "insert into ESTAB values (1, 1, 'Grande Empresa S.A.', 'Matriz', 1, "
@@ -163,7 +165,7 @@ TEST(BeyondTheSchema, AmountsAreNeverShownAsAnotherValue) {
 // value and the smallest as its INSS base and amount.
 void MakeWidePostingDatabase(const TempFolder& folder, const std::string& name) {
   ASSERT_EQ(RunRetidos(folder, "init-db --db a.db").Status, 0);
-  const std::unique_ptr<TzSQLConnection> db = OpenConnection((folder / "a.db").string());
+  const std::unique_ptr<TzSQLConnection> db = host::OpenConnection((folder / "a.db").string());
   db->Execute("insert into EMPRESA values (1, 'Grande Empresa S.A.', 1, '11222333000181')");
   db->Execute(
       "insert into ESTAB values (1, 1, 'Grande Empresa S.A.', 'Matriz', 1, '11222333000181')");
@@ -378,7 +380,9 @@ TEST_P(ContinuationTest, RepeatsTheHeadingsOfTheOpenGroups) {
       EXPECT_EQ(repeated, 0u) << page;
     }
   }
-  for (const auto& [first, second] : GetParam().PageStarts) {
+  for (const auto& expected : GetParam().PageStarts) {
+    const char* first = expected.first;
+    const char* second = expected.second;
     const bool found = std::any_of(starts.begin(), starts.end(), [&](const auto& start) {
       const bool secondMatches = *second == '\0'
                                      ? start.second.find("(continuação)") == std::string::npos
@@ -423,3 +427,5 @@ TEST_F(DemoReport, RepeatsNoHeadingInTheRows) {
 }
 
 }  // namespace
+
+}  // namespace retidos::app

@@ -11,6 +11,8 @@
 #include "tests/support/pdf_text.h"
 #include "tests/support/read_file.h"
 
+namespace retidos::app {
+
 namespace {
 
 constexpr const char* kJuly =
@@ -183,3 +185,5 @@ TEST(ReportOutput, TraceEndsWithTheError) {
 }
 
 }  // namespace
+
+}  // namespace retidos::app

@@ -8,6 +8,8 @@
 #include "small_database.h"
 #include "tests/support/read_file.h"
 
+namespace retidos::app {
+
 namespace {
 
 constexpr const char* kRun =
@@ -32,3 +34,5 @@ TEST(RunInputs, DatabaseOnStandardInputAndProgressLines) {
 }
 
 }  // namespace
+
+}  // namespace retidos::app

@@ -4,6 +4,8 @@
 #include "command_runner.h"
 #include "small_database.h"
 
+namespace retidos::app {
+
 namespace {
 
 std::string Line(const std::string& name, const std::string& value, bool enabled, bool required) {
@@ -95,3 +97,5 @@ TEST(Screen, RunHelpListsEveryParameter) {
 }
 
 }  // namespace
+
+}  // namespace retidos::app

@@ -10,6 +10,8 @@
 #include "retidos/command/connection.h"
 #include "retidos/command/schema_writer.h"
 
+namespace retidos::app {
+
 namespace {
 
 TSQLDate Date(int day) {
@@ -17,23 +19,23 @@ TSQLDate Date(int day) {
 }
 
 // Base, rate and amount of one tax, or none when the rate is 0.
-std::optional<TaxAmounts> Tax(double base, double rate) {
+std::optional<host::TaxAmounts> Tax(double base, double rate) {
   if (rate == 0) return std::nullopt;
-  return TaxAmounts{base, rate, std::round(base * rate) / 100};
+  return host::TaxAmounts{base, rate, std::round(base * rate) / 100};
 }
 
 void Fill(TzSQLConnection& connection) {
-  SchemaWriter db(connection);
-  db.Write(EmpresaRow{7, "Empresa Teste Ltda", 1, "11222333000181"});
-  db.Write(EstabRow{7, 1, "Empresa Teste Ltda", "Matriz", 1, "11222333000181"});
-  db.Write(EstabRow{7, 2, "Empresa Teste Ltda", "", 1, "11222333000262"});
-  db.Write(PessoaRow{10, "Limpeza Modelo Ltda", "SP", 1, "00000000000191", "123456789"});
-  db.Write(PessoaRow{11, "José da Silva", "MG", 2, "11144477735", ""});
-  db.Write(PessoaRow{12, "Cliente Público", "DF", 1, "11222333000262", ""});
-  for (const ImpostoRow& tax :
-       {ImpostoRow{1708, 1, "IRRF serviços profissionais", "1.02"},
-        ImpostoRow{1708, 2, "IRRF limpeza", "1.02"}, ImpostoRow{5952, 1, "PIS/COFINS/CSLL", "1.11"},
-        ImpostoRow{6190, 1, "Órgão público", "1.12"}, ImpostoRow{2089, 1, "IRPJ", "2.01"}}) {
+  host::SchemaWriter db(connection);
+  db.Write(host::EmpresaRow{7, "Empresa Teste Ltda", 1, "11222333000181"});
+  db.Write(host::EstabRow{7, 1, "Empresa Teste Ltda", "Matriz", 1, "11222333000181"});
+  db.Write(host::EstabRow{7, 2, "Empresa Teste Ltda", "", 1, "11222333000262"});
+  db.Write(host::PessoaRow{10, "Limpeza Modelo Ltda", "SP", 1, "00000000000191", "123456789"});
+  db.Write(host::PessoaRow{11, "José da Silva", "MG", 2, "11144477735", ""});
+  db.Write(host::PessoaRow{12, "Cliente Público", "DF", 1, "11222333000262", ""});
+  for (const host::ImpostoRow& tax :
+       {host::ImpostoRow{1708, 1, "IRRF serviços profissionais", "1.02"},
+        host::ImpostoRow{1708, 2, "IRRF limpeza", "1.02"}, host::ImpostoRow{5952, 1, "PIS/COFINS/CSLL", "1.11"},
+        host::ImpostoRow{6190, 1, "Órgão público", "1.12"}, host::ImpostoRow{2089, 1, "IRPJ", "2.01"}}) {
     db.Write(tax);
   }
 
@@ -46,32 +48,32 @@ void Fill(TzSQLConnection& connection) {
   for (const Entry& e : {Entry{1, 1, 10, 101, 5, 10000.0, 11, 1, 0, true},
                          Entry{2, 1, 11, 102, 12, 2000.0, 11, 0, 5, false},
                          Entry{3, 2, 10, 103, 20, 3000.0, 0, 1, 2, true}}) {
-    EntradaRetidoRow row{7,   e.Key,       e.Estab,         e.Person, e.Number, "NFSE",
+    host::EntradaRetidoRow row{7,   e.Key,       e.Estab,         e.Person, e.Number, "NFSE",
                          "A", Date(e.Day), Date(e.Day - 2), e.Value,  {}};
-    Withholdings& taxes = row.Impostos;
+    host::Withholdings& taxes = row.Impostos;
     taxes.Inss = Tax(e.Value, e.Inss);
     taxes.Irrf = Tax(e.Value, e.Irrf);
     taxes.Issqn = Tax(e.Value, e.Issqn);
     taxes.Pis = Tax(e.Value, e.Contributions ? 0.65 : 0);
     taxes.Cofins = Tax(e.Value, e.Contributions ? 3 : 0);
     taxes.Csll = Tax(e.Value, e.Contributions ? 1 : 0);
-    if (e.Irrf > 0) taxes.IrrfCode = TaxCode{1708, 2};
-    if (e.Contributions) taxes.PisCode = taxes.CofinsCode = taxes.CsllCode = TaxCode{5952, 1};
+    if (e.Irrf > 0) taxes.IrrfCode = host::TaxCode{1708, 2};
+    if (e.Contributions) taxes.PisCode = taxes.CofinsCode = taxes.CsllCode = host::TaxCode{5952, 1};
     db.Write(row);
   }
 
-  db.Write(SaidaRow{7, 1, 1, 12, 501, "NFSE", "1", Date(15), 50000});
-  db.Write(SaidaRow{7, 2, 2, 12, 502, "NFSE", "1", Date(25), 8000});
-  SaidaRetidoRow toPublicBody{7, 1, 1, Date(15), {}};
-  toPublicBody.Impostos.Irpj = TaxAmounts{50000, 4.8, 2400};
-  toPublicBody.Impostos.Pis = TaxAmounts{50000, 0.65, 325};
-  toPublicBody.Impostos.Cofins = TaxAmounts{50000, 3, 1500};
-  toPublicBody.Impostos.Csll = TaxAmounts{50000, 1, 500};
+  db.Write(host::SaidaRow{7, 1, 1, 12, 501, "NFSE", "1", Date(15), 50000});
+  db.Write(host::SaidaRow{7, 2, 2, 12, 502, "NFSE", "1", Date(25), 8000});
+  host::SaidaRetidoRow toPublicBody{7, 1, 1, Date(15), {}};
+  toPublicBody.Impostos.Irpj = host::TaxAmounts{50000, 4.8, 2400};
+  toPublicBody.Impostos.Pis = host::TaxAmounts{50000, 0.65, 325};
+  toPublicBody.Impostos.Cofins = host::TaxAmounts{50000, 3, 1500};
+  toPublicBody.Impostos.Csll = host::TaxAmounts{50000, 1, 500};
   toPublicBody.Impostos.PisCode = toPublicBody.Impostos.CofinsCode =
-      toPublicBody.Impostos.CsllCode = TaxCode{6190, 1};
+      toPublicBody.Impostos.CsllCode = host::TaxCode{6190, 1};
   db.Write(toPublicBody);
-  SaidaRetidoRow toCityHall{7, 2, 2, Date(25), {}};
-  toCityHall.Impostos.Issqn = TaxAmounts{8000, 5, 400};
+  host::SaidaRetidoRow toCityHall{7, 2, 2, Date(25), {}};
+  toCityHall.Impostos.Issqn = host::TaxAmounts{8000, 5, 400};
   db.Write(toCityHall);
 }
 
@@ -80,7 +82,7 @@ void Fill(TzSQLConnection& connection) {
 std::string MakeSmallDatabase(const TempFolder& folder, const std::string& name) {
   const CommandResult created = RunRetidos(folder, "init-db --db '" + name + "'");
   EXPECT_EQ(created.Status, 0) << created.Err;
-  const auto db = OpenConnection(IsServerUri(name) ? name : (folder / name).string());
+  const auto db = host::OpenConnection(host::IsServerUri(name) ? name : (folder / name).string());
   Fill(*db);
   return name;
 }
@@ -95,3 +97,5 @@ TestDatabase::TestDatabase(const TempFolder& folder, fixture::Destino destino,
     path_ = (folder / name_).string();
   }
 }
+
+}  // namespace retidos::app

@@ -8,6 +8,8 @@
 #include "command_runner.h"
 #include "tests/plugin/fixture_db.h"
 
+namespace retidos::app {
+
 // Creates the file in the folder (or the tables on the server a URI names) and returns its name.
 std::string MakeSmallDatabase(const TempFolder& folder, const std::string& name = "small.db");
 
@@ -28,3 +30,5 @@ class TestDatabase {
   std::string name_;
   std::string path_;
 };
+
+}  // namespace retidos::app

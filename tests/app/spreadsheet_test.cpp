@@ -18,6 +18,8 @@
 #include "tests/support/read_file.h"
 #include "tests/support/workbook.h"
 
+namespace retidos::app {
+
 namespace {
 
 using nlohmann::json;
@@ -51,7 +53,7 @@ class SpreadsheetTest : public testing::Test {
     folder_ = new TempFolder();
     const CommandResult created = RunRetidos(*folder_, "init-db --db demo.db --demo");
     ASSERT_EQ(created.Status, 0) << created.Err;
-    const auto db = OpenConnection((*folder_ / "demo.db").string());
+    const auto db = host::OpenConnection((*folder_ / "demo.db").string());
     db->Execute(
         "update LCTOFISENTRETIDO set VALORCONTABIL = 1234567890.12, BASECALCULOINSS = "
         "1234567890.12, VALORINSS = -45.67 where CODIGOEMPRESA = 1 and CHAVELCTOFISENTRETIDO = 1");
@@ -289,3 +291,5 @@ TEST_F(SpreadsheetTest, CsvOfEitherLocaleHoldsTheWorkbooksNumbers) {
 }
 
 }  // namespace
+
+}  // namespace retidos::app

@@ -37,7 +37,7 @@ TEST(ConferenciaExports, AreTheTwoOfEveryPlugin) {
   // plug-in that raises it carries.
   EXPECT_EQ(Lines(simbolos.Out), (std::vector<std::string>{"ClassDll", "Imprimir", "_ZTI9Exception",
                                                            "_ZTS9Exception", "_ZTV9Exception"}));
-  const PluginLibrary plugin(kBiblioteca);
+  const retidos::app::PluginLibrary plugin(kBiblioteca);
   EXPECT_STREQ(plugin.ReportClass().ClassName(), "TConferenciaRetencoes");
   try {
     plugin.Imprimir(0);
@@ -65,9 +65,9 @@ struct Resultado {
 };
 
 Resultado Executar(const Pedido& pedido) {
-  const auto conexao = OpenConnection(pedido.Banco);
-  SetCurrentConnection(conexao.get());
-  const PluginLibrary plugin(kBiblioteca);
+  const auto conexao = retidos::host::OpenConnection(pedido.Banco);
+  retidos::host::SetCurrentConnection(conexao.get());
+  const retidos::app::PluginLibrary plugin(kBiblioteca);
   // Report objects live where a 32-bit address reaches them: made by their own new.
   const auto relatorio = std::make_unique<TzrwReport>(std::string(RETIDOS_BINARY_DIR) +
                                                       "/layouts/conferencia_retencoes.json");
@@ -81,31 +81,31 @@ Resultado Executar(const Pedido& pedido) {
   }
   empresas.First();
   const std::unique_ptr<TzrwBaseDll> tela = plugin.ReportClass().Create(relatorio.get());
-  ParameterScreen screen(*relatorio, *tela);
+  retidos::host::ParameterScreen screen(*relatorio, *tela);
   screen.Open();
   screen.Edit("pDataInicial", "01/07/2026");
   screen.Edit("pDataFinal", "30/09/2026");
   for (const auto& [nome, valor] : pedido.Mudancas) screen.Edit(nome, valor);
-  ReportRun run(*relatorio, RunOptions{});
+  retidos::host::ReportRun run(*relatorio, retidos::host::RunOptions{});
   run.Begin();
   Resultado resultado;
   try {
     if (pedido.FalharNaChamada > 0) {
-      fault::Arm(pedido.FalharNaChamada);
+      retidos::host::fault::Arm(pedido.FalharNaChamada);
     } else {
-      fault::StartCounting();
+      retidos::host::fault::StartCounting();
     }
     plugin.Imprimir(relatorio->PackedAddress());
-    resultado.Chamadas = fault::Calls();
-    fault::Off();
+    resultado.Chamadas = retidos::host::fault::Calls();
+    retidos::host::fault::Off();
     run.End();
     run.Render(pedido.Saida);
   } catch (const Exception& falha) {
-    fault::Off();
+    retidos::host::fault::Off();
     resultado.Erro = falha.Message();
     run.Fail(resultado.Erro);
   }
-  SetCurrentConnection(nullptr);
+  retidos::host::SetCurrentConnection(nullptr);
   resultado.HandlerRestante = relatorio->HasOnPrintSection();
   return resultado;
 }
@@ -113,9 +113,9 @@ Resultado Executar(const Pedido& pedido) {
 // The demo database with two faults a run should find: one IRRF loses its code and one INSS its
 // rate (the demo's withholdings are all sound).
 void CriarDemo(const TempFolder& pasta, const std::string& banco) {
-  const CommandResult criado = RunRetidos(pasta, "init-db --db '" + banco + "' --demo");
+  const retidos::app::CommandResult criado = retidos::app::RunRetidos(pasta, "init-db --db '" + banco + "' --demo");
   ASSERT_EQ(criado.Status, 0) << criado.Err;
-  const auto conexao = OpenConnection(banco);
+  const auto conexao = retidos::host::OpenConnection(banco);
   conexao->Execute(
       "update LCTOFISENTRETIDO set CODIGOIMPOSTOIRRF = null, VARIACAOIMPOSTOIRRF = null where "
       "CODIGOEMPRESA = 1 and CHAVELCTOFISENTRETIDO = (select min(CHAVELCTOFISENTRETIDO) from "
@@ -216,7 +216,7 @@ TEST_P(PlanilhaDoModelo, TemAsColunasEAsLinhasDoModelo) {
                                  "--empresas 1-3 --param pDataInicial=01/07/2026 " +
                                  "--param pDataFinal=30/09/2026 --param pModelo=" + modelo.Modelo;
   for (const char* saida : {"modelo.xlsx", "modelo.csv"}) {
-    const CommandResult rodada = RunRetidos(*folder_, argumentos + " --output " + saida);
+    const retidos::app::CommandResult rodada = retidos::app::RunRetidos(*folder_, argumentos + " --output " + saida);
     ASSERT_EQ(rodada.Status, 0) << rodada.Err;
   }
   const nlohmann::json livro = ReadWorkbook(*folder_ / "modelo.xlsx");
@@ -271,8 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A model outside the declared choices (which alone have spreadsheet rows) is refused by the
 // screen before the run, naming the value, and no file is left.
 TEST_F(ConferenciaNoDemo, ModeloForaDasOpcoesNomeiaOValor) {
-  const CommandResult rodada =
-      RunRetidos(*folder_,
+  const retidos::app::CommandResult rodada =
+      retidos::app::RunRetidos(*folder_,
                  "run --relatorio conferencia --quiet --db demo.db --param pDataInicial=01/07/2026 "
                  "--param pDataFinal=30/09/2026 --param pModelo=4 --output sem-linhas.csv");
   EXPECT_EQ(rodada.Status, 2);
@@ -289,7 +289,7 @@ TEST_F(ConferenciaNoDemo, FailsCleanlyAtEveryPointOfTheRun) {
                   {{"pModelo", modelo}, {"pDataFinal", "31/07/2026"}},
                   (*folder_ / "falha.txt").string(),
                   {3}};
-    const long vivos = LivePluginObjects();
+    const long vivos = retidos::host::LivePluginObjects();
     const Resultado limpo = Executar(pedido);
     ASSERT_EQ(limpo.Erro, "") << modelo;
     ASSERT_GT(limpo.Chamadas, 10) << modelo;
@@ -299,7 +299,7 @@ TEST_F(ConferenciaNoDemo, FailsCleanlyAtEveryPointOfTheRun) {
       EXPECT_EQ(falho.Erro.rfind("Falha simulada na chamada " + std::to_string(k), 0), 0u)
           << modelo << " " << k << ": " << falho.Erro;
       EXPECT_FALSE(falho.HandlerRestante) << modelo << " " << k;
-      EXPECT_EQ(LivePluginObjects(), vivos) << modelo << " " << k;
+      EXPECT_EQ(retidos::host::LivePluginObjects(), vivos) << modelo << " " << k;
     }
   }
 }

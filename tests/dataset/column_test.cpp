@@ -11,6 +11,8 @@
 
 #include "host/dataset/column.h"
 
+namespace retidos::host {
+
 namespace {
 
 using Value = std::variant<int64_t, double, std::string>;
@@ -115,3 +117,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+}  // namespace retidos::host

@@ -9,6 +9,8 @@
 #include "retidos/plugin/dataset.h"
 #include "host/dataset/dataset_loader.h"
 
+namespace retidos::host {
+
 using TextRow = std::vector<const char*>;
 
 inline void LoadRows(TzClientDataSet& dataset, const std::vector<TFieldDef>& fields,
@@ -51,3 +53,5 @@ std::string MessageOf(F&& f) {
   }
   return "";
 }
+
+}  // namespace retidos::host

@@ -3,6 +3,8 @@
 #include "tests/dataset/dataset_fixture.h"
 #include "tests/rtl/locale_guard.h"
 
+namespace retidos::host {
+
 namespace {
 
 std::unique_ptr<TzClientDataSet> MakeTotals() {
@@ -43,10 +45,10 @@ TEST(DataSet, FieldsByNameIgnoreCaseAndArePositioned) {
 }
 
 struct TextFormCase {
-  const char* name;
-  TLocale locale;
-  int field;
-  const char* expected;
+  const char* Name;
+  TLocale Locale;
+  int Field;
+  const char* Expected;
 };
 
 const TextFormCase kTextFormCases[] = {
@@ -62,7 +64,7 @@ const TextFormCase kTextFormCases[] = {
 class TextFormTest : public testing::TestWithParam<TextFormCase> {};
 
 TEST_P(TextFormTest, AsString) {
-  LocaleGuard guard(GetParam().locale);
+  LocaleGuard guard(GetParam().Locale);
   auto dataset = MakeTotals();
   dataset->Append();
   dataset->Fields(0).SetAsString("Total");
@@ -71,11 +73,11 @@ TEST_P(TextFormTest, AsString) {
   dataset->Fields(3).SetAsDateTime(45351.75);  // a date column keeps the day only
   dataset->Fields(4).SetAsDateTime(45351 + 18.5 / 24);
   dataset->Post();
-  EXPECT_EQ(dataset->Fields(GetParam().field).AsString(), GetParam().expected);
+  EXPECT_EQ(dataset->Fields(GetParam().Field).AsString(), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextFormTest, testing::ValuesIn(kTextFormCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DataSet, NullReadsAsZeroAndEmpty) {
   auto dataset = MakeTotals();
@@ -107,10 +109,10 @@ TEST(DataSet, ValuesConvertBetweenTypes) {
 }
 
 struct BadValueCase {
-  const char* name;
-  int field;
-  const char* text;
-  const char* message;
+  const char* Name;
+  int Field;
+  const char* Text;
+  const char* Message;
 };
 
 const BadValueCase kBadValueCases[] = {
@@ -124,12 +126,12 @@ class BadValueTest : public testing::TestWithParam<BadValueCase> {};
 TEST_P(BadValueTest, SetAsStringRaises) {
   auto dataset = MakeTotals();
   dataset->Append();
-  EXPECT_EQ(MessageOf([&] { dataset->Fields(GetParam().field).SetAsString(GetParam().text); }),
-            GetParam().message);
+  EXPECT_EQ(MessageOf([&] { dataset->Fields(GetParam().Field).SetAsString(GetParam().Text); }),
+            GetParam().Message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadValueTest, testing::ValuesIn(kBadValueCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DataSet, TextReadAsNumberRaises) {
   auto dataset = MakeTotals();
@@ -191,3 +193,5 @@ TEST(DataSet, ClosedDataSetRaises) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

@@ -5,6 +5,8 @@
 
 #include "tests/dataset/dataset_fixture.h"
 
+namespace retidos::host {
+
 namespace {
 
 const std::vector<TFieldDef> kFields = {
@@ -20,9 +22,9 @@ const std::vector<TextRow> kRows = {
 };
 
 struct FilterCase {
-  const char* name;
-  const char* filter;
-  const char* ids;
+  const char* Name;
+  const char* Filter;
+  const char* Ids;
 };
 
 const FilterCase kFilterCases[] = {
@@ -57,21 +59,21 @@ class FilterTest : public testing::TestWithParam<FilterCase> {};
 
 TEST_P(FilterTest, Keeps) {
   auto dataset = MakeDataSet(kFields, kRows);
-  dataset->SetFilter(GetParam().filter);
+  dataset->SetFilter(GetParam().Filter);
   dataset->SetFiltered(true);
-  const std::string ids = GetParam().ids;
+  const std::string ids = GetParam().Ids;
   EXPECT_EQ(Walk(*dataset, "ID"), ids);
   EXPECT_EQ(dataset->RecordCount(),
             ids.empty() ? 0 : static_cast<int>(std::count(ids.begin(), ids.end(), ',')) + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FilterTest, testing::ValuesIn(kFilterCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 struct FilterErrorCase {
-  const char* name;
-  const char* filter;
-  const char* message;
+  const char* Name;
+  const char* Filter;
+  const char* Message;
 };
 
 const FilterErrorCase kFilterErrorCases[] = {
@@ -107,8 +109,8 @@ class FilterErrorTest : public testing::TestWithParam<FilterErrorCase> {};
 
 TEST_P(FilterErrorTest, RaisesWhenSwitchedOnAndStaysOff) {
   auto dataset = MakeDataSet(kFields, kRows);
-  dataset->SetFilter(GetParam().filter);
-  EXPECT_EQ(MessageOf([&] { dataset->SetFiltered(true); }), GetParam().message);
+  dataset->SetFilter(GetParam().Filter);
+  EXPECT_EQ(MessageOf([&] { dataset->SetFiltered(true); }), GetParam().Message);
   EXPECT_FALSE(dataset->Filtered());
   EXPECT_EQ(dataset->RecordCount(), 6);
 }
@@ -117,21 +119,21 @@ TEST_P(FilterErrorTest, RaisesWhenChangedWhileOn) {
   auto dataset = MakeDataSet(kFields, kRows);
   dataset->SetFilter("ID = 1");
   dataset->SetFiltered(true);
-  EXPECT_EQ(MessageOf([&] { dataset->SetFilter(GetParam().filter); }), GetParam().message);
+  EXPECT_EQ(MessageOf([&] { dataset->SetFilter(GetParam().Filter); }), GetParam().Message);
   EXPECT_FALSE(dataset->Filtered());
   EXPECT_EQ(Walk(*dataset, "ID"), "1,2,3,4,5,6");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FilterErrorTest, testing::ValuesIn(kFilterErrorCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 struct NestingCase {
-  const char* name;
-  std::string open;   // repeated before the comparison
-  std::string close;  // repeated after it
-  int levels;         // of nesting in each open
-  int times;
-  bool accepted;
+  const char* Name;
+  std::string Open;   // repeated before the comparison
+  std::string Close;  // repeated after it
+  int Levels;         // of nesting in each open
+  int Times;
+  bool Accepted;
 };
 
 std::string Repeated(const std::string& text, int times) {
@@ -147,18 +149,18 @@ class FilterNestingTest : public testing::TestWithParam<NestingCase> {};
 TEST_P(FilterNestingTest, IsLimited) {
   const NestingCase& row = GetParam();
   const std::string filter =
-      Repeated(row.open, row.times) + "ID = 2" + Repeated(row.close, row.times);
+      Repeated(row.Open, row.Times) + "ID = 2" + Repeated(row.Close, row.Times);
   auto dataset = MakeDataSet(kFields, kRows);
   dataset->SetFilter(filter);
-  if (row.accepted) {
+  if (row.Accepted) {
     dataset->SetFiltered(true);
-    EXPECT_EQ(Walk(*dataset, "ID"), row.times % 2 == 0 || row.open == "(" ? "2" : "1,3,4,5,6");
+    EXPECT_EQ(Walk(*dataset, "ID"), row.Times % 2 == 0 || row.Open == "(" ? "2" : "1,3,4,5,6");
     return;
   }
   const std::string message = MessageOf([&] { dataset->SetFiltered(true); });
   EXPECT_EQ(message, "Filtro inválido: \"" + filter.substr(0, 200) +
                          "…\" (mais de 100 níveis de parênteses e not na posição " +
-                         std::to_string(100 / row.levels * row.open.size() + 1) + ").");
+                         std::to_string(100 / row.Levels * row.Open.size() + 1) + ").");
   EXPECT_FALSE(dataset->Filtered());
 }
 
@@ -171,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FilterNestingTest,
                                          NestingCase{"Unclosed5000", "(", "", 1, 5000, false},
                                          NestingCase{"Negations5000", "not ", "", 1, 5000, false},
                                          NestingCase{"Mixed5000", "not (", ")", 2, 2500, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Filter, CursorAndRecNoWithinView) {
   auto dataset = MakeDataSet(kFields, kRows);
@@ -252,3 +254,5 @@ TEST(Filter, LeadingKeySearchGivesTheRowsOfAFullScan) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

@@ -2,6 +2,8 @@
 
 #include "tests/dataset/dataset_fixture.h"
 
+namespace retidos::host {
+
 namespace {
 
 const std::vector<TFieldDef> kFields = {{"K", TFieldType::ftInteger, 0, false},
@@ -90,3 +92,5 @@ TEST(Loader, UnknownIndexFieldRaisesAtFinish) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

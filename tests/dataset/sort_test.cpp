@@ -2,6 +2,8 @@
 
 #include "tests/dataset/dataset_fixture.h"
 
+namespace retidos::host {
+
 namespace {
 
 const std::vector<TFieldDef> kFields = {
@@ -22,9 +24,9 @@ const std::vector<TextRow> kRows = {
 };
 
 struct SortCase {
-  const char* name;
-  const char* index;
-  const char* ids;
+  const char* Name;
+  const char* Index;
+  const char* Ids;
 };
 
 const SortCase kSortCases[] = {
@@ -44,17 +46,17 @@ class SortTest : public testing::TestWithParam<SortCase> {};
 
 TEST_P(SortTest, Orders) {
   auto dataset = MakeDataSet(kFields, kRows);
-  dataset->SetIndexFieldNames(GetParam().index);
-  EXPECT_EQ(Walk(*dataset, "ID"), GetParam().ids);
+  dataset->SetIndexFieldNames(GetParam().Index);
+  EXPECT_EQ(Walk(*dataset, "ID"), GetParam().Ids);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SortTest, testing::ValuesIn(kSortCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 struct EdgeCase {
-  const char* name;
-  const char* index;
-  const char* ids;
+  const char* Name;
+  const char* Index;
+  const char* Ids;
 };
 
 // Values that the sort's compact key images cannot tell apart on their own.
@@ -76,12 +78,12 @@ TEST_P(SortEdgeTest, Orders) {
                               {"3", "abcdefghZ1", "-9223372036854775808", "-0"},
                               {"4", "abcdefghZ1", "-1", "-0"},
                               {"5", "b", nullptr, "-1"}});
-  dataset->SetIndexFieldNames(GetParam().index);
-  EXPECT_EQ(Walk(*dataset, "ID"), GetParam().ids);
+  dataset->SetIndexFieldNames(GetParam().Index);
+  EXPECT_EQ(Walk(*dataset, "ID"), GetParam().Ids);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SortEdgeTest, testing::ValuesIn(kEdgeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Sort, UnknownFieldRaisesAndKeepsOrder) {
   auto dataset = MakeDataSet(kFields, kRows);
@@ -117,3 +119,5 @@ TEST(Sort, PostedRowsJoinTheOrderAfterTheirEquals) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

@@ -4,6 +4,8 @@
 
 #include "host/engine/report_impl.h"
 
+namespace retidos::host {
+
 std::string ProductLayoutPath() {
   return std::string(RETIDOS_SOURCE_DIR) +
          "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json";
@@ -63,3 +65,5 @@ std::vector<std::string> PageTexts(const Page& page) {
   }
   return texts;
 }
+
+}  // namespace retidos::host

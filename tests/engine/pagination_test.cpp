@@ -6,6 +6,8 @@
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::host {
+
 namespace {
 
 class PaginationTest : public ::testing::Test {
@@ -116,3 +118,5 @@ TEST_F(PaginationTest, ASectionTallerThanThePageIsPlacedOnAPageOfItsOwn) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

@@ -8,6 +8,8 @@
 
 #include "host/engine/paginator.h"
 
+namespace retidos::host {
+
 namespace {
 
 constexpr int kTop = 10;
@@ -84,3 +86,5 @@ TEST(Paginator, FitsCountsTheHeaderOfTheNextPage) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

@@ -6,6 +6,8 @@
 
 #include "tests/engine/engine_test_support.h"
 
+namespace retidos::host {
+
 namespace {
 
 TEST(RegistryTest, ALiveReportIsFoundFromItsPackedAddress) {
@@ -48,3 +50,5 @@ TEST(RegistryTest, ReportsLiveInTheLowTwoGigabytes) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

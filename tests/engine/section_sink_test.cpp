@@ -9,6 +9,8 @@
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::host {
+
 namespace {
 
 struct Seen {
@@ -72,3 +74,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, SectionSinkTest,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+}  // namespace retidos::host

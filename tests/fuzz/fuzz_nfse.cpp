@@ -9,6 +9,14 @@
 #include "app/import/note_taxes.h"
 #include "retidos/plugin/rtl.h"
 
+using retidos::app::Cents;
+using retidos::app::NfseDocument;
+using retidos::app::NfseNote;
+using retidos::app::NoteTax;
+using retidos::app::NoteTaxes;
+using retidos::app::ReadNfseDocument;
+using retidos::app::ReadNoteTaxes;
+
 namespace {
 
 Cents AmountOf(const std::optional<NoteTax>& tax) {

@@ -18,6 +18,8 @@
 #include "tests/plugin/plugin_harness.h"
 #include "tests/support/scoped_environment.h"
 
+namespace retidos::app {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,7 +29,7 @@ const std::string kRun =
     "--output r.pdf";
 
 void ExecuteOn(const fs::path& file, const std::string& script) {
-  OpenConnection(file.string())->ExecuteScript(script);
+  host::OpenConnection(file.string())->ExecuteScript(script);
 }
 
 struct SpoiltFileCase {
@@ -127,7 +129,7 @@ class ExclusiveWriter {
   [[noreturn]] static void HoldLock(const fs::path& file, int ready, int release) {
     char byte = 'F';
     try {
-      const auto connection = OpenConnection(file.string());
+      const auto connection = host::OpenConnection(file.string());
       connection->ExecuteScript("begin exclusive");
       byte = 'L';
       (void)!write(ready, &byte, 1);
@@ -220,7 +222,7 @@ class PasswordTest : public testing::TestWithParam<PasswordCase> {};
 TEST_P(PasswordTest, ServerTextIsShownUnchangedAndThePasswordNever) {
   if (ServerUri().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
   const PasswordCase& row = GetParam();
-  const auto admin = OpenConnection(ServerUri());
+  const auto admin = host::OpenConnection(ServerUri());
   // The role's own password is another one, so the server refuses the one in the URI.
   admin->ExecuteScript("drop role if exists " + row.User + "; create role " + row.User +
                        " login password 'outra-senha'");
@@ -258,7 +260,7 @@ TEST(BadPostgres, ServerGoneInTheMiddleOfARun) {
                          "'create database retidos_hardening'")
                             .c_str()),
             0);
-  const auto admin = OpenConnection(ServerUri());
+  const auto admin = host::OpenConnection(ServerUri());
   const std::string uri = ServerUri().substr(0, ServerUri().rfind('/') + 1) + "retidos_hardening";
   TempFolder folder;
   ASSERT_EQ(RunRetidos(folder, "init-db --demo --db '" + uri + "'").Status, 0);
@@ -279,3 +281,5 @@ TEST(BadPostgres, ServerGoneInTheMiddleOfARun) {
 }
 
 }  // namespace
+
+}  // namespace retidos::app

@@ -13,6 +13,8 @@
 #include "tests/app/command_runner.h"
 #include "tests/app/small_database.h"
 
+namespace retidos::app {
+
 namespace {
 
 const std::vector<std::string> kParameters{
@@ -40,7 +42,7 @@ const std::vector<HostileValue> kValues{
 
 // Every table of the database with its row count.
 std::string Contents(const std::string& file) {
-  const auto db = OpenConnection(file);
+  const auto db = host::OpenConnection(file);
   TzClientDataSet tables;
   db->Query("select name from sqlite_master where type = 'table' order by name", {}, tables);
   std::string contents;
@@ -170,3 +172,5 @@ TEST(HostileParameter, NulBytesInEveryParameter) {
 }
 
 }  // namespace
+
+}  // namespace retidos::app

@@ -14,6 +14,8 @@
 #include "tests/support/read_file.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::app {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,20 +44,20 @@ TEST_P(FaultSweepTest, EveryCallInsideImprimirFailsCleanly) {
   const auto counted = harness::Executar(database, {1, 2}, GetParam().Edits);
   ASSERT_EQ(counted.Erro, "");
   ASSERT_GT(counted.Chamadas, 0);
-  ASSERT_EQ(LivePluginObjects(), 0);
+  ASSERT_EQ(host::LivePluginObjects(), 0);
   RecordProperty("fault_points", std::to_string(counted.Chamadas));
 
   for (long k = 1; k <= counted.Chamadas; ++k) {
     SCOPED_TRACE("call " + std::to_string(k) + " of " + std::to_string(counted.Chamadas));
     const auto failed = harness::Executar(database, {1, 2}, GetParam().Edits, k);
-    ASSERT_TRUE(fault::Fired());
+    ASSERT_TRUE(host::fault::Fired());
     EXPECT_TRUE(IsInjectedMessage(failed.Erro, k)) << failed.Erro;
     ASSERT_FALSE(failed.Eventos.empty());
     EXPECT_EQ(failed.Eventos.back()["ev"], "error");
     EXPECT_EQ(failed.Eventos.back()["message"], failed.Erro);
     EXPECT_FALSE(failed.HandlerRestante);
     EXPECT_FALSE(failed.EmpresasFiltradas);
-    EXPECT_EQ(LivePluginObjects(), 0);
+    EXPECT_EQ(host::LivePluginObjects(), 0);
   }
 }
 
@@ -76,10 +78,10 @@ TEST_P(CommandFaultSweep, EveryCallFailsWithoutWritingTheReport) {
   request.Trace = (folder / "trace.jsonl").string();
   request.Quiet = true;
 
-  fault::StartCounting();
+  host::fault::StartCounting();
   RunQuietly(request);
-  const long calls = fault::Calls();
-  fault::Off();
+  const long calls = host::fault::Calls();
+  host::fault::Off();
   ASSERT_TRUE(fs::exists(request.Output));
   RecordProperty("fault_points", std::to_string(calls));
 
@@ -87,17 +89,17 @@ TEST_P(CommandFaultSweep, EveryCallFailsWithoutWritingTheReport) {
     SCOPED_TRACE("call " + std::to_string(k) + " of " + std::to_string(calls));
     fs::remove(request.Output);
     fs::remove(request.Trace);
-    fault::Arm(k);
+    host::fault::Arm(k);
     std::string message;
     try {
       RunReport(request);
     } catch (const Exception& error) {
       message = error.Message();
     }
-    fault::Off();
-    ASSERT_TRUE(fault::Fired());
+    host::fault::Off();
+    ASSERT_TRUE(host::fault::Fired());
     EXPECT_TRUE(IsInjectedMessage(message, k)) << message;
-    EXPECT_EQ(LivePluginObjects(), 0);
+    EXPECT_EQ(host::LivePluginObjects(), 0);
     const bool traced = fs::exists(request.Trace);
     EXPECT_EQ(folder.Files().size(), traced ? 1u : 0u) << "files left beside the report";
     // The trace closes the plug-in's run; drawing the pages comes after it.
@@ -119,3 +121,5 @@ INSTANTIATE_TEST_SUITE_P(Outputs, CommandFaultSweep,
                          });
 
 }  // namespace
+
+}  // namespace retidos::app

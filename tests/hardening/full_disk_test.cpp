@@ -10,6 +10,8 @@
 
 #include "tests/app/command_runner.h"
 
+namespace retidos::app {
+
 namespace {
 
 // Mounts a tmpfs of one page on the folder "cheia", runs the command given after it, then lists
@@ -58,3 +60,5 @@ INSTANTIATE_TEST_SUITE_P(Formats, FullDiskTest, testing::Values("pdf", "txt", "x
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
+
+}  // namespace retidos::app

@@ -16,6 +16,8 @@
 #include "tests/app/command_runner.h"
 #include "tests/app/small_database.h"
 
+namespace retidos::app {
+
 namespace {
 
 constexpr const char* kUnprivileged = "setpriv --reuid=65534 --regid=65534 --clear-groups";
@@ -37,10 +39,10 @@ TEST_P(ReadOnlyDatabaseTest, PrintsForAUserWhoCanOnlyRead) {
   TempFolder folder;
   MakeSmallDatabase(folder);
   const std::string file = (folder / "small.db").string();
-  OpenConnection(file)->ExecuteScript(std::string("pragma journal_mode = ") + row.JournalMode);
+  host::OpenConnection(file)->ExecuteScript(std::string("pragma journal_mode = ") + row.JournalMode);
   std::unique_ptr<TzSQLConnection> writer;
   if (row.WriterOpen) {
-    writer = OpenConnection(file);
+    writer = host::OpenConnection(file);
     writer->ExecuteScript(
         "pragma wal_autocheckpoint = 0; update EMPRESA set NOMEEMPRESA = 'Empresa Renomeada'");
   }
@@ -66,3 +68,5 @@ INSTANTIATE_TEST_SUITE_P(Modes, ReadOnlyDatabaseTest,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+}  // namespace retidos::app

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace retidos::app {
+
 void RunQuietly(const RunRequest& request) {
   testing::internal::CaptureStdout();
   try {
@@ -12,3 +14,5 @@ void RunQuietly(const RunRequest& request) {
   }
   testing::internal::GetCapturedStdout();
 }
+
+}  // namespace retidos::app

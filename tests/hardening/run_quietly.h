@@ -3,4 +3,8 @@
 
 #include "app/command_run.h"
 
+namespace retidos::app {
+
 void RunQuietly(const RunRequest& request);
+
+}  // namespace retidos::app

@@ -14,6 +14,8 @@
 #include "tests/support/read_file.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::app {
+
 namespace {
 
 fixture::Banco OneCompanyBothMovements() {
@@ -29,7 +31,7 @@ fixture::Banco OneCompanyBothMovements() {
 
 // What another program commits: every document of either movement gets another kind.
 void ChangeEveryDocumentKind(const std::string& database) {
-  const auto writer = OpenConnection(database);
+  const auto writer = host::OpenConnection(database);
   writer->Begin();
   writer->Execute("update LCTOFISENTRETIDO set ESPECIENF = 'ZZZ'");
   writer->Execute("update LCTOFISSAI set ESPECIENF = 'ZZZ'");
@@ -57,7 +59,7 @@ TEST_P(SnapshotTest, AWriterCommittingBetweenTheMovementStatementsChangesNothing
   const fixture::BancoGravado banco(OneCompanyBothMovements(), "snapshot", GetParam());
   // Databases made by init-db are in WAL mode, where a writer need not wait for the run.
   if (GetParam() == fixture::Destino::SQLite) {
-    OpenConnection(banco.Endereco())->ExecuteScript("pragma journal_mode = wal");
+    host::OpenConnection(banco.Endereco())->ExecuteScript("pragma journal_mode = wal");
   }
   const TempFolder folder;
   RunRequest request;
@@ -69,17 +71,17 @@ TEST_P(SnapshotTest, AWriterCommittingBetweenTheMovementStatementsChangesNothing
 
   // The exits' statement is the last one of a run of one company with both movements.
   long statements = 0;
-  fault::Observe([&](const std::string& operation) { statements += operation == "ExecutarSQL"; });
+  host::fault::Observe([&](const std::string& operation) { statements += operation == "ExecutarSQL"; });
   RunQuietly(request);
   ASSERT_EQ(PrintedKinds(request.Trace), (std::multiset<std::string>{"NFS", "NFS", "NFS", "NFS"}));
 
   long seen = 0;
-  fault::Observe([&](const std::string& operation) {
+  host::fault::Observe([&](const std::string& operation) {
     if (operation == "ExecutarSQL" && ++seen == statements)
       ChangeEveryDocumentKind(request.Database);
   });
   RunQuietly(request);
-  fault::Off();
+  host::fault::Off();
   ASSERT_EQ(seen, statements);
   EXPECT_EQ(PrintedKinds(request.Trace), (std::multiset<std::string>{"NFS", "NFS", "NFS", "NFS"}));
   // The writer did commit: the next run sees its change everywhere.
@@ -94,3 +96,5 @@ INSTANTIATE_TEST_SUITE_P(Databases, SnapshotTest,
                          });
 
 }  // namespace
+
+}  // namespace retidos::app

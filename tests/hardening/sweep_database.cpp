@@ -1,5 +1,7 @@
 #include "tests/hardening/sweep_database.h"
 
+namespace retidos::app {
+
 fixture::Banco SweepDatabase() {
   fixture::Banco banco;
   banco.Empresas = {{1, "Alfa Serviços Ltda"}, {2, "Beta Comércio S/A"}};
@@ -14,3 +16,5 @@ fixture::Banco SweepDatabase() {
                   {2, 1, 1, 10, 901, 20, 400, {{"COFINS", 400, 3, 12, 5952, 1}}}};
   return banco;
 }
+
+}  // namespace retidos::app

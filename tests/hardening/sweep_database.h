@@ -4,4 +4,8 @@
 
 #include "tests/plugin/fixture_db.h"
 
+namespace retidos::app {
+
 fixture::Banco SweepDatabase();
+
+}  // namespace retidos::app

@@ -11,6 +11,8 @@
 #include "tests/support/read_file.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::app {
+
 namespace {
 
 TEST(TraceFile, HoldsEachCompanyEventWhenTheCompanyBegins) {
@@ -25,7 +27,7 @@ TEST(TraceFile, HoldsEachCompanyEventWhenTheCompanyBegins) {
   // The header reads its company right after the company event: the file's last line then.
   std::vector<std::string> lastLines;
   bool companyBegun = false;
-  fault::Observe([&](const std::string& operation) {
+  host::fault::Observe([&](const std::string& operation) {
     if (operation == "TzCabecalhoRelatorio.Executar") {
       companyBegun = true;
     } else if (companyBegun && operation == "ExecutarSQL") {
@@ -35,10 +37,12 @@ TEST(TraceFile, HoldsEachCompanyEventWhenTheCompanyBegins) {
     }
   });
   RunQuietly(request);
-  fault::Off();
+  host::fault::Off();
 
   EXPECT_EQ(lastLines, (std::vector<std::string>{R"({"ev":"company","code":1})",
                                                  R"({"ev":"company","code":2})"}));
 }
 
 }  // namespace
+
+}  // namespace retidos::app

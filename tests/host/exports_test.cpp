@@ -80,12 +80,15 @@ std::vector<std::string> ExportedSymbols() {
   return symbols;
 }
 
-// The class or function a symbol belongs to: "vtable for ReportRun" and "ReportRun::Begin()"
-// give ReportRun.
+// The class or function a symbol belongs to: "vtable for retidos::host::ReportRun" and
+// "retidos::host::ReportRun::Begin()" give ReportRun (the command's view is in the host's
+// namespace; the plug-in's is global).
 std::string OwnerOf(std::string symbol) {
   for (const char* prefix : {"typeinfo name for ", "typeinfo for ", "vtable for ", "VTT for "}) {
     if (symbol.rfind(prefix, 0) == 0) symbol.erase(0, std::string(prefix).size());
   }
+  const std::string hostNamespace = "retidos::host::";
+  if (symbol.rfind(hostNamespace, 0) == 0) symbol.erase(0, hostNamespace.size());
   return symbol.substr(0, symbol.find_first_of(":(<[ "));
 }
 

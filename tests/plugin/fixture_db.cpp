@@ -23,62 +23,62 @@ namespace {
 // Where each tax of a posting goes among the row's columns; IRPJ and INSS carry no code.
 struct ColunasDoImposto {
   const char* Sigla;
-  std::optional<TaxAmounts> Withholdings::*Valores;
-  std::optional<TaxCode> Withholdings::*Codigo;
+  std::optional<retidos::host::TaxAmounts> retidos::host::Withholdings::*Valores;
+  std::optional<retidos::host::TaxCode> retidos::host::Withholdings::*Codigo;
 };
 
 constexpr ColunasDoImposto kColunas[] = {
-    {"INSS", &Withholdings::Inss, nullptr},
-    {"IRPJ", &Withholdings::Irpj, nullptr},
-    {"IRRF", &Withholdings::Irrf, &Withholdings::IrrfCode},
-    {"ISSQN", &Withholdings::Issqn, nullptr},
-    {"PIS", &Withholdings::Pis, &Withholdings::PisCode},
-    {"COFINS", &Withholdings::Cofins, &Withholdings::CofinsCode},
-    {"CSLL", &Withholdings::Csll, &Withholdings::CsllCode},
+    {"INSS", &retidos::host::Withholdings::Inss, nullptr},
+    {"IRPJ", &retidos::host::Withholdings::Irpj, nullptr},
+    {"IRRF", &retidos::host::Withholdings::Irrf, &retidos::host::Withholdings::IrrfCode},
+    {"ISSQN", &retidos::host::Withholdings::Issqn, nullptr},
+    {"PIS", &retidos::host::Withholdings::Pis, &retidos::host::Withholdings::PisCode},
+    {"COFINS", &retidos::host::Withholdings::Cofins, &retidos::host::Withholdings::CofinsCode},
+    {"CSLL", &retidos::host::Withholdings::Csll, &retidos::host::Withholdings::CsllCode},
 };
 
-Withholdings Impostos(const std::vector<Imposto>& impostos) {
-  Withholdings colunas;
+retidos::host::Withholdings Impostos(const std::vector<Imposto>& impostos) {
+  retidos::host::Withholdings colunas;
   for (const Imposto& imposto : impostos) {
     const auto* destino = std::find_if(std::begin(kColunas), std::end(kColunas),
                                        [&](const auto& c) { return imposto.Sigla == c.Sigla; });
     if (destino == std::end(kColunas)) throw Exception("Imposto desconhecido: " + imposto.Sigla);
-    colunas.*destino->Valores = TaxAmounts{imposto.Base, imposto.Aliquota, imposto.Valor};
+    colunas.*destino->Valores = retidos::host::TaxAmounts{imposto.Base, imposto.Aliquota, imposto.Valor};
     if (imposto.Codigo == 0 && imposto.Variacao == 0) continue;
     if (destino->Codigo == nullptr) throw Exception(imposto.Sigla + " não tem código de imposto.");
-    colunas.*destino->Codigo = TaxCode{imposto.Codigo, imposto.Variacao};
+    colunas.*destino->Codigo = retidos::host::TaxCode{imposto.Codigo, imposto.Variacao};
   }
   return colunas;
 }
 
-void InserirEntrada(SchemaWriter& banco, const Lancamento& l) {
-  banco.Write(EntradaRetidoRow{l.Empresa, l.Chave, l.Estab, l.Pessoa, l.Numero, l.Especie, l.Serie,
+void InserirEntrada(retidos::host::SchemaWriter& banco, const Lancamento& l) {
+  banco.Write(retidos::host::EntradaRetidoRow{l.Empresa, l.Chave, l.Estab, l.Pessoa, l.Numero, l.Especie, l.Serie,
                                TSQLDate{Dia(l.Dia)}, TSQLDate{Dia(l.Dia)}, l.ValorContabil,
                                Impostos(l.Impostos)});
 }
 
-void InserirSaida(SchemaWriter& banco, const Lancamento& l) {
-  banco.Write(SaidaRow{l.Empresa, l.Chave, l.Estab, l.Pessoa, l.Numero, l.Especie, l.Serie,
+void InserirSaida(retidos::host::SchemaWriter& banco, const Lancamento& l) {
+  banco.Write(retidos::host::SaidaRow{l.Empresa, l.Chave, l.Estab, l.Pessoa, l.Numero, l.Especie, l.Serie,
                        TSQLDate{Dia(l.Dia)}, l.ValorContabil});
   banco.Write(
-      SaidaRetidoRow{l.Empresa, l.Chave, l.Estab, TSQLDate{Dia(l.Dia)}, Impostos(l.Impostos)});
+      retidos::host::SaidaRetidoRow{l.Empresa, l.Chave, l.Estab, TSQLDate{Dia(l.Dia)}, Impostos(l.Impostos)});
 }
 
-void InserirCadastros(SchemaWriter& banco, const Banco& dados) {
+void InserirCadastros(retidos::host::SchemaWriter& banco, const Banco& dados) {
   for (const Empresa& e : dados.Empresas) {
-    banco.Write(EmpresaRow{e.Codigo, e.Nome, 1, "11222333000181"});
+    banco.Write(retidos::host::EmpresaRow{e.Codigo, e.Nome, 1, "11222333000181"});
   }
   for (const Estab& e : dados.Estabs) {
-    banco.Write(EstabRow{e.Empresa, e.Codigo, e.Nome, e.Apelido, std::nullopt, std::nullopt});
+    banco.Write(retidos::host::EstabRow{e.Empresa, e.Codigo, e.Nome, e.Apelido, std::nullopt, std::nullopt});
   }
   for (const Pessoa& p : dados.Pessoas) {
-    banco.Write(PessoaRow{p.Codigo, p.Nome, "SP", p.TipoInscr, p.InscrFederal, p.InscrEstad});
+    banco.Write(retidos::host::PessoaRow{p.Codigo, p.Nome, "SP", p.TipoInscr, p.InscrFederal, p.InscrEstad});
   }
 }
 
 void Escrever(TzSQLConnection& conexao, const Banco& dados) {
-  CreateSchema(conexao);
-  SchemaWriter banco(conexao);
+  retidos::host::CreateSchema(conexao);
+  retidos::host::SchemaWriter banco(conexao);
   conexao.Begin();
   InserirCadastros(banco, dados);
   for (const Lancamento& l : dados.Entradas) InserirEntrada(banco, l);
@@ -116,7 +116,7 @@ TDateTime Dia(int day) {
 std::string Gravar(const Banco& banco, const std::string& nome) {
   const std::filesystem::path caminho = PastaDosBancos() / (nome + ".db");
   std::filesystem::remove(caminho);
-  Escrever(*OpenConnection(caminho.string(), true), banco);
+  Escrever(*retidos::host::OpenConnection(caminho.string(), true), banco);
   return caminho.string();
 }
 
@@ -135,13 +135,13 @@ bool MostraSenha(const std::string& texto) {
 
 EsquemaNoServidor::EsquemaNoServidor(const std::string& nome)
     : nome_(NomeDeEsquema(nome)), uri_(ComCaminhoDeBusca(UriDoServidor(), nome_)) {
-  OpenConnection(UriDoServidor())
+  retidos::host::OpenConnection(UriDoServidor())
       ->ExecuteScript("drop schema if exists " + nome_ + " cascade; create schema " + nome_);
 }
 
 EsquemaNoServidor::~EsquemaNoServidor() {
   try {
-    OpenConnection(UriDoServidor())->ExecuteScript("drop schema " + nome_ + " cascade");
+    retidos::host::OpenConnection(UriDoServidor())->ExecuteScript("drop schema " + nome_ + " cascade");
   } catch (const Exception& erro) {
     ADD_FAILURE() << "esquema " << nome_ << " não removido: " << erro.Message();
   }
@@ -154,7 +154,7 @@ BancoGravado::BancoGravado(const Banco& banco, const std::string& nome, Destino 
   }
   esquema_ = std::make_unique<EsquemaNoServidor>(nome);
   endereco_ = esquema_->Uri();
-  Escrever(*OpenConnection(endereco_), banco);
+  Escrever(*retidos::host::OpenConnection(endereco_), banco);
 }
 
 }  // namespace fixture

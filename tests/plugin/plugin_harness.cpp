@@ -98,36 +98,36 @@ std::unique_ptr<TzrwReport> NovoRelatorio(const std::vector<int64_t>& empresas) 
 Resultado Executar(const std::string& banco, const std::vector<int64_t>& empresas,
                    const Edicoes& edicoes, long falharNaChamada,
                    const std::function<void(int, int)>& aoProgredir) {
-  const auto conexao = OpenConnection(banco);
-  SetCurrentConnection(conexao.get());
+  const auto conexao = retidos::host::OpenConnection(banco);
+  retidos::host::SetCurrentConnection(conexao.get());
   const auto relatorio = NovoRelatorio(empresas);
   const auto tela = ClassDll()->Create(relatorio.get());
-  ParameterScreen screen(*relatorio, *tela);
+  retidos::host::ParameterScreen screen(*relatorio, *tela);
   screen.Open();
   screen.Edit("pDataInicial", "01/01/2024");
   screen.Edit("pDataFinal", "31/01/2024");
   for (const auto& [nome, valor] : edicoes) screen.Edit(nome, valor);
 
   Resultado resultado;
-  ReportRun run(*relatorio, RunOptions{std::string(), true, aoProgredir});
+  retidos::host::ReportRun run(*relatorio, retidos::host::RunOptions{std::string(), true, aoProgredir});
   run.Begin();
   const int32_t endereco = relatorio->PackedAddress();
   if (falharNaChamada > 0) {
-    fault::Arm(falharNaChamada);
+    retidos::host::fault::Arm(falharNaChamada);
   } else {
-    fault::StartCounting();
+    retidos::host::fault::StartCounting();
   }
   try {
     Imprimir(endereco);
-    resultado.Chamadas = fault::Calls();
-    fault::Off();
+    resultado.Chamadas = retidos::host::fault::Calls();
+    retidos::host::fault::Off();
     run.End();
   } catch (const Exception& erro) {
-    fault::Off();
+    retidos::host::fault::Off();
     resultado.Erro = erro.Message();
     run.Fail(resultado.Erro);
   }
-  SetCurrentConnection(nullptr);
+  retidos::host::SetCurrentConnection(nullptr);
   resultado.Rastro = run.TraceLines();
   for (const std::string& linha : resultado.Rastro) {
     resultado.Eventos.push_back(nlohmann::json::parse(linha));

@@ -447,9 +447,9 @@ INSTANTIATE_TEST_SUITE_P(Bancos, MesmoRastroTest, testing::ValuesIn(Comparacoes(
 // the middle of a run, and waits until it has ended.
 void EncerrarConexaoAtual() {
   TzClientDataSet pid;
-  CurrentConnection()->Query("select pg_backend_pid() as PID", {}, pid);
+  retidos::host::CurrentConnection()->Query("select pg_backend_pid() as PID", {}, pid);
   TzClientDataSet encerrada;
-  OpenConnection(fixture::UriDoServidor())
+  retidos::host::OpenConnection(fixture::UriDoServidor())
       ->Query("select pg_terminate_backend(cast(:Pid as integer), 5000) as OK",
               {pid.Fields(0).AsLargeInt()}, encerrada);
 }

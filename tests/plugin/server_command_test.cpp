@@ -16,7 +16,7 @@ namespace {
 // The options of a run of the demo's whole period, as text on standard output.
 std::string DemoRun() {
   std::string options = " --quiet --output -";
-  for (const std::string& edit : DemoPeriodEdits()) options += " --param " + edit;
+  for (const std::string& edit : retidos::app::DemoPeriodEdits()) options += " --param " + edit;
   return options;
 }
 
@@ -30,27 +30,27 @@ class ComandoNoServidor : public testing::Test {
 
   // The schema's URI, quoted for the shell.
   std::string Db() const { return " --db '" + esquema_->Uri() + "'"; }
-  std::string Publica() const { return PgUri(esquema_->Uri()).Public(); }
+  std::string Publica() const { return retidos::host::PgUri(esquema_->Uri()).Public(); }
 
   TempFolder pasta_;
   std::unique_ptr<fixture::EsquemaNoServidor> esquema_;
 };
 
 // Neither the URI with its password nor the password itself.
-void ExpectSemSenha(const CommandResult& resultado) {
+void ExpectSemSenha(const retidos::app::CommandResult& resultado) {
   EXPECT_FALSE(fixture::MostraSenha(resultado.Out)) << resultado.Out;
   EXPECT_FALSE(fixture::MostraSenha(resultado.Err)) << resultado.Err;
 }
 
 TEST_F(ComandoNoServidor, DemoReportIsTheSameAsOnSQLite) {
-  const CommandResult criado = RunRetidos(pasta_, "init-db --demo" + Db());
+  const retidos::app::CommandResult criado = retidos::app::RunRetidos(pasta_, "init-db --demo" + Db());
   ASSERT_EQ(criado.Status, 0) << criado.Err;
   EXPECT_EQ(criado.Out, "Banco de dados criado: " + Publica() + " (com dados de demonstração).\n");
   ExpectSemSenha(criado);
-  ASSERT_EQ(RunRetidos(pasta_, "init-db --demo --db demo.db").Status, 0);
+  ASSERT_EQ(retidos::app::RunRetidos(pasta_, "init-db --demo --db demo.db").Status, 0);
 
-  const CommandResult servidor = RunRetidos(pasta_, "run" + Db() + DemoRun());
-  const CommandResult arquivo = RunRetidos(pasta_, "run --db demo.db" + DemoRun());
+  const retidos::app::CommandResult servidor = retidos::app::RunRetidos(pasta_, "run" + Db() + DemoRun());
+  const retidos::app::CommandResult arquivo = retidos::app::RunRetidos(pasta_, "run --db demo.db" + DemoRun());
   ASSERT_EQ(servidor.Status, 0) << servidor.Err;
   ASSERT_EQ(arquivo.Status, 0) << arquivo.Err;
   EXPECT_NE(arquivo.Out.find("Relação de Impostos Retidos"), std::string::npos);
@@ -98,9 +98,9 @@ TEST_F(ComandoNoServidor, ErrorsCarryTheServerTextAndNoPassword) {
     const fixture::EsquemaNoServidor esquema(caso.nome);
     const std::string banco = caso.banco.empty() ? esquema.Uri() : caso.banco;
     if (caso.criarAntes) {
-      ASSERT_EQ(RunRetidos(pasta_, "init-db --db '" + banco + "'").Status, 0);
+      ASSERT_EQ(retidos::app::RunRetidos(pasta_, "init-db --db '" + banco + "'").Status, 0);
     }
-    const CommandResult resultado = RunRetidos(pasta_, caso.comando + " --db '" + banco + "'");
+    const retidos::app::CommandResult resultado = retidos::app::RunRetidos(pasta_, caso.comando + " --db '" + banco + "'");
     EXPECT_EQ(resultado.Status, caso.status);
     EXPECT_EQ(resultado.Err.rfind(caso.inicio, 0), 0u) << resultado.Err;
     EXPECT_NE(resultado.Err.find(caso.contem), std::string::npos) << resultado.Err;

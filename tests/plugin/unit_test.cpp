@@ -45,7 +45,7 @@ struct Objeto {
 
   std::unique_ptr<TzrwReport> relatorio = harness::NovoRelatorio({});
   TVaroORRelacaoImpostoRetido objeto{relatorio.get()};
-  ParameterScreen tela{*relatorio, objeto};
+  retidos::host::ParameterScreen tela{*relatorio, objeto};
 };
 
 struct CasoSql {
@@ -251,9 +251,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The screen state of pQuebra, pTotalizarPessoa and pImposto: value, enabled (E/-), required
 // (R/-).
-std::string Estado(const ParameterScreen& tela) {
+std::string Estado(const retidos::host::ParameterScreen& tela) {
   std::string texto;
-  for (const ParamState& p : tela.States()) {
+  for (const retidos::host::ParamState& p : tela.States()) {
     if (p.Name != "pQuebra" && p.Name != "pTotalizarPessoa" && p.Name != "pImposto") continue;
     if (!texto.empty()) texto += " ";
     texto += p.Name + "=" + p.Value + (p.Enabled ? "E" : "-") + (p.Required ? "R" : "-");

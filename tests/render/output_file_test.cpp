@@ -11,6 +11,8 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::host {
+
 namespace {
 
 std::string FailureWriting(const std::string& path) {
@@ -47,3 +49,5 @@ INSTANTIATE_TEST_SUITE_P(Files, OutputFileTest,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+}  // namespace retidos::host

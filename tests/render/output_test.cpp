@@ -13,6 +13,8 @@
 #include "tests/render/render_test_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::host {
+
 namespace {
 
 struct FormatCase {
@@ -155,3 +157,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+}  // namespace retidos::host

@@ -7,6 +7,8 @@
 
 #include "host/render/page_model.h"
 
+namespace retidos::host {
+
 namespace {
 
 struct Added {
@@ -98,3 +100,5 @@ TEST(PageModel, ARunBeforeAnyLineIsALogicError) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

@@ -14,6 +14,8 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::host {
+
 namespace {
 
 // Everything a renderer reads of a page, as text.
@@ -113,3 +115,5 @@ TEST(PageStore, AMissingTemporaryFolderIsNamed) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

@@ -15,6 +15,8 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::host {
+
 namespace {
 
 Document TwoPageReport() {
@@ -241,3 +243,5 @@ TEST(PdfRendering, SameInputAndEpochGiveTheSameFile) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

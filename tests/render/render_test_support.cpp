@@ -6,6 +6,8 @@
 
 #include "tests/support/read_file.h"
 
+namespace retidos::host {
+
 const RowDeclarations& ReportRows() {
   static const Layout kLayout =
       LoadLayout(std::string(RETIDOS_SOURCE_DIR) +
@@ -33,3 +35,5 @@ std::string InfoField(const std::string& info, const std::string& field) {
   }
   return field + " missing from:\n" + info;
 }
+
+}  // namespace retidos::host

@@ -19,6 +19,8 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/workbook.h"
 
+namespace retidos::host {
+
 namespace {
 
 class XlsxSinkTest : public testing::Test {
@@ -195,3 +197,5 @@ TEST_F(XlsxSinkTest, AFullDiskIsToldInOurWordsOnly) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace retidos::host {
+
 namespace {
 
 struct Day {
@@ -93,3 +95,5 @@ TEST(BusinessDayOnOrBefore, MovesBackOverWeekendsAndHolidays) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

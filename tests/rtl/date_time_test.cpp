@@ -3,14 +3,16 @@
 #include "retidos/plugin/rtl.h"
 #include "tests/rtl/locale_guard.h"
 
+namespace retidos::host {
+
 namespace {
 
 struct StrToDateCase {
-  const char* name;
-  TLocale locale;
-  const char* text;
-  bool valid;
-  int year, month, day;
+  const char* Name;
+  TLocale Locale;
+  const char* Text;
+  bool Valid;
+  int Year, Month, Day;
 };
 
 const StrToDateCase kStrToDateCases[] = {
@@ -44,22 +46,22 @@ class StrToDateTest : public testing::TestWithParam<StrToDateCase> {};
 
 TEST_P(StrToDateTest, Reads) {
   const StrToDateCase& c = GetParam();
-  LocaleGuard guard(c.locale);
+  LocaleGuard guard(c.Locale);
   TDateTime value = -1;
-  ASSERT_EQ(TryStrToDate(c.text, value), c.valid);
-  EXPECT_EQ(StrToDateDef(c.text, -1), c.valid ? value : -1);
-  if (c.valid) {
-    EXPECT_EQ(value, EncodeDate(c.year, c.month, c.day));
+  ASSERT_EQ(TryStrToDate(c.Text, value), c.Valid);
+  EXPECT_EQ(StrToDateDef(c.Text, -1), c.Valid ? value : -1);
+  if (c.Valid) {
+    EXPECT_EQ(value, EncodeDate(c.Year, c.Month, c.Day));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StrToDateTest, testing::ValuesIn(kStrToDateCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 struct DateNumberCase {
-  const char* name;
-  int year, month, day;
-  double number;
+  const char* Name;
+  int Year, Month, Day;
+  double Number;
 };
 
 const DateNumberCase kDateNumberCases[] = {
@@ -73,17 +75,17 @@ class DateNumberTest : public testing::TestWithParam<DateNumberCase> {};
 
 TEST_P(DateNumberTest, EncodesAndDecodes) {
   const DateNumberCase& c = GetParam();
-  EXPECT_EQ(EncodeDate(c.year, c.month, c.day), c.number);
+  EXPECT_EQ(EncodeDate(c.Year, c.Month, c.Day), c.Number);
   int year = 0, month = 0, day = 0;
   // A time of day counts away from zero, so it never changes the date.
-  DecodeDate(c.number < 0 ? c.number - 0.75 : c.number + 0.75, year, month, day);
-  EXPECT_EQ(year, c.year);
-  EXPECT_EQ(month, c.month);
-  EXPECT_EQ(day, c.day);
+  DecodeDate(c.Number < 0 ? c.Number - 0.75 : c.Number + 0.75, year, month, day);
+  EXPECT_EQ(year, c.Year);
+  EXPECT_EQ(month, c.Month);
+  EXPECT_EQ(day, c.Day);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DateNumberTest, testing::ValuesIn(kDateNumberCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DateTime, EncodeDateRaisesOnImpossibleDate) {
   TDateTime value = 0;
@@ -98,11 +100,11 @@ TEST(DateTime, EncodeDateRaisesOnImpossibleDate) {
 }
 
 struct DateTextCase {
-  const char* name;
-  TLocale locale;
-  double value;
-  const char* date;
-  const char* date_time;
+  const char* Name;
+  TLocale Locale;
+  double Value;
+  const char* Date;
+  const char* DateTime;
 };
 
 const DateTextCase kDateTextCases[] = {
@@ -118,16 +120,18 @@ class DateTextTest : public testing::TestWithParam<DateTextCase> {};
 
 TEST_P(DateTextTest, Formats) {
   const DateTextCase& c = GetParam();
-  LocaleGuard guard(c.locale);
-  EXPECT_EQ(DateToStr(c.value), c.date);
-  EXPECT_EQ(DateTimeToStr(c.value), c.date_time);
+  LocaleGuard guard(c.Locale);
+  EXPECT_EQ(DateToStr(c.Value), c.Date);
+  EXPECT_EQ(DateTimeToStr(c.Value), c.DateTime);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DateTextTest, testing::ValuesIn(kDateTextCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DateTime, LocaleDefaultsToBrazilian) {
   EXPECT_EQ(GetLocale(), TLocale::ptBR);
 }
 
 }  // namespace
+
+}  // namespace retidos::host

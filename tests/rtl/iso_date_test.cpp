@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+namespace retidos::host {
+
 namespace {
 
 struct FromIsoCase {
-  const char* name;
-  const char* text;
-  bool valid;
-  double expected;
+  const char* Name;
+  const char* Text;
+  bool Valid;
+  double Expected;
 };
 
 const FromIsoCase kFromIsoCases[] = {
@@ -33,12 +35,12 @@ class FromIsoTest : public testing::TestWithParam<FromIsoCase> {};
 TEST_P(FromIsoTest, Reads) {
   const FromIsoCase& c = GetParam();
   TDateTime value = -1;
-  ASSERT_EQ(iso_date::TryFromIso(c.text, value), c.valid);
-  EXPECT_DOUBLE_EQ(value, c.valid ? c.expected : -1);
+  ASSERT_EQ(iso_date::TryFromIso(c.Text, value), c.Valid);
+  EXPECT_DOUBLE_EQ(value, c.Valid ? c.Expected : -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FromIsoTest, testing::ValuesIn(kFromIsoCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(IsoDate, WritesDateAndTimeWhenPresent) {
   EXPECT_EQ(iso_date::ToIso(45351), "2024-02-29");
@@ -54,3 +56,5 @@ TEST(IsoDate, RoundTripsBeforeOrigin) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

@@ -3,6 +3,8 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::host {
+
 class LocaleGuard {
  public:
   explicit LocaleGuard(TLocale locale) { SetLocale(locale); }
@@ -10,3 +12,5 @@ class LocaleGuard {
   LocaleGuard(const LocaleGuard&) = delete;
   LocaleGuard& operator=(const LocaleGuard&) = delete;
 };
+
+}  // namespace retidos::host

@@ -7,14 +7,16 @@
 #include "retidos/plugin/rtl.h"
 #include "tests/rtl/locale_guard.h"
 
+namespace retidos::host {
+
 namespace {
 
 // A value, the locale it is written in, and the text expected.
 struct FormatCase {
-  const char* name;
-  TLocale locale;
-  double value;
-  const char* expected;
+  const char* Name;
+  TLocale Locale;
+  double Value;
+  const char* Expected;
 };
 
 const FormatCase kFormatCases[] = {
@@ -46,12 +48,12 @@ class FormatFloatTest : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatFloatTest, Formats) {
   const FormatCase& c = GetParam();
-  LocaleGuard guard(c.locale);
-  EXPECT_EQ(FormatFloat("#,##0.00", c.value), c.expected);
+  LocaleGuard guard(c.Locale);
+  EXPECT_EQ(FormatFloat("#,##0.00", c.Value), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormatFloatTest, testing::ValuesIn(kFormatCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // "1.234,56" for a count of cents, written without the code under test.
 std::string Grouped(uint64_t cents) {
@@ -104,11 +106,13 @@ class FloatToStrTest : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(FloatToStrTest, Converts) {
   const FormatCase& c = GetParam();
-  LocaleGuard guard(c.locale);
-  EXPECT_EQ(FloatToStr(c.value), c.expected);
+  LocaleGuard guard(c.Locale);
+  EXPECT_EQ(FloatToStr(c.Value), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FloatToStrTest, testing::ValuesIn(kFloatToStrCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+}  // namespace retidos::host

@@ -16,6 +16,8 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::host {
+
 namespace {
 
 void WriteTo(const std::string& path, const std::string& text) {
@@ -91,3 +93,5 @@ TEST(StaleTemporaryFileTest, TheFirstFileInAFolderRemovesThoseOfProcessesGone) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

@@ -2,12 +2,14 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::host {
+
 namespace {
 
 struct IntCase {
-  const char* name;
-  const char* text;
-  int32_t expected;  // with default -7
+  const char* Name;
+  const char* Text;
+  int32_t Expected;  // with default -7
 };
 
 const IntCase kIntCases[] = {
@@ -32,11 +34,11 @@ const IntCase kIntCases[] = {
 class StrToIntDefTest : public testing::TestWithParam<IntCase> {};
 
 TEST_P(StrToIntDefTest, Reads) {
-  EXPECT_EQ(StrToIntDef(GetParam().text, -7), GetParam().expected);
+  EXPECT_EQ(StrToIntDef(GetParam().Text, -7), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StrToIntDefTest, testing::ValuesIn(kIntCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Text, TrimRemovesBlanksAndControlCharacters) {
   EXPECT_EQ(Trim(std::string_view("\t \x01 a b \r\n\0", 11)), "a b");
@@ -76,3 +78,5 @@ TEST(Text, ExceptionCarriesMessage) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace retidos::host {
+
 namespace {
 
 struct CheckDigitCase {
@@ -58,3 +60,5 @@ TEST(CheckDigits, TellsACpfFromANumberThatIsNot) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

@@ -3,14 +3,16 @@
 
 #include "retidos/plugin/data_services.h"
 
+namespace retidos::host {
+
 namespace {
 
 struct FederalCase {
-  const char* name;
-  int kind;
-  const char* number;
-  bool withKind;
-  const char* text;
+  const char* Name;
+  int Kind;
+  const char* Number;
+  bool WithKind;
+  const char* Text;
 };
 
 TEST(FormattersTest, FederalRegistration) {
@@ -39,9 +41,9 @@ TEST(FormattersTest, FederalRegistration) {
       {"blanks", 1, "   ", true, ""},
   };
   for (const FederalCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(FormatarInscrFederal(static_cast<TzTipoInscrFederal>(c.kind), c.number, c.withKind),
-              c.text);
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(FormatarInscrFederal(static_cast<TzTipoInscrFederal>(c.Kind), c.Number, c.WithKind),
+              c.Text);
   }
 }
 
@@ -52,8 +54,8 @@ TEST(FormattersTest, StateRegistrationIsTrimmed) {
 }
 
 struct CaptionCase {
-  const char* nickname;  // nullptr: NULL
-  const char* caption;
+  const char* Nickname;  // nullptr: NULL
+  const char* Caption;
 };
 
 TEST(FormattersTest, EstablishmentCaption) {
@@ -64,7 +66,7 @@ TEST(FormattersTest, EstablishmentCaption) {
       {nullptr, "2 - Comercial Alfa Ltda"},
   };
   for (const CaptionCase& c : cases) {
-    SCOPED_TRACE(c.caption);
+    SCOPED_TRACE(c.Caption);
     TzClientDataSet estab;
     estab.FieldDefs().Add("CODIGOESTAB", TFieldType::ftInteger);
     estab.FieldDefs().Add("NOMEESTAB", TFieldType::ftString, 100);
@@ -73,11 +75,13 @@ TEST(FormattersTest, EstablishmentCaption) {
     estab.Append();
     estab.FieldByName("CODIGOESTAB").SetAsInteger(2);
     estab.FieldByName("NOMEESTAB").SetAsString("Comercial Alfa Ltda");
-    if (c.nickname != nullptr) estab.FieldByName("APELIDOESTAB").SetAsString(c.nickname);
+    if (c.Nickname != nullptr) estab.FieldByName("APELIDOESTAB").SetAsString(c.Nickname);
     estab.Post();
     estab.First();
-    EXPECT_EQ(CriarTextoItemEstab(estab, true), c.caption);
+    EXPECT_EQ(CriarTextoItemEstab(estab, true), c.Caption);
   }
 }
 
 }  // namespace
+
+}  // namespace retidos::host

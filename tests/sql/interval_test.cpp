@@ -3,6 +3,8 @@
 
 #include "retidos/plugin/data_services.h"
 
+namespace retidos::host {
+
 namespace {
 
 std::string Interval(const std::string& text, std::vector<std::string> columns = {"CODIGOESTAB"}) {
@@ -11,9 +13,9 @@ std::string Interval(const std::string& text, std::vector<std::string> columns =
 }
 
 struct ValidCase {
-  const char* name;
-  const char* text;
-  const char* condition;
+  const char* Name;
+  const char* Text;
+  const char* Condition;
 };
 
 TEST(IntervalTest, WritesOnePiecePerItem) {
@@ -31,8 +33,8 @@ TEST(IntervalTest, WritesOnePiecePerItem) {
       {"largest_code", "9223372036854775807", " and (CODIGOESTAB = 9223372036854775807)"},
   };
   for (const ValidCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Interval(c.text), c.condition);
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(Interval(c.Text), c.Condition);
   }
 }
 
@@ -76,3 +78,5 @@ TEST(IntervalTest, RefusesANulByte) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

@@ -3,6 +3,8 @@
 
 #include "retidos/plugin/data_services.h"
 
+namespace retidos::host {
+
 namespace {
 
 TEST(LiteralsTest, IntegerSqlLiteral) {
@@ -48,10 +50,10 @@ class FilterLiteralTest : public ::testing::Test {
 };
 
 struct FilterCase {
-  const char* field;
-  int row;  // from 1
-  const char* condition;
-  int kept;
+  const char* Field;
+  int Row;  // from 1
+  const char* Condition;
+  int Kept;
 };
 
 TEST_F(FilterLiteralTest, ConditionKeepsTheRowsWithTheSameValue) {
@@ -66,12 +68,12 @@ TEST_F(FilterLiteralTest, ConditionKeepsTheRowsWithTheSameValue) {
       {"NOME", 3, "(NOME = '' and NOME <> '')", 0},
   };
   for (const FilterCase& c : cases) {
-    SCOPED_TRACE(c.condition);
+    SCOPED_TRACE(c.Condition);
     data_.First();
-    for (int i = 1; i < c.row; ++i) data_.Next();
-    const std::string condition = ValorParaFiltro(data_.FieldByName(c.field), "=", true);
-    EXPECT_EQ(condition, c.condition);
-    EXPECT_EQ(Kept(condition), c.kept);
+    for (int i = 1; i < c.Row; ++i) data_.Next();
+    const std::string condition = ValorParaFiltro(data_.FieldByName(c.Field), "=", true);
+    EXPECT_EQ(condition, c.Condition);
+    EXPECT_EQ(Kept(condition), c.Kept);
   }
 }
 
@@ -86,3 +88,5 @@ TEST_F(FilterLiteralTest, UnknownOperatorRaises) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

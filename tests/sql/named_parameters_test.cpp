@@ -3,13 +3,15 @@
 
 #include "host/sql/named_parameters.h"
 
+namespace retidos::host {
+
 namespace {
 
 struct RewriteCase {
-  const char* name;
-  const char* sql;
-  const char* postgres;
-  int count;
+  const char* Name;
+  const char* Sql;
+  const char* Postgres;
+  int Count;
 };
 
 TEST(NamedParametersTest, RewritesNamesInOrderOfAppearance) {
@@ -30,12 +32,14 @@ TEST(NamedParametersTest, RewritesNamesInOrderOfAppearance) {
       {"unclosed_quote", "select ':A", "select ':A", 0},
   };
   for (const RewriteCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const PositionalStatement postgres = ToPositional(c.sql, '$');
-    EXPECT_EQ(postgres.Text, c.postgres);
-    EXPECT_EQ(postgres.ParameterCount, c.count);
+    SCOPED_TRACE(c.Name);
+    const PositionalStatement postgres = ToPositional(c.Sql, '$');
+    EXPECT_EQ(postgres.Text, c.Postgres);
+    EXPECT_EQ(postgres.ParameterCount, c.Count);
   }
   EXPECT_EQ(ToPositional("a = :X or b = :Y", '?').Text, "a = ?1 or b = ?2");
 }
 
 }  // namespace
+
+}  // namespace retidos::host

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace retidos::host {
+
 namespace {
 
 struct LinesCase {
@@ -15,7 +17,7 @@ struct LinesCase {
 class OneLineTest : public testing::TestWithParam<LinesCase> {};
 
 TEST_P(OneLineTest, KeepsSentencesAndMessagesApart) {
-  EXPECT_EQ(OneLine(GetParam().Text), GetParam().Line);
+  EXPECT_EQ(postgres::OneLine(GetParam().Text), GetParam().Line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,3 +48,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+}  // namespace retidos::host

@@ -4,6 +4,8 @@
 #include "retidos/plugin/rtl.h"
 #include "retidos/command/pg_uri.h"
 
+namespace retidos::host {
+
 namespace {
 
 struct UriCase {
@@ -76,3 +78,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+}  // namespace retidos::host

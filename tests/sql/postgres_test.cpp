@@ -15,6 +15,8 @@
 #include "tests/sql/temp_database.h"
 #include "tests/support/scoped_environment.h"
 
+namespace retidos::host {
+
 namespace {
 
 std::string ServerUri() {
@@ -55,9 +57,9 @@ class PostgresTest : public ::testing::Test {
 };
 
 struct TypeCase {
-  const char* column;
-  TFieldType type;
-  int size;
+  const char* Column;
+  TFieldType Type;
+  int Size;
 };
 
 TEST_F(PostgresTest, FieldTypesFromColumnTypes) {
@@ -72,10 +74,10 @@ TEST_F(PostgresTest, FieldTypesFromColumnTypes) {
   };
   ASSERT_EQ(rows->RecordCount(), 1);
   for (const TypeCase& c : cases) {
-    SCOPED_TRACE(c.column);
-    const TField& field = rows->FieldByName(c.column);  // the server names them in lower case
-    EXPECT_EQ(field.DataType(), c.type);
-    EXPECT_EQ(field.Size(), c.size);
+    SCOPED_TRACE(c.Column);
+    const TField& field = rows->FieldByName(c.Column);  // the server names them in lower case
+    EXPECT_EQ(field.DataType(), c.Type);
+    EXPECT_EQ(field.Size(), c.Size);
   }
   EXPECT_EQ(rows->FieldByName("n").AsFloat(), 1234.56);
   EXPECT_EQ(rows->FieldByName("D").AsDateTime(), EncodeDate(2026, 1, 5));
@@ -121,21 +123,21 @@ TEST_F(PostgresTest, ConnectionErrorsNeverShowThePassword) {
   const std::string password = PasswordOf(uri);
   const std::string wrong = "Errada" + password;
   struct {
-    const char* name;
-    std::string uri;
-    const char* expected;
+    const char* Name;
+    std::string Uri;
+    const char* Expected;
   } cases[] = {
       {"wrong_password", WithPassword(uri, wrong), "password authentication failed"},
       {"refused", "postgresql://u:" + password + "@127.0.0.1:1/retidos_test", "Connection refused"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     try {
-      OpenConnection(c.uri);
+      OpenConnection(c.Uri);
       ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
       const std::string message = e.Message();
-      EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+      EXPECT_NE(message.find(c.Expected), std::string::npos) << message;
       EXPECT_EQ(message.find(password), std::string::npos) << message;
       EXPECT_EQ(message.find("Não foi possível conectar ao banco de dados postgresql://"), 0u)
           << message;
@@ -147,12 +149,12 @@ TEST_F(PostgresTest, ConnectionErrorsNeverShowThePassword) {
 // Inserts inside a transaction are queued without waiting for the server; a failure among them
 // still raises with the server's text, at the latest at Commit, and nothing is kept.
 struct QueuedCase {
-  const char* name;
-  int rows;
-  int duplicateAt;  // the row that repeats key 1; 0: none
-  bool queryBeforeCommit;
-  const char* expected;  // the message raised; "": none
-  int64_t kept;
+  const char* Name;
+  int Rows;
+  int DuplicateAt;  // the row that repeats key 1; 0: none
+  bool QueryBeforeCommit;
+  const char* Expected;  // the message raised; "": none
+  int64_t Kept;
 };
 
 class QueuedInsertTest : public PostgresTest, public ::testing::WithParamInterface<QueuedCase> {};
@@ -167,13 +169,13 @@ TEST_P(QueuedInsertTest, FailuresSurfaceWithTheServerText) {
   std::string message;
   db_->Begin();
   try {
-    for (int row = 1; row <= c.rows; ++row) {
+    for (int row = 1; row <= c.Rows; ++row) {
       db_->Execute(
           "insert into FILA (K, D, V) values (:K, :D, :V)",
-          {int64_t{row == c.duplicateAt ? 1 : row}, TSQLDate{EncodeDate(2026, 1, 5)}, row * 0.01});
+          {int64_t{row == c.DuplicateAt ? 1 : row}, TSQLDate{EncodeDate(2026, 1, 5)}, row * 0.01});
     }
-    if (c.queryBeforeCommit) {
-      EXPECT_EQ(CountOf("FILA"), c.rows);
+    if (c.QueryBeforeCommit) {
+      EXPECT_EQ(CountOf("FILA"), c.Rows);
     }
     db_->Commit();
   } catch (const Exception& e) {
@@ -181,12 +183,12 @@ TEST_P(QueuedInsertTest, FailuresSurfaceWithTheServerText) {
     db_->Rollback();
   }
   // A failed insert is said as a write on the server, with the server's text.
-  const std::string expected = *c.expected == '\0'
+  const std::string expected = *c.Expected == '\0'
                                    ? std::string()
                                    : "Não foi possível gravar o banco de dados " +
-                                         db_->PublicText() + ": " + c.expected + ".";
+                                         db_->PublicText() + ": " + c.Expected + ".";
   EXPECT_EQ(message, expected);
-  EXPECT_EQ(CountOf("FILA"), c.kept);
+  EXPECT_EQ(CountOf("FILA"), c.Kept);
 }
 
 const char kDuplicate[] = "duplicate key value violates unique constraint \"fila_pkey\"";
@@ -198,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QueuedCase{"FailureRaisedAtCommit", 10, 5, false, kDuplicate, 0},
                       QueuedCase{"FailureInLaterBatch", 2500, 1500, false, kDuplicate, 0},
                       QueuedCase{"FailureRaisedAtNextQuery", 10, 5, true, kDuplicate, 0}),
-    [](const ::testing::TestParamInfo<QueuedCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<QueuedCase>& info) { return info.param.Name; });
 
 // The backend of the test's connection is ended from another connection, as when the server
 // stops or restarts in the middle of a run; the call waits until the backend has ended.
@@ -213,8 +215,8 @@ void EndBackendOf(TzSQLConnection& victim) {
 }
 
 struct GoneCase {
-  const char* name;
-  void (*work)(TzSQLConnection& db);
+  const char* Name;
+  void (*Work)(TzSQLConnection& db);
 };
 
 class ServerGoneTest : public PostgresTest, public ::testing::WithParamInterface<GoneCase> {};
@@ -222,7 +224,7 @@ class ServerGoneTest : public PostgresTest, public ::testing::WithParamInterface
 TEST_P(ServerGoneTest, SaysTheConnectionIsLost) {
   EndBackendOf(*db_);
   try {
-    GetParam().work(*db_);
+    GetParam().Work(*db_);
     ADD_FAILURE() << "no exception";
   } catch (const Exception& e) {
     const std::string message = e.Message();
@@ -245,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  db.Execute("insert into TIPOS (I4) values (:I)", {int64_t{7}});
                                  db.Commit();
                                }}),
-    [](const ::testing::TestParamInfo<GoneCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<GoneCase>& info) { return info.param.Name; });
 
 // A backend stopped with SIGSTOP, as a server that hangs: resumed when this goes, and by a
 // watchdog after 60 s at the latest, so that a wait without bound still ends the test.
@@ -279,9 +281,9 @@ class StoppedBackend {
 };
 
 struct SilentCase {
-  const char* name;
-  bool inTransaction;  // begun before the server goes silent
-  void (*work)(TzSQLConnection& db);
+  const char* Name;
+  bool InTransaction;  // begun before the server goes silent
+  void (*Work)(TzSQLConnection& db);
 };
 
 class SilentServerTest : public PostgresTest, public ::testing::WithParamInterface<SilentCase> {};
@@ -292,13 +294,13 @@ TEST_P(SilentServerTest, StopsTheWorkAfterTheBound) {
   const ScopedEnvironment bound("RETIDOS_PG_TIMEOUT_S", "2");
   TzClientDataSet pid;
   db_->Query("select pg_backend_pid() as PID", {}, pid);
-  if (GetParam().inTransaction) db_->Begin();
+  if (GetParam().InTransaction) db_->Begin();
   const auto start = std::chrono::steady_clock::now();
   std::string message = "no exception";
   {
     const StoppedBackend stopped(pid.Fields(0).AsLargeInt());
     try {
-      GetParam().work(*db_);
+      GetParam().Work(*db_);
     } catch (const Exception& e) {
       message = e.Message();
     }
@@ -323,6 +325,8 @@ INSTANTIATE_TEST_SUITE_P(
                      db.Execute("insert into TIPOS (I4) values (:I)", {int64_t{7}});
                      db.Commit();
                    }}),
-    [](const ::testing::TestParamInfo<SilentCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<SilentCase>& info) { return info.param.Name; });
 
 }  // namespace
+
+}  // namespace retidos::host

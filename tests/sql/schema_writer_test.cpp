@@ -9,6 +9,8 @@
 #include "retidos/plugin/data_services.h"
 #include "tests/sql/temp_database.h"
 
+namespace retidos::host {
+
 namespace {
 
 // The column's value in the only row of the query, "NULL" for NULL.
@@ -80,3 +82,5 @@ TEST(SchemaWriter, AnEntryRefusesIrpj) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

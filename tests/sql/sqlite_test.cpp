@@ -8,6 +8,8 @@
 #include "tests/sql/temp_database.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::host {
+
 namespace {
 
 class SQLiteTest : public ::testing::Test {
@@ -30,10 +32,10 @@ class SQLiteTest : public ::testing::Test {
 };
 
 struct ParameterCase {
-  const char* name;
-  const char* sql;
-  TSQLValues values;
-  const char* codes;
+  const char* Name;
+  const char* Sql;
+  TSQLValues Values;
+  const char* Codes;
 };
 
 TEST_F(SQLiteTest, NamedParametersBindByPositionInOrderOfAppearance) {
@@ -62,9 +64,9 @@ TEST_F(SQLiteTest, NamedParametersBindByPositionInOrderOfAppearance) {
        "1"},
   };
   for (const ParameterCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto rows = ExecutarSQL(c.sql, c.values);
-    EXPECT_EQ(ColumnText(*rows, "CODIGOESTAB"), c.codes);
+    SCOPED_TRACE(c.Name);
+    auto rows = ExecutarSQL(c.Sql, c.Values);
+    EXPECT_EQ(ColumnText(*rows, "CODIGOESTAB"), c.Codes);
   }
 }
 
@@ -78,9 +80,9 @@ TEST_F(SQLiteTest, DatesBindAsIsoText) {
 }
 
 struct TypeCase {
-  const char* column;  // as the result names it
-  TFieldType type;
-  int size;
+  const char* Column;  // as the result names it
+  TFieldType Type;
+  int Size;
 };
 
 TEST_F(SQLiteTest, FieldTypesFollowDeclaredTypes) {
@@ -106,11 +108,11 @@ TEST_F(SQLiteTest, FieldTypesFollowDeclaredTypes) {
   };
   ASSERT_EQ(rows->FieldCount(), static_cast<int>(std::size(cases)));
   for (const TypeCase& c : cases) {
-    SCOPED_TRACE(c.column);
-    const TField& field = rows->FieldByName(c.column);
-    EXPECT_EQ(field.FieldName(), c.column);
-    EXPECT_EQ(field.DataType(), c.type);
-    EXPECT_EQ(field.Size(), c.size);
+    SCOPED_TRACE(c.Column);
+    const TField& field = rows->FieldByName(c.Column);
+    EXPECT_EQ(field.FieldName(), c.Column);
+    EXPECT_EQ(field.DataType(), c.Type);
+    EXPECT_EQ(field.Size(), c.Size);
   }
   EXPECT_EQ(rows->FieldByName("D").AsDateTime(), EncodeDate(2026, 1, 5));
   EXPECT_EQ(rows->FieldByName("S").AsDateTime(), EncodeDate(2026, 1, 5) + 0.4375);
@@ -184,10 +186,10 @@ TEST_F(SQLiteTest, RefreshRefillsTheSameObjectAndKeepsItsOrderAndFilter) {
 }
 
 struct ErrorCase {
-  const char* name;
-  const char* sql;
-  TSQLValues values;
-  std::string message;  // "%s" stands for the database's path
+  const char* Name;
+  const char* Sql;
+  TSQLValues Values;
+  std::string Message;  // "%s" stands for the database's path
 };
 
 TEST_F(SQLiteTest, DatabaseErrorsRaiseWithTheDatabaseText) {
@@ -214,12 +216,12 @@ TEST_F(SQLiteTest, DatabaseErrorsRaiseWithTheDatabaseText) {
        "Data inválida na coluna D de ERRADA: 'ontem'."},
   };
   for (const ErrorCase& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     try {
-      ExecutarSQL(c.sql, c.values);
+      ExecutarSQL(c.Sql, c.Values);
       ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
-      std::string expected = c.message;
+      std::string expected = c.Message;
       if (const size_t at = expected.find("%s"); at != std::string::npos) {
         expected.replace(at, 2, db_.Path());
       }
@@ -259,10 +261,10 @@ TEST_F(SQLiteTest, SchemaDeclaresTheMovementColumns) {
 }
 
 struct OpenCase {
-  const char* name;
-  const char* file;
-  const char* content;  // nullptr: the file does not exist
-  const char* message;  // "%s" stands for the file's path
+  const char* Name;
+  const char* File;
+  const char* Content;  // nullptr: the file does not exist
+  const char* Message;  // "%s" stands for the file's path
 };
 
 TEST(SQLiteOpenTest, BadFilesRaiseClearly) {
@@ -273,10 +275,10 @@ TEST(SQLiteOpenTest, BadFilesRaiseClearly) {
   };
   TempFolder folder;
   for (const OpenCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = (folder / c.file).string();
-    if (c.content != nullptr) std::ofstream(path) << c.content;
-    std::string expected = c.message;
+    SCOPED_TRACE(c.Name);
+    const std::string path = (folder / c.File).string();
+    if (c.Content != nullptr) std::ofstream(path) << c.Content;
+    std::string expected = c.Message;
     if (const size_t at = expected.find("%s"); at != std::string::npos) {
       expected.replace(at, 2, path);
     }
@@ -300,3 +302,5 @@ TEST(SQLiteOpenTest, StatementsWithoutAConnectionRaise) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

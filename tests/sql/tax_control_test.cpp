@@ -5,6 +5,8 @@
 #include "host/engine/report_impl.h"
 #include "tests/sql/temp_database.h"
 
+namespace retidos::host {
+
 namespace {
 
 // A parameter field as the screen holds it; an edit sets the value and runs the validators.
@@ -22,14 +24,14 @@ class TaxControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const struct {
-      int64_t code, variation;
-      const char* group;
+      int64_t Code, Variation;
+      const char* Group;
     } rows[] = {{1708, 1, "1.02"}, {1708, 2, "1.02"}, {5952, 1, "1.11"}, {8045, 1, "9.99"}};
     for (const auto& row : rows) {
       db_->Db().Execute(
           "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, DESCRIMPOSTO, GRUPOIMPOSTO) "
           "values (:C, :V, 'imposto', :G)",
-          {row.code, row.variation, std::string(row.group)});
+          {row.Code, row.Variation, std::string(row.Group)});
     }
     for (const char* group : {"1.02", "1.11", "1.12"}) control_.AddImpostoGrupo(group);
     control_.SetCodigoImposto(code_.Field);
@@ -43,11 +45,11 @@ class TaxControlTest : public ::testing::Test {
 };
 
 struct EditCase {
-  const char* name;
-  bool editsCode;  // else the variation
-  const char* code;
-  const char* variation;
-  const char* message;  // nullptr: accepted
+  const char* Name;
+  bool EditsCode;  // else the variation
+  const char* Code;
+  const char* Variation;
+  const char* Message;  // nullptr: accepted
 };
 
 TEST_F(TaxControlTest, ChecksEveryEditWithBothValues) {
@@ -72,16 +74,16 @@ TEST_F(TaxControlTest, ChecksEveryEditWithBothValues) {
        "Variação 2 do código de imposto 5952 não encontrada nos grupos 1.02, 1.11, 1.12."},
   };
   for (const EditCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScreenField& edited = c.editsCode ? code_ : variation_;
-    ScreenField& other = c.editsCode ? variation_ : code_;
-    other.State.Value = c.editsCode ? c.variation : c.code;
+    SCOPED_TRACE(c.Name);
+    ScreenField& edited = c.EditsCode ? code_ : variation_;
+    ScreenField& other = c.EditsCode ? variation_ : code_;
+    other.State.Value = c.EditsCode ? c.Variation : c.Code;
     try {
-      edited.Edit(c.editsCode ? c.code : c.variation);
-      EXPECT_EQ(c.message, nullptr);
+      edited.Edit(c.EditsCode ? c.Code : c.Variation);
+      EXPECT_EQ(c.Message, nullptr);
     } catch (const Exception& e) {
-      ASSERT_NE(c.message, nullptr) << e.Message();
-      EXPECT_STREQ(e.Message(), c.message);
+      ASSERT_NE(c.Message, nullptr) << e.Message();
+      EXPECT_STREQ(e.Message(), c.Message);
     }
   }
 }
@@ -96,3 +98,5 @@ TEST_F(TaxControlTest, KeepsItsGroupsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace retidos::host

@@ -2,6 +2,8 @@
 
 #include "retidos/command/schema.h"
 
+namespace retidos::host {
+
 TempDatabase::TempDatabase() : path_((folder_ / "test.db").string()) {
   connection_ = OpenConnection(path_, true);
   CreateSchema(*connection_);
@@ -20,3 +22,5 @@ std::string ColumnText(TzClientDataSet& dataset, const std::string& column) {
   }
   return text;
 }
+
+}  // namespace retidos::host

@@ -8,6 +8,8 @@
 #include "retidos/command/connection.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::host {
+
 class TempDatabase {
  public:
   // Creates the file and the schema, and makes it the current connection.
@@ -25,3 +27,5 @@ class TempDatabase {
 
 // The codes of one column of every row, in the dataset's current order, joined by ",".
 std::string ColumnText(TzClientDataSet& dataset, const std::string& column);
+
+}  // namespace retidos::host

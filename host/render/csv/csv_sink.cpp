@@ -9,6 +9,9 @@
 #include "host/rtl/fault_injection.h"
 #include "host/rtl/temporary_file.h"
 
+using retidos::host::TemporaryFile;
+namespace fault = retidos::host::fault;
+
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

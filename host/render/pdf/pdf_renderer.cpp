@@ -22,6 +22,9 @@
 #include "host/rtl/fault_injection.h"
 #include "host/rtl/source_date.h"
 
+using retidos::host::SourceDateEpoch;
+namespace fault = retidos::host::fault;
+
 namespace {
 
 // Object numbers: the fixed objects first, then each font's objects, then each page and its

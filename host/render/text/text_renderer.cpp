@@ -11,6 +11,8 @@
 #include "host/render/run_text.h"
 #include "host/rtl/fault_injection.h"
 
+namespace fault = retidos::host::fault;
+
 namespace {
 
 // A run placed on the grid; its text lives in the page writer's arena.

@@ -19,6 +19,13 @@
 #include "host/rtl/source_date.h"
 #include "host/rtl/temporary_file.h"
 
+using retidos::host::FileErrorCause;
+using retidos::host::OutputError;
+using retidos::host::ScratchFolder;
+using retidos::host::SourceDateEpoch;
+using retidos::host::TemporaryFile;
+namespace fault = retidos::host::fault;
+
 namespace {
 
 struct WorkbookFree {

@@ -13,6 +13,8 @@
 #include "host/sql/postgres/pg_wait.h"
 #include "host/sql/result_fields.h"
 
+namespace retidos::host::postgres {
+
 namespace {
 
 bool Succeeded(const PGresult* result) {
@@ -212,3 +214,5 @@ bool PgConnection::HasTables() {
       {}, tables);
   return tables.Fields(0).AsLargeInt() > 0;
 }
+
+}  // namespace retidos::host::postgres

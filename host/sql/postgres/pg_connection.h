@@ -17,6 +17,8 @@
 #include "host/sql/postgres/pg_parameters.h"
 #include "host/sql/postgres/pg_pipeline.h"
 
+namespace retidos::host::postgres {
+
 class PgConnection final : public TzSQLConnection {
  public:
   // Connects; raises with the server's text (never the password) when it cannot.
@@ -54,3 +56,5 @@ class PgConnection final : public TzSQLConnection {
   // Server-side statement names by value kinds and text.
   std::unordered_map<std::string, std::string> statements_;
 };
+
+}  // namespace retidos::host::postgres

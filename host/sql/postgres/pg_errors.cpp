@@ -6,6 +6,8 @@
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
 
+namespace retidos::host::postgres {
+
 namespace {
 
 // A FATAL or PANIC error ends the server's session; libpq may not know yet that the connection
@@ -66,3 +68,5 @@ void RaiseServerError(PGconn* conn, const PGresult* result, const PgUri& uri, Da
   }
   RaiseDatabaseError(work, uri.Public(), text);
 }
+
+}  // namespace retidos::host::postgres

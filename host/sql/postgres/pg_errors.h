@@ -10,6 +10,8 @@
 #include "retidos/command/pg_uri.h"
 #include "host/sql/database_error.h"
 
+namespace retidos::host::postgres {
+
 // Raises Exception with the primary message of the failed result or, when there is none, the
 // connection's last error, after the work and the server's public description. When the
 // connection is gone, the message says so instead.
@@ -20,3 +22,5 @@
 // message after another when a connection drops); the command shows a message on one line, its
 // sentences and messages kept apart: "...failed: Connection refused. Is the server running...".
 std::string OneLine(std::string_view text);
+
+}  // namespace retidos::host::postgres

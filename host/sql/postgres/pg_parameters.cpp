@@ -6,6 +6,8 @@
 #include "host/rtl/iso_date.h"
 #include "host/sql/postgres/pg_types.h"
 
+namespace retidos::host::postgres {
+
 namespace {
 
 std::string FloatText(double value) {
@@ -51,3 +53,5 @@ PgParameters::PgParameters(const TSQLValues& values) {
     pointers_.push_back(null ? nullptr : texts_[i].c_str());
   }
 }
+
+}  // namespace retidos::host::postgres

@@ -8,6 +8,8 @@
 
 #include "retidos/plugin/data_services.h"
 
+namespace retidos::host::postgres {
+
 class PgParameters {
  public:
   explicit PgParameters(const TSQLValues& values);
@@ -27,3 +29,5 @@ class PgParameters {
   std::vector<const char*> pointers_;
   std::string kinds_;
 };
+
+}  // namespace retidos::host::postgres

@@ -3,6 +3,8 @@
 #include "host/sql/postgres/pg_errors.h"
 #include "host/sql/postgres/pg_wait.h"
 
+namespace retidos::host::postgres {
+
 void PgPipeline::Send(const std::string& name, const PgParameters& parameters) {
   Enter();
   if (!PQsendQueryPrepared(conn_, name.c_str(), parameters.Count(), parameters.Values(), nullptr,
@@ -59,3 +61,5 @@ void PgPipeline::Leave() {
   PQexitPipelineMode(conn_);
   active_ = false;
 }
+
+}  // namespace retidos::host::postgres

@@ -12,6 +12,8 @@
 #include "host/sql/postgres/pg_parameters.h"
 #include "host/sql/postgres/pg_result.h"
 
+namespace retidos::host::postgres {
+
 class PgPipeline {
  public:
   PgPipeline(PGconn* conn, const PgUri& uri) : conn_(conn), uri_(uri) {}
@@ -41,3 +43,5 @@ class PgPipeline {
   bool active_ = false;
   int queued_ = 0;
 };
+
+}  // namespace retidos::host::postgres

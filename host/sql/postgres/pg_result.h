@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace retidos::host::postgres {
+
 struct ClearPgResult {
   void operator()(PGresult* result) const { PQclear(result); }
 };
@@ -15,3 +17,5 @@ inline bool IsFailure(const PGresult* result) {
   const ExecStatusType status = PQresultStatus(result);
   return status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE;
 }
+
+}  // namespace retidos::host::postgres

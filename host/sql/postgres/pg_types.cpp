@@ -1,5 +1,7 @@
 #include "host/sql/postgres/pg_types.h"
 
+namespace retidos::host::postgres {
+
 namespace {
 
 TFieldType FieldType(Oid type) {
@@ -37,3 +39,5 @@ TFieldDef FieldOfResultColumn(const PGresult* result, int column) {
   field.Size = TextSize(type, PQfmod(result, column));
   return field;
 }
+
+}  // namespace retidos::host::postgres

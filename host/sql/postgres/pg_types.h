@@ -5,6 +5,8 @@
 
 #include "retidos/plugin/dataset.h"
 
+namespace retidos::host::postgres {
+
 namespace pg_oid {
 constexpr Oid kName = 19;
 constexpr Oid kInt8 = 20;
@@ -23,3 +25,5 @@ constexpr Oid kNumeric = 1700;
 // int2/int4/int8 integer; numeric/float4/float8 float; date date; timestamp date-time; every
 // other type (text, varchar, bpchar, name ...) text, read as the server writes it.
 TFieldDef FieldOfResultColumn(const PGresult* result, int column);
+
+}  // namespace retidos::host::postgres

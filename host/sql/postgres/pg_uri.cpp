@@ -7,6 +7,8 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::host {
+
 namespace {
 
 struct FreeOptions {
@@ -83,3 +85,5 @@ std::string UriRefusal(const std::string& uri) {
 }
 
 PgUri::PgUri(std::string uri) : full_(std::move(uri)), public_(PublicText(ParsedOptions(full_))) {}
+
+}  // namespace retidos::host

@@ -9,6 +9,8 @@
 
 #include "retidos/command/errors.h"
 
+namespace retidos::host::postgres {
+
 namespace {
 
 constexpr int kSilenceSeconds = 180;
@@ -52,3 +54,5 @@ PgResult LastResult(PGconn* conn, const PgUri& uri) {
   }
   return kept;
 }
+
+}  // namespace retidos::host::postgres

@@ -10,6 +10,8 @@
 #include "retidos/command/pg_uri.h"
 #include "host/sql/postgres/pg_result.h"
 
+namespace retidos::host::postgres {
+
 // The bound in seconds: RETIDOS_PG_TIMEOUT_S (a whole number, 1 or more), else 180.
 int ServerSilenceSeconds();
 
@@ -20,3 +22,5 @@ PgResult NextResult(PGconn* conn, const PgUri& uri);
 // Reads every result of the command sent; returns the first failed one, else the last (as
 // PQexec does).
 PgResult LastResult(PGconn* conn, const PgUri& uri);
+
+}  // namespace retidos::host::postgres

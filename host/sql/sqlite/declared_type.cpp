@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string>
 
+namespace retidos::host {
+
 namespace {
 
 std::string Upper(std::string_view text) {
@@ -34,6 +36,8 @@ TFieldType FieldTypeOfDeclared(std::string_view declared) {
   return TFieldType::ftUnknown;
 }
 
+namespace sqlite {
+
 int TextSizeOfDeclared(std::string_view declared) {
   const size_t open = declared.find('(');
   if (open == std::string_view::npos) return 0;
@@ -56,3 +60,7 @@ TFieldType FieldTypeOfStorage(int storageClass) {
       return TFieldType::ftString;
   }
 }
+
+}  // namespace sqlite
+
+}  // namespace retidos::host

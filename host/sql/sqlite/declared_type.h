@@ -6,7 +6,12 @@
 
 #include "retidos/plugin/dataset.h"
 #include "retidos/command/cell_value.h"  // FieldTypeOfDeclared
+
+namespace retidos::host::sqlite {
+
 // The n of "VARCHAR(n)" or "CHAR(n)"; 0 when the declaration gives no size.
 int TextSizeOfDeclared(std::string_view declared);
 // The type of a value of that storage class (SQLITE_INTEGER ...); ftUnknown for NULL.
 TFieldType FieldTypeOfStorage(int storageClass);
+
+}  // namespace retidos::host::sqlite

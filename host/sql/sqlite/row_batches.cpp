@@ -1,5 +1,7 @@
 #include "host/sql/sqlite/row_batches.h"
 
+namespace retidos::host::sqlite {
+
 namespace {
 
 // Rows per batch, and batches read ahead of the dataset at most.
@@ -90,3 +92,5 @@ void RowBatches::Recycle(std::unique_ptr<RowBatch> batch) {
   const std::lock_guard lock(mutex_);
   free_.push_back(std::move(batch));
 }
+
+}  // namespace retidos::host::sqlite

@@ -16,6 +16,8 @@
 
 #include "retidos/plugin/dataset.h"
 
+namespace retidos::host::sqlite {
+
 // A cell as the dataset takes it: the field's type decides, as SQLite gives the value, whether it
 // is read as an integer, a float or a text (see FillFromStatement).
 struct BatchCell {
@@ -68,3 +70,5 @@ class RowBatches {
   int result_ = SQLITE_ROW;
   std::jthread thread_;  // last: starts when everything else is ready
 };
+
+}  // namespace retidos::host::sqlite

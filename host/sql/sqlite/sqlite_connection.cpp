@@ -10,6 +10,8 @@
 #include "host/sql/named_parameters.h"
 #include "host/sql/sqlite/sqlite_result.h"
 
+namespace retidos::host::sqlite {
+
 namespace {
 
 // A writer holding the file is waited for this long before a statement gives up with SQLite's
@@ -214,3 +216,5 @@ bool SQLiteConnection::HasTables() {
       {}, tables);
   return tables.Fields(0).AsLargeInt() > 0;
 }
+
+}  // namespace retidos::host::sqlite

@@ -11,6 +11,8 @@
 #include "retidos/command/connection.h"
 #include "host/sql/database_error.h"
 
+namespace retidos::host::sqlite {
+
 class SQLiteConnection final : public TzSQLConnection {
  public:
   // Opens the file (creating it when create is true). Raises naming the file, with SQLite's
@@ -57,3 +59,5 @@ class SQLiteConnection final : public TzSQLConnection {
   // Declared after db_, so the statements are finalized before the database closes.
   std::unordered_map<std::string, Prepared> statements_;
 };
+
+}  // namespace retidos::host::sqlite

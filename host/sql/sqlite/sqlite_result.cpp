@@ -11,6 +11,8 @@
 #include "host/sql/sqlite/declared_type.h"
 #include "host/sql/sqlite/row_batches.h"
 
+namespace retidos::host::sqlite {
+
 namespace {
 
 std::vector<TFieldDef> DeclaredFields(sqlite3_stmt* statement) {
@@ -113,3 +115,5 @@ bool FillFromStatement(sqlite3_stmt* statement, TzClientDataSet& into) {
   loader.Finish();
   return true;
 }
+
+}  // namespace retidos::host::sqlite

@@ -5,9 +5,13 @@
 
 #include "retidos/plugin/dataset.h"
 
+namespace retidos::host::sqlite {
+
 // Steps the statement to its end and fills the dataset: an inactive one gets fields named as the
 // statement names its columns, typed by their declared types (an expression by the storage class
 // of its first non-NULL value, text when there is none); an active one keeps its fields and
 // order and filter settings and gets the new rows. False when a step failed (the connection's
 // last error says why); a value the dataset refuses raises.
 bool FillFromStatement(sqlite3_stmt* statement, TzClientDataSet& into);
+
+}  // namespace retidos::host::sqlite

@@ -10,6 +10,8 @@
 #include "retidos/plugin/rtl.h"
 #include "retidos/command/errors.h"
 
+namespace retidos::host {
+
 // The field type of a column of that declared type: INT... integer; CHAR, CLOB, TEXT text;
 // TIMESTAMP, DATETIME date-time; DATE date; NUMERIC, DECIMAL, REAL, FLOAT, DOUBLE float (in that
 // order of precedence, ignoring case); anything else, or no declared type, ftUnknown.
@@ -41,3 +43,5 @@ class HOST_API BadCellError : public InputDataError {
  private:
   BadCell cell_;
 };
+
+}  // namespace retidos::host

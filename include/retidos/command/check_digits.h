@@ -8,8 +8,12 @@
 #include "retidos/plugin/check_digits.h"
 #include "retidos/plugin/export.h"
 
+namespace retidos::host {
+
 // The 12 characters of a CNPJ followed by its 2 check digits.
 // REQUIRES: twelve characters, each a decimal digit or an upper-case letter A-Z.
 HOST_API std::string CompleteCnpj(std::string_view twelve);
 // The 9 digits of a CPF followed by its 2 check digits. REQUIRES: nine decimal digits.
 HOST_API std::string CompleteCpf(std::string_view nineDigits);
+
+}  // namespace retidos::host

@@ -9,6 +9,7 @@
 #include "retidos/plugin/dataset.h"
 #include "retidos/plugin/export.h"
 
+// The connection is a type of the plug-in's interface too (its data services take one).
 class HOST_API TzSQLConnection {
  public:
   virtual ~TzSQLConnection();
@@ -33,6 +34,8 @@ class HOST_API TzSQLConnection {
   // What to show the user of this database: the file, or the URI without its password.
   virtual std::string PublicText() const = 0;
 };
+
+namespace retidos::host {
 
 // Whether the database names a PostgreSQL server ("postgresql://" or "postgres://" URI) rather
 // than a SQLite file.
@@ -59,3 +62,5 @@ HOST_API std::unique_ptr<TzSQLConnection> OpenConnection(const std::string& data
 // The connection ExecutarSQL uses when none is passed; nullptr when none (then it raises).
 HOST_API void SetCurrentConnection(TzSQLConnection* connection);
 HOST_API TzSQLConnection* CurrentConnection();
+
+}  // namespace retidos::host

@@ -6,6 +6,8 @@
 #include "retidos/plugin/export.h"
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::host {
+
 // The command was used wrongly: an unknown option or parameter, a missing database file, a
 // selection that is not an interval, a refused edit.
 class HOST_API UsageError : public Exception {
@@ -37,3 +39,5 @@ class HOST_API DatabaseError : public Exception {
   using Exception::Exception;
   ~DatabaseError() override;
 };
+
+}  // namespace retidos::host

@@ -6,6 +6,8 @@
 
 #include "retidos/plugin/export.h"
 
+namespace retidos::host {
+
 // User text as a message echoes it: its first 200 characters (code points), then "…" when
 // there were more. A message is for reading, not a copy of the value.
 HOST_API std::string Echoed(std::string_view text);
@@ -17,3 +19,5 @@ HOST_API std::string ForTerminal(std::string_view message);
 // The text ending with its period: a text of another's (a database's, a library's) becomes the
 // end of a sentence of ours.
 HOST_API std::string Sentence(std::string text);
+
+}  // namespace retidos::host

@@ -7,6 +7,8 @@
 
 #include "retidos/plugin/export.h"
 
+namespace retidos::host {
+
 struct HOST_API OutputFormatInfo {
   std::string Suffix;    // ".pdf", ".txt"; "-" for standard output
   std::string Caption;   // what a screen offers the user: "PDF", "Texto"
@@ -22,3 +24,5 @@ HOST_API bool IsKnownOutputPath(const std::string& path);
 // The suffixes as a list for messages: ".pdf, .txt ou -"; without standardOutput, only the file
 // suffixes: ".pdf ou .txt".
 HOST_API std::string SuffixList(bool standardOutput);
+
+}  // namespace retidos::host

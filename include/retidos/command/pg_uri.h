@@ -5,6 +5,8 @@
 
 #include "retidos/plugin/export.h"
 
+namespace retidos::host {
+
 // Why the URI cannot be used, or empty when it can: its user information (before the last "@")
 // holds an unencoded "/", "?", "#", "@" or a second ":" (a password that libpq would read as
 // host, port or database, and then quote), or libpq cannot read it. The message names the URI by
@@ -26,3 +28,5 @@ class HOST_API PgUri {
   std::string full_;
   std::string public_;
 };
+
+}  // namespace retidos::host

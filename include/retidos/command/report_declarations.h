@@ -9,6 +9,8 @@
 
 #include "retidos/plugin/export.h"
 
+namespace retidos::host {
+
 // How a screen shows a parameter: its caption, a short help ("{formato}" stands for the locale's
 // date pattern), the kind of control ("date", "select", "check", "digits", "interval",
 // "taxcode"), its options (value, caption) and the picker of values it offers, if any. The
@@ -42,3 +44,5 @@ struct HOST_API ReportDeclarations {
 // Reads the report's layout file. Raises Exception naming the file when it cannot be read or
 // is not a valid layout.
 HOST_API ReportDeclarations ReadReportDeclarations(const std::string& layoutPath);
+
+}  // namespace retidos::host

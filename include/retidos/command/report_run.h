@@ -15,6 +15,9 @@
 
 class SectionSink;  // host/render/section_sink.h
 
+namespace retidos::host {
+
+
 // The screen refused something the user asked (an unknown parameter, an edit of a disabled
 // parameter, an edit a validator refused, a required parameter left empty). The command exits
 // with status 2 on it.
@@ -114,3 +117,5 @@ class HOST_API ReportRun {
 // Checks, before a run starts, that the output can be written there ("-" always can): its
 // folder exists and can be written, and the output itself is not a folder; raises OutputError.
 HOST_API void CheckOutputPath(const std::string& outputPath);
+
+}  // namespace retidos::host

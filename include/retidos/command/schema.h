@@ -7,6 +7,8 @@
 #include "retidos/plugin/export.h"
 #include "retidos/command/connection.h"
 
+namespace retidos::host {
+
 // The DDL script (host/sql/schema.sql and schema_imports.sql), valid on SQLite and
 // PostgreSQL.
 HOST_API const std::string& SchemaScript();
@@ -34,3 +36,5 @@ struct SchemaUpgrade {
 // NFSEIMPORTADA when it is missing. Data is kept. Raises with the database's text when a
 // statement fails (then nothing is changed). REQUIRES: no transaction open.
 HOST_API SchemaUpgrade UpgradeSchema(TzSQLConnection& connection, bool server);
+
+}  // namespace retidos::host

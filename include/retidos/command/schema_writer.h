@@ -17,6 +17,8 @@
 #include "retidos/plugin/rtl.h"
 #include "retidos/command/connection.h"
 
+namespace retidos::host {
+
 // EMPRESA: a client company.
 struct EmpresaRow {
   int64_t CodigoEmpresa = 0;
@@ -155,3 +157,5 @@ class HOST_API SchemaWriter {
   TzSQLConnection& connection_;
   std::map<std::string, std::string, std::less<>> statements_;  // by table
 };
+
+}  // namespace retidos::host

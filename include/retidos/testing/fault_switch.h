@@ -10,6 +10,8 @@
 
 #include "retidos/plugin/export.h"
 
+namespace retidos::host {
+
 struct FaultSwitchState {
   long Calls = 0;              // host calls counted since counting or arming began
   bool Fired = false;          // whether the armed fault has fired
@@ -55,3 +57,5 @@ inline bool Fired() {
 inline long LivePluginObjects() {
   return FaultSwitch(FaultSwitchCommand::kRead).LivePluginObjects;
 }
+
+}  // namespace retidos::host

@@ -14,6 +14,8 @@
 #include "tests/plugin/fixture_db.h"
 #include "tests/support/read_file.h"
 
+namespace retidos::app {
+
 namespace {
 
 using nfse_sample::Note;
@@ -30,23 +32,23 @@ const Party kStranger{"99888777000166", "", "Outra Empresa Ltda", "3550308"};
 // Two companies, one with two establishments, one known supplier, the tax codes of the demo
 // except 8045.
 void WriteOffice(const std::string& database) {
-  const auto db = OpenConnection(database, true);
-  CreateSchema(*db);
-  SchemaWriter writer(*db);
+  const auto db = host::OpenConnection(database, true);
+  host::CreateSchema(*db);
+  host::SchemaWriter writer(*db);
   db->Begin();
-  writer.Write(EmpresaRow{1, "Alfa Servicos Ltda", 1, "11222333000181"});
-  writer.Write(EmpresaRow{2, "Delta Engenharia Ltda", 1, "44555666000177"});
-  writer.Write(EstabRow{1, 1, "Matriz", "", 1, "11.222.333/0001-81"});
-  writer.Write(EstabRow{1, 2, "Filial", "", 1, "11222333000262"});
-  writer.Write(EstabRow{2, 1, "Matriz", "", 1, "44555666000177"});
-  writer.Write(PessoaRow{100, "Prestadora Beta Ltda", "SP", 1, "12345678000195", std::nullopt});
-  const ImpostoRow codes[] = {{1708, 1, "IRRF - Serviços profissionais (1,5%)", "1.02"},
+  writer.Write(host::EmpresaRow{1, "Alfa Servicos Ltda", 1, "11222333000181"});
+  writer.Write(host::EmpresaRow{2, "Delta Engenharia Ltda", 1, "44555666000177"});
+  writer.Write(host::EstabRow{1, 1, "Matriz", "", 1, "11.222.333/0001-81"});
+  writer.Write(host::EstabRow{1, 2, "Filial", "", 1, "11222333000262"});
+  writer.Write(host::EstabRow{2, 1, "Matriz", "", 1, "44555666000177"});
+  writer.Write(host::PessoaRow{100, "Prestadora Beta Ltda", "SP", 1, "12345678000195", std::nullopt});
+  const host::ImpostoRow codes[] = {{1708, 1, "IRRF - Serviços profissionais (1,5%)", "1.02"},
                               {1708, 2, "IRRF - Limpeza e conservação (1%)", "1.02"},
                               {5952, 1, "CSRF - PIS, COFINS e CSLL (4,65%)", "1.11"},
                               {5979, 1, "PIS retido (0,65%)", "1.11"},
                               {5960, 1, "COFINS retida (3%)", "1.11"},
                               {5987, 1, "CSLL retida (1%)", "1.11"}};
-  for (const ImpostoRow& code : codes) writer.Write(code);
+  for (const host::ImpostoRow& code : codes) writer.Write(code);
   db->Commit();
 }
 
@@ -129,7 +131,7 @@ std::string Listed(const std::string& firstLine) {
 }
 
 int64_t CountOf(const std::string& database, const std::string& table) {
-  const auto db = OpenConnection(database);
+  const auto db = host::OpenConnection(database);
   TzClientDataSet rows;
   db->Query("select count(*) as N from " + table, {}, rows);
   return rows.FieldByName("N").AsLargeInt();
@@ -137,7 +139,7 @@ int64_t CountOf(const std::string& database, const std::string& table) {
 
 // The rows of the query, one a line, the values separated by blanks.
 std::string Rows(const std::string& database, const std::string& sql) {
-  const auto db = OpenConnection(database);
+  const auto db = host::OpenConnection(database);
   TzClientDataSet rows;
   db->Query(sql, {}, rows);
   std::string text;
@@ -297,7 +299,7 @@ TEST(Import, CompaniesAndCodesGiven) {
 // The schema of the version before the import: no NFSEIMPORTADA, NUMERONF INTEGER (32 bits on
 // PostgreSQL), SERIENF of 3 characters.
 std::string OlderSchema() {
-  std::string script = ReportSchemaScript();
+  std::string script = host::ReportSchemaScript();
   for (const auto& [from, to] :
        {std::pair<std::string, std::string>{"NUMERONF BIGINT", "NUMERONF INTEGER"},
         {"SERIENF VARCHAR(5)", "SERIENF VARCHAR(3)"}}) {
@@ -311,11 +313,11 @@ std::string OlderSchema() {
 // An older database is refused until init-db --atualizar widens it; then the 13-digit number and
 // the 5-character series go in, and the report's data is kept.
 void UpgradeThenImport(const std::string& database, const std::string& widened) {
-  OpenConnection(database, true)->ExecuteScript(OlderSchema());
+  host::OpenConnection(database, true)->ExecuteScript(OlderSchema());
   const TempFolder folder;
   folder.Write("a.xml", nfse_sample::NoteXml(PisCofins100(1)));
   {
-    const auto db = OpenConnection(database);
+    const auto db = host::OpenConnection(database);
     db->ExecuteScript(
         "insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (1, 'Alfa');"
         "insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, INSCRFEDERAL) values (1, 1, "
@@ -401,3 +403,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+}  // namespace retidos::app

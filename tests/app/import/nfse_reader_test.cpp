@@ -10,6 +10,8 @@
 #include "retidos/plugin/rtl.h"
 #include "tests/app/import/nfse_samples.h"
 
+namespace retidos::app {
+
 namespace {
 
 using nfse_sample::Note;
@@ -168,3 +170,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+}  // namespace retidos::app

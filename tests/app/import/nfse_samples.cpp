@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace retidos::app {
+
 namespace nfse_sample {
 
 namespace {
@@ -140,3 +142,5 @@ std::string EventXml(const std::string& key, const std::string& code) {
 }
 
 }  // namespace nfse_sample
+
+}  // namespace retidos::app

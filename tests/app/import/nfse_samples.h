@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace retidos::app {
+
 namespace nfse_sample {
 
 struct Party {
@@ -62,3 +64,5 @@ std::string NoteXml(const Note& note);
 std::string EventXml(const std::string& key, const std::string& code);
 
 }  // namespace nfse_sample
+
+}  // namespace retidos::app

@@ -7,6 +7,8 @@
 #include "app/serve/public_url.h"
 #include "retidos/command/errors.h"
 
+namespace retidos::app {
+
 namespace {
 
 struct AddressCase {
@@ -40,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ListenAddressTest,
 TEST(ListenAddress, RefusesWhatIsNotHostAndPort) {
   for (const char* text : {"8080", ":8080", "127.0.0.1:", "127.0.0.1:65536", "127.0.0.1:-1",
                            "127.0.0.1:80x", "::1:8080", "[::1:8080", "[]:80"}) {
-    EXPECT_THROW(ParseListenAddress(text), UsageError) << text;
+    EXPECT_THROW(ParseListenAddress(text), host::UsageError) << text;
   }
 }
 
@@ -59,8 +61,10 @@ TEST(PublicUrl, HostAsABrowserSendsIt) {
   for (const char* text :
        {"http://retidos.example", "https://", "https://retidos.example/tela",
         "https://usuario@retidos.example", "https://retidos.example:99999", "retidos.example"}) {
-    EXPECT_THROW(ParsePublicUrl(text), UsageError) << text;
+    EXPECT_THROW(ParsePublicUrl(text), host::UsageError) << text;
   }
 }
 
 }  // namespace
+
+}  // namespace retidos::app

@@ -11,6 +11,8 @@
 
 #include "tests/support/temp_folder.h"
 
+namespace retidos::app {
+
 namespace {
 
 using std::chrono::hours;
@@ -61,3 +63,5 @@ TEST(PrintRunExpiry, TheRunsFolderGoesWithIt) {
 }
 
 }  // namespace
+
+}  // namespace retidos::app

@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+namespace retidos::app {
+
 namespace {
 
 sockaddr_in Loopback(const std::string& address, int port) {
@@ -71,3 +73,5 @@ bool RawConnection::Closed(std::chrono::seconds wait) {
   char byte = 0;
   return recv(fd_, &byte, 1, 0) <= 0;
 }
+
+}  // namespace retidos::app

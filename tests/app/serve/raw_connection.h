@@ -5,6 +5,8 @@
 #include <chrono>
 #include <string>
 
+namespace retidos::app {
+
 class RawConnection {
  public:
   // Connects to 127.0.0.1:port from the address; throws std::runtime_error when it cannot.
@@ -29,3 +31,5 @@ class RawConnection {
   int fd_ = -1;
   std::string received_;
 };
+
+}  // namespace retidos::app

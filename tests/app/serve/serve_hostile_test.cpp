@@ -12,6 +12,8 @@
 #include "tests/app/serve/web_session.h"
 #include "tests/app/small_database.h"
 
+namespace retidos::app {
+
 namespace {
 
 using std::chrono::seconds;
@@ -164,3 +166,5 @@ TEST_F(ServeHostile, EditsBoundedAndRunsReplayThemAll) {
 }
 
 }  // namespace
+
+}  // namespace retidos::app

@@ -12,6 +12,8 @@
 #include "tests/app/serve/web_session.h"
 #include "tests/plugin/fixture_db.h"
 
+namespace retidos::app {
+
 namespace {
 
 std::string ReadProc(const std::string& path) {
@@ -62,7 +64,7 @@ class ServePostgres : public testing::Test {
 };
 
 TEST_F(ServePostgres, PasswordNeverOnARunsCommandLineNorInAnswers) {
-  const PgUri uri(schema_->Uri());
+  const host::PgUri uri(schema_->Uri());
   ASSERT_NE(uri.Public(), uri.Full());
   const auto started =
       StartWithout("RETIDOS_PG_URI", folder_, {"--db", schema_->Uri(), "--jobs", "1"});
@@ -76,7 +78,7 @@ TEST_F(ServePostgres, PasswordNeverOnARunsCommandLineNorInAnswers) {
 
   {
     // The run waits on the companies' table while it is locked.
-    const auto locker = OpenConnection(schema_->Uri());
+    const auto locker = host::OpenConnection(schema_->Uri());
     locker->Execute("begin");
     locker->Execute("lock table EMPRESA in access exclusive mode");
     const std::string waiting = session.Print({1}, "pdf");
@@ -102,3 +104,5 @@ TEST_F(ServePostgres, PasswordNeverOnARunsCommandLineNorInAnswers) {
 }
 
 }  // namespace
+
+}  // namespace retidos::app

@@ -12,6 +12,8 @@
 
 extern char** environ;
 
+namespace retidos::app {
+
 namespace {
 
 std::string FirstLine(int fd) {
@@ -89,3 +91,5 @@ std::vector<std::string> FilesUnder(const std::filesystem::path& folder) {
   }
   return files;
 }
+
+}  // namespace retidos::app

@@ -12,6 +12,8 @@
 
 #include "tests/support/temp_folder.h"
 
+namespace retidos::app {
+
 class ServeProcess {
  public:
   // Starts `retidos serve --listen 127.0.0.1:0 <arguments>` with these "NAME=VALUE" added to
@@ -44,3 +46,5 @@ class ServeProcess {
 
 // Everything under the folder, as paths relative to it.
 std::vector<std::string> FilesUnder(const std::filesystem::path& folder);
+
+}  // namespace retidos::app

@@ -10,6 +10,8 @@
 #include "tests/app/small_database.h"
 #include "tests/support/read_file.h"
 
+namespace retidos::app {
+
 namespace {
 
 using Edits = std::vector<std::pair<std::string, std::string>>;
@@ -342,3 +344,5 @@ TEST_F(ServeTest, StopsOnInterrupt) {
 }
 
 }  // namespace
+
+}  // namespace retidos::app

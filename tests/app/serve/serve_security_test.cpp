@@ -13,6 +13,8 @@
 #include "tests/app/small_database.h"
 #include "tests/support/scoped_environment.h"
 
+namespace retidos::app {
+
 namespace {
 
 constexpr const char* kToken = "um-token-de-teste-bem-comprido";
@@ -326,3 +328,5 @@ TEST(ServeCancel, CancelledAndStoppedRunsLeaveNoFile) {
 }
 
 }  // namespace
+
+}  // namespace retidos::app

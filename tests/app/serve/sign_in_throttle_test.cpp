@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace retidos::app {
+
 namespace {
 
 using Clock = SignInThrottle::Clock;
@@ -55,3 +57,5 @@ TEST(SignInThrottle, SuccessStartsTheCountAfresh) {
 }
 
 }  // namespace
+
+}  // namespace retidos::app

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <thread>
 
+namespace retidos::app {
+
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
@@ -78,3 +80,5 @@ nlohmann::json WebSession::WaitFor(const std::string& run, const std::string& st
 nlohmann::json WebSession::WaitForEnd(const std::string& run) {
   return WaitFor(run, "over");
 }
+
+}  // namespace retidos::app

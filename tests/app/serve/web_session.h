@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace retidos::app {
+
 class WebSession {
  public:
   // Opens the page at the server's address and keeps what it gave; from: the loopback address
@@ -46,3 +48,5 @@ class WebSession {
 std::string RequestKeyOf(const std::string& page);
 // The value of the named cookie set by a response; empty when it sets none.
 std::string SetCookieValue(const httplib::Response& response, const std::string& name);
+
+}  // namespace retidos::app
