@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format clang-tidy
   poppler-utils qpdf time
   libxlsxwriter-dev python3-openpyxl
   libmicrohttpd-dev libcpp-httplib-dev libssl-dev openssl dpkg-dev chromium chromium-driver python3-selenium
