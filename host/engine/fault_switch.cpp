@@ -25,5 +25,5 @@ FaultSwitchState FaultSwitch(FaultSwitchCommand command, long k,
       fault::detail::Observe(std::move(observer));
       break;
   }
-  return {fault::detail::Calls(), fault::detail::Fired(), LivePluginObjectCount()};
+  return {fault::detail::Calls(), fault::detail::Fired(), retidos::host::LivePluginObjectCount()};
 }

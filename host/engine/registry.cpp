@@ -9,13 +9,18 @@
 #include <new>
 #include <set>
 
-#include "retidos/plugin/report.h"
 #include "host/rtl/fault_injection.h"
+#include "retidos/plugin/report.h"
 
 namespace {
 
 // Each report gets a mapping of its own; its size is kept in front of the object for the unmap.
 constexpr std::size_t kPrefix = alignof(std::max_align_t);
+
+}  // namespace
+
+namespace retidos::host {
+namespace {
 
 std::set<std::uintptr_t>& LiveReports() {
   static std::set<std::uintptr_t> live;
@@ -35,6 +40,10 @@ void UnregisterLiveReport(std::uintptr_t address) noexcept {
 bool IsLiveReport(std::uintptr_t address) {
   return LiveReports().count(address) != 0;
 }
+
+}  // namespace retidos::host
+
+using retidos::host::IsLiveReport;
 
 void* TzrwReport::operator new(std::size_t size) {
   const std::size_t total = size + kPrefix;

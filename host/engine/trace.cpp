@@ -2,6 +2,8 @@
 
 #include "retidos/command/errors.h"
 
+namespace retidos::host {
+
 Trace::Trace(const std::string& path, bool inMemory) : path_(path), inMemory_(inMemory) {
   if (path.empty()) return;
   file_.reset(std::fopen(path.c_str(), "wb"));
@@ -28,3 +30,5 @@ void Trace::Close() {
   const bool closed = std::fclose(file_.release()) == 0;
   if (failed || !closed) throw OutputError("Não foi possível gravar o rastro em " + path_ + ".");
 }
+
+}  // namespace retidos::host

@@ -4,6 +4,8 @@
 
 #include "host/engine/report_impl.h"
 
+namespace retidos::host {
+
 std::string ProductLayoutPath() {
   return std::string(RETIDOS_SOURCE_DIR) +
          "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json";
@@ -31,14 +33,14 @@ std::unique_ptr<TzrwReport> MakeReport(const std::string& layoutPath) {
 }
 
 std::vector<Page> PagesOf(TzrwReport& report) {
-  const PageStore& store = Internals(report).Output().Pages;
+  const PageStore& store = Internals(report).Pages().Output().Pages;
   std::vector<Page> pages;
   for (size_t i = 0; i < store.Count(); ++i) pages.push_back(store.Load(i));
   return pages;
 }
 
 const Document& DocumentOf(TzrwReport& report) {
-  return Internals(report).Output();
+  return Internals(report).Pages().Output();
 }
 
 std::vector<std::string> PageTexts(const Page& page) {
@@ -63,3 +65,5 @@ std::vector<std::string> PageTexts(const Page& page) {
   }
   return texts;
 }
+
+}  // namespace retidos::host

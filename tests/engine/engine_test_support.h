@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "retidos/plugin/report.h"
 #include "host/render/page_model.h"
+#include "retidos/plugin/report.h"
+
+namespace retidos::host {
 
 // The report's own layout in the source tree.
 std::string ProductLayoutPath();
@@ -25,3 +27,5 @@ const Document& DocumentOf(TzrwReport& report);
 // The texts of a page's runs, line by line from the top, runs separated by "|"; lines of the same
 // place and height (a header run added when the page's content came) read as one.
 std::vector<std::string> PageTexts(const Page& page);
+
+}  // namespace retidos::host

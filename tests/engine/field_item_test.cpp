@@ -10,6 +10,7 @@
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::host {
 namespace {
 
 constexpr const char* kLayout = R"({
@@ -158,3 +159,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SpillCase>& info) { return info.param.Name; });
 
 }  // namespace
+}  // namespace retidos::host

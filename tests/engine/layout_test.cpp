@@ -8,6 +8,7 @@
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::host {
 namespace {
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -198,3 +199,4 @@ TEST(ProductLayoutTest, HoldsEverySectionFieldAndLabelTheReportNames) {
 }
 
 }  // namespace
+}  // namespace retidos::host

@@ -14,6 +14,7 @@
 #include "tests/support/read_file.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::host {
 namespace {
 
 class OutputTest : public ::testing::Test {
@@ -236,3 +237,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Case); });
 
 }  // namespace
+}  // namespace retidos::host

@@ -6,6 +6,7 @@
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::host {
 namespace {
 
 class PaginationTest : public ::testing::Test {
@@ -116,3 +117,4 @@ TEST_F(PaginationTest, ASectionTallerThanThePageIsPlacedOnAPageOfItsOwn) {
 }
 
 }  // namespace
+}  // namespace retidos::host

@@ -8,6 +8,7 @@
 
 #include "host/engine/paginator.h"
 
+namespace retidos::host {
 namespace {
 
 constexpr int kTop = 10;
@@ -84,3 +85,4 @@ TEST(Paginator, FitsCountsTheHeaderOfTheNextPage) {
 }
 
 }  // namespace
+}  // namespace retidos::host

@@ -5,6 +5,7 @@
 #include "retidos/command/report_run.h"
 #include "tests/engine/engine_test_support.h"
 
+namespace retidos::host {
 namespace {
 
 // Reacts as a report plug-in does: the break is enabled and required with model "1"; person
@@ -206,3 +207,4 @@ TEST_F(ParameterScreenTest, ThePlugInReachesParametersByName) {
 }
 
 }  // namespace
+}  // namespace retidos::host

@@ -6,6 +6,7 @@
 
 #include "tests/engine/engine_test_support.h"
 
+namespace retidos::host {
 namespace {
 
 TEST(RegistryTest, ALiveReportIsFoundFromItsPackedAddress) {
@@ -48,3 +49,4 @@ TEST(RegistryTest, ReportsLiveInTheLowTwoGigabytes) {
 }
 
 }  // namespace
+}  // namespace retidos::host

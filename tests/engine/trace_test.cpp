@@ -7,6 +7,7 @@
 #include "tests/support/read_file.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::host {
 namespace {
 
 class TraceTest : public ::testing::Test {
@@ -103,3 +104,4 @@ TEST_F(TraceTest, AnUnwritableTraceFileIsRefusedBeforeTheRun) {
 }
 
 }  // namespace
+}  // namespace retidos::host

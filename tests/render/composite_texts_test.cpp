@@ -13,6 +13,9 @@
 #include "tests/app/command_runner.h"
 #include "tests/support/read_file.h"
 
+using retidos::host::Layout;
+using retidos::host::LoadLayout;
+
 namespace {
 
 using nlohmann::json;
@@ -20,7 +23,7 @@ using nlohmann::json;
 const Layout& ReportLayout() {
   static const Layout kLayout =
       LoadLayout(std::string(RETIDOS_SOURCE_DIR) +
-         "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json");
+                 "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json");
   return kLayout;
 }
 

@@ -6,10 +6,13 @@
 
 #include "tests/support/read_file.h"
 
+using retidos::host::Layout;
+using retidos::host::LoadLayout;
+
 const RowDeclarations& ReportRows() {
   static const Layout kLayout =
       LoadLayout(std::string(RETIDOS_SOURCE_DIR) +
-         "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json");
+                 "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json");
   return *kLayout.Rows;
 }
 
