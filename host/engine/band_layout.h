@@ -1,7 +1,7 @@
 // The band layout: how the items of a section become the runs of one line. A label shows its
 // caption where its Left is; a left-aligned text field runs on over the items to its right that
-// show nothing; a composite text whose declared part shortens keeps what follows that part
-// whole at the end of its box when the line is full.
+// show nothing; in a field the rows match against a composite text whose declared part shortens,
+// what follows that part stays whole at the end of its box when the line is full.
 #pragma once
 
 #include <cstdint>
