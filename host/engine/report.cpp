@@ -14,10 +14,8 @@
 #include "host/rtl/fault_injection.h"
 #include "retidos/plugin/report.h"
 
-using retidos::host::BandLayout;
 using retidos::host::kWroteCaption;
 using retidos::host::LayoutSection;
-using retidos::host::LineRun;
 using retidos::host::LoadLayout;
 using retidos::host::MeasuresOf;
 using retidos::host::RegisterLiveReport;

@@ -7,7 +7,6 @@
 #include "retidos/plugin/report.h"
 
 using retidos::host::LayoutParameter;
-using retidos::host::NameIndex;
 using retidos::host::NamesOf;
 using retidos::host::ScreenParam;
 
