@@ -1,12 +1,13 @@
 // The plug-in base class with the host's default behaviour, and the class descriptor's base.
 #include <atomic>
 
-#include "retidos/plugin/report.h"
 #include "host/engine/registry.h"
 #include "host/rtl/fault_injection.h"
+#include "retidos/plugin/report.h"
 
 namespace fault = retidos::host::fault;
 
+namespace retidos::host {
 namespace {
 
 std::atomic<long> g_livePluginObjects{0};
@@ -16,6 +17,10 @@ std::atomic<long> g_livePluginObjects{0};
 long LivePluginObjectCount() {
   return g_livePluginObjects.load();
 }
+
+}  // namespace retidos::host
+
+using retidos::host::g_livePluginObjects;
 
 TzrwBaseDll::TzrwBaseDll(TzrwReport* _ARep) : Rep(_ARep), Q(nullptr) {
   fault::Checkpoint("TzrwBaseDll.Create");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace retidos::host {
+
 namespace {
 
 constexpr char kContinued[] = " (continuação)";
@@ -53,3 +55,5 @@ std::vector<const RepeatedLine*> ContinuedHeadings::Repeated(const PrintedSectio
   }
   return lines;
 }
+
+}  // namespace retidos::host

@@ -13,6 +13,8 @@
 #include "host/render/page_model.h"
 #include "host/render/rows/report_rows.h"
 
+namespace retidos::host {
+
 // One run of text on a line that the engine places itself (the standard header's lines, the
 // repeated headings): its box, its font, its text and how it is fitted.
 struct LineRun {
@@ -50,3 +52,5 @@ class ContinuedHeadings {
   RowBuilder builder_;
   std::vector<std::optional<RepeatedLine>> open_;  // per level
 };
+
+}  // namespace retidos::host

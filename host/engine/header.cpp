@@ -3,11 +3,21 @@
 #include <ctime>
 #include <optional>
 
-#include "retidos/plugin/data_services.h"
-#include "retidos/plugin/report.h"
+#include "host/engine/layout.h"
+#include "host/engine/report_fields.h"
 #include "host/engine/report_impl.h"
+#include "host/engine/report_pages.h"
+#include "host/engine/run_attachments.h"
+#include "host/engine/screen_state.h"
 #include "host/rtl/fault_injection.h"
 #include "host/rtl/source_date.h"
+#include "retidos/plugin/data_services.h"
+#include "retidos/plugin/report.h"
+
+using retidos::host::HeaderStyle;
+using retidos::host::Layout;
+using retidos::host::ReportPages;
+using retidos::host::RunAttachments;
 
 using retidos::host::SourceDateEpoch;
 namespace fault = retidos::host::fault;
@@ -68,10 +78,11 @@ TzCabecalhoRelatorio::~TzCabecalhoRelatorio() = default;
 void TzCabecalhoRelatorio::Executar(int32_t company) {
   fault::Checkpoint("TzCabecalhoRelatorio.Executar");
   TzrwReport::Impl& report = Internals(*impl_->Rep);
-  if (report.Tracing()) {
+  RunAttachments& run = report.Run();
+  if (run.Tracing()) {
     // Whoever follows the trace file sees each company begin when it does.
-    report.Record({{"ev", "company"}, {"code", company}});
-    report.FlushTrace();
+    run.Record({{"ev", "company"}, {"code", company}});
+    run.FlushTrace();
   }
   std::unique_ptr<TzClientDataSet> row = ExecutarSQL(
       "select NOMEEMPRESA, TIPOINSCR, INSCRFEDERAL from EMPRESA where CODIGOEMPRESA = :Codigo",
@@ -81,50 +92,51 @@ void TzCabecalhoRelatorio::Executar(int32_t company) {
   const TzTipoInscrFederal kind = TipoInscrFederalDe(row->FieldByName("TIPOINSCR").AsInteger());
   impl_->CompanyRegistration =
       FormatarInscrFederal(kind, row->FieldByName("INSCRFEDERAL").AsString(), true);
-  report.TakeCompany(company, impl_->CompanyName);
+  run.TakeCompany(company, impl_->CompanyName);
   // The header names the company: a new company never continues another one's page. With
   // individual printing its pages are numbered as a report of its own.
-  report.EndPage();
-  if (impl_->Individual) report.StartNumberingGroup();
+  report.Pages().EndPage();
+  if (impl_->Individual) report.Pages().StartNumberingGroup();
 }
 
 void TzCabecalhoRelatorio::ImpressaoCabecalho() {
   fault::Checkpoint("TzCabecalhoRelatorio.ImpressaoCabecalho");
   TzrwReport::Impl& report = Internals(*impl_->Rep);
   report.EnsurePage();
+  ReportPages& pages = report.Pages();
   const Layout& layout = report.Definition();
   const HeaderStyle& style = layout.Header;
   const int left = static_cast<int>(layout.MarginLeft);
   const int width = static_cast<int>(layout.PageWidth - layout.MarginRight) - left;
   const int third = width / 3;
-  const std::string page = "Página " + std::to_string(report.PageNumber()) + " de {PAGES}";
+  const std::string page = "Página " + std::to_string(pages.PageNumber()) + " de {PAGES}";
   const std::string estab = impl_->EstabSelection.empty() ? "todos" : impl_->EstabSelection;
   const Impl& header = *impl_;
   const std::string& title = layout.Report.Title;
-  const std::string period = "Período: " + PeriodDate(report.ParamText(style.PeriodFrom)) + " a " +
-                             PeriodDate(report.ParamText(style.PeriodTo));
+  const std::string period = "Período: " + PeriodDate(report.Params().Text(style.PeriodFrom)) +
+                             " a " + PeriodDate(report.Params().Text(style.PeriodTo));
   // The document's properties (the PDF's title and subject) say what its headers say.
-  report.Describe(title, period);
+  pages.Describe(title, period);
 
-  report.PlaceLine(style.LineHeight,
-                   {{left, width - 120, Align::kLeft, style.BoldFont, header.CompanyName},
-                    {left + width - 120, 120, Align::kRight, style.Font, page}});
-  report.PlaceLine(
+  pages.PlaceLine(style.LineHeight,
+                  {{left, width - 120, Align::kLeft, style.BoldFont, header.CompanyName},
+                   {left + width - 120, 120, Align::kRight, style.Font, page}});
+  pages.PlaceLine(
       style.LineHeight,
       {{left, width - 120, Align::kLeft, style.Font, header.CompanyRegistration},
        {left + width - 120, 120, Align::kRight, style.Font, "Emissão: " + header.IssuedAt}});
-  report.PlaceLine(style.TitleHeight, {{left, width, Align::kCenter, style.TitleFont, title}});
-  const int periodY = report.PlaceLine(
+  pages.PlaceLine(style.TitleHeight, {{left, width, Align::kCenter, style.TitleFont, title}});
+  const int periodY = pages.PlaceLine(
       style.LineHeight,
       {{left, third, Align::kLeft, style.Font, period},
        {left + third, third, Align::kCenter, style.Font,
-        style.BreakCaption + ": " + std::string(report.FieldText(style.BreakField))}});
+        style.BreakCaption + ": " + std::string(report.Fields().Text(style.BreakField))}});
   // The movement type is that of the page's content, which the page may not show yet: a pass
   // that printed nothing of substance does not end its page, and the next one goes on there.
-  report.DeferRun(periodY, style.LineHeight,
-                  {left + 2 * third, width - 2 * third, Align::kRight, style.Font, "Tipo: "},
-                  style.TypeField);
-  report.PlaceLine(style.LineHeight,
-                   {{left, width, Align::kLeft, style.Font, "Estabelecimentos: " + estab}});
-  report.DrawSection(report.Section(1));
+  pages.DeferRun(periodY, style.LineHeight,
+                 {left + 2 * third, width - 2 * third, Align::kRight, style.Font, "Tipo: "},
+                 style.TypeField, report.Fields());
+  pages.PlaceLine(style.LineHeight,
+                  {{left, width, Align::kLeft, style.Font, "Estabelecimentos: " + estab}});
+  report.DrawSection(report.Fields().Section(1));
 }

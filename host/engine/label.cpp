@@ -1,7 +1,11 @@
 // Labels of the layout: their attributes, and which of them the plug-in wrote.
-#include "retidos/plugin/report.h"
-#include "host/engine/report_impl.h"
+#include "host/engine/label_state.h"
 #include "host/rtl/fault_injection.h"
+#include "retidos/plugin/report.h"
+
+using retidos::host::kWroteFlag;
+using retidos::host::kWroteLeft;
+using retidos::host::kWroteVisible;
 
 namespace fault = retidos::host::fault;
 

@@ -7,8 +7,10 @@
 #include <set>
 #include <type_traits>
 
-#include "retidos/plugin/rtl.h"
 #include "host/render/rows/row_declarations.h"
+#include "retidos/plugin/rtl.h"
+
+namespace retidos::host {
 
 using retidos::host::ParameterControl;
 
@@ -432,3 +434,5 @@ const RowDeclarations* Layout::RowsFor(std::string_view value) const {
 Layout LoadLayout(const std::string& path) {
   return LayoutReader(path).Read();
 }
+
+}  // namespace retidos::host

@@ -46,9 +46,11 @@
 #include <string_view>
 #include <vector>
 
-#include "retidos/command/report_declarations.h"
 #include "host/render/page_model.h"
 #include "host/render/rows/row_declarations.h"
+#include "retidos/command/report_declarations.h"
+
+namespace retidos::host {
 
 struct LayoutItem {
   enum class Kind : uint8_t { kField, kText, kLabel };
@@ -143,3 +145,5 @@ struct Layout {
 // or unreadable file, malformed JSON, a missing or mistyped entry, a duplicate name, or an item
 // that names a field, label or font the layout does not declare.
 Layout LoadLayout(const std::string& path);
+
+}  // namespace retidos::host

@@ -1,5 +1,7 @@
 #include "host/engine/name_index.h"
 
+namespace retidos::host {
+
 NameIndex::NameIndex(const std::vector<std::string>& names) {
   size_t size = 8;
   while (size < names.size() * 2) size *= 2;
@@ -12,3 +14,5 @@ NameIndex::NameIndex(const std::vector<std::string>& names) {
     slots_[slot] = Slot{names[i], static_cast<int>(i)};
   }
 }
+
+}  // namespace retidos::host

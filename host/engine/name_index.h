@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace retidos::host {
+
 class NameIndex {
  public:
   NameIndex() = default;
@@ -38,3 +40,13 @@ class NameIndex {
   std::vector<Slot> slots_;  // a power of two, at least twice the names: probes stay short
   size_t mask_ = 0;
 };
+
+// The names of a list of named things (fields, labels, parameters), in order, for a NameIndex.
+template <typename Item>
+std::vector<std::string> NamesOf(const std::vector<Item>& items) {
+  std::vector<std::string> names;
+  for (const Item& item : items) names.push_back(item.Name);
+  return names;
+}
+
+}  // namespace retidos::host

@@ -1,5 +1,7 @@
 #include "host/engine/paginator.h"
 
+namespace retidos::host {
+
 void Paginator::Reset() {
   cursor_ = top_;
   bodyStart_ = top_;
@@ -20,3 +22,5 @@ int Paginator::Place(int height) {
   cursor_ += height;
   return top;
 }
+
+}  // namespace retidos::host

@@ -2,6 +2,8 @@
 // engine asks it whether a section needs a new page, opens pages, and places each line.
 #pragma once
 
+namespace retidos::host {
+
 class Paginator {
  public:
   // The body of a page runs from top to bottom (points from the page's top edge).
@@ -48,3 +50,5 @@ class Paginator {
   int pageCount_ = 0;
   bool pageOpen_ = false;
 };
+
+}  // namespace retidos::host

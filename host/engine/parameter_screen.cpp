@@ -3,9 +3,12 @@
 #include <typeinfo>
 #include <utility>
 
+#include "host/engine/report_impl.h"
+#include "host/engine/screen_state.h"
 #include "retidos/command/message_text.h"
 #include "retidos/command/report_run.h"
-#include "host/engine/report_impl.h"
+
+using retidos::host::ScreenParam;
 
 namespace retidos::host {
 

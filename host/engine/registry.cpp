@@ -9,8 +9,8 @@
 #include <new>
 #include <set>
 
-#include "retidos/plugin/report.h"
 #include "host/rtl/fault_injection.h"
+#include "retidos/plugin/report.h"
 
 namespace fault = retidos::host::fault;
 
@@ -18,6 +18,11 @@ namespace {
 
 // Each report gets a mapping of its own; its size is kept in front of the object for the unmap.
 constexpr std::size_t kPrefix = alignof(std::max_align_t);
+
+}  // namespace
+
+namespace retidos::host {
+namespace {
 
 std::set<std::uintptr_t>& LiveReports() {
   static std::set<std::uintptr_t> live;
@@ -37,6 +42,10 @@ void UnregisterLiveReport(std::uintptr_t address) noexcept {
 bool IsLiveReport(std::uintptr_t address) {
   return LiveReports().count(address) != 0;
 }
+
+}  // namespace retidos::host
+
+using retidos::host::IsLiveReport;
 
 void* TzrwReport::operator new(std::size_t size) {
   const std::size_t total = size + kPrefix;

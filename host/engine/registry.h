@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace retidos::host {
+
 void RegisterLiveReport(std::uintptr_t address);
 void UnregisterLiveReport(std::uintptr_t address) noexcept;
 bool IsLiveReport(std::uintptr_t address);
@@ -10,3 +12,5 @@ bool IsLiveReport(std::uintptr_t address);
 // How many plug-in report objects (TzrwBaseDll) exist now; a run that releases what it built
 // leaves this as it found it.
 long LivePluginObjectCount();
+
+}  // namespace retidos::host

@@ -7,12 +7,20 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "retidos/plugin/rtl.h"
-#include "retidos/command/message_text.h"
+#include "host/engine/layout.h"
 #include "host/engine/report_impl.h"
+#include "host/engine/report_pages.h"
+#include "host/engine/run_attachments.h"
+#include "host/engine/screen_state.h"
+#include "host/engine/trace.h"
 #include "host/render/output_registry.h"
 #include "host/render/section_sink.h"
 #include "host/rtl/temporary_file.h"
+#include "retidos/command/message_text.h"
+#include "retidos/plugin/rtl.h"
+
+using retidos::host::Layout;
+using retidos::host::Trace;
 
 namespace retidos::host {
 
@@ -30,7 +38,7 @@ namespace {
 // The rows of the run: those the report declares, or those of its parameter's value.
 void ChooseRows(const TzrwReport::Impl& report, SinkContext& context) {
   const Layout& layout = report.Definition();
-  const std::string choice = Trim(report.ParamText(layout.RowsParameter));
+  const std::string choice = Trim(report.Params().Text(layout.RowsParameter));
   context.Rows = layout.RowsFor(choice);
   if (context.Rows == nullptr && !layout.RowsParameter.empty()) {
     context.RowsChoice = layout.RowsParameter + " = " + choice;
@@ -54,7 +62,7 @@ SinkContext ContextOfSink(const TzrwReport::Impl& report, const std::string& out
 
 // Stops the report from recording into the run.
 void Detach(ReportRun::Impl& run) {
-  run.Report.DetachRun(run.Recorder.get());
+  run.Report.Run().Detach(run.Recorder.get());
 }
 
 }  // namespace
@@ -88,16 +96,16 @@ void ReportRun::Begin() {
   TzrwReport::Impl& report = impl_->Report;
   report.ResetRun();
   report.AttachRun(impl_->Recorder.get(), impl_->Options.Progress, impl_->Sinks);
-  if (!report.Tracing()) return;
+  if (!report.Run().Tracing()) return;
   Trace::Event params = Trace::Event::object();
   for (const auto& param : report.Params().Params) {
     params[param->Definition->Name] = param->FieldState.Value;
   }
-  report.Record({{"ev", "start"}, {"params", std::move(params)}});
+  report.Run().Record({{"ev", "start"}, {"params", std::move(params)}});
 }
 
 void ReportRun::End() {
-  impl_->Report.FinishPage();
+  impl_->Report.Pages().FinishPage();
   Detach(*impl_);
   if (!impl_->Recorder) return;
   impl_->Recorder->Write({{"ev", "end"}});
@@ -117,7 +125,7 @@ void ReportRun::Fail(const std::string& message) {
 }
 
 int ReportRun::PageCount() const {
-  return static_cast<int>(impl_->Report.Output().Pages.Count());
+  return static_cast<int>(impl_->Report.Pages().Output().Pages.Count());
 }
 
 std::optional<int64_t> ReportRun::OutputRowCount() const {
@@ -126,7 +134,7 @@ std::optional<int64_t> ReportRun::OutputRowCount() const {
 }
 
 bool ReportRun::PrintedAnything() const {
-  return impl_->Report.PrintedSections() > 0;
+  return impl_->Report.Run().PrintedSections() > 0;
 }
 
 const std::vector<std::string>& ReportRun::TraceLines() const {
@@ -141,7 +149,7 @@ void ReportRun::Render(const std::string& outputPath) const {
     throw std::logic_error("ReportRun::Render: the run was not made for " + outputPath);
   }
   if (outputPath == "-") {
-    renderer->Render(impl_->Report.Output(), outputPath);
+    renderer->Render(impl_->Report.Pages().Output(), outputPath);
     return;
   }
   CheckOutputPath(outputPath);
@@ -151,7 +159,7 @@ void ReportRun::Render(const std::string& outputPath) const {
     return;
   }
   TemporaryFile temporary(outputPath);
-  renderer->Render(impl_->Report.Output(), temporary.Path());
+  renderer->Render(impl_->Report.Pages().Output(), temporary.Path());
   temporary.Commit();
 }
 

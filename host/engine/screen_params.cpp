@@ -1,12 +1,20 @@
 // The parameters of the screen as the plug-in reaches them: the parameter list, each
 // parameter's control and data field, and the screen operations of the parameter query.
-#include "retidos/plugin/report.h"
+#include "host/engine/name_index.h"
 #include "host/engine/report_impl.h"
+#include "host/engine/screen_state.h"
 #include "host/rtl/fault_injection.h"
+#include "retidos/plugin/report.h"
+
+using retidos::host::LayoutParameter;
+using retidos::host::NamesOf;
+using retidos::host::ScreenParam;
 
 namespace fault = retidos::host::fault;
 
 // --- The parameter list ---
+
+namespace retidos::host {
 
 ScreenParam::ScreenParam(const LayoutParameter& definition)
     : Definition(&definition),
@@ -17,6 +25,15 @@ ScreenParam::ScreenParam(const LayoutParameter& definition)
       ItemState{definition.Name},
       Item(&ItemState) {}
 
+}  // namespace retidos::host
+
+TzpqPowerParam::Impl::Impl(const std::vector<LayoutParameter>& parameters)
+    : Index(NamesOf(parameters)) {
+  for (const LayoutParameter& parameter : parameters) {
+    Params.push_back(std::make_unique<ScreenParam>(parameter));
+  }
+}
+
 ScreenParam* TzpqPowerParam::Impl::Find(std::string_view name) const {
   const int index = Index.Find(name);
   return index < 0 ? nullptr : Params[static_cast<size_t>(index)].get();
@@ -26,6 +43,11 @@ ScreenParam& TzpqPowerParam::Impl::Get(std::string_view name) const {
   ScreenParam* param = Find(name);
   if (param == nullptr) throw Exception("Parâmetro desconhecido: " + std::string(name) + ".");
   return *param;
+}
+
+std::string TzpqPowerParam::Impl::Text(std::string_view name) const {
+  const ScreenParam* param = Find(name);
+  return param == nullptr ? std::string() : param->FieldState.Value;
 }
 
 void TzpqPowerParam::Impl::Reset() {

@@ -2,7 +2,7 @@
 
 #include "retidos/command/errors.h"
 
-using retidos::host::OutputError;
+namespace retidos::host {
 
 Trace::Trace(const std::string& path, bool inMemory) : path_(path), inMemory_(inMemory) {
   if (path.empty()) return;
@@ -30,3 +30,5 @@ void Trace::Close() {
   const bool closed = std::fclose(file_.release()) == 0;
   if (failed || !closed) throw OutputError("Não foi possível gravar o rastro em " + path_ + ".");
 }
+
+}  // namespace retidos::host

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace retidos::host {
+
 class Trace {
  public:
   using Event = nlohmann::ordered_json;
@@ -34,3 +36,5 @@ class Trace {
   bool inMemory_;
   std::vector<std::string> lines_;
 };
+
+}  // namespace retidos::host

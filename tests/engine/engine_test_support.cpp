@@ -33,14 +33,14 @@ std::unique_ptr<TzrwReport> MakeReport(const std::string& layoutPath) {
 }
 
 std::vector<Page> PagesOf(TzrwReport& report) {
-  const PageStore& store = Internals(report).Output().Pages;
+  const PageStore& store = Internals(report).Pages().Output().Pages;
   std::vector<Page> pages;
   for (size_t i = 0; i < store.Count(); ++i) pages.push_back(store.Load(i));
   return pages;
 }
 
 const Document& DocumentOf(TzrwReport& report) {
-  return Internals(report).Output();
+  return Internals(report).Pages().Output();
 }
 
 std::vector<std::string> PageTexts(const Page& page) {

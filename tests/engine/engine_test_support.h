@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "retidos/plugin/report.h"
 #include "host/render/page_model.h"
+#include "retidos/plugin/report.h"
 
 namespace retidos::host {
+
 
 // The report's own layout in the source tree.
 std::string ProductLayoutPath();

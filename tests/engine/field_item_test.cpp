@@ -11,7 +11,6 @@
 #include "tests/support/temp_folder.h"
 
 namespace retidos::host {
-
 namespace {
 
 constexpr const char* kLayout = R"({
@@ -160,5 +159,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SpillCase>& info) { return info.param.Name; });
 
 }  // namespace
-
 }  // namespace retidos::host

@@ -9,7 +9,6 @@
 #include "tests/support/temp_folder.h"
 
 namespace retidos::host {
-
 namespace {
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -200,5 +199,4 @@ TEST(ProductLayoutTest, HoldsEverySectionFieldAndLabelTheReportNames) {
 }
 
 }  // namespace
-
 }  // namespace retidos::host

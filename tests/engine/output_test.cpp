@@ -15,7 +15,6 @@
 #include "tests/support/temp_folder.h"
 
 namespace retidos::host {
-
 namespace {
 
 class OutputTest : public ::testing::Test {
@@ -238,5 +237,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Case); });
 
 }  // namespace
-
 }  // namespace retidos::host

@@ -7,7 +7,6 @@
 #include "tests/support/temp_folder.h"
 
 namespace retidos::host {
-
 namespace {
 
 class PaginationTest : public ::testing::Test {
@@ -118,5 +117,4 @@ TEST_F(PaginationTest, ASectionTallerThanThePageIsPlacedOnAPageOfItsOwn) {
 }
 
 }  // namespace
-
 }  // namespace retidos::host

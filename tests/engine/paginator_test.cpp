@@ -9,7 +9,6 @@
 #include "host/engine/paginator.h"
 
 namespace retidos::host {
-
 namespace {
 
 constexpr int kTop = 10;
@@ -86,5 +85,4 @@ TEST(Paginator, FitsCountsTheHeaderOfTheNextPage) {
 }
 
 }  // namespace
-
 }  // namespace retidos::host

@@ -6,7 +6,6 @@
 #include "tests/engine/engine_test_support.h"
 
 namespace retidos::host {
-
 namespace {
 
 // Reacts as a report plug-in does: the break is enabled and required with model "1"; person
@@ -208,5 +207,4 @@ TEST_F(ParameterScreenTest, ThePlugInReachesParametersByName) {
 }
 
 }  // namespace
-
 }  // namespace retidos::host

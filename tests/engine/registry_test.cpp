@@ -7,7 +7,6 @@
 #include "tests/engine/engine_test_support.h"
 
 namespace retidos::host {
-
 namespace {
 
 TEST(RegistryTest, ALiveReportIsFoundFromItsPackedAddress) {
@@ -50,5 +49,4 @@ TEST(RegistryTest, ReportsLiveInTheLowTwoGigabytes) {
 }
 
 }  // namespace
-
 }  // namespace retidos::host

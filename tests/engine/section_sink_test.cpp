@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "retidos/command/report_run.h"
 #include "host/render/section_sink.h"
+#include "retidos/command/report_run.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace retidos::host {
-
 namespace {
 
 struct Seen {
@@ -74,5 +73,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, SectionSinkTest,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
-
 }  // namespace retidos::host

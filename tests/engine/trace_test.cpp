@@ -8,7 +8,6 @@
 #include "tests/support/temp_folder.h"
 
 namespace retidos::host {
-
 namespace {
 
 class TraceTest : public ::testing::Test {
@@ -105,5 +104,4 @@ TEST_F(TraceTest, AnUnwritableTraceFileIsRefusedBeforeTheRun) {
 }
 
 }  // namespace
-
 }  // namespace retidos::host

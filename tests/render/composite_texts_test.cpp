@@ -13,7 +13,8 @@
 #include "tests/app/command_runner.h"
 #include "tests/support/read_file.h"
 
-namespace retidos::host {
+using retidos::host::Layout;
+using retidos::host::LoadLayout;
 
 namespace {
 
@@ -22,7 +23,7 @@ using nlohmann::json;
 const Layout& ReportLayout() {
   static const Layout kLayout =
       LoadLayout(std::string(RETIDOS_SOURCE_DIR) +
-         "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json");
+                 "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json");
   return kLayout;
 }
 
@@ -38,12 +39,12 @@ constexpr const char* kRuns[] = {
 
 TEST(CompositeTexts, DeclaredTextsAreTheOnesThePlugInPrints) {
   TempFolder folder;
-  ASSERT_EQ(app::RunRetidos(folder, "init-db --db demo.db --demo").Status, 0);
+  ASSERT_EQ(retidos::app::RunRetidos(folder, "init-db --db demo.db --demo").Status, 0);
   const RowDeclarations& rows = *ReportLayout().Rows;
   std::set<std::string> printed;  // the names of the declared texts some line matched
   for (const char* run : kRuns) {
     SCOPED_TRACE(run);
-    const app::CommandResult result = app::RunRetidos(
+    const retidos::app::CommandResult result = retidos::app::RunRetidos(
         folder, std::string("run --db demo.db --quiet --output r.csv --trace t.jsonl ") +
                     "--param pDataInicial=01/07/2026 --param pDataFinal=30/09/2026 " + run);
     ASSERT_EQ(result.Status, 0) << result.Err;
@@ -113,5 +114,3 @@ TEST(CompositeTexts, PartsAreTheValuesBetweenTheCaptions) {
 }
 
 }  // namespace
-
-}  // namespace retidos::host

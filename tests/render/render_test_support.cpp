@@ -11,7 +11,7 @@ namespace retidos::host {
 const RowDeclarations& ReportRows() {
   static const Layout kLayout =
       LoadLayout(std::string(RETIDOS_SOURCE_DIR) +
-         "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json");
+                 "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json");
   return *kLayout.Rows;
 }
 

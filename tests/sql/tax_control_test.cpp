@@ -1,8 +1,8 @@
 // The tax-code control on the two fields of the parameter screen, against table IMPOSTO.
 #include <gtest/gtest.h>
 
+#include "host/engine/screen_state.h"
 #include "retidos/plugin/data_services.h"
-#include "host/engine/report_impl.h"
 #include "tests/sql/temp_database.h"
 
 namespace retidos::host {
