@@ -11,8 +11,10 @@
 #include <map>
 #include <string>
 
+#include "host/render/document.h"
+#include "host/render/font_spec.h"
 #include "host/render/output_registry.h"
-#include "host/render/page_model.h"
+#include "host/render/page.h"
 
 namespace {
 

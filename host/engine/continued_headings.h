@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/render/page_model.h"
+#include "host/render/page.h"
 #include "host/render/rows/report_rows.h"
 
 // One run of text on a line that the engine places itself (the standard header's lines, the

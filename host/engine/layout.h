@@ -46,9 +46,10 @@
 #include <string_view>
 #include <vector>
 
-#include "retidos/command/report_declarations.h"
-#include "host/render/page_model.h"
+#include "host/render/font_spec.h"
+#include "host/render/page.h"
 #include "host/render/rows/row_declarations.h"
+#include "retidos/command/report_declarations.h"
 
 struct LayoutItem {
   enum class Kind : uint8_t { kField, kText, kLabel };

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <utility>
 
-#include "retidos/plugin/report.h"
 #include "host/engine/registry.h"
 #include "host/engine/report_impl.h"
+#include "host/render/code_points.h"
 #include "host/render/rows/composite_text.h"
 #include "host/render/rows/row_declarations.h"
-#include "host/render/run_text.h"
 #include "host/rtl/fault_injection.h"
+#include "retidos/plugin/report.h"
 
 namespace {
 

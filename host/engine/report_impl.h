@@ -10,16 +10,17 @@
 #include <utility>
 #include <vector>
 
-#include "retidos/plugin/dataset.h"
-#include "retidos/plugin/report.h"
 #include "host/engine/continued_headings.h"
 #include "host/engine/layout.h"
 #include "host/engine/name_index.h"
 #include "host/engine/paginator.h"
 #include "host/engine/trace.h"
-#include "host/render/page_model.h"
+#include "host/render/document.h"
+#include "host/render/page.h"
 #include "host/render/section_sink.h"
 #include "host/rtl/impl_access.h"
+#include "retidos/plugin/dataset.h"
+#include "retidos/plugin/report.h"
 
 // Which attributes of a label the plug-in wrote in the run (for the trace).
 enum LabelWrite : uint8_t {

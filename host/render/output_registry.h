@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "retidos/command/output_formats.h"
-#include "host/render/page_model.h"
+#include "host/render/renderer.h"
 #include "host/render/section_sink.h"
+#include "retidos/command/output_formats.h"
 
 struct OutputFormat {
   std::string Suffix;    // ".pdf", ".txt"; "-" for standard output

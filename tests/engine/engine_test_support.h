@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "host/render/document.h"
+#include "host/render/page.h"
 #include "retidos/plugin/report.h"
-#include "host/render/page_model.h"
 
 // The report's own layout in the source tree.
 std::string ProductLayoutPath();

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "retidos/plugin/rtl.h"
+#include "host/render/document.h"
 #include "host/render/output_registry.h"
-#include "host/render/page_model.h"
+#include "host/render/page.h"
+#include "retidos/plugin/rtl.h"
 #include "tests/render/render_test_support.h"
 #include "tests/support/temp_folder.h"
 

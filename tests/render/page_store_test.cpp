@@ -9,8 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "host/render/page.h"
+#include "host/render/page_store.h"
 #include "retidos/plugin/rtl.h"
-#include "host/render/page_model.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "host/render/document.h"
 #include "host/render/output_registry.h"
-#include "host/render/page_model.h"
+#include "host/render/page.h"
 #include "tests/render/render_test_support.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/read_file.h"

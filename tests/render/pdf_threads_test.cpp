@@ -6,7 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/render/page_model.h"
+#include "host/render/document.h"
+#include "host/render/page.h"
 #include "host/render/pdf/pdf_renderer.h"
 #include "tests/render/render_test_support.h"
 #include "tests/support/read_file.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/render/page_model.h"
+#include "host/render/font_spec.h"
 #include "host/render/pdf/owned_ptr.h"
 
 class FontProgram {

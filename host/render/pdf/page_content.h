@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/render/page_model.h"
+#include "host/render/document.h"
+#include "host/render/page.h"
 #include "host/render/pdf/text_operators.h"
 #include "host/render/pdf/text_shaper.h"
 #include "host/render/run_text.h"

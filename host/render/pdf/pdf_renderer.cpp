@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/render/document.h"
 #include "host/render/ordered_blocks.h"
 #include "host/render/output_file.h"
 #include "host/render/pdf/deflater.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "host/render/page_model.h"
+#include "host/render/renderer.h"
 
 // Writes A4 (the document's size) pages whose texts are set in the document's fonts, embedded
 // as subsets with the map back to Unicode, and the document's properties (title, subject, the

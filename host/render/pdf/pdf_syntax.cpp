@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "host/render/run_text.h"
+#include "host/render/code_points.h"
 
 namespace pdf {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "host/render/run_text.h"
+#include "host/render/code_points.h"
 
 namespace {
 

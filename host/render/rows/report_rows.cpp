@@ -8,10 +8,6 @@ std::string_view ShownText(const PrintedSection& section, std::string_view field
   return section.Shows(field) ? section.FieldText(field) : std::string_view();
 }
 
-}  // namespace
-
-namespace {
-
 const RowDeclarations& DeclaredRows(const SinkContext& context) {
   if (context.Rows == nullptr) {
     const std::string choice = context.RowsChoice.empty() ? "" : " para " + context.RowsChoice;

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/render/code_points.h"
+#include "host/render/document.h"
 #include "host/render/ordered_blocks.h"
 #include "host/render/output_file.h"
 #include "host/render/run_text.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "retidos/command/errors.h"
+#include "host/render/code_points.h"
 #include "host/render/rows/report_rows.h"
 #include "host/render/run_text.h"
 #include "host/rtl/fault_injection.h"
@@ -18,6 +18,7 @@
 #include "host/rtl/scratch_folder.h"
 #include "host/rtl/source_date.h"
 #include "host/rtl/temporary_file.h"
+#include "retidos/command/errors.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/render/page_model.h"
+#include "host/render/page.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/render/page_model.h"
+#include "host/render/page.h"
 
 #include <cstring>
 #include <limits>
@@ -158,5 +158,3 @@ Page Page::Deserialize(std::string_view bytes) {
   GetRaw(bytes, page.number_);
   return page;
 }
-
-Renderer::~Renderer() = default;

@@ -1,0 +1,3 @@
+#include "host/render/renderer.h"
+
+Renderer::~Renderer() = default;
