@@ -16,6 +16,12 @@
 #include "host/render/output_registry.h"
 #include "host/render/page.h"
 
+using retidos::host::Align;
+using retidos::host::Document;
+using retidos::host::FontSpec;
+using retidos::host::FormatForPath;
+using retidos::host::Page;
+
 namespace {
 
 constexpr int kLinesPerPage = 60;

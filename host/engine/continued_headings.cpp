@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+using retidos::host::LineDeclaration;
+using retidos::host::Overflow;
+using retidos::host::PrintedSection;
+using retidos::host::SinkContext;
+
 namespace {
 
 constexpr char kContinued[] = " (continuação)";

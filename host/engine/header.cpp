@@ -3,11 +3,13 @@
 #include <ctime>
 #include <optional>
 
-#include "retidos/plugin/data_services.h"
-#include "retidos/plugin/report.h"
 #include "host/engine/report_impl.h"
 #include "host/rtl/fault_injection.h"
 #include "host/rtl/source_date.h"
+#include "retidos/plugin/data_services.h"
+#include "retidos/plugin/report.h"
+
+using retidos::host::Align;
 
 namespace {
 

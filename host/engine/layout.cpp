@@ -7,8 +7,14 @@
 #include <set>
 #include <type_traits>
 
-#include "retidos/plugin/rtl.h"
 #include "host/render/rows/row_declarations.h"
+#include "retidos/plugin/rtl.h"
+
+using retidos::host::Align;
+using retidos::host::FontSpec;
+using retidos::host::Overflow;
+using retidos::host::ReadRowDeclarations;
+using retidos::host::RowDeclarations;
 
 namespace {
 

@@ -59,10 +59,11 @@ struct LayoutItem {
   std::string Text;  // kText
   int X = 0;         // when no label places the item
   int Width = 0;
-  Align Alignment = Align::kLeft;
+  retidos::host::Align Alignment = retidos::host::Align::kLeft;
   uint8_t Font = 0;
   bool Once = false;  // kField: shown only on the first section printed after the field was set
-  Overflow Fit = Overflow::kEllipsis;  // "kind": "number" gives kNumber
+  retidos::host::Overflow Fit =
+      retidos::host::Overflow::kEllipsis;  // "kind": "number" gives kNumber
 };
 
 struct LayoutSection {
@@ -119,17 +120,19 @@ struct Layout {
   double MarginBottom = 28;
   double TextCellWidth = 4.2;
   double TextRowHeight = 10;
-  std::vector<FontSpec> Fonts;
+  std::vector<retidos::host::FontSpec> Fonts;
   HeaderStyle Header;
   std::vector<std::string> Fields;
   std::vector<LayoutLabel> Labels;
   std::vector<LayoutParameter> Parameters;
   std::vector<LayoutSection> Sections;
   ReportIdentity Report;
-  std::shared_ptr<const RowDeclarations> Rows;  // nullptr: the report declares no rows
+  std::shared_ptr<const retidos::host::RowDeclarations>
+      Rows;  // nullptr: the report declares no rows
   // Rows chosen by a parameter: its name (empty: Rows serves every run) and each value's rows.
   std::string RowsParameter;
-  std::map<std::string, std::shared_ptr<const RowDeclarations>, std::less<>> RowsByValue;
+  std::map<std::string, std::shared_ptr<const retidos::host::RowDeclarations>, std::less<>>
+      RowsByValue;
 
   // Index of the name in Fields / Labels, or -1.
   int FieldIndex(std::string_view name) const;
@@ -137,7 +140,7 @@ struct Layout {
   // The section of that number, or nullptr.
   const LayoutSection* Section(int number) const;
   // The rows of a run whose RowsParameter has that value; nullptr when there are none.
-  const RowDeclarations* RowsFor(std::string_view value) const;
+  const retidos::host::RowDeclarations* RowsFor(std::string_view value) const;
 };
 
 // Reads and checks the layout file. Raises Exception naming the file and the problem: a missing

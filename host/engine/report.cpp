@@ -11,6 +11,15 @@
 #include "host/rtl/fault_injection.h"
 #include "retidos/plugin/report.h"
 
+using retidos::host::Align;
+using retidos::host::CodePointCount;
+using retidos::host::CompositeText;
+using retidos::host::Overflow;
+using retidos::host::Page;
+using retidos::host::PrintedSection;
+using retidos::host::SectionSink;
+using retidos::host::SinkContext;
+
 namespace {
 
 bool IsBlank(std::string_view text) {

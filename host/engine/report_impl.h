@@ -96,9 +96,9 @@ struct TzpqPowerParam::Impl {
 struct DrawnItem {
   int X = 0;
   int Width = 0;
-  Align Alignment = Align::kLeft;
+  retidos::host::Align Alignment = retidos::host::Align::kLeft;
   uint8_t Font = 0;
-  Overflow Fit = Overflow::kEllipsis;
+  retidos::host::Overflow Fit = retidos::host::Overflow::kEllipsis;
   bool Spills = false;  // a left-aligned text field: may run on over empty items to its right
   std::string_view Text;
   // Of a composite text whose declared part shortens: the text after that part, printed whole at
@@ -174,7 +174,7 @@ struct TzrwReport::Impl {
   // Attaches a run: its trace (nullptr: not traced), its progress callback (may be empty) and
   // the sinks fed with every printed section.
   void AttachRun(Trace* trace, std::function<void(int, int)> progress,
-                 std::vector<SectionSink*> sinks);
+                 std::vector<retidos::host::SectionSink*> sinks);
   // Detaches the run that attached that trace; the trace stays when another run attached its own.
   void DetachRun(const Trace* trace);
   // Whether a run records a trace now; build an event only then.
@@ -188,7 +188,7 @@ struct TzrwReport::Impl {
   // Clears pages, field values and label writes for a new run.
   void ResetRun();
   // The pages laid out so far.
-  const Document& Output() const { return document_; }
+  const retidos::host::Document& Output() const { return document_; }
   // Sets the document's properties: what a PDF reader shows as its title and subject.
   void Describe(std::string title, std::string subject) {
     document_.Title = std::move(title);
@@ -205,7 +205,7 @@ struct TzrwReport::Impl {
   void OpenPage();
   // Hands the printed section to the attached sinks.
   void FeedSinks(const LayoutSection& section, bool hasContent) const;
-  PrintedSection Printed(const LayoutSection& section, bool hasContent) const;
+  retidos::host::PrintedSection Printed(const LayoutSection& section, bool hasContent) const;
   // A page that begins with this section: the headings of the groups still open, below the
   // column headings (drawing only: no sink sees them).
   void RepeatHeadings(const LayoutSection& section);
@@ -218,13 +218,13 @@ struct TzrwReport::Impl {
   int SpillWidth(const DrawnItem& item) const;
   void KeepEndWhole(DrawnItem& item) const;
   int WidestWidth(std::string_view text, uint8_t font) const;
-  void AddRuns(Page& page, const DrawnItem& item, int width) const;
+  void AddRuns(retidos::host::Page& page, const DrawnItem& item, int width) const;
   // Adds the held run to the current page: with its field's current value when the page now
   // shows content, else with the value it was held with.
   void SettleDeferredRun(bool content);
   bool TakeFresh(int field);
   void NoteShown(const std::string& field);
-  Page& CurrentPage() { return document_.Pages.Last(); }
+  retidos::host::Page& CurrentPage() { return document_.Pages.Last(); }
   void TracePrint(int number) const;
 
   TzrwReport& self_;
@@ -241,14 +241,15 @@ struct TzrwReport::Impl {
   std::vector<DrawnItem> drawnItems_;           // of the section being drawn
   DeferredRun deferredRun_;
   bool newNumberingGroup_ = false;
-  Document document_;
+  retidos::host::Document document_;
   Paginator paginator_;
   int spillLimit_;  // the body's right edge
   int spillGap_;    // room a spilling text leaves before the next item: a text cell, rounded up
   TPrintSectionEvent onPrintSection_;
   Trace* trace_ = nullptr;  // set by the run while it records; nullptr costs one test per call
   std::function<void(int, int)> progress_;
-  std::vector<SectionSink*> sinks_;  // fed with every printed section while a run attaches them
+  std::vector<retidos::host::SectionSink*>
+      sinks_;  // fed with every printed section while a run attaches them
   std::unique_ptr<ContinuedHeadings> headings_;  // of the run; nullptr: the report repeats none
   std::vector<std::string> shownFields_;  // the fields the section drawn last showed, for sinks
   int32_t companyCode_ = 0;               // the company the standard header took up last

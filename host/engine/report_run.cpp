@@ -7,12 +7,18 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "retidos/plugin/rtl.h"
-#include "retidos/command/message_text.h"
 #include "host/engine/report_impl.h"
 #include "host/render/output_registry.h"
 #include "host/render/section_sink.h"
 #include "host/rtl/temporary_file.h"
+#include "retidos/command/message_text.h"
+#include "retidos/plugin/rtl.h"
+
+using retidos::host::FormatForPath;
+using retidos::host::OutputFormat;
+using retidos::host::Renderer;
+using retidos::host::SectionSink;
+using retidos::host::SinkContext;
 
 struct ReportRun::Impl {
   TzrwReport::Impl& Report;

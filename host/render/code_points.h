@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace retidos::host {
+
 // Decodes the code point at text[pos] and advances pos past it.
 // REQUIRES: text is well-formed UTF-8 (as RunText::Prepare returns it) and pos < text.size().
 inline char32_t NextCodePoint(std::string_view text, size_t& pos) {
@@ -36,3 +38,5 @@ inline size_t PrefixBytes(std::string_view text, size_t count) {
   }
   return pos;
 }
+
+}  // namespace retidos::host

@@ -10,6 +10,8 @@
 #include "host/render/page.h"
 #include "host/render/page_store.h"
 
+namespace retidos::host {
+
 struct Document {
   std::string Title;          // the PDF's title, when not empty
   std::string Subject;        // the PDF's subject, when not empty
@@ -33,3 +35,5 @@ struct Document {
     return page.Group() < GroupPageCounts.size() ? GroupPageCounts[page.Group()] : Pages.Count();
   }
 };
+
+}  // namespace retidos::host

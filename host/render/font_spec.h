@@ -3,8 +3,12 @@
 
 #include <string>
 
+namespace retidos::host {
+
 struct FontSpec {
   std::string Family = "DejaVu Sans";
   double Size = 8;  // points
   bool Bold = false;
 };
+
+}  // namespace retidos::host

@@ -2,9 +2,11 @@
 
 #include <cerrno>
 
-#include "retidos/command/errors.h"
 #include "host/rtl/file_error.h"
 #include "host/rtl/temporary_file.h"
+#include "retidos/command/errors.h"
+
+namespace retidos::host {
 
 OutputFile::OutputFile(const std::string& path) : path_(path) {
   buffer_.reserve(kBufferSize);
@@ -54,3 +56,5 @@ void OutputFile::Fail(const char* what, int error) const {
   throw OutputError("Não foi possível " + std::string(what) + target + ": " +
                     FileErrorCause(error) + ".");
 }
+
+}  // namespace retidos::host

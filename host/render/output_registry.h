@@ -14,6 +14,8 @@
 #include "host/render/section_sink.h"
 #include "retidos/command/output_formats.h"
 
+namespace retidos::host {
+
 struct OutputFormat {
   std::string Suffix;    // ".pdf", ".txt"; "-" for standard output
   std::string Caption;   // what a screen offers the user: "PDF", "Texto"
@@ -32,3 +34,5 @@ const OutputFormat* FindFormatForPath(const std::string& path);
 // The format of an output path; raises `Formato de saída não suportado: <path> (use .pdf, .txt
 // ou -).` (the registered suffixes) otherwise.
 const OutputFormat& FormatForPath(const std::string& path);
+
+}  // namespace retidos::host

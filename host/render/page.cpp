@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+namespace retidos::host {
+
 namespace {
 
 // Page buffers are indexed with 32 bits, a line counts its runs in 16 and a page its boxes in 16.
@@ -158,3 +160,5 @@ Page Page::Deserialize(std::string_view bytes) {
   GetRaw(bytes, page.number_);
   return page;
 }
+
+}  // namespace retidos::host

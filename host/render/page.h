@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace retidos::host {
+
 enum class Align : uint8_t { kLeft, kRight, kCenter };
 
 // What a renderer does with a text wider than its box. A text may be shortened, its end replaced
@@ -103,3 +105,5 @@ class Page {
   uint32_t group_ = 0;
   uint32_t number_ = 0;
 };
+
+}  // namespace retidos::host

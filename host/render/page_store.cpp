@@ -7,6 +7,8 @@
 #include "host/render/spill_file.h"
 #include "host/rtl/scratch_folder.h"
 
+namespace retidos::host {
+
 namespace {
 
 // Serialized pages go to the file once this many bytes wait.
@@ -71,3 +73,5 @@ void PageStore::Clear() {
   written_ = 0;
   pending_.clear();
 }
+
+}  // namespace retidos::host

@@ -9,6 +9,8 @@
 
 #include "host/render/page.h"
 
+namespace retidos::host {
+
 class SpillFile;
 
 // The pages of a document, in order. A long report has tens of thousands of pages, so only the
@@ -51,3 +53,5 @@ class PageStore {
   uint64_t written_ = 0;             // bytes handed to the file; later pages wait in pending_
   std::string pending_;              // serialized pages not yet handed over
 };
+
+}  // namespace retidos::host

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace retidos::host {
+
 struct Document;
 
 // Draws finished pages. Implementations: PDF and plain text.
@@ -13,3 +15,5 @@ class Renderer {
   // REQUIRES: path is writable; the caller handles temporary names and renaming.
   virtual void Render(const Document& document, const std::string& path) = 0;
 };
+
+}  // namespace retidos::host

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+namespace retidos::host {
+
 // Prepares run texts for drawing: substitutes the page count for "{PAGES}", replaces each
 // malformed UTF-8 sequence with U+FFFD and each control character with a blank, so that a run
 // never breaks a line or a page of the output.
@@ -33,3 +35,5 @@ class RunText {
 // keep.
 // REQUIRES: text is well-formed UTF-8 and keep falls on a code point boundary.
 size_t ElisionEnd(std::string_view text, size_t keep);
+
+}  // namespace retidos::host

@@ -4,6 +4,11 @@
 
 #include "host/engine/report_impl.h"
 
+using retidos::host::Document;
+using retidos::host::Line;
+using retidos::host::Page;
+using retidos::host::PageStore;
+
 std::string ProductLayoutPath() {
   return std::string(RETIDOS_SOURCE_DIR) +
          "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json";

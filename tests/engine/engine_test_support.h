@@ -20,9 +20,9 @@ std::string SmallLayoutText();
 std::unique_ptr<TzrwReport> MakeReport(const std::string& layoutPath);
 
 // The pages the report laid out so far, and the document that holds them.
-std::vector<Page> PagesOf(TzrwReport& report);
-const Document& DocumentOf(TzrwReport& report);
+std::vector<retidos::host::Page> PagesOf(TzrwReport& report);
+const retidos::host::Document& DocumentOf(TzrwReport& report);
 
 // The texts of a page's runs, line by line from the top, runs separated by "|"; lines of the same
 // place and height (a header run added when the page's content came) read as one.
-std::vector<std::string> PageTexts(const Page& page);
+std::vector<std::string> PageTexts(const retidos::host::Page& page);

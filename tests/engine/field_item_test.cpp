@@ -10,6 +10,10 @@
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/temp_folder.h"
 
+using retidos::host::Line;
+using retidos::host::Overflow;
+using retidos::host::Page;
+
 namespace {
 
 constexpr const char* kLayout = R"({

@@ -14,6 +14,8 @@
 #include "tests/support/read_file.h"
 #include "tests/support/temp_folder.h"
 
+using retidos::host::Page;
+
 namespace {
 
 class OutputTest : public ::testing::Test {

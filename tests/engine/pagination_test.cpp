@@ -6,6 +6,8 @@
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/temp_folder.h"
 
+using retidos::host::Page;
+
 namespace {
 
 class PaginationTest : public ::testing::Test {

@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "retidos/command/report_run.h"
 #include "host/render/section_sink.h"
+#include "retidos/command/report_run.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/temp_folder.h"
+
+using retidos::host::PrintedSection;
+using retidos::host::SectionSink;
 
 namespace {
 

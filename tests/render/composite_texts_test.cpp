@@ -13,6 +13,7 @@
 #include "tests/app/command_runner.h"
 #include "tests/support/read_file.h"
 
+namespace retidos::host {
 namespace {
 
 using nlohmann::json;
@@ -20,7 +21,7 @@ using nlohmann::json;
 const Layout& ReportLayout() {
   static const Layout kLayout =
       LoadLayout(std::string(RETIDOS_SOURCE_DIR) +
-         "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json");
+                 "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json");
   return kLayout;
 }
 
@@ -111,3 +112,4 @@ TEST(CompositeTexts, PartsAreTheValuesBetweenTheCaptions) {
 }
 
 }  // namespace
+}  // namespace retidos::host

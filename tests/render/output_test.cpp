@@ -14,6 +14,7 @@
 #include "tests/render/render_test_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::host {
 namespace {
 
 struct FormatCase {
@@ -156,3 +157,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+}  // namespace retidos::host

@@ -15,6 +15,7 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::host {
 namespace {
 
 // Everything a renderer reads of a page, as text.
@@ -114,3 +115,4 @@ TEST(PageStore, AMissingTemporaryFolderIsNamed) {
 }
 
 }  // namespace
+}  // namespace retidos::host

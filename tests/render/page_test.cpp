@@ -7,6 +7,7 @@
 
 #include "host/render/page.h"
 
+namespace retidos::host {
 namespace {
 
 struct Added {
@@ -98,3 +99,4 @@ TEST(PageModel, ARunBeforeAnyLineIsALogicError) {
 }
 
 }  // namespace
+}  // namespace retidos::host

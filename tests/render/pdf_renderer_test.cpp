@@ -16,6 +16,7 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::host::pdf {
 namespace {
 
 Document TwoPageReport() {
@@ -242,3 +243,4 @@ TEST(PdfRendering, SameInputAndEpochGiveTheSameFile) {
 }
 
 }  // namespace
+}  // namespace retidos::host::pdf

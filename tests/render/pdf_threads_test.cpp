@@ -13,6 +13,7 @@
 #include "tests/support/read_file.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::host::pdf {
 namespace {
 
 constexpr int kPages = 2000;
@@ -115,3 +116,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
+}  // namespace retidos::host::pdf

@@ -6,10 +6,12 @@
 
 #include "tests/support/read_file.h"
 
+namespace retidos::host {
+
 const RowDeclarations& ReportRows() {
   static const Layout kLayout =
       LoadLayout(std::string(RETIDOS_SOURCE_DIR) +
-         "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json");
+                 "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json");
   return *kLayout.Rows;
 }
 
@@ -33,3 +35,5 @@ std::string InfoField(const std::string& info, const std::string& field) {
   }
   return field + " missing from:\n" + info;
 }
+
+}  // namespace retidos::host

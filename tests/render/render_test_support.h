@@ -7,6 +7,8 @@
 #include "host/render/rows/row_declarations.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::host {
+
 // The spreadsheet rows the withheld-tax report declares in its layout, read once.
 const RowDeclarations& ReportRows();
 
@@ -19,3 +21,5 @@ std::string Poppler(const TempFolder& dir, const std::string& command);
 
 // The value of a field of pdfinfo's report, without the padding before it.
 std::string InfoField(const std::string& info, const std::string& field);
+
+}  // namespace retidos::host

@@ -11,6 +11,7 @@
 #include "host/render/rows/report_rows.h"
 #include "tests/render/render_test_support.h"
 
+namespace retidos::host {
 namespace {
 
 struct AmountCase {
@@ -199,3 +200,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+}  // namespace retidos::host

@@ -11,6 +11,7 @@
 #include "tests/support/read_file.h"
 #include "tests/support/temp_folder.h"
 
+namespace retidos::host::text {
 namespace {
 
 // The grid of SmallDocument: margin 28 points, a cell 4.2 points wide, a row 10 points high.
@@ -172,3 +173,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextRendering, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+}  // namespace retidos::host::text

@@ -19,6 +19,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/workbook.h"
 
+namespace retidos::host::xlsx {
 namespace {
 
 class XlsxSinkTest : public testing::Test {
@@ -195,3 +196,4 @@ TEST_F(XlsxSinkTest, AFullDiskIsToldInOurWordsOnly) {
 }
 
 }  // namespace
+}  // namespace retidos::host::xlsx

@@ -9,6 +9,8 @@
 #include "host/rtl/fault_injection.h"
 #include "host/rtl/temporary_file.h"
 
+namespace retidos::host::csv {
+
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -114,3 +116,5 @@ void CsvSink::Finish(const std::string&) {
 std::unique_ptr<SectionSink> MakeCsvSink(const SinkContext& context) {
   return std::make_unique<CsvSink>(context);
 }
+
+}  // namespace retidos::host::csv

@@ -10,6 +10,8 @@
 #include "host/render/font_spec.h"
 #include "host/render/pdf/owned_ptr.h"
 
+namespace retidos::host::pdf {
+
 class FontProgram {
  public:
   // The file fontconfig matches for the font's family and weight, as "<path>#<face index>":
@@ -41,3 +43,5 @@ class FontProgram {
   int capHeight_ = 0;
   int16_t box_[4] = {};
 };
+
+}  // namespace retidos::host::pdf

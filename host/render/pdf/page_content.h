@@ -12,6 +12,8 @@
 #include "host/render/pdf/text_shaper.h"
 #include "host/render/run_text.h"
 
+namespace retidos::host::pdf {
+
 // A document font as the pages use it: the program (resource "/F<index>") and the size.
 struct PdfFontUse {
   size_t Program = 0;
@@ -60,3 +62,5 @@ class PageContent {
   std::vector<double> pen_;  // the current run's glyph positions, in points from its start
   RunText runText_;
 };
+
+}  // namespace retidos::host::pdf

@@ -4,6 +4,8 @@
 
 #include "host/render/code_points.h"
 
+namespace retidos::host::pdf {
+
 namespace {
 
 // Whether the code point is drawn by more than its own glyph at its own advance: combining
@@ -149,3 +151,5 @@ GlyphTexts TextShaper::UsedGlyphs() const {
   }
   return texts;
 }
+
+}  // namespace retidos::host::pdf

@@ -2,6 +2,8 @@
 
 #include "host/render/rows/printed_values.h"
 
+namespace retidos::host {
+
 namespace {
 
 std::string_view ShownText(const PrintedSection& section, std::string_view field) {
@@ -189,3 +191,5 @@ void RowBuilder::Set(size_t column, std::string_view text) {
       break;
   }
 }
+
+}  // namespace retidos::host

@@ -13,6 +13,8 @@
 #include "host/render/run_text.h"
 #include "host/rtl/fault_injection.h"
 
+namespace retidos::host::text {
+
 namespace {
 
 // A run placed on the grid; its text lives in the page writer's arena.
@@ -251,3 +253,5 @@ void TextRenderer::Render(const Document& document, const std::string& path) {
   ProduceInOrder(blocks, UsableCores(), makeWriter, [&out](std::string& text) { out.Write(text); });
   out.Close();
 }
+
+}  // namespace retidos::host::text

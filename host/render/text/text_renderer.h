@@ -3,6 +3,8 @@
 
 #include "host/render/renderer.h"
 
+namespace retidos::host::text {
+
 // A run's box becomes character cells: column round((X - MarginLeft) / TextCellWidth), row
 // floor(Y / TextRowHeight). The text is aligned inside the box's cells and cut to them; later
 // runs overwrite earlier ones where they overlap. A rule becomes a row of dashes on the row
@@ -12,3 +14,5 @@ class TextRenderer : public Renderer {
  public:
   void Render(const Document& document, const std::string& path) override;
 };
+
+}  // namespace retidos::host::text

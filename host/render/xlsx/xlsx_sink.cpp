@@ -20,6 +20,8 @@
 #include "host/rtl/temporary_file.h"
 #include "retidos/command/errors.h"
 
+namespace retidos::host::xlsx {
+
 namespace {
 
 struct WorkbookFree {
@@ -275,3 +277,5 @@ void XlsxSink::Fail(int cause) const {
 std::unique_ptr<SectionSink> MakeXlsxSink(const SinkContext& context, uint32_t rowsPerSheet) {
   return std::make_unique<XlsxSink>(context, rowsPerSheet);
 }
+
+}  // namespace retidos::host::xlsx
