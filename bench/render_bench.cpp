@@ -11,8 +11,16 @@
 #include <map>
 #include <string>
 
+#include "host/render/document.h"
+#include "host/render/font_spec.h"
 #include "host/render/output_registry.h"
-#include "host/render/page_model.h"
+#include "host/render/page.h"
+
+using retidos::host::Align;
+using retidos::host::Document;
+using retidos::host::FontSpec;
+using retidos::host::FormatForPath;
+using retidos::host::Page;
 
 namespace retidos::host {
 

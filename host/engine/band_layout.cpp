@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "host/render/code_points.h"
 #include "host/render/rows/row_declarations.h"
 #include "host/render/run_text.h"
 

@@ -12,7 +12,8 @@
 #include "host/engine/continued_headings.h"
 #include "host/engine/layout.h"
 #include "host/engine/report_fields.h"
-#include "host/render/page_model.h"
+#include "host/render/font_spec.h"
+#include "host/render/page.h"
 #include "host/render/rows/composite_text.h"
 
 namespace retidos::host {

@@ -14,6 +14,7 @@
 #include "retidos/plugin/data_services.h"
 #include "retidos/plugin/report.h"
 
+using retidos::host::Align;
 using retidos::host::HeaderStyle;
 using retidos::host::Layout;
 using retidos::host::ReportPages;

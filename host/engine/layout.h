@@ -46,7 +46,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/render/page_model.h"
+#include "host/render/font_spec.h"
+#include "host/render/page.h"
 #include "host/render/rows/row_declarations.h"
 #include "retidos/command/report_declarations.h"
 

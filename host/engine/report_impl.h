@@ -49,7 +49,7 @@ struct TzrwReport::Impl {
   // Attaches a run (RunAttachments::Attach), with the continued headings the layout's rows
   // declare.
   void AttachRun(retidos::host::Trace* trace, std::function<void(int, int)> progress,
-                 std::vector<SectionSink*> sinks);
+                 std::vector<retidos::host::SectionSink*> sinks);
   // Clears pages, field values and label writes for a new run.
   void ResetRun();
 
@@ -60,7 +60,7 @@ struct TzrwReport::Impl {
   void StartPage();
   // Opens the next page without calling the handler.
   void OpenPage();
-  PrintedSection Printed(const retidos::host::LayoutSection& section, bool hasContent) const;
+  retidos::host::PrintedSection Printed(const retidos::host::LayoutSection& section, bool hasContent) const;
   // A page that begins with this section: the headings of the groups still open, below the
   // column headings (drawing only: no sink sees them).
   void RepeatHeadings(const retidos::host::LayoutSection& section);

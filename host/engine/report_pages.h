@@ -11,7 +11,8 @@
 #include "host/engine/continued_headings.h"
 #include "host/engine/layout.h"
 #include "host/engine/paginator.h"
-#include "host/render/page_model.h"
+#include "host/render/document.h"
+#include "host/render/page.h"
 
 namespace retidos::host {
 

@@ -19,9 +19,6 @@
 #include "retidos/command/message_text.h"
 #include "retidos/plugin/rtl.h"
 
-using retidos::host::Layout;
-using retidos::host::Trace;
-
 namespace retidos::host {
 
 struct ReportRun::Impl {

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace retidos::host {
+
 size_t UsableCores() {
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<size_t>(CPU_COUNT(&set));
@@ -116,3 +118,5 @@ void ProduceInOrder(size_t count, size_t threads,
   }
   ring.RaiseIfFailed();
 }
+
+}  // namespace retidos::host

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace retidos::host {
+
 // The cores this process may run on: its affinity mask, which taskset and container limits
 // narrow, else all of the machine's.
 size_t UsableCores();
@@ -21,3 +23,5 @@ using BlockProducer = std::function<void(size_t block, std::string& out)>;
 void ProduceInOrder(size_t count, size_t threads,
                     const std::function<BlockProducer()>& makeProducer,
                     const std::function<void(std::string&)>& consume);
+
+}  // namespace retidos::host

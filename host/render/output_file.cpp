@@ -2,9 +2,11 @@
 
 #include <cerrno>
 
-#include "retidos/command/errors.h"
 #include "host/rtl/file_error.h"
 #include "host/rtl/temporary_file.h"
+#include "retidos/command/errors.h"
+
+namespace retidos::host {
 
 using retidos::host::FileErrorCause;
 using retidos::host::OutputError;
@@ -58,3 +60,5 @@ void OutputFile::Fail(const char* what, int error) const {
   throw OutputError("Não foi possível " + std::string(what) + target + ": " +
                     FileErrorCause(error) + ".");
 }
+
+}  // namespace retidos::host

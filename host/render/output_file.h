@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace retidos::host {
+
 // Writes the output file at path, or standard output for "-". Every failure raises OutputError
 // with a message naming the path (the output a temporary file stands for, or "a saída padrão")
 // and the cause (missing folder, permission, disk full).
@@ -46,3 +48,5 @@ class OutputFile {
   bool owned_ = false;  // false for standard output, which stays open
   std::string buffer_;
 };
+
+}  // namespace retidos::host

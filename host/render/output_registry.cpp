@@ -2,14 +2,15 @@
 
 #include <string_view>
 
-#include "retidos/plugin/rtl.h"
-#include "retidos/command/message_text.h"
 #include "host/render/csv/csv_sink.h"
 #include "host/render/pdf/pdf_renderer.h"
 #include "host/render/text/text_renderer.h"
 #include "host/render/xlsx/xlsx_sink.h"
+#include "retidos/command/message_text.h"
+#include "retidos/plugin/rtl.h"
 
 namespace retidos::host {
+
 
 namespace {
 
@@ -23,13 +24,13 @@ std::unique_ptr<Renderer> Make() {
 // The registration of every output format: one line each.
 std::vector<OutputFormat> Register() {
   return {
-      {".pdf", "PDF", "application/pdf", Make<PdfRenderer>, nullptr},
-      {".txt", "Texto", "text/plain; charset=utf-8", Make<TextRenderer>, nullptr},
+      {".pdf", "PDF", "application/pdf", Make<pdf::PdfRenderer>, nullptr},
+      {".txt", "Texto", "text/plain; charset=utf-8", Make<text::TextRenderer>, nullptr},
       {".xlsx", "Planilha", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
-       nullptr, [](const SinkContext& context) { return MakeXlsxSink(context); }},
-      {".csv", "CSV", "text/csv; charset=utf-8", nullptr, MakeCsvSink},
+       nullptr, [](const SinkContext& context) { return xlsx::MakeXlsxSink(context); }},
+      {".csv", "CSV", "text/csv; charset=utf-8", nullptr, csv::MakeCsvSink},
       {std::string(kStandardOutput), "Texto na saída padrão", "text/plain; charset=utf-8",
-       Make<TextRenderer>, nullptr},
+       Make<text::TextRenderer>, nullptr},
   };
 }
 
@@ -63,6 +64,8 @@ const OutputFormat& FormatForPath(const std::string& path) {
   return *format;
 }
 
+// The command's view of the formats (retidos/command/output_formats.h).
+
 std::vector<OutputFormatInfo> ListOutputFormats() {
   std::vector<OutputFormatInfo> list;
   for (const OutputFormat& format : OutputFormats())
@@ -77,7 +80,8 @@ bool IsKnownOutputPath(const std::string& path) {
 std::string SuffixList(bool standardOutput) {
   std::vector<std::string_view> suffixes;
   for (const OutputFormat& format : OutputFormats()) {
-    if (standardOutput || format.Suffix != kStandardOutput) suffixes.push_back(format.Suffix);
+    if (standardOutput || format.Suffix != kStandardOutput)
+      suffixes.push_back(format.Suffix);
   }
   std::string list;
   for (size_t i = 0; i < suffixes.size(); ++i) {

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "retidos/command/output_formats.h"
-#include "host/render/page_model.h"
+#include "host/render/renderer.h"
 #include "host/render/section_sink.h"
+#include "retidos/command/output_formats.h"
 
 namespace retidos::host {
+
 
 struct OutputFormat {
   std::string Suffix;    // ".pdf", ".txt"; "-" for standard output

@@ -1,12 +1,13 @@
 // The pages of a document: the page being filled in memory, the complete ones serialized into
 // blocks of about 1 MiB that an unnamed temporary file takes on a thread of its own.
+#include "host/render/page_store.h"
+
 #include <utility>
 
-#include "host/render/page_model.h"
 #include "host/render/spill_file.h"
 #include "host/rtl/scratch_folder.h"
 
-using retidos::host::SystemTemporaryFolder;
+namespace retidos::host {
 
 namespace {
 
@@ -72,3 +73,5 @@ void PageStore::Clear() {
   written_ = 0;
   pending_.clear();
 }
+
+}  // namespace retidos::host

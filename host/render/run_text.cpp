@@ -1,5 +1,7 @@
 #include "host/render/run_text.h"
 
+namespace retidos::host {
+
 namespace {
 
 constexpr std::string_view kPageCountMark = "{PAGES}";
@@ -95,3 +97,5 @@ size_t ElisionEnd(std::string_view text, size_t keep) {
   while (keep > 0 && blank(text[keep - 1])) --keep;
   return keep;
 }
+
+}  // namespace retidos::host

@@ -12,6 +12,8 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::host {
+
 struct RowDeclarations;
 
 struct RunParameter {
@@ -69,3 +71,5 @@ class SectionSink {
   // The data rows the output holds so far (the column names' rows not counted).
   virtual int64_t RowCount() const = 0;
 };
+
+}  // namespace retidos::host

@@ -3,8 +3,9 @@ target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ordered_blocks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_registry.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/page_model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_store.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/renderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/section_sink.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spill_file.cpp

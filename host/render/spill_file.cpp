@@ -5,8 +5,10 @@
 
 #include <cerrno>
 
-#include "retidos/plugin/rtl.h"
 #include "host/rtl/file_error.h"
+#include "retidos/plugin/rtl.h"
+
+namespace retidos::host {
 
 using retidos::host::FileErrorCause;
 
@@ -108,3 +110,5 @@ void SpillFile::Fail(const char* what, int error) const {
                   " o arquivo temporário das páginas em " + folder_ + ": " + FileErrorCause(error) +
                   ".");
 }
+
+}  // namespace retidos::host

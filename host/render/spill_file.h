@@ -11,6 +11,8 @@
 #include <thread>
 #include <utility>
 
+namespace retidos::host {
+
 class SpillFile {
  public:
   // Creates the file in folder: O_TMPFILE where the file system has it, else a named file removed
@@ -44,3 +46,5 @@ class SpillFile {
   int error_ = 0;  // errno of a failed write
   std::jthread thread_;
 };
+
+}  // namespace retidos::host

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/render/page_model.h"
+#include "host/render/document.h"
+#include "host/render/page.h"
 #include "retidos/plugin/report.h"
 
 namespace retidos::host {

@@ -13,9 +13,7 @@
 #include "tests/app/command_runner.h"
 #include "tests/support/read_file.h"
 
-using retidos::host::Layout;
-using retidos::host::LoadLayout;
-
+namespace retidos::host {
 namespace {
 
 using nlohmann::json;
@@ -39,12 +37,12 @@ constexpr const char* kRuns[] = {
 
 TEST(CompositeTexts, DeclaredTextsAreTheOnesThePlugInPrints) {
   TempFolder folder;
-  ASSERT_EQ(retidos::app::RunRetidos(folder, "init-db --db demo.db --demo").Status, 0);
+  ASSERT_EQ(app::RunRetidos(folder, "init-db --db demo.db --demo").Status, 0);
   const RowDeclarations& rows = *ReportLayout().Rows;
   std::set<std::string> printed;  // the names of the declared texts some line matched
   for (const char* run : kRuns) {
     SCOPED_TRACE(run);
-    const retidos::app::CommandResult result = retidos::app::RunRetidos(
+    const app::CommandResult result = app::RunRetidos(
         folder, std::string("run --db demo.db --quiet --output r.csv --trace t.jsonl ") +
                     "--param pDataInicial=01/07/2026 --param pDataFinal=30/09/2026 " + run);
     ASSERT_EQ(result.Status, 0) << result.Err;
@@ -114,3 +112,4 @@ TEST(CompositeTexts, PartsAreTheValuesBetweenTheCaptions) {
 }
 
 }  // namespace
+}  // namespace retidos::host

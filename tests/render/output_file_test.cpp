@@ -6,13 +6,12 @@
 
 #include <string>
 
-#include "retidos/plugin/rtl.h"
 #include "host/rtl/temporary_file.h"
+#include "retidos/plugin/rtl.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
 
 namespace retidos::host {
-
 namespace {
 
 std::string FailureWriting(const std::string& path) {
@@ -49,5 +48,4 @@ INSTANTIATE_TEST_SUITE_P(Files, OutputFileTest,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
-
 }  // namespace retidos::host

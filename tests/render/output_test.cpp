@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "retidos/plugin/rtl.h"
+#include "host/render/document.h"
 #include "host/render/output_registry.h"
-#include "host/render/page_model.h"
+#include "host/render/page.h"
+#include "retidos/plugin/rtl.h"
 #include "tests/render/render_test_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace retidos::host {
-
 namespace {
 
 struct FormatCase {
@@ -157,5 +157,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
-
 }  // namespace retidos::host

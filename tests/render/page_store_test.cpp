@@ -9,13 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "host/render/page.h"
+#include "host/render/page_store.h"
 #include "retidos/plugin/rtl.h"
-#include "host/render/page_model.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
 namespace retidos::host {
-
 namespace {
 
 // Everything a renderer reads of a page, as text.
@@ -115,5 +115,4 @@ TEST(PageStore, AMissingTemporaryFolderIsNamed) {
 }
 
 }  // namespace
-
 }  // namespace retidos::host

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "host/render/document.h"
 #include "host/render/output_registry.h"
-#include "host/render/page_model.h"
+#include "host/render/page.h"
 #include "tests/render/render_test_support.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
-namespace retidos::host {
-
+namespace retidos::host::pdf {
 namespace {
 
 Document TwoPageReport() {
@@ -243,5 +243,4 @@ TEST(PdfRendering, SameInputAndEpochGiveTheSameFile) {
 }
 
 }  // namespace
-
-}  // namespace retidos::host
+}  // namespace retidos::host::pdf

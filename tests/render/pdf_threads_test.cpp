@@ -6,14 +6,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/render/page_model.h"
+#include "host/render/document.h"
+#include "host/render/page.h"
 #include "host/render/pdf/pdf_renderer.h"
 #include "tests/render/render_test_support.h"
 #include "tests/support/read_file.h"
 #include "tests/support/temp_folder.h"
 
-namespace retidos::host {
-
+namespace retidos::host::pdf {
 namespace {
 
 constexpr int kPages = 2000;
@@ -116,5 +116,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
-
-}  // namespace retidos::host
+}  // namespace retidos::host::pdf

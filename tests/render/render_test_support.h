@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/render/page_model.h"
+#include "host/render/document.h"
 #include "host/render/rows/row_declarations.h"
 #include "tests/support/temp_folder.h"
 

@@ -12,7 +12,6 @@
 #include "tests/render/render_test_support.h"
 
 namespace retidos::host {
-
 namespace {
 
 struct AmountCase {
@@ -201,5 +200,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
-
 }  // namespace retidos::host

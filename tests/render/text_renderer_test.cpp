@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "host/render/document.h"
 #include "host/render/output_registry.h"
-#include "host/render/page_model.h"
+#include "host/render/page.h"
 #include "tests/render/render_test_support.h"
 #include "tests/support/read_file.h"
 #include "tests/support/temp_folder.h"
 
-namespace retidos::host {
-
+namespace retidos::host::text {
 namespace {
 
 // The grid of SmallDocument: margin 28 points, a cell 4.2 points wide, a row 10 points high.
@@ -173,5 +173,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextRendering, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
-
-}  // namespace retidos::host
+}  // namespace retidos::host::text

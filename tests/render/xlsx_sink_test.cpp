@@ -19,8 +19,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/workbook.h"
 
-namespace retidos::host {
-
+namespace retidos::host::xlsx {
 namespace {
 
 class XlsxSinkTest : public testing::Test {
@@ -197,5 +196,4 @@ TEST_F(XlsxSinkTest, AFullDiskIsToldInOurWordsOnly) {
 }
 
 }  // namespace
-
-}  // namespace retidos::host
+}  // namespace retidos::host::xlsx

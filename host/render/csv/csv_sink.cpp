@@ -9,8 +9,7 @@
 #include "host/rtl/fault_injection.h"
 #include "host/rtl/temporary_file.h"
 
-using retidos::host::TemporaryFile;
-namespace fault = retidos::host::fault;
+namespace retidos::host::csv {
 
 namespace {
 
@@ -117,3 +116,5 @@ void CsvSink::Finish(const std::string&) {
 std::unique_ptr<SectionSink> MakeCsvSink(const SinkContext& context) {
   return std::make_unique<CsvSink>(context);
 }
+
+}  // namespace retidos::host::csv

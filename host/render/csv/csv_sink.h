@@ -9,4 +9,8 @@
 
 #include "host/render/section_sink.h"
 
+namespace retidos::host::csv {
+
 std::unique_ptr<SectionSink> MakeCsvSink(const SinkContext& context);
+
+}  // namespace retidos::host::csv

@@ -3,6 +3,8 @@
 #include <new>
 #include <stdexcept>
 
+namespace retidos::host::pdf {
+
 namespace {
 
 // Page content is mostly numbers and glyph ids that repeat line after line: the fastest level
@@ -29,3 +31,5 @@ void Deflater::Compress(std::string_view data, std::string& out) {
   if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) throw std::logic_error("deflate did not end");
   out.resize(stream_.total_out);
 }
+
+}  // namespace retidos::host::pdf

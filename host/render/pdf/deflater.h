@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace retidos::host::pdf {
+
 class Deflater {
  public:
   Deflater();
@@ -19,3 +21,5 @@ class Deflater {
  private:
   z_stream stream_{};
 };
+
+}  // namespace retidos::host::pdf

@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "retidos/plugin/rtl.h"
 #include "host/render/pdf/owned_ptr.h"
 #include "host/render/pdf/pdf_syntax.h"
+#include "retidos/plugin/rtl.h"
+
+namespace retidos::host::pdf {
 
 namespace {
 
@@ -68,14 +70,14 @@ std::string Widths(const FontProgram& program, const GlyphTexts& used) {
   for (const auto& [glyph, text] : used.Map()) {
     if (glyph != next) {
       if (next >= 0) widths += "] ";
-      pdf::AppendInteger(widths, glyph);
+      AppendInteger(widths, glyph);
       widths += " [";
     } else {
       widths += ' ';
     }
     // Whole thousandths, rounded down: the pages' text positions were made for these widths.
-    pdf::AppendInteger(widths, static_cast<int64_t>(PerMille(
-                                   program, hb_font_get_glyph_h_advance(program.Font(), glyph))));
+    AppendInteger(widths, static_cast<int64_t>(PerMille(
+                              program, hb_font_get_glyph_h_advance(program.Font(), glyph))));
     next = glyph + 1;
   }
   if (next >= 0) widths += ']';
@@ -93,13 +95,13 @@ std::string ToUnicodeMap(const GlyphTexts& used) {
   for (auto entry = texts.begin(); entry != texts.end();) {
     const size_t block =
         std::min<size_t>(100, static_cast<size_t>(std::distance(entry, texts.end())));
-    pdf::AppendInteger(map, static_cast<int64_t>(block));
+    AppendInteger(map, static_cast<int64_t>(block));
     map += " beginbfchar\n";
     for (size_t i = 0; i < block; ++i, ++entry) {
       map += '<';
-      pdf::AppendHex(map, entry->first, 4);
+      AppendHex(map, entry->first, 4);
       map += "> <";
-      for (const char32_t c : entry->second) pdf::AppendUtf16Hex(map, c);
+      for (const char32_t c : entry->second) AppendUtf16Hex(map, c);
       map += ">\n";
     }
     map += "endbfchar\n";
@@ -111,16 +113,16 @@ std::string Descriptor(const FontProgram& program, const std::string& name, uint
   std::string text = "<< /Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox [";
   for (int i = 0; i < 4; ++i) {
     if (i > 0) text += ' ';
-    pdf::AppendNumber(text, PerMille(program, program.BoundingBox()[i]));
+    AppendNumber(text, PerMille(program, program.BoundingBox()[i]));
   }
   text += "] /ItalicAngle 0 /Ascent ";
-  pdf::AppendNumber(text, PerMille(program, program.Ascent()));
+  AppendNumber(text, PerMille(program, program.Ascent()));
   text += " /Descent ";
-  pdf::AppendNumber(text, -PerMille(program, program.Descent()));
+  AppendNumber(text, -PerMille(program, program.Descent()));
   text += " /CapHeight ";
-  pdf::AppendNumber(text, PerMille(program, program.CapHeight()));
+  AppendNumber(text, PerMille(program, program.CapHeight()));
   text += " /StemV 80 /FontFile2 ";
-  pdf::AppendReference(text, file);
+  AppendReference(text, file);
   return text + " >>";
 }
 
@@ -135,17 +137,17 @@ void WriteEmbeddedFont(PdfFile& file, Deflater& deflater, const FontProgram& pro
 
   std::string text = "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
                      " /Encoding /Identity-H /DescendantFonts [";
-  pdf::AppendReference(text, cidFont);
+  AppendReference(text, cidFont);
   text += "] /ToUnicode ";
-  pdf::AppendReference(text, toUnicode);
+  AppendReference(text, toUnicode);
   file.Object(first, text + " >>");
 
   text = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
          " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
          " /FontDescriptor ";
-  pdf::AppendReference(text, descriptor);
+  AppendReference(text, descriptor);
   text += " /CIDToGIDMap ";
-  pdf::AppendReference(text, cidToGid);
+  AppendReference(text, cidToGid);
   file.Object(cidFont, text + " /DW 1000 /W " + Widths(program, used) + " >>");
 
   file.Object(descriptor, Descriptor(program, name, fontFile));
@@ -153,7 +155,7 @@ void WriteEmbeddedFont(PdfFile& file, Deflater& deflater, const FontProgram& pro
   std::string compressed;
   deflater.Compress(subset.File, compressed);
   text = "/Length1 ";
-  pdf::AppendInteger(text, static_cast<int64_t>(subset.File.size()));
+  AppendInteger(text, static_cast<int64_t>(subset.File.size()));
   file.CompressedStream(fontFile, compressed, text);
 
   std::string map;
@@ -167,3 +169,5 @@ void WriteEmbeddedFont(PdfFile& file, Deflater& deflater, const FontProgram& pro
   deflater.Compress(ToUnicodeMap(used), compressed);
   file.CompressedStream(toUnicode, compressed);
 }
+
+}  // namespace retidos::host::pdf

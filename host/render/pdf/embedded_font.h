@@ -10,6 +10,8 @@
 #include "host/render/pdf/pdf_file.h"
 #include "host/render/pdf/text_shaper.h"
 
+namespace retidos::host::pdf {
+
 // The objects one embedded font takes, from the font dictionary the pages name.
 inline constexpr uint32_t kObjectsPerFont = 6;
 
@@ -17,3 +19,5 @@ inline constexpr uint32_t kObjectsPerFont = 6;
 // HarfBuzz cannot subset the program.
 void WriteEmbeddedFont(PdfFile& file, Deflater& deflater, const FontProgram& program,
                        const GlyphTexts& used, uint32_t first);
+
+}  // namespace retidos::host::pdf

@@ -7,6 +7,8 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::host::pdf {
+
 namespace {
 
 [[noreturn]] void FontNotFound(const std::string& family) {
@@ -87,3 +89,5 @@ FontProgram::FontProgram(const std::string& file, const std::string& family) {
   }
   postScriptName_ = PostScriptNameOf(face_.get());
 }
+
+}  // namespace retidos::host::pdf

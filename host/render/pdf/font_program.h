@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "host/render/page_model.h"
+#include "host/render/font_spec.h"
 #include "host/render/pdf/owned_ptr.h"
+
+namespace retidos::host::pdf {
 
 class FontProgram {
  public:
@@ -41,3 +43,5 @@ class FontProgram {
   int capHeight_ = 0;
   int16_t box_[4] = {};
 };
+
+}  // namespace retidos::host::pdf

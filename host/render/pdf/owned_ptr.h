@@ -3,6 +3,8 @@
 
 #include <memory>
 
+namespace retidos::host::pdf {
+
 // Calls Free on the pointer when the owner goes; use as std::unique_ptr<T, FreeWith<f>>.
 template <auto Free>
 struct FreeWith {
@@ -14,3 +16,5 @@ struct FreeWith {
 
 template <typename T, auto Free>
 using OwnedPtr = std::unique_ptr<T, FreeWith<Free>>;
+
+}  // namespace retidos::host::pdf

@@ -5,6 +5,8 @@
 
 #include "host/render/pdf/pdf_syntax.h"
 
+namespace retidos::host::pdf {
+
 namespace {
 
 constexpr std::string_view kRuleWidth = "0.5";
@@ -33,7 +35,7 @@ void PageContent::Write(const Page& page, std::string& out) {
   }
   // The y axis points down the page, as the layout's does.
   out = "1 0 0 -1 0 ";
-  pdf::AppendNumber(out, document_.PageHeight);
+  AppendNumber(out, document_.PageHeight);
   out += " cm\n";
   TextOperators text(out);
   for (size_t i = 0; i < onTheirOwnCount_; ++i) {
@@ -128,13 +130,13 @@ void PageContent::WriteRules(const Page& page, std::string& out) const {
       out += kRuleWidth;
       out += " w\n";
     }
-    pdf::AppendNumber(out, document_.MarginLeft);
+    AppendNumber(out, document_.MarginLeft);
     out += ' ';
-    pdf::AppendInteger(out, line.Y);
+    AppendInteger(out, line.Y);
     out += " m ";
-    pdf::AppendNumber(out, document_.PageWidth - document_.MarginRight);
+    AppendNumber(out, document_.PageWidth - document_.MarginRight);
     out += ' ';
-    pdf::AppendInteger(out, line.Y);
+    AppendInteger(out, line.Y);
     out += " l\n";
     any = true;
   }
@@ -146,3 +148,5 @@ std::vector<GlyphTexts> PageContent::UsedGlyphs() const {
   for (const TextShaper& shaper : shapers_) used.push_back(shaper.UsedGlyphs());
   return used;
 }
+
+}  // namespace retidos::host::pdf

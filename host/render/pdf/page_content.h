@@ -6,10 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "host/render/page_model.h"
+#include "host/render/document.h"
+#include "host/render/page.h"
 #include "host/render/pdf/text_operators.h"
 #include "host/render/pdf/text_shaper.h"
 #include "host/render/run_text.h"
+
+namespace retidos::host::pdf {
 
 // A document font as the pages use it: the program (resource "/F<index>") and the size.
 struct PdfFontUse {
@@ -59,3 +62,5 @@ class PageContent {
   std::vector<double> pen_;  // the current run's glyph positions, in points from its start
   RunText runText_;
 };
+
+}  // namespace retidos::host::pdf

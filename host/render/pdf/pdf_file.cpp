@@ -4,6 +4,8 @@
 
 #include "host/render/pdf/pdf_syntax.h"
 
+namespace retidos::host::pdf {
+
 PdfFile::PdfFile(OutputFile& out) : out_(out), crc_(crc32(0, nullptr, 0)) {
   // The comment of bytes above 127 tells transfer programs that the file is binary.
   Write("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");
@@ -20,7 +22,7 @@ void PdfFile::Begin(uint32_t number) {
   if (offsets_.size() <= number) offsets_.resize(number + 1, 0);
   offsets_[number] = offset_;
   scratch_.clear();
-  pdf::AppendInteger(scratch_, number);
+  AppendInteger(scratch_, number);
   scratch_ += " 0 obj\n";
   Write(scratch_);
 }
@@ -34,7 +36,7 @@ void PdfFile::Object(uint32_t number, std::string_view body) {
 void PdfFile::CompressedStream(uint32_t number, std::string_view data, std::string_view entries) {
   Begin(number);
   scratch_ = "<< /Length ";
-  pdf::AppendInteger(scratch_, static_cast<int64_t>(data.size()));
+  AppendInteger(scratch_, static_cast<int64_t>(data.size()));
   scratch_ += " /Filter /FlateDecode";
   if (!entries.empty()) {
     scratch_ += ' ';
@@ -49,7 +51,7 @@ void PdfFile::CompressedStream(uint32_t number, std::string_view data, std::stri
 void PdfFile::Finish(uint32_t catalog, uint32_t info) {
   const uint64_t table = offset_;
   std::string text = "xref\n0 ";
-  pdf::AppendInteger(text, static_cast<int64_t>(std::max<size_t>(offsets_.size(), 1)));
+  AppendInteger(text, static_cast<int64_t>(std::max<size_t>(offsets_.size(), 1)));
   text += "\n0000000000 65535 f \n";
   char entry[24];
   for (size_t number = 1; number < offsets_.size(); ++number) {
@@ -60,18 +62,20 @@ void PdfFile::Finish(uint32_t catalog, uint32_t info) {
   // The identifier: the checksum and length of everything before the table, and the count of
   // objects.
   std::string id;
-  pdf::AppendHex(id, static_cast<uint32_t>(crc_), 8);
-  pdf::AppendHex(id, static_cast<uint32_t>(offsets_.size()), 8);
-  pdf::AppendHex(id, static_cast<uint32_t>(table >> 32), 8);
-  pdf::AppendHex(id, static_cast<uint32_t>(table), 8);
+  AppendHex(id, static_cast<uint32_t>(crc_), 8);
+  AppendHex(id, static_cast<uint32_t>(offsets_.size()), 8);
+  AppendHex(id, static_cast<uint32_t>(table >> 32), 8);
+  AppendHex(id, static_cast<uint32_t>(table), 8);
   text += "trailer\n<< /Size ";
-  pdf::AppendInteger(text, static_cast<int64_t>(std::max<size_t>(offsets_.size(), 1)));
+  AppendInteger(text, static_cast<int64_t>(std::max<size_t>(offsets_.size(), 1)));
   text += " /Root ";
-  pdf::AppendReference(text, catalog);
+  AppendReference(text, catalog);
   text += " /Info ";
-  pdf::AppendReference(text, info);
+  AppendReference(text, info);
   text += " /ID [<" + id + "> <" + id + ">] >>\nstartxref\n";
-  pdf::AppendInteger(text, static_cast<int64_t>(table));
+  AppendInteger(text, static_cast<int64_t>(table));
   text += "\n%%EOF\n";
   Write(text);
 }
+
+}  // namespace retidos::host::pdf

@@ -11,6 +11,8 @@
 
 #include "host/render/output_file.h"
 
+namespace retidos::host::pdf {
+
 class PdfFile {
  public:
   // Writes the header into out. REQUIRES: out outlives the file.
@@ -36,3 +38,5 @@ class PdfFile {
   uLong crc_ = 0;
   std::string scratch_;
 };
+
+}  // namespace retidos::host::pdf

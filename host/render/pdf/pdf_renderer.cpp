@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/render/document.h"
 #include "host/render/ordered_blocks.h"
 #include "host/render/output_file.h"
 #include "host/render/pdf/deflater.h"
@@ -22,8 +23,7 @@
 #include "host/rtl/fault_injection.h"
 #include "host/rtl/source_date.h"
 
-using retidos::host::SourceDateEpoch;
-namespace fault = retidos::host::fault;
+namespace retidos::host::pdf {
 
 namespace {
 
@@ -78,7 +78,7 @@ std::string Properties(const Document& document) {
     info += " /";
     info += key;
     info += ' ';
-    pdf::AppendTextString(info, clean.Prepare(value));
+    AppendTextString(info, clean.Prepare(value));
   }
   const std::string date = CreationDate();
   return info + " /Creator (retidos) /Producer (retidos) /CreationDate (" + date + ") /ModDate (" +
@@ -138,13 +138,13 @@ class DocumentWriter {
       };
     };
     std::string page = "<< /Type /Page /Parent ";
-    pdf::AppendReference(page, kPageTree);
+    AppendReference(page, kPageTree);
     page += " /MediaBox [0 0 ";
-    pdf::AppendNumber(page, document_.PageWidth);
+    AppendNumber(page, document_.PageWidth);
     page += ' ';
-    pdf::AppendNumber(page, document_.PageHeight);
+    AppendNumber(page, document_.PageHeight);
     page += "] /Resources ";
-    pdf::AppendReference(page, kResources);
+    AppendReference(page, kResources);
     page += " /Contents ";
     std::string object;
     size_t next = 0;  // the next page to write
@@ -155,7 +155,7 @@ class DocumentWriter {
         at += sizeof length;
         const uint32_t number = PageObject(next);
         object = page;
-        pdf::AppendReference(object, number + 1);
+        AppendReference(object, number + 1);
         object += " >>";
         file_.Object(number, object);
         file_.CompressedStream(number + 1, std::string_view(batch).substr(at, length));
@@ -178,9 +178,9 @@ class DocumentWriter {
       WriteEmbeddedFont(file_, compressor, *fonts_.Programs[p], used[p], first);
       if (used[p].Map().empty()) continue;  // drawn nowhere: left out of the pages' resources
       resources += " /F";
-      pdf::AppendInteger(resources, static_cast<int64_t>(p));
+      AppendInteger(resources, static_cast<int64_t>(p));
       resources += ' ';
-      pdf::AppendReference(resources, first);
+      AppendReference(resources, first);
     }
     file_.Object(kResources, resources + " >> /ProcSet [/PDF /Text] >>");
   }
@@ -188,16 +188,16 @@ class DocumentWriter {
   void WriteDocument() {
     const size_t pages = document_.Pages.Count();
     std::string tree = "<< /Type /Pages /Count ";
-    pdf::AppendInteger(tree, static_cast<int64_t>(pages));
+    AppendInteger(tree, static_cast<int64_t>(pages));
     tree += " /Kids [";
     for (size_t i = 0; i < pages; ++i) {
       tree += i % 10 == 0 ? '\n' : ' ';
-      pdf::AppendReference(tree, PageObject(i));
+      AppendReference(tree, PageObject(i));
     }
     file_.Object(kPageTree, tree + "\n] >>");
     file_.Object(kInfo, Properties(document_));
     std::string catalog = "<< /Type /Catalog /Pages ";
-    pdf::AppendReference(catalog, kPageTree);
+    AppendReference(catalog, kPageTree);
     file_.Object(kCatalog, catalog + " >>");
     file_.Finish(kCatalog, kInfo);
   }
@@ -220,3 +220,5 @@ void PdfRenderer::Render(const Document& document, const std::string& path) {
   fault::Checkpoint("Render");
   WritePdf(document, path, UsableCores());
 }
+
+}  // namespace retidos::host::pdf

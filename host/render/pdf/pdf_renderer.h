@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <string>
 
-#include "host/render/page_model.h"
+#include "host/render/renderer.h"
+
+namespace retidos::host::pdf {
 
 // Writes A4 (the document's size) pages whose texts are set in the document's fonts, embedded
 // as subsets with the map back to Unicode, and the document's properties (title, subject, the
@@ -21,3 +23,5 @@ class PdfRenderer : public Renderer {
 // (at least one). Raises Exception naming the path when it cannot be written, and the first
 // error of any thread once all have ended.
 void WritePdf(const Document& document, const std::string& path, size_t threads);
+
+}  // namespace retidos::host::pdf

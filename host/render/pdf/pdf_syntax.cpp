@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
-#include "host/render/run_text.h"
+#include "host/render/code_points.h"
 
-namespace pdf {
+namespace retidos::host::pdf {
 
 void AppendInteger(std::string& out, int64_t value) {
   char digits[24];
@@ -100,4 +100,4 @@ void AppendUtf16Hex(std::string& out, char32_t codePoint) {
   }
 }
 
-}  // namespace pdf
+}  // namespace retidos::host::pdf

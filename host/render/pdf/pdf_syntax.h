@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace pdf {
+namespace retidos::host::pdf {
 
 // A number rounded to thousandths, printed without trailing zeros ("12.5", "-3").
 void AppendNumber(std::string& out, double value);
@@ -23,4 +23,4 @@ void AppendUtf16Hex(std::string& out, char32_t codePoint);
 // Bytes as hexadecimal digits, upper case, without the angle brackets.
 void AppendHex(std::string& out, uint32_t value, int digits);
 
-}  // namespace pdf
+}  // namespace retidos::host::pdf

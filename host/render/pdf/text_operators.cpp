@@ -5,6 +5,8 @@
 
 #include "host/render/pdf/pdf_syntax.h"
 
+namespace retidos::host::pdf {
+
 namespace {
 
 // Positions closer than this (in ems) count as the same.
@@ -41,7 +43,7 @@ void TextOperators::Add(size_t font, const PlacedGlyph& glyph) {
   if (newObject_ || font != font_) {
     Flush();
     out_ += "/F";
-    pdf::AppendInteger(out_, static_cast<int64_t>(font));
+    AppendInteger(out_, static_cast<int64_t>(font));
     out_ += " 1 Tf\n";
     font_ = font;
     newObject_ = false;
@@ -59,13 +61,13 @@ void TextOperators::Add(size_t font, const PlacedGlyph& glyph) {
 
 // The text matrix: the size, the y axis turned upright again, the origin at (x, y).
 void TextOperators::SetMatrix(double size, double x, double y) {
-  pdf::AppendMillionths(out_, size);
+  AppendMillionths(out_, size);
   out_ += " 0 0 ";
-  pdf::AppendMillionths(out_, -size);
+  AppendMillionths(out_, -size);
   out_ += ' ';
-  pdf::AppendMillionths(out_, x);
+  AppendMillionths(out_, x);
   out_ += ' ';
-  pdf::AppendMillionths(out_, y);
+  AppendMillionths(out_, y);
   out_ += " Tm\n";
   size_ = size;
   originX_ = x;
@@ -74,9 +76,9 @@ void TextOperators::SetMatrix(double size, double x, double y) {
 }
 
 void TextOperators::MoveTo(double x, double y) {
-  pdf::AppendMillionths(out_, (x - originX_) / size_);
+  AppendMillionths(out_, (x - originX_) / size_);
   out_ += ' ';
-  pdf::AppendMillionths(out_, (originY_ - y) / size_);
+  AppendMillionths(out_, (originY_ - y) / size_);
   out_ += " Td\n";
   originX_ = x;
   originY_ = y;
@@ -98,7 +100,7 @@ void TextOperators::Flush() {
   if (plain) {
     out_ += '(';
     for (const Pending& glyph : pending_) {
-      pdf::AppendGlyph(out_, glyph.Glyph);
+      AppendGlyph(out_, glyph.Glyph);
       penX_ += glyph.Advance;
     }
     out_ += ")Tj\n";
@@ -118,13 +120,15 @@ void TextOperators::FlushPositioned() {
       if (std::labs(adjustment) < 3) adjustment = 0;
       if (adjustment != 0) {
         out_ += ')';
-        pdf::AppendInteger(out_, adjustment);
+        AppendInteger(out_, adjustment);
         out_ += '(';
       }
       penX_ += adjustment / -1000.0;
     }
-    pdf::AppendGlyph(out_, glyph.Glyph);
+    AppendGlyph(out_, glyph.Glyph);
     penX_ += glyph.Advance;
   }
   out_ += ")]TJ\n";
 }
+
+}  // namespace retidos::host::pdf

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace retidos::host::pdf {
+
 // A glyph where the page shows it: its origin in points from the page's top-left corner (the
 // content stream flips the y axis once for the whole page), and its advance in points.
 struct PlacedGlyph {
@@ -58,3 +60,5 @@ class TextOperators {
   double stringX_ = 0;  // the pen plus the advances of the pending glyphs, without their gaps
   std::vector<Pending> pending_;
 };
+
+}  // namespace retidos::host::pdf

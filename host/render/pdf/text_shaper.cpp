@@ -2,7 +2,9 @@
 
 #include <utility>
 
-#include "host/render/run_text.h"
+#include "host/render/code_points.h"
+
+namespace retidos::host::pdf {
 
 namespace {
 
@@ -149,3 +151,5 @@ GlyphTexts TextShaper::UsedGlyphs() const {
   }
   return texts;
 }
+
+}  // namespace retidos::host::pdf

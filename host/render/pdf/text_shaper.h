@@ -14,6 +14,8 @@
 #include "host/render/pdf/font_program.h"
 #include "host/render/pdf/owned_ptr.h"
 
+namespace retidos::host::pdf {
+
 struct ShapedGlyph {
   uint16_t Glyph = 0;
   bool ClusterStart = true;  // the text may be cut before this glyph
@@ -87,3 +89,5 @@ class TextShaper {
   GlyphTexts complexTexts_;
   char32_t ellipsis_ = 0;
 };
+
+}  // namespace retidos::host::pdf

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+namespace retidos::host {
+
 namespace {
 
 using Json = nlohmann::json;
@@ -132,3 +134,5 @@ size_t CompositeText::EndOfShorteningPart(std::string_view text) const {
   if (part.data() == nullptr) return std::string_view::npos;
   return static_cast<size_t>(part.data() - text.data()) + part.size();
 }
+
+}  // namespace retidos::host

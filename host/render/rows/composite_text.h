@@ -21,6 +21,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+namespace retidos::host {
+
 struct TextPiece {
   std::vector<std::string> Captions;  // a caption piece: the captions it may be
   std::string Part;                   // a value piece: its name
@@ -51,3 +53,5 @@ class CompositeText {
   std::vector<TextPiece> pieces_;
   std::string shortening_;  // the part that shortens; empty: none
 };
+
+}  // namespace retidos::host

@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 
-namespace printed_values {
+namespace retidos::host::printed_values {
 
 namespace {
 
@@ -70,4 +70,4 @@ bool ReadDate(std::string_view text, double& value) {
   return true;
 }
 
-}  // namespace printed_values
+}  // namespace retidos::host::printed_values

@@ -6,7 +6,7 @@
 
 #include "retidos/plugin/rtl.h"
 
-namespace printed_values {
+namespace retidos::host::printed_values {
 
 // An amount as FormatFloat prints it in that locale ("-1.234.567,89" in pt_BR, "-1,234,567.89"
 // in en_US): the Double nearest to the decimal number shown, so that printing it again with
@@ -21,4 +21,4 @@ bool ReadWholeNumber(std::string_view text, double& value);
 // which spreadsheets also count from).
 bool ReadDate(std::string_view text, double& value);
 
-}  // namespace printed_values
+}  // namespace retidos::host::printed_values

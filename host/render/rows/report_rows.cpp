@@ -2,15 +2,13 @@
 
 #include "host/render/rows/printed_values.h"
 
+namespace retidos::host {
+
 namespace {
 
 std::string_view ShownText(const PrintedSection& section, std::string_view field) {
   return section.Shows(field) ? section.FieldText(field) : std::string_view();
 }
-
-}  // namespace
-
-namespace {
 
 const RowDeclarations& DeclaredRows(const SinkContext& context) {
   if (context.Rows == nullptr) {
@@ -193,3 +191,5 @@ void RowBuilder::Set(size_t column, std::string_view text) {
       break;
   }
 }
+
+}  // namespace retidos::host

@@ -16,6 +16,8 @@
 #include "host/render/rows/row_declarations.h"
 #include "host/render/section_sink.h"
 
+namespace retidos::host {
+
 // One cell. Text is what the line prints there (empty: nothing); HasValue tells whether a
 // number or date column's text read back as its type, Value being then the amount, the whole
 // number or the date's day number.
@@ -86,3 +88,5 @@ class RowBuilder {
   std::string pass_;     // the pass field's text
   int64_t taken_ = 0;
 };
+
+}  // namespace retidos::host

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+namespace retidos::host {
+
 namespace {
 
 using Json = nlohmann::json;
@@ -145,3 +147,5 @@ int RowDeclarations::TextIndex(std::string_view name) const {
 RowDeclarations ReadRowDeclarations(const nlohmann::json& root, const nlohmann::json& rows) {
   return RowsReader(root, rows).Take();
 }
+
+}  // namespace retidos::host

@@ -50,6 +50,8 @@
 
 #include "host/render/rows/composite_text.h"
 
+namespace retidos::host {
+
 enum class ColumnType : uint8_t { kText, kInteger, kDate, kAmount };
 
 // A column of the spreadsheet rows: its heading and the type its cells are written as (named
@@ -118,3 +120,5 @@ struct RowDeclarations {
 // kind).
 // REQUIRES: root is a JSON object.
 RowDeclarations ReadRowDeclarations(const nlohmann::json& root, const nlohmann::json& rows);
+
+}  // namespace retidos::host

@@ -6,12 +6,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/render/code_points.h"
+#include "host/render/document.h"
 #include "host/render/ordered_blocks.h"
 #include "host/render/output_file.h"
 #include "host/render/run_text.h"
 #include "host/rtl/fault_injection.h"
 
-namespace fault = retidos::host::fault;
+namespace retidos::host::text {
 
 namespace {
 
@@ -251,3 +253,5 @@ void TextRenderer::Render(const Document& document, const std::string& path) {
   ProduceInOrder(blocks, UsableCores(), makeWriter, [&out](std::string& text) { out.Write(text); });
   out.Close();
 }
+
+}  // namespace retidos::host::text

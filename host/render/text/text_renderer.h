@@ -1,7 +1,9 @@
 // Plain-text rendering: a fixed-width character grid per page, pages separated by form feeds.
 #pragma once
 
-#include "host/render/page_model.h"
+#include "host/render/renderer.h"
+
+namespace retidos::host::text {
 
 // A run's box becomes character cells: column round((X - MarginLeft) / TextCellWidth), row
 // floor(Y / TextRowHeight). The text is aligned inside the box's cells and cut to them; later
@@ -12,3 +14,5 @@ class TextRenderer : public Renderer {
  public:
   void Render(const Document& document, const std::string& path) override;
 };
+
+}  // namespace retidos::host::text

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "retidos/command/errors.h"
+#include "host/render/code_points.h"
 #include "host/render/rows/report_rows.h"
 #include "host/render/run_text.h"
 #include "host/rtl/fault_injection.h"
@@ -18,6 +18,9 @@
 #include "host/rtl/scratch_folder.h"
 #include "host/rtl/source_date.h"
 #include "host/rtl/temporary_file.h"
+#include "retidos/command/errors.h"
+
+namespace retidos::host::xlsx {
 
 using retidos::host::FileErrorCause;
 using retidos::host::OutputError;
@@ -281,3 +284,5 @@ void XlsxSink::Fail(int cause) const {
 std::unique_ptr<SectionSink> MakeXlsxSink(const SinkContext& context, uint32_t rowsPerSheet) {
   return std::make_unique<XlsxSink>(context, rowsPerSheet);
 }
+
+}  // namespace retidos::host::xlsx

@@ -10,9 +10,13 @@
 
 #include "host/render/section_sink.h"
 
+namespace retidos::host::xlsx {
+
 // A sheet's rows, the column names' row included.
 inline constexpr uint32_t kSheetRowLimit = 1048576;
 
 // REQUIRES: rowsPerSheet >= 2.
 std::unique_ptr<SectionSink> MakeXlsxSink(const SinkContext& context,
                                           uint32_t rowsPerSheet = kSheetRowLimit);
+
+}  // namespace retidos::host::xlsx

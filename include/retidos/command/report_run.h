@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "retidos/command/errors.h"
 #include "retidos/plugin/export.h"
 #include "retidos/plugin/report.h"
 #include "retidos/plugin/rtl.h"
-#include "retidos/command/errors.h"
 
+namespace retidos::host {
 class SectionSink;  // host/render/section_sink.h
+}  // namespace retidos::host
 
 namespace retidos::host {
 
@@ -80,7 +82,7 @@ class HOST_API ReportRun {
 
   // Has the sink consume every section the run prints from Begin on; the run does not own it.
   // REQUIRES: sink outlives the run.
-  void AttachSink(SectionSink& sink);
+  void AttachSink(retidos::host::SectionSink& sink);
   // Readies the output the run is for: a format that consumes printed sections gets its sink made
   // and attached, for Render to finish; a page format needs nothing. Raises for a suffix no format
   // has. REQUIRES: called before Begin.

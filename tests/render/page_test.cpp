@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/render/page_model.h"
+#include "host/render/page.h"
 
 namespace retidos::host {
-
 namespace {
 
 struct Added {
@@ -100,5 +99,4 @@ TEST(PageModel, ARunBeforeAnyLineIsALogicError) {
 }
 
 }  // namespace
-
 }  // namespace retidos::host

@@ -1,9 +1,11 @@
-#include "host/render/page_model.h"
+#include "host/render/page.h"
 
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
+
+namespace retidos::host {
 
 namespace {
 
@@ -159,4 +161,4 @@ Page Page::Deserialize(std::string_view bytes) {
   return page;
 }
 
-Renderer::~Renderer() = default;
+}  // namespace retidos::host

@@ -3,13 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class SpillFile;
+namespace retidos::host {
 
 enum class Align : uint8_t { kLeft, kRight, kCenter };
 
@@ -18,12 +16,6 @@ enum class Align : uint8_t { kLeft, kRight, kCenter };
 // or registration number) is never shown in part: the PDF sets it whole in the smaller size that
 // fills the box, the plain text fills the box with '#'.
 enum class Overflow : uint8_t { kEllipsis, kNumber };
-
-struct FontSpec {
-  std::string Family = "DejaVu Sans";
-  double Size = 8;  // points
-  bool Bold = false;
-};
 
 // One piece of text on a line, as the renderers read it. The text lives in the page's buffer.
 struct TextRun {
@@ -34,12 +26,6 @@ struct TextRun {
   Overflow Fit = Overflow::kEllipsis;
   uint32_t TextOffset = 0;
   uint32_t TextLength = 0;
-};
-
-// A horizontal rule across a line's box (header and totals block separators).
-struct Rule {
-  int16_t X = 0;
-  int16_t Width = 0;
 };
 
 struct Line {
@@ -120,76 +106,4 @@ class Page {
   uint32_t number_ = 0;
 };
 
-// The pages of a document, in order. A long report has tens of thousands of pages, so only the
-// page being filled stays in memory: a page is complete when the next one is added, and then
-// goes to an unnamed temporary file (in $TMPDIR, else /var/tmp; the system removes it when the
-// process ends, however it ends). Renderers read every page through Count and Load, and may call
-// Load from several threads at once while no page is added.
-class PageStore {
- public:
-  PageStore();
-  ~PageStore();
-  PageStore(PageStore&& other) noexcept;
-  PageStore& operator=(PageStore&& other) noexcept;
-  PageStore(const PageStore&) = delete;
-  PageStore& operator=(const PageStore&) = delete;
-
-  // Completes the last page, if any, and opens a new empty one. Raises when the temporary file
-  // cannot be created or written (naming the folder and the cause).
-  Page& Add();
-  // The page being filled. REQUIRES: Count() > 0.
-  Page& Last() { return *last_; }
-  const Page& Last() const { return *last_; }
-  size_t Count() const { return spilled_.size() + (last_ ? 1 : 0); }
-  // A copy of the page at index. REQUIRES: index < Count().
-  Page Load(size_t index) const;
-  // Removes every page.
-  void Clear();
-
- private:
-  struct Extent {
-    uint64_t Offset = 0;
-    uint64_t Bytes = 0;
-  };
-
-  void Spill(const Page& page);
-
-  std::vector<Extent> spilled_;  // the complete pages, by index
-  std::optional<Page> last_;
-  std::unique_ptr<SpillFile> file_;  // made with the first complete page
-  uint64_t written_ = 0;             // bytes handed to the file; later pages wait in pending_
-  std::string pending_;              // serialized pages not yet handed over
-};
-
-struct Document {
-  std::string Title;          // the PDF's title, when not empty
-  std::string Subject;        // the PDF's subject, when not empty
-  double PageWidth = 595.28;  // A4 portrait, points
-  double PageHeight = 841.89;
-  double MarginLeft = 28;
-  double MarginRight = 28;
-  std::vector<FontSpec> Fonts;  // at least one
-  PageStore Pages;
-  // The page count of each numbering group: pages are numbered "n de m" within their group (a
-  // company of its own, or the whole run as one group).
-  std::vector<uint32_t> GroupPageCounts;
-  // Text columns of the plain-text rendering: one character cell is this many points wide.
-  double TextCellWidth = 4.2;
-  // Text rows: one row is this many points high.
-  double TextRowHeight = 10;
-
-  // The page count that "{PAGES}" stands for on the page: its group's, or the document's when
-  // the page belongs to no recorded group.
-  size_t PageCountOf(const Page& page) const {
-    return page.Group() < GroupPageCounts.size() ? GroupPageCounts[page.Group()] : Pages.Count();
-  }
-};
-
-// Draws finished pages. Implementations: PDF and plain text.
-class Renderer {
- public:
-  virtual ~Renderer();
-  // Writes the document to the stream-like sink at path ("-" is standard output for text).
-  // REQUIRES: path is writable; the caller handles temporary names and renaming.
-  virtual void Render(const Document& document, const std::string& path) = 0;
-};
+}  // namespace retidos::host

@@ -1,0 +1,7 @@
+#include "host/render/renderer.h"
+
+namespace retidos::host {
+
+Renderer::~Renderer() = default;
+
+}  // namespace retidos::host
