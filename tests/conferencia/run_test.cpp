@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/plugin_library.h"
-#include "retidos/plugin/report.h"
 #include "retidos/command/connection.h"
 #include "retidos/command/report_run.h"
+#include "retidos/plugin/report.h"
 #include "retidos/testing/fault_switch.h"
 #include "tests/app/command_runner.h"
 #include "tests/plugin/fixture_db.h"
@@ -24,6 +24,8 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/workbook.h"
+
+namespace retidos::conferencia {
 
 namespace {
 
@@ -319,3 +321,5 @@ TEST_F(ConferenciaNoDemo, PrintsTheSameOnTheServer) {
 }
 
 }  // namespace
+
+}  // namespace retidos::conferencia

@@ -8,6 +8,8 @@
 #include "retidos/plugin/dataset.h"
 #include "tests/plugin/plugin_harness.h"
 
+namespace retidos::impostos_retidos {
+
 namespace {
 
 TEST(ClassDll, ReturnsTheReportClassOnLoad) {
@@ -57,3 +59,5 @@ TEST(Imprimir, RefusesWhatIsNoLiveReport) {
 }
 
 }  // namespace
+
+}  // namespace retidos::impostos_retidos
