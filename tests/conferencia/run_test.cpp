@@ -18,7 +18,7 @@
 #include "retidos/testing/fault_switch.h"
 #include "tests/app/command_runner.h"
 #include "tests/plugin/fixture_db.h"
-#include "tests/support/command_output.h"
+#include "tests/plugin/plugin_exports.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scoped_environment.h"
@@ -32,13 +32,7 @@ namespace {
 const std::string kBiblioteca = std::string(RETIDOS_BINARY_DIR) + "/libconferenciaretencoes.so";
 
 TEST(ConferenciaExports, AreTheTwoOfEveryPlugin) {
-  const CommandOutput simbolos =
-      RunCommand("nm -D --defined-only --format=just-symbols " + kBiblioteca);
-  ASSERT_EQ(simbolos.Status, 0);
-  // Besides the two functions, only the type information of the host's exception, which every
-  // plug-in that raises it carries.
-  EXPECT_EQ(Lines(simbolos.Out), (std::vector<std::string>{"ClassDll", "Imprimir", "_ZTI9Exception",
-                                                           "_ZTS9Exception", "_ZTV9Exception"}));
+  EXPECT_EQ(plugin_exports::SimbolosDefinidos(kBiblioteca), plugin_exports::SimbolosDeTodoPlugin());
   const PluginLibrary plugin(kBiblioteca);
   EXPECT_STREQ(plugin.ReportClass().ClassName(), "TConferenciaRetencoes");
   try {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "retidos/plugin/dataset.h"
+#include "tests/plugin/plugin_exports.h"
 #include "tests/plugin/plugin_harness.h"
 
 namespace retidos::impostos_retidos {
@@ -18,6 +19,12 @@ TEST(ClassDll, ReturnsTheReportClassOnLoad) {
   EXPECT_STREQ(classe->ClassName(), "TVaroORRelacaoImpostoRetido");
   const auto relatorio = harness::NovoRelatorio({});
   EXPECT_EQ(classe->Create(relatorio.get())->Versao(), "[versao: 1.1.35.0]");
+}
+
+TEST(RelacaoExports, AreTheTwoOfEveryPlugin) {
+  EXPECT_EQ(plugin_exports::SimbolosDefinidos(std::string(RETIDOS_BINARY_DIR) +
+                                              "/librelacaoimpostoretido.so"),
+            plugin_exports::SimbolosDeTodoPlugin());
 }
 
 std::string MensagemDe(int32_t endereco) {
