@@ -32,7 +32,8 @@ namespace {
 const std::string kBiblioteca = std::string(RETIDOS_BINARY_DIR) + "/libconferenciaretencoes.so";
 
 TEST(ConferenciaExports, AreTheTwoOfEveryPlugin) {
-  EXPECT_EQ(plugin_exports::SimbolosDefinidos(kBiblioteca), plugin_exports::SimbolosDeTodoPlugin());
+  EXPECT_EQ(plugin_exports::SimbolosDoPlugin(kBiblioteca),
+            (std::vector<std::string>{"ClassDll", "Imprimir"}));
   const PluginLibrary plugin(kBiblioteca);
   EXPECT_STREQ(plugin.ReportClass().ClassName(), "TConferenciaRetencoes");
   try {

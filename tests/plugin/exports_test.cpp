@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "retidos/plugin/dataset.h"
 #include "tests/plugin/plugin_exports.h"
@@ -22,9 +23,9 @@ TEST(ClassDll, ReturnsTheReportClassOnLoad) {
 }
 
 TEST(RelacaoExports, AreTheTwoOfEveryPlugin) {
-  EXPECT_EQ(plugin_exports::SimbolosDefinidos(std::string(RETIDOS_BINARY_DIR) +
-                                              "/librelacaoimpostoretido.so"),
-            plugin_exports::SimbolosDeTodoPlugin());
+  EXPECT_EQ(plugin_exports::SimbolosDoPlugin(std::string(RETIDOS_BINARY_DIR) +
+                                             "/librelacaoimpostoretido.so"),
+            (std::vector<std::string>{"ClassDll", "Imprimir"}));
 }
 
 std::string MensagemDe(int32_t endereco) {

@@ -5,15 +5,28 @@
 
 namespace plugin_exports {
 
-std::vector<std::string> SimbolosDefinidos(const std::string& biblioteca) {
-  const CommandOutput saida =
-      RunCommand("nm -D --defined-only --format=just-symbols " + biblioteca + " 2>/dev/null");
-  if (saida.Status != 0) return {};
-  return Lines(saida.Out);
+namespace {
+
+// "typeinfo for Exception", "typeinfo name for Exception" or "vtable for Exception": the type
+// information of a class outside every namespace and template.
+bool InformacaoDeTipoGlobal(const std::string& simbolo) {
+  for (const std::string prefixo : {"typeinfo for ", "typeinfo name for ", "vtable for "}) {
+    if (simbolo.starts_with(prefixo)) {
+      return simbolo.find_first_of(":<", prefixo.size()) == std::string::npos;
+    }
+  }
+  return false;
 }
 
-std::vector<std::string> SimbolosDeTodoPlugin() {
-  return {"ClassDll", "Imprimir", "_ZTI9Exception", "_ZTS9Exception", "_ZTV9Exception"};
+}  // namespace
+
+std::vector<std::string> SimbolosDoPlugin(const std::string& biblioteca) {
+  const CommandOutput saida = RunCommand("nm -D --defined-only --demangle --format=just-symbols " +
+                                         biblioteca + " 2>/dev/null");
+  if (saida.Status != 0) return {};
+  std::vector<std::string> simbolos = Lines(saida.Out);
+  std::erase_if(simbolos, InformacaoDeTipoGlobal);
+  return simbolos;
 }
 
 }  // namespace plugin_exports

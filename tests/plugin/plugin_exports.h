@@ -1,7 +1,8 @@
-// What a built plug-in library defines for the dynamic linker, as nm reads it, and what every
-// report plug-in must define: its two C functions, and the type information of the host's
-// exception that a library raising it carries. A symbol of the plug-in's own classes here would
-// mean they leaked out of its hidden visibility or out of its namespace.
+// What a built plug-in library defines for the dynamic linker, as nm reads it. Beside its two C
+// functions a plug-in carries the type information of some host classes (the host's exception,
+// which it raises; with the sanitizers, the classes their checks look at): those are the host's,
+// in the global namespace, where none of the plug-in's own classes is. Anything else would be the
+// plug-in's own code leaking out of its hidden visibility.
 #pragma once
 
 #include <string>
@@ -9,9 +10,8 @@
 
 namespace plugin_exports {
 
-// The names as the object file holds them (mangled), one per symbol; empty when nm fails.
-std::vector<std::string> SimbolosDefinidos(const std::string& biblioteca);
-
-std::vector<std::string> SimbolosDeTodoPlugin();
+// The library's defined dynamic symbols, demangled, but the type information of global classes;
+// empty when nm fails. A sound plug-in gives {"ClassDll", "Imprimir"}.
+std::vector<std::string> SimbolosDoPlugin(const std::string& biblioteca);
 
 }  // namespace plugin_exports
