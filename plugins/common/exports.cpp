@@ -1,15 +1,16 @@
 // A plug-in's only two exports, the same in every report library: the report class its sources
-// define (plugins/common/classe_plugin.h) and one run on a host report. Everything else in the library has
-// hidden visibility.
+// define (plugins/common/classe_plugin.h) and one run on a host report. Everything else in the
+// library has hidden visibility.
 #include <cstdint>
 #include <memory>
 
+#include "plugins/common/classe_plugin.h"
 #include "retidos/plugin/report.h"
 #include "retidos/plugin/rtl.h"
-#include "plugins/common/classe_plugin.h"
 
 #define RETIDOS_EXPORT extern "C" __attribute__((visibility("default")))
 
+namespace retidos::plugins {
 namespace {
 
 // The report class; written once, while the library is loaded, and never cleared.
@@ -21,6 +22,9 @@ const TzrwBaseDllClass* FClassDll = nullptr;
 }();
 
 }  // namespace
+}  // namespace retidos::plugins
+
+using retidos::plugins::FClassDll;
 
 RETIDOS_EXPORT const TzrwBaseDllClass* ClassDll() {
   return FClassDll;

@@ -5,6 +5,8 @@
 
 #include <exception>
 
+namespace retidos::plugins {
+
 // The steps of a clean-up and the first failure among them.
 class TLiberacao {
  public:
@@ -37,3 +39,5 @@ void ExecutarELiberar(Corpo&& corpo, Liberar&& liberar) {
   }
   if (const std::exception_ptr falha = liberar()) std::rethrow_exception(falha);
 }
+
+}  // namespace retidos::plugins

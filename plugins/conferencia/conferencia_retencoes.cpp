@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
-#include "retidos/plugin/data_services.h"
 #include "plugins/common/classe_plugin.h"
 #include "plugins/common/liberacao.h"
 #include "plugins/conferencia/impressao.h"
 #include "plugins/conferencia/layout_conferencia.h"
+#include "retidos/plugin/data_services.h"
+
+namespace retidos::conferencia {
 
 namespace {
 
@@ -57,7 +59,7 @@ void TConferenciaRetencoes::ImprimirInterno() {
                                                       std::vector<int>{11, 11}, 12, -1, -1,
                                                       std::string(), std::string(), false);
   // From here on the run's objects are released and the handler removed however the run ends.
-  ExecutarELiberar(
+  plugins::ExecutarELiberar(
       [this] {
         Rep->SetOnPrintSection([this](TObject*, int secaoImpressa) {
           if (secaoImpressa == secao::kCabecalho) FCabecalho->ImpressaoCabecalho();
@@ -139,7 +141,7 @@ void TConferenciaRetencoes::ImprimirEmpresa(int32_t codigo) {
 }
 
 std::exception_ptr TConferenciaRetencoes::LiberarExecucao() noexcept {
-  TLiberacao liberacao;
+  plugins::TLiberacao liberacao;
   liberacao.Passo([this] { FCabecalho.reset(); });
   liberacao.Passo([this] { FLeitorEntradas.reset(); });
   liberacao.Passo([this] { FLeitorSaidas.reset(); });
@@ -164,6 +166,12 @@ const TzrwBaseDllClass& ClasseConferenciaRetencoes() {
   return classe;
 }
 
+}  // namespace retidos::conferencia
+
+namespace retidos::plugins {
+
 const TzrwBaseDllClass& ClasseDoPlugin() {
-  return ClasseConferenciaRetencoes();
+  return conferencia::ClasseConferenciaRetencoes();
 }
+
+}  // namespace retidos::plugins

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "retidos/plugin/report.h"
 #include "plugins/conferencia/lancamento.h"
 #include "plugins/conferencia/leitura.h"
+#include "retidos/plugin/report.h"
+
+namespace retidos::conferencia {
 
 // The models of pModelo.
 enum class TModeloConferencia : uint8_t { kRecolhimento = 1, kReinf = 2, kInconsistencias = 3 };
@@ -55,3 +57,5 @@ class TConferenciaRetencoes : public TzrwBaseDll {
 };
 
 const TzrwBaseDllClass& ClasseConferenciaRetencoes();
+
+}  // namespace retidos::conferencia

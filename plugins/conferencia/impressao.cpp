@@ -7,6 +7,8 @@
 
 #include "plugins/conferencia/layout_conferencia.h"
 
+namespace retidos::conferencia {
+
 namespace {
 
 std::string Valor(double valor) {
@@ -181,3 +183,5 @@ void ImprimirInconsistencias(TzrwReport& rep, bool entradas,
   }
   EncerrarGrupo(rep);
 }
+
+}  // namespace retidos::conferencia

@@ -5,13 +5,17 @@
 
 #include <vector>
 
-#include "retidos/plugin/report.h"
 #include "plugins/conferencia/inconsistencias.h"
 #include "plugins/conferencia/recolhimento.h"
 #include "plugins/conferencia/reinf.h"
+#include "retidos/plugin/report.h"
+
+namespace retidos::conferencia {
 
 void ImprimirRecolhimento(TzrwReport& rep, const std::vector<TLinhaRecolhimento>& linhas);
 void ImprimirReinf(TzrwReport& rep, const std::vector<TLinhaReinf>& linhas);
 // The findings of one movement.
 void ImprimirInconsistencias(TzrwReport& rep, bool entradas,
                              const std::vector<TLinhaAchado>& linhas);
+
+}  // namespace retidos::conferencia

@@ -8,6 +8,8 @@
 #include "retidos/plugin/check_digits.h"
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::conferencia {
+
 namespace {
 
 constexpr std::array<std::string_view, kQuantidadeAchados> kTextosAchado{
@@ -197,3 +199,5 @@ std::vector<TLinhaAchado> CalcularInconsistencias(const std::vector<TLancamento>
   }
   return linhas;
 }
+
+}  // namespace retidos::conferencia

@@ -11,6 +11,8 @@
 
 #include "plugins/conferencia/lancamento.h"
 
+namespace retidos::conferencia {
+
 // The findings, numbered from 1 as printed.
 enum class TAchado : uint8_t {
   kValorCalculado = 1,  // amount is not base × rate ÷ 100 (to the cent, R$ 0,01 tolerated)
@@ -54,3 +56,5 @@ bool InscricaoValida(std::string_view numero);
 // The lines of one company: its postings in movement, date and posting order, each posting's
 // findings, then one count line per finding that occurred, in finding order.
 std::vector<TLinhaAchado> CalcularInconsistencias(const std::vector<TLancamento>& lancamentos);
+
+}  // namespace retidos::conferencia

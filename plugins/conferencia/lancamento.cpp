@@ -4,6 +4,8 @@
 
 #include "retidos/plugin/data_services.h"
 
+namespace retidos::conferencia {
+
 std::string_view NomeTributo(TTributo tributo) {
   static constexpr std::array<std::string_view, kTributos.size()> kNomes{
       "INSS", "IRRF", "ISSQN", "PIS", "COFINS", "CSLL", "IRPJ"};
@@ -42,3 +44,5 @@ TMes MesInss(const TLancamento& lancamento) {
 std::string TextoInscricao(const TInscricao& inscricao) {
   return FormatarInscrFederal(TipoInscrFederalDe(inscricao.Tipo), inscricao.Numero, false);
 }
+
+}  // namespace retidos::conferencia

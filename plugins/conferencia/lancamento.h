@@ -11,6 +11,8 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::conferencia {
+
 // The taxes in the order a posting's findings name them.
 enum class TTributo : uint8_t { kInss, kIrrf, kIssqn, kPis, kCofins, kCsll, kIrpj };
 
@@ -98,3 +100,5 @@ struct TEmpresa {
 
 // The registration under its kind's mask, without the kind's name.
 std::string TextoInscricao(const TInscricao& inscricao);
+
+}  // namespace retidos::conferencia

@@ -6,6 +6,8 @@
 #include <array>
 #include <string_view>
 
+namespace retidos::conferencia {
+
 namespace secao {
 inline constexpr int kCabecalho = 1;        // page header: the column headings
 inline constexpr int kTitulo = 2;           // a movement's or an event's heading
@@ -63,3 +65,5 @@ inline constexpr std::array<std::string_view, 8> kModelo3{"h3Lancamento", "h3Dat
                                                           "h3Tributo",    "h3Achado", "h3Base",
                                                           "h3Aliquota",   "h3Valor"};
 }  // namespace etiqueta
+
+}  // namespace retidos::conferencia

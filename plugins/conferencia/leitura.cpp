@@ -4,6 +4,8 @@
 
 #include "retidos/plugin/data_services.h"
 
+namespace retidos::conferencia {
+
 namespace {
 
 // Both statements name their columns alike; the tax columns keep the table's names.
@@ -113,3 +115,5 @@ TEmpresa LerEmpresa(int32_t codigo) {
   return {codigo, linha->FieldByName("NOMEEMPRESA").AsString(),
           Inscricao(*linha, "TIPOINSCR", "INSCRFEDERAL")};
 }
+
+}  // namespace retidos::conferencia

@@ -6,8 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "retidos/plugin/dataset.h"
 #include "plugins/conferencia/lancamento.h"
+#include "retidos/plugin/dataset.h"
+
+namespace retidos::conferencia {
 
 class TLeitorLancamentos {
  public:
@@ -27,3 +29,5 @@ TEmpresa LerEmpresa(int32_t codigo);
 // The posting of the dataset's current row. Columns a movement lacks (IRPJ and the issue date on
 // entries, the issue date on exits) read as zero or NULL.
 TLancamento LancamentoDaLinha(TzClientDataSet& dataset, bool entrada);
+
+}  // namespace retidos::conferencia

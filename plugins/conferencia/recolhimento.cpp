@@ -6,6 +6,8 @@
 
 #include "retidos/plugin/business_days.h"
 
+namespace retidos::conferencia {
+
 namespace {
 
 // The order of the taxes within a month.
@@ -238,3 +240,5 @@ std::vector<TLinhaRecolhimento> CalcularRecolhimento(const TEmpresa& empresa,
   }
   return resultado;
 }
+
+}  // namespace retidos::conferencia

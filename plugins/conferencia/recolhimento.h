@@ -10,6 +10,8 @@
 
 #include "plugins/conferencia/lancamento.h"
 
+namespace retidos::conferencia {
+
 struct TLinhaRecolhimento {
   enum class TTipo : uint8_t { kRecolhimento, kTotalMes, kTotalEmpresa };
   TTipo Tipo = TTipo::kRecolhimento;
@@ -37,3 +39,5 @@ TDateTime VencimentoFederal(const TMes& apuracao);
 // after a movement's months, its total.
 std::vector<TLinhaRecolhimento> CalcularRecolhimento(const TEmpresa& empresa,
                                                      const std::vector<TLancamento>& lancamentos);
+
+}  // namespace retidos::conferencia

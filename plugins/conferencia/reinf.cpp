@@ -4,8 +4,10 @@
 #include <optional>
 #include <set>
 
-#include "retidos/plugin/rtl.h"
 #include "plugins/conferencia/recolhimento.h"
+#include "retidos/plugin/rtl.h"
+
+namespace retidos::conferencia {
 
 namespace {
 
@@ -135,3 +137,5 @@ std::vector<TLinhaReinf> CalcularReinf(const std::vector<TLancamento>& lancament
   if (total) resultado.push_back(*total);
   return resultado;
 }
+
+}  // namespace retidos::conferencia

@@ -12,6 +12,8 @@
 
 #include "plugins/conferencia/lancamento.h"
 
+namespace retidos::conferencia {
+
 enum class TEventoReinf : uint8_t { kR2010, kR2020, kR4020, kR4010 };
 
 inline constexpr std::array<TEventoReinf, 4> kEventosReinf{
@@ -46,3 +48,5 @@ struct TLinhaReinf {
 // establishment, counterpart and code, then the event's total for the company (only for events
 // that have lines).
 std::vector<TLinhaReinf> CalcularReinf(const std::vector<TLancamento>& lancamentos);
+
+}  // namespace retidos::conferencia

@@ -8,6 +8,8 @@
 
 #include "tests/conferencia/lancamentos_exemplo.h"
 
+namespace retidos::conferencia {
+
 namespace {
 
 // Finding number and tax of each line ("6 -" when it names no tax).
@@ -142,3 +144,5 @@ TEST(Inconsistencias, SortsByDateAndPostingAndCountsEachFinding) {
 }
 
 }  // namespace
+
+}  // namespace retidos::conferencia

@@ -1,5 +1,7 @@
 #include "tests/conferencia/lancamentos_exemplo.h"
 
+namespace retidos::conferencia {
+
 namespace exemplo {
 
 TDateTime Dia(int mes, int dia, int ano) {
@@ -48,3 +50,5 @@ TLancamento Saida(int64_t chave, TDateTime data) {
 }
 
 }  // namespace exemplo
+
+}  // namespace retidos::conferencia

@@ -4,6 +4,8 @@
 
 #include "plugins/conferencia/lancamento.h"
 
+namespace retidos::conferencia {
+
 namespace exemplo {
 
 // A month of 2026 on a day of it.
@@ -22,3 +24,5 @@ void Definir(TLancamento& lancamento, TTributo tributo, double base, double aliq
 TLancamento Saida(int64_t chave, TDateTime data);
 
 }  // namespace exemplo
+
+}  // namespace retidos::conferencia

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace retidos::conferencia {
+
 namespace {
 
 // A movement row as the statements return it, with only the columns these cases need.
@@ -61,3 +63,5 @@ TEST_F(LinhaDeMovimento, ReadsNullsAsAbsentAndMissingColumnsAsZero) {
 }
 
 }  // namespace
+
+}  // namespace retidos::conferencia

@@ -8,6 +8,8 @@
 
 #include "tests/conferencia/lancamentos_exemplo.h"
 
+namespace retidos::conferencia {
+
 namespace {
 
 using TTipo = TLinhaRecolhimento::TTipo;
@@ -125,3 +127,5 @@ TEST(Recolhimento, NeverAddsWhatCustomersWithheldToWhatTheCompanyPays) {
 }
 
 }  // namespace
+
+}  // namespace retidos::conferencia

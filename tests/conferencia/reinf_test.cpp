@@ -9,6 +9,8 @@
 #include "plugins/conferencia/recolhimento.h"
 #include "tests/conferencia/lancamentos_exemplo.h"
 
+namespace retidos::conferencia {
+
 namespace {
 
 using exemplo::Dia;
@@ -97,3 +99,5 @@ TEST(Reinf, R2010InssIsModelOnesInssOfTheEntries) {
 }
 
 }  // namespace
+
+}  // namespace retidos::conferencia

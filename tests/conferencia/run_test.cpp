@@ -12,31 +12,28 @@
 #include <vector>
 
 #include "app/plugin_library.h"
-#include "retidos/plugin/report.h"
 #include "retidos/command/connection.h"
 #include "retidos/command/report_run.h"
+#include "retidos/plugin/report.h"
 #include "retidos/testing/fault_switch.h"
 #include "tests/app/command_runner.h"
 #include "tests/plugin/fixture_db.h"
-#include "tests/support/command_output.h"
+#include "tests/plugin/plugin_exports.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/workbook.h"
 
+namespace retidos::conferencia {
+
 namespace {
 
 const std::string kBiblioteca = std::string(RETIDOS_BINARY_DIR) + "/libconferenciaretencoes.so";
 
 TEST(ConferenciaExports, AreTheTwoOfEveryPlugin) {
-  const CommandOutput simbolos =
-      RunCommand("nm -D --defined-only --format=just-symbols " + kBiblioteca);
-  ASSERT_EQ(simbolos.Status, 0);
-  // Besides the two functions, only the type information of the host's exception, which every
-  // plug-in that raises it carries.
-  EXPECT_EQ(Lines(simbolos.Out), (std::vector<std::string>{"ClassDll", "Imprimir", "_ZTI9Exception",
-                                                           "_ZTS9Exception", "_ZTV9Exception"}));
+  EXPECT_EQ(plugin_exports::SimbolosDoPlugin(kBiblioteca),
+            (std::vector<std::string>{"ClassDll", "Imprimir"}));
   const retidos::app::PluginLibrary plugin(kBiblioteca);
   EXPECT_STREQ(plugin.ReportClass().ClassName(), "TConferenciaRetencoes");
   try {
@@ -319,3 +316,5 @@ TEST_F(ConferenciaNoDemo, PrintsTheSameOnTheServer) {
 }
 
 }  // namespace
+
+}  // namespace retidos::conferencia

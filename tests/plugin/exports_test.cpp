@@ -4,9 +4,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "retidos/plugin/dataset.h"
+#include "tests/plugin/plugin_exports.h"
 #include "tests/plugin/plugin_harness.h"
+
+namespace retidos::impostos_retidos {
 
 namespace {
 
@@ -16,6 +20,12 @@ TEST(ClassDll, ReturnsTheReportClassOnLoad) {
   EXPECT_STREQ(classe->ClassName(), "TVaroORRelacaoImpostoRetido");
   const auto relatorio = harness::NovoRelatorio({});
   EXPECT_EQ(classe->Create(relatorio.get())->Versao(), "[versao: 1.1.35.0]");
+}
+
+TEST(RelacaoExports, AreTheTwoOfEveryPlugin) {
+  EXPECT_EQ(plugin_exports::SimbolosDoPlugin(std::string(RETIDOS_BINARY_DIR) +
+                                             "/librelacaoimpostoretido.so"),
+            (std::vector<std::string>{"ClassDll", "Imprimir"}));
 }
 
 std::string MensagemDe(int32_t endereco) {
@@ -57,3 +67,5 @@ TEST(Imprimir, RefusesWhatIsNoLiveReport) {
 }
 
 }  // namespace
+
+}  // namespace retidos::impostos_retidos

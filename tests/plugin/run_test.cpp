@@ -13,6 +13,8 @@
 #include "tests/plugin/fixture_db.h"
 #include "tests/plugin/plugin_harness.h"
 
+namespace retidos::impostos_retidos {
+
 namespace {
 
 using fixture::Destino;
@@ -472,3 +474,5 @@ TEST(ServidorPerdido, RunEndsWithTheServerTextAndNeverThePassword) {
 }
 
 }  // namespace
+
+}  // namespace retidos::impostos_retidos

@@ -11,6 +11,8 @@
 #include "tests/app/command_runner.h"
 #include "tests/plugin/fixture_db.h"
 
+namespace retidos::impostos_retidos {
+
 namespace {
 
 // The options of a run of the demo's whole period, as text on standard output.
@@ -111,3 +113,5 @@ TEST_F(ComandoNoServidor, ErrorsCarryTheServerTextAndNoPassword) {
 }
 
 }  // namespace
+
+}  // namespace retidos::impostos_retidos

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "plugins/impostos_retidos/data/indices_movimento.h"
-#include "retidos/command/report_run.h"
 #include "plugins/impostos_retidos/report/relacao_imposto_retido.h"
+#include "retidos/command/report_run.h"
 #include "tests/plugin/plugin_harness.h"
+
+namespace retidos::impostos_retidos {
 
 namespace {
 
@@ -334,3 +336,5 @@ TEST(RelatorioObjeto, LevelPositions) {
 }
 
 }  // namespace
+
+}  // namespace retidos::impostos_retidos

@@ -1,9 +1,11 @@
 // The selected establishments of the current company, ordered by code.
 #include <string>
 
+#include "plugins/impostos_retidos/report/relacao_imposto_retido.h"
 #include "retidos/plugin/data_services.h"
 #include "retidos/plugin/rtl.h"
-#include "plugins/impostos_retidos/report/relacao_imposto_retido.h"
+
+namespace retidos::impostos_retidos {
 
 namespace {
 
@@ -29,3 +31,5 @@ void TVaroORRelacaoImpostoRetido::AbrirEstabelecimentos() {
   curEstab = ExecutarSQL(sql, valores, true, true, -1, std::string(), nullptr, true);
   curEstab->SetIndexFieldNames("CODIGOESTAB");
 }
+
+}  // namespace retidos::impostos_retidos

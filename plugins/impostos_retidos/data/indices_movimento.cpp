@@ -1,5 +1,7 @@
 #include "plugins/impostos_retidos/data/indices_movimento.h"
 
+namespace retidos::impostos_retidos {
+
 namespace {
 
 // One list per sort option: 1 the posting key, 2 date and document, 3 document.
@@ -42,3 +44,5 @@ std::string_view ListaIndicesMovimento(bool totalizarPessoa, int32_t quebra, int
   if (totalizarPessoa) return PorOrdem(kComPessoa, ordem);
   return PorOrdem(quebra == 1 ? kPorImposto : kPorDocumento, ordem);
 }
+
+}  // namespace retidos::impostos_retidos

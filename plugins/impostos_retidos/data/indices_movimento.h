@@ -5,5 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+namespace retidos::impostos_retidos {
+
 std::string_view ListaIndicesMovimento(bool totalizarPessoa, int32_t quebra, int32_t modelo,
                                        int32_t ordem);
+
+}  // namespace retidos::impostos_retidos

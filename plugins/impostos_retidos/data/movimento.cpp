@@ -4,8 +4,10 @@
 #include <string_view>
 
 #include "plugins/impostos_retidos/data/indices_movimento.h"
-#include "retidos/plugin/data_services.h"
 #include "plugins/impostos_retidos/report/relacao_imposto_retido.h"
+#include "retidos/plugin/data_services.h"
+
+namespace retidos::impostos_retidos {
 
 namespace {
 
@@ -61,3 +63,5 @@ void TVaroORRelacaoImpostoRetido::LerIndicesCampos(TzClientDataSet& dataset) {
   ix_DATALCTO = dataset.FieldByName("DATALCTO").GetIndex();
   ix_VALORCONTABIL = dataset.FieldByName("VALORCONTABIL").GetIndex();
 }
+
+}  // namespace retidos::impostos_retidos

@@ -3,9 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "plugins/impostos_retidos/report/relacao_imposto_retido.h"
 #include "retidos/plugin/data_services.h"
 #include "retidos/plugin/rtl.h"
-#include "plugins/impostos_retidos/report/relacao_imposto_retido.h"
+
+namespace retidos::impostos_retidos {
 
 namespace {
 
@@ -96,3 +98,5 @@ std::string TVaroORRelacaoImpostoRetido::MontarFiltroImposto(std::string_view al
   // The first piece loses its leading " or ".
   return " and (" + pecas.substr(4) + ")";
 }
+
+}  // namespace retidos::impostos_retidos

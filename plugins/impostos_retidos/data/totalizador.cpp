@@ -3,6 +3,8 @@
 
 #include "plugins/impostos_retidos/report/relacao_imposto_retido.h"
 
+namespace retidos::impostos_retidos {
+
 void TVaroORRelacaoImpostoRetido::CriarTotalizador() {
   cdsTotal = std::make_unique<TzClientDataSet>();
   TFieldDefs& campos = cdsTotal->FieldDefs();
@@ -13,3 +15,5 @@ void TVaroORRelacaoImpostoRetido::CriarTotalizador() {
   cdsTotal->CreateDataSet();
   cdsTotal->SetLogChanges(false);
 }
+
+}  // namespace retidos::impostos_retidos

@@ -1,8 +1,10 @@
 // Turning the parameter screen's values into the run fields, with validation.
 #include <string>
 
-#include "retidos/plugin/rtl.h"
 #include "plugins/impostos_retidos/report/relacao_imposto_retido.h"
+#include "retidos/plugin/rtl.h"
+
+namespace retidos::impostos_retidos {
 
 void TVaroORRelacaoImpostoRetido::LerParametros() {
   // Each field is written before it is checked: a failing check leaves the later fields as they
@@ -35,3 +37,5 @@ bool TVaroORRelacaoImpostoRetido::TipoMovimentoSelecionado(std::string_view AVal
 bool TVaroORRelacaoImpostoRetido::ImpostoSelecionado(int32_t ACodigo) {
   return ContainsText(Rep->RepParam("pImposto"), IntToStr(ACodigo));
 }
+
+}  // namespace retidos::impostos_retidos

@@ -2,8 +2,10 @@
 // person totals and the tax selection only in the listing broken by tax.
 #include <string>
 
-#include "retidos/plugin/rtl.h"
 #include "plugins/impostos_retidos/report/relacao_imposto_retido.h"
+#include "retidos/plugin/rtl.h"
+
+namespace retidos::impostos_retidos {
 
 void TVaroORRelacaoImpostoRetido::DoParamChange(TObject*, TzpqParamItem& _AParam) {
   const std::string nome = _AParam.Name();
@@ -32,3 +34,5 @@ void TVaroORRelacaoImpostoRetido::DepoisConfigurar(TWinControl* _AParent) {
   // The interface it returns is of no use here and is released at once.
   FControleImposto->CriarControleImposto();
 }
+
+}  // namespace retidos::impostos_retidos

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "retidos/plugin/dataset.h"
 #include "plugins/impostos_retidos/report/relacao_imposto_retido.h"
+#include "retidos/plugin/dataset.h"
+
+namespace retidos::impostos_retidos {
 
 struct TContextoMovimento {
   TContextoMovimento(TVaroORRelacaoImpostoRetido& relatorio, TzClientDataSet& movimento)
@@ -20,3 +22,5 @@ struct TContextoMovimento {
   double UltimaPessoa = -1.0;   // person of the last information line in the tax break
   std::string TextoPessoa;      // code, two blanks and name of the person summed last
 };
+
+}  // namespace retidos::impostos_retidos

@@ -3,6 +3,8 @@
 #include "plugins/impostos_retidos/report/layout_relatorio.h"
 #include "plugins/impostos_retidos/report/relacao_imposto_retido.h"
 
+namespace retidos::impostos_retidos {
+
 void TVaroORRelacaoImpostoRetido::ConfigurarEtiquetas() {
   TzrwLabel& pessoa = Rep->LabelByName(etiqueta::kPessoa);
   TzrwLabel& nrLcto = Rep->LabelByName(etiqueta::kNrLcto);
@@ -51,3 +53,5 @@ void TVaroORRelacaoImpostoRetido::ConfigurarTipoPessoa() {
   Rep->RepParam(campo::kTipo, entradas ? "Entrada" : "Saída");
   if (FQuebra == 1) Rep->SetCodeObjCaption(etiqueta::kPessoa, entradas ? "Fornecedor" : "Cliente");
 }
+
+}  // namespace retidos::impostos_retidos

@@ -2,6 +2,8 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::impostos_retidos {
+
 std::string FormatarValor(double valor) {
   return FormatFloat("#,##0.00", valor);
 }
@@ -13,3 +15,5 @@ std::string TextoPessoa(const TVaroORRelacaoImpostoRetido& relatorio, TzClientDa
   texto += movimento.Fields(relatorio.ix_NOMEPESSOA).AsString();
   return texto;
 }
+
+}  // namespace retidos::impostos_retidos

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "retidos/plugin/data_services.h"
-#include "retidos/plugin/rtl.h"
 #include "plugins/common/liberacao.h"
 #include "plugins/impostos_retidos/report/layout_relatorio.h"
 #include "plugins/impostos_retidos/report/relacao_imposto_retido.h"
+#include "retidos/plugin/data_services.h"
+#include "retidos/plugin/rtl.h"
+
+namespace retidos::impostos_retidos {
 
 void TVaroORRelacaoImpostoRetido::ImprimirInterno() {
   LerParametros();
@@ -21,7 +23,7 @@ void TVaroORRelacaoImpostoRetido::ImprimirInterno() {
       porImposto ? 12 : 14, -1, -1, Trim(Rep->RepParam("pCodigoEstab")), std::string(), false);
   // From here on the header exists, and whatever happens the run's objects are released and the
   // handler removed before the run ends.
-  ExecutarELiberar(
+  plugins::ExecutarELiberar(
       [this] {
         Rep->SetOnPrintSection(
             [this](TObject* Sender, int ASecao) { DoImprimirCabecalho(Sender, ASecao); });
@@ -62,7 +64,7 @@ void TVaroORRelacaoImpostoRetido::PercorrerEmpresas() {
 // Every step runs even when an earlier one raises, so that one failure cannot leave the handler
 // installed or a dataset open; the first failure is returned.
 std::exception_ptr TVaroORRelacaoImpostoRetido::LiberarExecucao() noexcept {
-  TLiberacao liberacao;
+  plugins::TLiberacao liberacao;
   liberacao.Passo([this] { FCabecalho.reset(); });
   liberacao.Passo([this] { DestruirSQL(curEstab); });
   liberacao.Passo([this] { DestruirSQL(curEntrada); });
@@ -74,3 +76,5 @@ std::exception_ptr TVaroORRelacaoImpostoRetido::LiberarExecucao() noexcept {
 void TVaroORRelacaoImpostoRetido::DoImprimirCabecalho(TObject*, int ASecao) {
   if (ASecao == secao::kCabecalho) FCabecalho->ImpressaoCabecalho();
 }
+
+}  // namespace retidos::impostos_retidos

@@ -1,11 +1,13 @@
 // The two header lines of a fiscal document in the listing broken by fiscal document.
 #include <string>
 
-#include "retidos/plugin/data_services.h"
 #include "plugins/impostos_retidos/production/contexto_movimento.h"
 #include "plugins/impostos_retidos/production/formatos.h"
 #include "plugins/impostos_retidos/report/layout_relatorio.h"
 #include "plugins/impostos_retidos/report/relacao_imposto_retido.h"
+#include "retidos/plugin/data_services.h"
+
+namespace retidos::impostos_retidos {
 
 namespace {
 
@@ -56,3 +58,5 @@ void TVaroORRelacaoImpostoRetido::ImprimirModeloDocumento(TContextoMovimento& co
   Rep->RepParam(campo::kQuebra, LinhaPessoa(*this, movimento));
   Rep->RepPrintSection(secao::kLinhaQuebra);
 }
+
+}  // namespace retidos::impostos_retidos

@@ -2,11 +2,13 @@
 // totals and the break total.
 #include <string>
 
-#include "retidos/plugin/data_services.h"
 #include "plugins/impostos_retidos/production/contexto_movimento.h"
 #include "plugins/impostos_retidos/production/formatos.h"
 #include "plugins/impostos_retidos/report/layout_relatorio.h"
 #include "plugins/impostos_retidos/report/relacao_imposto_retido.h"
+#include "retidos/plugin/data_services.h"
+
+namespace retidos::impostos_retidos {
 
 namespace {
 
@@ -85,3 +87,5 @@ void TVaroORRelacaoImpostoRetido::ImprimirModeloImposto(TContextoMovimento& cont
   }
   FecharQuebraImposto();
 }
+
+}  // namespace retidos::impostos_retidos

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "retidos/plugin/data_services.h"
 #include "plugins/impostos_retidos/production/contexto_movimento.h"
 #include "plugins/impostos_retidos/production/formatos.h"
 #include "plugins/impostos_retidos/report/impostos.h"
 #include "plugins/impostos_retidos/report/layout_relatorio.h"
 #include "plugins/impostos_retidos/report/relacao_imposto_retido.h"
+#include "retidos/plugin/data_services.h"
+
+namespace retidos::impostos_retidos {
 
 namespace {
 
@@ -220,3 +222,5 @@ void TVaroORRelacaoImpostoRetido::ProcessarMovimento(TzClientDataSet& _ADataSet)
   }
   if (contexto.HouveImpressao) EncerrarRelatorio();
 }
+
+}  // namespace retidos::impostos_retidos

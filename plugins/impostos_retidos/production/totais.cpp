@@ -2,10 +2,12 @@
 // listing broken by fiscal document, the period summary and the empty break line.
 #include <string>
 
-#include "retidos/plugin/rtl.h"
 #include "plugins/impostos_retidos/production/formatos.h"
 #include "plugins/impostos_retidos/report/layout_relatorio.h"
 #include "plugins/impostos_retidos/report/relacao_imposto_retido.h"
+#include "retidos/plugin/rtl.h"
+
+namespace retidos::impostos_retidos {
 
 namespace {
 
@@ -138,3 +140,5 @@ void TVaroORRelacaoImpostoRetido::ImprimirLinhaQuebra() {
   Rep->RepParam(campo::kValorTotal, "");
   Rep->RepPrintSection(secao::kLinhaQuebra);
 }
+
+}  // namespace retidos::impostos_retidos

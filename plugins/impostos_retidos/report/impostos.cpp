@@ -2,6 +2,8 @@
 
 #include "retidos/plugin/rtl.h"
 
+namespace retidos::impostos_retidos {
+
 const TImposto* ImpostoDaColuna(std::string_view nomeColuna) {
   for (int slot = 0; slot < kQuantidadeImpostos; ++slot) {
     for (const TImposto& imposto : kImpostos) {
@@ -10,3 +12,5 @@ const TImposto* ImpostoDaColuna(std::string_view nomeColuna) {
   }
   return nullptr;
 }
+
+}  // namespace retidos::impostos_retidos

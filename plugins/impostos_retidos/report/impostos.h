@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace retidos::impostos_retidos {
+
 struct TImposto {
   int32_t Codigo;
   std::string_view Nome;
@@ -42,3 +44,5 @@ inline constexpr int kQuantidadeImpostos = static_cast<int>(kImpostos.size());
 // The tax whose amount column has that name: the first of INSS, IRPJ, IRRF, ISSQN, PIS, COFINS,
 // CSLL (slot order) that the name contains, ignoring case; nullptr when none does.
 const TImposto* ImpostoDaColuna(std::string_view nomeColuna);
+
+}  // namespace retidos::impostos_retidos

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+namespace retidos::impostos_retidos {
+
 namespace secao {
 inline constexpr int kCabecalho = 1;             // page header: the column headings
 inline constexpr int kLinhaQuebra = 8;           // the break line (RQuebra; pValorTotal)
@@ -52,3 +54,5 @@ inline constexpr std::string_view kQuebra = "etiQuebra";
 inline constexpr std::string_view kTotal = "etiTotal";
 inline constexpr std::string_view kTotQuebra = "etqTotQuebra";
 }  // namespace etiqueta
+
+}  // namespace retidos::impostos_retidos

@@ -3,6 +3,8 @@
 #include "plugins/common/classe_plugin.h"
 #include "plugins/impostos_retidos/report/impostos.h"
 
+namespace retidos::impostos_retidos {
+
 TVaroORRelacaoImpostoRetido::TVaroORRelacaoImpostoRetido(TzrwReport* _ARep)
     : TzrwBaseDll(_ARep), FControleImposto(std::make_unique<TzControleImposto>()) {
   // The interface each call returns is of no use here and is released at once.
@@ -50,6 +52,12 @@ const TzrwBaseDllClass& ClasseRelacaoImpostoRetido() {
   return classe;
 }
 
+}  // namespace retidos::impostos_retidos
+
+namespace retidos::plugins {
+
 const TzrwBaseDllClass& ClasseDoPlugin() {
-  return ClasseRelacaoImpostoRetido();
+  return impostos_retidos::ClasseRelacaoImpostoRetido();
 }
+
+}  // namespace retidos::plugins

@@ -15,6 +15,8 @@
 #include "retidos/plugin/dataset.h"
 #include "retidos/plugin/report.h"
 
+namespace retidos::impostos_retidos {
+
 // A running total of a break, a person or a period. Aliquota is cleared with the others and
 // never summed.
 struct TRecTotal {
@@ -149,3 +151,5 @@ class TVaroORRelacaoImpostoRetido : public TzrwBaseDll {
 
 // The class reference that ClassDll hands to the host: its Create builds a report object.
 const TzrwBaseDllClass& ClasseRelacaoImpostoRetido();
+
+}  // namespace retidos::impostos_retidos

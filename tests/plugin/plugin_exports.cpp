@@ -1,0 +1,32 @@
+#include "tests/plugin/plugin_exports.h"
+
+#include "tests/support/command_output.h"
+#include "tests/support/read_file.h"
+
+namespace plugin_exports {
+
+namespace {
+
+// "typeinfo for Exception", "typeinfo name for Exception" or "vtable for Exception": the type
+// information of a class outside every namespace and template.
+bool InformacaoDeTipoGlobal(const std::string& simbolo) {
+  for (const std::string prefixo : {"typeinfo for ", "typeinfo name for ", "vtable for "}) {
+    if (simbolo.starts_with(prefixo)) {
+      return simbolo.find_first_of(":<", prefixo.size()) == std::string::npos;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> SimbolosDoPlugin(const std::string& biblioteca) {
+  const CommandOutput saida = RunCommand("nm -D --defined-only --demangle --format=just-symbols " +
+                                         biblioteca + " 2>/dev/null");
+  if (saida.Status != 0) return {};
+  std::vector<std::string> simbolos = Lines(saida.Out);
+  std::erase_if(simbolos, InformacaoDeTipoGlobal);
+  return simbolos;
+}
+
+}  // namespace plugin_exports
