@@ -38,7 +38,7 @@ namespace {
 void CheckOutput(const std::string& output) {
   if (!host::IsKnownOutputPath(output)) {
     throw host::UsageError("Arquivo de saída deve terminar em " + host::SuffixList(false) + ": " +
-                     host::Echoed(output) + ".");
+                           host::Echoed(output) + ".");
   }
   host::CheckOutputPath(output);
 }
@@ -78,7 +78,8 @@ std::vector<std::string> EditsFromInput() {
   const auto edits = nlohmann::json::parse(std::cin, nullptr, false);
   if (!edits.is_array() ||
       !std::all_of(edits.begin(), edits.end(), [](const auto& edit) { return edit.is_string(); })) {
-    throw host::UsageError("Parâmetros inválidos na entrada padrão (esperada uma lista JSON de textos).");
+    throw host::UsageError(
+        "Parâmetros inválidos na entrada padrão (esperada uma lista JSON de textos).");
   }
   return edits.get<std::vector<std::string>>();
 }
@@ -113,8 +114,9 @@ host::BadCellError WithKey(ReportSession& session, const host::BadCellError& err
 
 Written Print(ReportSession& session, const RunRequest& request) {
   ProgressBar progress(ProgressBar::Wanted(request.Quiet));
-  host::ReportRun run(session.Report(),
-                host::RunOptions{request.Trace, false, ProgressCallback(progress, request.ProgressFd)});
+  host::ReportRun run(
+      session.Report(),
+      host::RunOptions{request.Trace, false, ProgressCallback(progress, request.ProgressFd)});
   try {
     // A section output is written while the run goes: made before it, dropped with a failure.
     run.PrepareOutput(request.Output);
@@ -144,7 +146,8 @@ void CheckFilesApart(const RunRequest& request, const std::string& pluginPath,
   if (request.Output != "-") outputs.push_back({"o arquivo de saída", request.Output});
   if (!request.Trace.empty()) outputs.push_back({"o rastro", request.Trace});
   std::vector<RunFile> inputs{{"o plug-in", pluginPath}, {"o layout", layoutPath}};
-  if (!host::IsServerUri(request.Database)) inputs.push_back({"o banco de dados", request.Database});
+  if (!host::IsServerUri(request.Database))
+    inputs.push_back({"o banco de dados", request.Database});
   CheckOutputsAreNotInputs(outputs, inputs);
 }
 

@@ -1,7 +1,7 @@
 #include "app/company_selection.h"
 
-#include "retidos/plugin/data_services.h"
 #include "retidos/command/errors.h"
+#include "retidos/plugin/data_services.h"
 
 namespace retidos::app {
 

@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "app/deterministic_random.h"
-#include "retidos/plugin/data_services.h"
-#include "retidos/plugin/rtl.h"
 #include "retidos/command/check_digits.h"
 #include "retidos/command/schema_writer.h"
+#include "retidos/plugin/data_services.h"
+#include "retidos/plugin/rtl.h"
 
 namespace retidos::app {
 
@@ -326,8 +326,8 @@ class DemoWriter {
       db_.Write(host::EmpresaRow{code, seed.Name, kTipoCnpj, host::CompleteCnpj(root + Branch(1))});
       for (size_t i = 0; i < seed.Estabs.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
-        db_.Write(host::EstabRow{code, number, seed.Estabs[i].Name, seed.Estabs[i].Nickname, kTipoCnpj,
-                           host::CompleteCnpj(root + Branch(number))});
+        db_.Write(host::EstabRow{code, number, seed.Estabs[i].Name, seed.Estabs[i].Nickname,
+                                 kTipoCnpj, host::CompleteCnpj(root + Branch(number))});
       }
     }
   }
@@ -337,16 +337,16 @@ class DemoWriter {
     for (const PersonSeed& seed : People()) {
       const bool individual = seed.Kind == Profile::kIndividual;
       const bool publicBody = seed.Kind == Profile::kPublicBody || seed.Kind == Profile::kCityHall;
-      const std::string drawn =
-          individual ? host::CompleteCpf(random_.Digits(9)) : host::CompleteCnpj(random_.Digits(8) + Branch(1));
+      const std::string drawn = individual ? host::CompleteCpf(random_.Digits(9))
+                                           : host::CompleteCnpj(random_.Digits(8) + Branch(1));
       // An alphanumeric CNPJ takes the place of the drawn number; the draw is made all the same,
       // so that the rest of the data stays as it was.
       const std::string number =
           seed.AlphanumericCnpj != nullptr ? host::CompleteCnpj(seed.AlphanumericCnpj) : drawn;
       const std::string stateRegistration =
           individual || publicBody ? std::string() : random_.Digits(9 + random_.Below(4));
-      db_.Write(host::PessoaRow{code, seed.Name, seed.State, individual ? kTipoCpf : kTipoCnpj, number,
-                          stateRegistration});
+      db_.Write(host::PessoaRow{code, seed.Name, seed.State, individual ? kTipoCpf : kTipoCnpj,
+                                number, stateRegistration});
       codes_.push_back(code);
       code += 1 + random_.Below(3);
     }
@@ -388,16 +388,16 @@ class DemoWriter {
     const double value = random_.Amount(150, goods ? 25000 : 60000);
     const TDateTime posted = DayOf(month);
     host::EntradaRetidoRow row{company,
-                         ++entryKeys_[static_cast<size_t>(company)],
-                         estab,
-                         codes_[person],
-                         1000 + random_.Below(90000),
-                         goods ? "NFE" : "NFSE",
-                         goods ? "1" : "A",
-                         TSQLDate{posted},
-                         TSQLDate{posted - random_.Below(6)},
-                         value,
-                         {}};
+                               ++entryKeys_[static_cast<size_t>(company)],
+                               estab,
+                               codes_[person],
+                               1000 + random_.Below(90000),
+                               goods ? "NFE" : "NFSE",
+                               goods ? "1" : "A",
+                               TSQLDate{posted},
+                               TSQLDate{posted - random_.Below(6)},
+                               value,
+                               {}};
     row.Impostos = ColumnsOf(PurchaseWithholdings(People()[person], value, random_));
     db_.Write(row);
   }
@@ -408,11 +408,11 @@ class DemoWriter {
     const TDateTime posted = DayOf(month);
     const int64_t key = ++exitKeys_[static_cast<size_t>(company)];
     db_.Write(host::SaidaRow{company, key, estab, codes_[person], 5000 + key, "NFSE", "1",
-                       TSQLDate{posted}, value});
+                             TSQLDate{posted}, value});
     if (random_.Chance(10)) return;  // a sale with no withholding record at all
-    db_.Write(
-        host::SaidaRetidoRow{company, key, estab, TSQLDate{posted},
-                       ColumnsOf(SaleWithholdings(seller, People()[person], value, random_))});
+    db_.Write(host::SaidaRetidoRow{
+        company, key, estab, TSQLDate{posted},
+        ColumnsOf(SaleWithholdings(seller, People()[person], value, random_))});
   }
 
   host::SchemaWriter db_;

@@ -41,8 +41,8 @@ std::string Capitalized(std::string text) {
 void CheckApart(const RunFile& output, const std::optional<Identity>& outputIdentity,
                 const RunFile& other) {
   if (!outputIdentity || outputIdentity != IdentityOf(other.Path)) return;
-  throw host::UsageError(Capitalized(output.Role) + " " + host::Echoed(output.Path) + " e " + other.Role + " " +
-                   host::Echoed(other.Path) + " são o mesmo arquivo.");
+  throw host::UsageError(Capitalized(output.Role) + " " + host::Echoed(output.Path) + " e " +
+                         other.Role + " " + host::Echoed(other.Path) + " são o mesmo arquivo.");
 }
 
 }  // namespace

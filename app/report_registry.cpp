@@ -45,7 +45,7 @@ InstalledReport FindReport(std::string_view id) {
     if (registration.Id == id) return Installed(registration);
   }
   throw host::UsageError("Relatório desconhecido: " + host::Echoed(std::string(id)) +
-                   ". Veja retidos relatorios.");
+                         ". Veja retidos relatorios.");
 }
 
 }  // namespace retidos::app

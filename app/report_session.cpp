@@ -65,7 +65,8 @@ void ReportScreen::Edit(const std::string& name, const std::string& value) {
       std::find_if(declared_.begin(), declared_.end(),
                    [&](const host::DeclaredParameter& param) { return param.Name == name; });
   if (declared != declared_.end() && !Offered(declared->Control, value)) {
-    throw host::ScreenRefusal("Valor \"" + host::Echoed(value) + "\" fora das opções de " + name + ".");
+    throw host::ScreenRefusal("Valor \"" + host::Echoed(value) + "\" fora das opções de " + name +
+                              ".");
   }
   screen_->Edit(name, value);
 }
@@ -77,7 +78,8 @@ void ReportSession::ApplyEdits(const std::vector<std::string>& edits) {
   for (const std::string& edit : edits) {
     const auto equals = edit.find('=');
     if (equals == std::string::npos) {
-      throw host::UsageError("Parâmetro sem valor: \"" + host::Echoed(edit) + "\" (use NOME=VALOR).");
+      throw host::UsageError("Parâmetro sem valor: \"" + host::Echoed(edit) +
+                             "\" (use NOME=VALOR).");
     }
     screen_.Edit(edit.substr(0, equals), edit.substr(equals + 1));
   }

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/plugin_library.h"
-#include "retidos/plugin/report.h"
-#include "retidos/plugin/rtl.h"
 #include "retidos/command/connection.h"
 #include "retidos/command/report_declarations.h"
 #include "retidos/command/report_run.h"
+#include "retidos/plugin/report.h"
+#include "retidos/plugin/rtl.h"
 
 namespace retidos::app {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "retidos/plugin/dataset.h"
 #include "host/dataset/dataset_loader.h"
+#include "retidos/plugin/dataset.h"
 
 namespace retidos::host {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "retidos/plugin/report.h"
 #include "retidos/command/report_run.h"
+#include "retidos/plugin/report.h"
 
 namespace retidos::host {
 
@@ -16,8 +16,9 @@ namespace {
 constexpr int kSections = 1'000'000;
 
 void BM_PrintDetailSections(benchmark::State& state) {
-  auto report = std::make_unique<TzrwReport>(std::string(RETIDOS_SOURCE_DIR) +
-                                             "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json");
+  auto report = std::make_unique<TzrwReport>(
+      std::string(RETIDOS_SOURCE_DIR) +
+      "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json");
   TzCabecalhoRelatorio header(report.get(), false, false, true, false, true, {11, 11}, 12, -1, -1,
                               "", "", false);
   report->SetOnPrintSection([&header](TObject*, int section) {

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "app/deterministic_random.h"
-#include "retidos/plugin/data_services.h"
-#include "retidos/plugin/rtl.h"
 #include "retidos/command/connection.h"
 #include "retidos/command/schema.h"
 #include "retidos/command/schema_writer.h"
+#include "retidos/plugin/data_services.h"
+#include "retidos/plugin/rtl.h"
 
 namespace {
 
@@ -82,8 +82,8 @@ void InsertReferenceData(retidos::host::SchemaWriter& db, const Options& options
         c == 1 ? "Grande Cliente S.A." : "Cliente " + std::to_string(c) + " Ltda.";
     db.Write(retidos::host::EmpresaRow{c, name, 1, "11222333000181"});
     for (int e = 1; e <= options.Estabs; ++e) {
-      db.Write(retidos::host::EstabRow{c, e, name + " filial " + std::to_string(e), "Loja " + std::to_string(e), 1,
-                        "11222333000181"});
+      db.Write(retidos::host::EstabRow{c, e, name + " filial " + std::to_string(e),
+                                       "Loja " + std::to_string(e), 1, "11222333000181"});
     }
   }
   static const char* const kStates[] = {"SP", "RJ", "MG", "PR", "RS", "SC", "BA", "GO"};
@@ -91,9 +91,9 @@ void InsertReferenceData(retidos::host::SchemaWriter& db, const Options& options
     const bool company = p % 5 != 0;
     char number[24];
     std::snprintf(number, sizeof number, company ? "%08d0001%02d" : "%09d%02d", p, p % 97);
-    db.Write(
-        retidos::host::PessoaRow{p, (company ? "Fornecedor Servicos " : "Prestador Autonomo ") + std::to_string(p),
-                  kStates[p % 8], company ? 1 : 2, number, std::to_string(100000000 + p)});
+    db.Write(retidos::host::PessoaRow{
+        p, (company ? "Fornecedor Servicos " : "Prestador Autonomo ") + std::to_string(p),
+        kStates[p % 8], company ? 1 : 2, number, std::to_string(100000000 + p)});
   }
 }
 
@@ -130,12 +130,13 @@ void InsertPostings(retidos::host::SchemaWriter& db, const Options& options, Ran
     const Withholding w = Draw(random, isExit, options.Federal);
     const int64_t number = 1000 + random.Below(900000);
     if (!isExit) {
-      db.Write(retidos::host::EntradaRetidoRow{company, key, estab, person, number, "NFS", "1", date, date, value,
-                                Taxes(w, false, value, random)});
+      db.Write(retidos::host::EntradaRetidoRow{company, key, estab, person, number, "NFS", "1",
+                                               date, date, value, Taxes(w, false, value, random)});
       continue;
     }
     db.Write(retidos::host::SaidaRow{company, key, estab, person, number, "NFE", "2", date, value});
-    db.Write(retidos::host::SaidaRetidoRow{company, key, estab, date, Taxes(w, true, value, random)});
+    db.Write(
+        retidos::host::SaidaRetidoRow{company, key, estab, date, Taxes(w, true, value, random)});
   }
 }
 

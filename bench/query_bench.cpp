@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "retidos/command/connection.h"
 #include "retidos/plugin/data_services.h"
 #include "retidos/plugin/rtl.h"
-#include "retidos/command/connection.h"
 
 namespace retidos::host {
 

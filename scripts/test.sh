@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Second command of the README: builds and runs the whole test suite, twice: a release build, then
-# a build with AddressSanitizer (leak detection on) and UndefinedBehaviorSanitizer. A private
-# PostgreSQL server runs for the duration, so the database tests run on both databases.
+# a build with AddressSanitizer (leak detection on) and UndefinedBehaviorSanitizer; checks the
+# style (clang-format, clang-tidy) in between. A private PostgreSQL server runs for the duration,
+# so the database tests run on both databases.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -15,6 +16,8 @@ trap 'bash scripts/pg-test-server.sh stop >/dev/null 2>&1 || true' EXIT
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+# The house style: clang-format and the naming rule of clang-tidy.
+bash scripts/lint.sh build
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"

@@ -11,10 +11,10 @@
 #include "app/import/note_files.h"
 #include "app/import/note_importer.h"
 #include "app/program_paths.h"
-#include "retidos/plugin/rtl.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
 #include "retidos/command/schema.h"
+#include "retidos/plugin/rtl.h"
 
 namespace retidos::app {
 
@@ -27,7 +27,8 @@ std::string FileText(const std::string& path) {
   try {
     return ReadNoteFile(path);
   } catch (const Exception& error) {
-    throw host::UsageError("Arquivo de códigos " + host::Echoed(path) + ": " + error.Message() + ".");
+    throw host::UsageError("Arquivo de códigos " + host::Echoed(path) + ": " + error.Message() +
+                           ".");
   }
 }
 

@@ -66,7 +66,7 @@ void DarfCodes::Load(const std::string& text, const std::string& shownName) {
     if (words.empty()) continue;
     const auto fail = [&](const std::string& why) {
       throw host::UsageError("Arquivo de códigos " + host::Echoed(shownName) + ", linha " +
-                       std::to_string(number) + ": " + why + ".");
+                             std::to_string(number) + ": " + why + ".");
     };
     if (words.size() != 5) fail("esperados serviço, prestador, imposto, código e variação");
     if (!IsService(words[0])) fail("serviço de 4 ou 6 dígitos esperado: " + host::Echoed(words[0]));

@@ -9,8 +9,8 @@
 
 #include "app/import/decimal_text.h"
 #include "app/import/nfse_document.h"
-#include "retidos/plugin/rtl.h"
 #include "retidos/command/message_text.h"
+#include "retidos/plugin/rtl.h"
 
 namespace retidos::app {
 

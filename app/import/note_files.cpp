@@ -10,9 +10,9 @@
 #include <fstream>
 
 #include "app/import/nfse_document.h"
-#include "retidos/plugin/rtl.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
+#include "retidos/plugin/rtl.h"
 
 namespace retidos::app {
 

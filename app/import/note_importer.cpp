@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "app/import/registration.h"
-#include "retidos/plugin/data_services.h"
 #include "retidos/command/message_text.h"
+#include "retidos/plugin/data_services.h"
 
 namespace retidos::app {
 
@@ -66,8 +66,9 @@ TSQLDate Now() {
 // Amounts cross into the schema's NUMERIC columns here: the double nearest to a number of cents
 // (or of ten-thousandths) is the one that reads back as that decimal.
 host::TaxAmounts Columns(const NoteTax& tax) {
-  return host::TaxAmounts{static_cast<double>(tax.Base) / 100, static_cast<double>(tax.Rate) / 10000,
-                    static_cast<double>(tax.Amount) / 100};
+  return host::TaxAmounts{static_cast<double>(tax.Base) / 100,
+                          static_cast<double>(tax.Rate) / 10000,
+                          static_cast<double>(tax.Amount) / 100};
 }
 
 std::optional<host::TaxAmounts> Columns(const std::optional<NoteTax>& tax) {
@@ -238,24 +239,24 @@ void NoteImporter::WritePosting(const NfseNote& note, const host::Withholdings& 
   const TSQLDate competence = IsoDate(note.Competence);
   const double value = static_cast<double>(note.Service) / 100;
   if (entry) {
-    writer_.Write(host::EntradaRetidoRow{company, posting, target.Establishment.Code, person, note.Number,
-                                   "NFSE", series, competence, IsoDate(note.IssueDate), value,
-                                   withheld});
+    writer_.Write(host::EntradaRetidoRow{company, posting, target.Establishment.Code, person,
+                                         note.Number, "NFSE", series, competence,
+                                         IsoDate(note.IssueDate), value, withheld});
     ++counts_.Entries;
   } else {
-    writer_.Write(host::SaidaRow{company, posting, target.Establishment.Code, person, note.Number, "NFSE",
-                           series, competence, value});
+    writer_.Write(host::SaidaRow{company, posting, target.Establishment.Code, person, note.Number,
+                                 "NFSE", series, competence, value});
     writer_.Write(
         host::SaidaRetidoRow{company, posting, target.Establishment.Code, competence, withheld});
     ++counts_.Exits;
   }
-  writer_.Write(
-      host::NfseImportadaRow{note.AccessKey, company, target.Movement, posting, kImported, digest, now_});
+  writer_.Write(host::NfseImportadaRow{note.AccessKey, company, target.Movement, posting, kImported,
+                                       digest, now_});
   Listed("Gravado", company, target.Movement, posting, note.Number, person);
 }
 
 host::Withholdings NoteImporter::WithholdingsOf(const std::string& name, const NfseNote& note,
-                                          const NoteTaxes& taxes, int64_t movement) {
+                                                const NoteTaxes& taxes, int64_t movement) {
   host::Withholdings withheld;
   withheld.Inss = Columns(taxes.Inss);
   withheld.Irrf = Columns(taxes.Irrf);
@@ -277,8 +278,8 @@ host::Withholdings NoteImporter::WithholdingsOf(const std::string& name, const N
 }
 
 std::optional<host::TaxCode> NoteImporter::CodeOf(const std::string& name, CodedTax tax,
-                                            const char* shown, const NfseNote& note,
-                                            const NoteTax& amounts, bool allThree) {
+                                                  const char* shown, const NfseNote& note,
+                                                  const NoteTax& amounts, bool allThree) {
   std::optional<DarfCode> code = codes_.Find(tax, note.ServiceCode, note.Provider.Document);
   std::string tried;
   if (code) {
@@ -300,7 +301,7 @@ std::optional<host::TaxCode> NoteImporter::CodeOf(const std::string& name, Coded
   }
   if (!code) {
     out_ << host::ForTerminal(name + ": " + shown + " gravado sem código DARF (" + tried +
-                        " não está em IMPOSTO).")
+                              " não está em IMPOSTO).")
          << '\n';
     return std::nullopt;
   }
@@ -314,8 +315,8 @@ int64_t NoteImporter::PersonOf(const NfseParty& party) {
   const std::string name = Shortened(party.Name, kNameSize);
   const std::string state = StateOf(party.Municipality);
   writer_.Write(host::PessoaRow{code, name.empty() ? std::nullopt : std::optional(name),
-                          state.empty() ? std::nullopt : std::optional(state),
-                          party.IsCpf ? kTipoCpf : kTipoCnpj, key, std::nullopt});
+                                state.empty() ? std::nullopt : std::optional(state),
+                                party.IsCpf ? kTipoCpf : kTipoCnpj, key, std::nullopt});
   persons_.emplace(key, code);
   personNames_[code] = name;
   return code;
@@ -427,10 +428,10 @@ void NoteImporter::ApplyEvent(const std::string& name, const NfseEvent& event,
   const PostingKeys removed = Retire(event.AccessKey, kCancelled, digest);
   ++counts_.Cancelled;
   out_ << host::ForTerminal(name + ": cancelamento da nota " + event.AccessKey +
-                      (rows.empty() ? ", que não foi importada: registrado."
-                                    : ": " + std::to_string(removed.size()) +
-                                          (removed.size() == 1 ? " lançamento removido."
-                                                               : " lançamentos removidos.")))
+                            (rows.empty() ? ", que não foi importada: registrado."
+                                          : ": " + std::to_string(removed.size()) +
+                                                (removed.size() == 1 ? " lançamento removido."
+                                                                     : " lançamentos removidos.")))
        << '\n';
 }
 
@@ -438,9 +439,9 @@ void NoteImporter::Listed(const char* action, int64_t company, int64_t movement,
                           int64_t number, int64_t person) {
   if (!listing_) return;
   out_ << host::ForTerminal(std::string(action) + ": empresa " + std::to_string(company) + ", " +
-                      MovementName(movement) + ", lançamento " + std::to_string(posting) + ", NF " +
-                      std::to_string(number) + ", pessoa " + std::to_string(person) + " " +
-                      personNames_[person])
+                            MovementName(movement) + ", lançamento " + std::to_string(posting) +
+                            ", NF " + std::to_string(number) + ", pessoa " +
+                            std::to_string(person) + " " + personNames_[person])
        << '\n';
 }
 

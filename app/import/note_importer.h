@@ -91,10 +91,10 @@ class NoteImporter {
   void RemovePosting(int64_t company, int64_t movement, int64_t posting);
   void WritePosting(const NfseNote& note, const host::Withholdings& withheld, const Target& target,
                     int64_t posting, const std::string& digest);
-  host::Withholdings WithholdingsOf(const std::string& name, const NfseNote& note, const NoteTaxes& taxes,
-                              int64_t movement);
+  host::Withholdings WithholdingsOf(const std::string& name, const NfseNote& note,
+                                    const NoteTaxes& taxes, int64_t movement);
   std::optional<host::TaxCode> CodeOf(const std::string& name, CodedTax tax, const char* shown,
-                                const NfseNote& note, const NoteTax& amounts, bool allThree);
+                                      const NfseNote& note, const NoteTax& amounts, bool allThree);
   int64_t PersonOf(const NfseParty& party);
   int64_t NextPosting(int64_t company, int64_t movement);
   void Listed(const char* action, int64_t company, int64_t movement, int64_t posting,

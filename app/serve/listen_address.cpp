@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "retidos/plugin/rtl.h"
 #include "retidos/command/errors.h"
+#include "retidos/plugin/rtl.h"
 
 namespace retidos::app {
 

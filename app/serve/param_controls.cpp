@@ -36,7 +36,8 @@ nlohmann::json Control(const host::DeclaredParameter& parameter, TLocale locale)
 
 nlohmann::json ParamControls(const std::string& layoutPath, TLocale locale) {
   nlohmann::json controls = nlohmann::json::array();
-  for (const host::DeclaredParameter& parameter : host::ReadReportDeclarations(layoutPath).Parameters) {
+  for (const host::DeclaredParameter& parameter :
+       host::ReadReportDeclarations(layoutPath).Parameters) {
     controls.push_back(Control(parameter, locale));
   }
   return controls;
@@ -44,7 +45,8 @@ nlohmann::json ParamControls(const std::string& layoutPath, TLocale locale) {
 
 std::vector<std::string> PickerGroups(const std::string& layoutPath) {
   std::vector<std::string> groups;
-  for (const host::DeclaredParameter& parameter : host::ReadReportDeclarations(layoutPath).Parameters) {
+  for (const host::DeclaredParameter& parameter :
+       host::ReadReportDeclarations(layoutPath).Parameters) {
     for (const std::string& group : parameter.Control.Groups) {
       if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
     }

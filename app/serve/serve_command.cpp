@@ -62,7 +62,7 @@ void CheckSecurity(const ListenAddress& address, const ServeOptions& options,
   }
   if (!address.IsLoopback() && (token.empty() || options.Cert.empty())) {
     throw host::UsageError("Para escutar em " + options.Listen + ", defina " + kTokenVariable +
-                     " e informe --cert e --key (HTTPS).");
+                           " e informe --cert e --key (HTTPS).");
   }
   if (!options.PublicUrl.empty() && token.empty()) {
     throw host::UsageError(std::string("Com --public-url, defina ") + kTokenVariable + ".");
@@ -129,7 +129,8 @@ std::unique_ptr<HttpDaemon> StartDaemon(const ServeOptions& options, ListenSocke
         log);
   } catch (const Exception&) {
     if (options.Cert.empty()) throw;
-    throw host::UsageError("Certificado ou chave inválidos: " + options.Cert + ", " + options.Key + ".");
+    throw host::UsageError("Certificado ou chave inválidos: " + options.Cert + ", " + options.Key +
+                           ".");
   }
 }
 
@@ -208,8 +209,8 @@ class ServeCommand : public Command {
     options_.PluginPath =
         options_.PluginPath.empty() ? DefaultPluginPath() : Absolute(options_.PluginPath);
     if (Subcommand->count("--jobs") > 0 && options_.Parallel < 1) {
-      throw host::UsageError("Valor inválido na opção --jobs: " + std::to_string(options_.Parallel) +
-                       " (use 1 ou mais).");
+      throw host::UsageError("Valor inválido na opção --jobs: " +
+                             std::to_string(options_.Parallel) + " (use 1 ou mais).");
     }
     if (options_.Parallel == 0) {
       options_.Parallel = std::max(1, static_cast<int>(std::thread::hardware_concurrency() / 2));

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "retidos/plugin/rtl.h"
 #include "host/dataset/column.h"
+#include "retidos/plugin/rtl.h"
 
 namespace retidos::host {
 

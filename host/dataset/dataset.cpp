@@ -1,11 +1,11 @@
 // TzClientDataSet: structure, cursor, editing, order and filter.
 #include <algorithm>
 
-#include "retidos/plugin/dataset.h"
 #include "host/dataset/dataset_impl.h"
 #include "host/dataset/filter_eval.h"
 #include "host/dataset/row_order.h"
 #include "host/rtl/fault_injection.h"
+#include "retidos/plugin/dataset.h"
 
 using retidos::host::Column;
 namespace fault = retidos::host::fault;

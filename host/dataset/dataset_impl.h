@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "retidos/plugin/dataset.h"
 #include "host/dataset/column.h"
 #include "host/dataset/filter_binder.h"
 #include "host/rtl/impl_access.h"
+#include "retidos/plugin/dataset.h"
 
 struct TzClientDataSet::Impl {
   static constexpr uint32_t kNoRow = std::numeric_limits<uint32_t>::max();

@@ -1,9 +1,9 @@
 // TField: values of one column on the dataset's current row. The getters are the inner loop of
 // the report (every column of every row), so they do no checks beyond the current row's.
-#include "retidos/plugin/dataset.h"
 #include "host/dataset/column_value.h"
 #include "host/dataset/dataset_impl.h"
 #include "host/rtl/fault_injection.h"
+#include "retidos/plugin/dataset.h"
 
 using retidos::host::Column;
 using retidos::host::Storage;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "retidos/plugin/rtl.h"
 #include "host/rtl/number_parse.h"
+#include "retidos/plugin/rtl.h"
 
 namespace retidos::host {
 

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <string_view>
 
-#include "retidos/plugin/rtl.h"
 #include "retidos/command/message_text.h"
+#include "retidos/plugin/rtl.h"
 
 namespace retidos::host {
 

@@ -16,10 +16,10 @@
 
 using retidos::host::kWroteCaption;
 using retidos::host::LayoutSection;
-using retidos::host::Page;
-using retidos::host::PrintedSection;
 using retidos::host::LoadLayout;
 using retidos::host::MeasuresOf;
+using retidos::host::Page;
+using retidos::host::PrintedSection;
 using retidos::host::RegisterLiveReport;
 using retidos::host::RepeatedLine;
 using retidos::host::SectionSink;

@@ -60,7 +60,8 @@ struct TzrwReport::Impl {
   void StartPage();
   // Opens the next page without calling the handler.
   void OpenPage();
-  retidos::host::PrintedSection Printed(const retidos::host::LayoutSection& section, bool hasContent) const;
+  retidos::host::PrintedSection Printed(const retidos::host::LayoutSection& section,
+                                        bool hasContent) const;
   // A page that begins with this section: the headings of the groups still open, below the
   // column headings (drawing only: no sink sees them).
   void RepeatHeadings(const retidos::host::LayoutSection& section);

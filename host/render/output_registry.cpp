@@ -11,7 +11,6 @@
 
 namespace retidos::host {
 
-
 namespace {
 
 constexpr std::string_view kStandardOutput = "-";
@@ -80,8 +79,7 @@ bool IsKnownOutputPath(const std::string& path) {
 std::string SuffixList(bool standardOutput) {
   std::vector<std::string_view> suffixes;
   for (const OutputFormat& format : OutputFormats()) {
-    if (standardOutput || format.Suffix != kStandardOutput)
-      suffixes.push_back(format.Suffix);
+    if (standardOutput || format.Suffix != kStandardOutput) suffixes.push_back(format.Suffix);
   }
   std::string list;
   for (size_t i = 0; i < suffixes.size(); ++i) {

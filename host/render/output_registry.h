@@ -16,7 +16,6 @@
 
 namespace retidos::host {
 
-
 struct OutputFormat {
   std::string Suffix;    // ".pdf", ".txt"; "-" for standard output
   std::string Caption;   // what a screen offers the user: "PDF", "Texto"

@@ -1,8 +1,8 @@
 // The date-time value: calendar conversions, the short date format and text to date.
 #include <string>
 
-#include "retidos/plugin/rtl.h"
 #include "host/rtl/calendar.h"
+#include "retidos/plugin/rtl.h"
 
 namespace calendar = retidos::host::calendar;
 

@@ -1,6 +1,6 @@
-// The host's side of the test-only fault switch (retidos/testing/fault_switch.h): every public operation
-// of the host's data services, datasets and report engine calls Checkpoint() first. Off by
-// default, where a checkpoint costs one load and one branch.
+// The host's side of the test-only fault switch (retidos/testing/fault_switch.h): every public
+// operation of the host's data services, datasets and report engine calls Checkpoint() first. Off
+// by default, where a checkpoint costs one load and one branch.
 #pragma once
 
 #include <functional>

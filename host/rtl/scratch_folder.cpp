@@ -9,9 +9,9 @@
 #include <set>
 #include <string_view>
 
-#include "retidos/plugin/rtl.h"
 #include "host/rtl/file_error.h"
 #include "host/rtl/temporary_file.h"
+#include "retidos/plugin/rtl.h"
 
 namespace retidos::host {
 

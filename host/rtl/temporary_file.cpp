@@ -17,9 +17,9 @@
 #include <set>
 #include <string_view>
 
-#include "retidos/command/errors.h"
 #include "host/rtl/file_error.h"
 #include "host/rtl/signal_cleanup.h"
+#include "retidos/command/errors.h"
 
 namespace retidos::host {
 

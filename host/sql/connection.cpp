@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "retidos/command/message_text.h"
 #include "host/rtl/fault_injection.h"
 #include "host/sql/postgres/pg_connection.h"
 #include "host/sql/sqlite/sqlite_connection.h"
+#include "retidos/command/message_text.h"
 
 namespace retidos::host {
 

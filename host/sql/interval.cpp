@@ -3,9 +3,9 @@
 #include <charconv>
 #include <string_view>
 
-#include "retidos/plugin/data_services.h"
-#include "retidos/command/message_text.h"
 #include "host/rtl/fault_injection.h"
+#include "retidos/command/message_text.h"
+#include "retidos/plugin/data_services.h"
 
 using retidos::host::Echoed;
 namespace fault = retidos::host::fault;

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <string_view>
 
-#include "retidos/plugin/data_services.h"
 #include "host/rtl/fault_injection.h"
+#include "retidos/plugin/data_services.h"
 
 namespace fault = retidos::host::fault;
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "host/rtl/iso_date.h"
 #include "retidos/command/cell_value.h"
 #include "retidos/command/message_text.h"
-#include "host/rtl/iso_date.h"
 
 namespace retidos::host {
 

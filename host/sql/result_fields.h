@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "retidos/plugin/dataset.h"
 #include "host/dataset/dataset_loader.h"
+#include "retidos/plugin/dataset.h"
 
 namespace retidos::host {
 

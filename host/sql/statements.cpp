@@ -1,7 +1,7 @@
 // Statements of the data services on the current connection: run, refresh and release.
-#include "retidos/plugin/data_services.h"
-#include "retidos/command/connection.h"
 #include "host/rtl/fault_injection.h"
+#include "retidos/command/connection.h"
+#include "retidos/plugin/data_services.h"
 
 using retidos::host::CurrentConnection;
 namespace fault = retidos::host::fault;

@@ -4,11 +4,11 @@
 #include <set>
 #include <utility>
 
-#include "retidos/plugin/data_services.h"
-#include "retidos/plugin/report.h"
+#include "host/rtl/fault_injection.h"
 #include "retidos/command/connection.h"
 #include "retidos/command/message_text.h"
-#include "host/rtl/fault_injection.h"
+#include "retidos/plugin/data_services.h"
+#include "retidos/plugin/report.h"
 
 using retidos::host::CurrentConnection;
 using retidos::host::Echoed;

@@ -162,8 +162,8 @@ class TConferenciaRetencoesClass final : public TzrwBaseDllClass {
 }  // namespace
 
 const TzrwBaseDllClass& ClasseConferenciaRetencoes() {
-  static const TConferenciaRetencoesClass classe;
-  return classe;
+  static const TConferenciaRetencoesClass kClasse;
+  return kClasse;
 }
 
 }  // namespace retidos::conferencia

@@ -333,7 +333,8 @@ TEST_P(KeyEnforcementTest, ReadFromTheCatalogue) {
   const TempFolder folder;
   const TestDatabase place(folder, destino, "key-enforcement");
   const auto db = host::OpenConnection(place.Path(), true);
-  db->ExecuteScript(keys.Keys == 2 ? host::ReportSchemaScript() : SchemaWithoutKeys(keys.Keys == 1));
+  db->ExecuteScript(keys.Keys == 2 ? host::ReportSchemaScript()
+                                   : SchemaWithoutKeys(keys.Keys == 1));
 
   EXPECT_EQ(Enforcement(*db, server), server ? keys.Server : keys.SQLite);
 }

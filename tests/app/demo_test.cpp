@@ -4,9 +4,9 @@
 #include <map>
 
 #include "command_runner.h"
-#include "retidos/plugin/data_services.h"
 #include "retidos/command/check_digits.h"
 #include "retidos/command/connection.h"
+#include "retidos/plugin/data_services.h"
 #include "tests/support/read_file.h"
 
 namespace retidos::app {

@@ -41,7 +41,8 @@ TEST(InstalledReports, HelpOfANamedReportListsItsParameters) {
   TempFolder folder;
   const CommandResult result = RunRetidos(folder, "run --relatorio conferencia --help");
   EXPECT_EQ(result.Status, 0) << result.Err;
-  for (const host::DeclaredParameter& parameter : DeclaredIn("conferencia_retencoes.json").Parameters) {
+  for (const host::DeclaredParameter& parameter :
+       DeclaredIn("conferencia_retencoes.json").Parameters) {
     EXPECT_NE(result.Out.find("  " + parameter.Name + " "), std::string::npos) << parameter.Name;
   }
   EXPECT_NE(result.Out.find("1 recolhimento por código, 2 EFD-Reinf, 3 inconsistências"),

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "command_runner.h"
-#include "retidos/plugin/data_services.h"
 #include "retidos/command/connection.h"
+#include "retidos/plugin/data_services.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/read_file.h"
 

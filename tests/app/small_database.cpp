@@ -5,10 +5,10 @@
 #include <cmath>
 #include <optional>
 
-#include "retidos/plugin/data_services.h"
-#include "retidos/plugin/rtl.h"
 #include "retidos/command/connection.h"
 #include "retidos/command/schema_writer.h"
+#include "retidos/plugin/data_services.h"
+#include "retidos/plugin/rtl.h"
 
 namespace retidos::app {
 
@@ -34,8 +34,10 @@ void Fill(TzSQLConnection& connection) {
   db.Write(host::PessoaRow{12, "Cliente Público", "DF", 1, "11222333000262", ""});
   for (const host::ImpostoRow& tax :
        {host::ImpostoRow{1708, 1, "IRRF serviços profissionais", "1.02"},
-        host::ImpostoRow{1708, 2, "IRRF limpeza", "1.02"}, host::ImpostoRow{5952, 1, "PIS/COFINS/CSLL", "1.11"},
-        host::ImpostoRow{6190, 1, "Órgão público", "1.12"}, host::ImpostoRow{2089, 1, "IRPJ", "2.01"}}) {
+        host::ImpostoRow{1708, 2, "IRRF limpeza", "1.02"},
+        host::ImpostoRow{5952, 1, "PIS/COFINS/CSLL", "1.11"},
+        host::ImpostoRow{6190, 1, "Órgão público", "1.12"},
+        host::ImpostoRow{2089, 1, "IRPJ", "2.01"}}) {
     db.Write(tax);
   }
 
@@ -49,7 +51,7 @@ void Fill(TzSQLConnection& connection) {
                          Entry{2, 1, 11, 102, 12, 2000.0, 11, 0, 5, false},
                          Entry{3, 2, 10, 103, 20, 3000.0, 0, 1, 2, true}}) {
     host::EntradaRetidoRow row{7,   e.Key,       e.Estab,         e.Person, e.Number, "NFSE",
-                         "A", Date(e.Day), Date(e.Day - 2), e.Value,  {}};
+                               "A", Date(e.Day), Date(e.Day - 2), e.Value,  {}};
     host::Withholdings& taxes = row.Impostos;
     taxes.Inss = Tax(e.Value, e.Inss);
     taxes.Irrf = Tax(e.Value, e.Irrf);

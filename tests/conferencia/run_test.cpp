@@ -110,7 +110,8 @@ Resultado Executar(const Pedido& pedido) {
 // The demo database with two faults a run should find: one IRRF loses its code and one INSS its
 // rate (the demo's withholdings are all sound).
 void CriarDemo(const TempFolder& pasta, const std::string& banco) {
-  const retidos::app::CommandResult criado = retidos::app::RunRetidos(pasta, "init-db --db '" + banco + "' --demo");
+  const retidos::app::CommandResult criado =
+      retidos::app::RunRetidos(pasta, "init-db --db '" + banco + "' --demo");
   ASSERT_EQ(criado.Status, 0) << criado.Err;
   const auto conexao = retidos::host::OpenConnection(banco);
   conexao->Execute(
@@ -213,7 +214,8 @@ TEST_P(PlanilhaDoModelo, TemAsColunasEAsLinhasDoModelo) {
                                  "--empresas 1-3 --param pDataInicial=01/07/2026 " +
                                  "--param pDataFinal=30/09/2026 --param pModelo=" + modelo.Modelo;
   for (const char* saida : {"modelo.xlsx", "modelo.csv"}) {
-    const retidos::app::CommandResult rodada = retidos::app::RunRetidos(*folder_, argumentos + " --output " + saida);
+    const retidos::app::CommandResult rodada =
+        retidos::app::RunRetidos(*folder_, argumentos + " --output " + saida);
     ASSERT_EQ(rodada.Status, 0) << rodada.Err;
   }
   const nlohmann::json livro = ReadWorkbook(*folder_ / "modelo.xlsx");
@@ -268,10 +270,10 @@ INSTANTIATE_TEST_SUITE_P(
 // A model outside the declared choices (which alone have spreadsheet rows) is refused by the
 // screen before the run, naming the value, and no file is left.
 TEST_F(ConferenciaNoDemo, ModeloForaDasOpcoesNomeiaOValor) {
-  const retidos::app::CommandResult rodada =
-      retidos::app::RunRetidos(*folder_,
-                 "run --relatorio conferencia --quiet --db demo.db --param pDataInicial=01/07/2026 "
-                 "--param pDataFinal=30/09/2026 --param pModelo=4 --output sem-linhas.csv");
+  const retidos::app::CommandResult rodada = retidos::app::RunRetidos(
+      *folder_,
+      "run --relatorio conferencia --quiet --db demo.db --param pDataInicial=01/07/2026 "
+      "--param pDataFinal=30/09/2026 --param pModelo=4 --output sem-linhas.csv");
   EXPECT_EQ(rodada.Status, 2);
   EXPECT_EQ(rodada.Err, "Valor \"4\" fora das opções de pModelo.\n");
   EXPECT_FALSE(std::filesystem::exists(*folder_ / "sem-linhas.csv"));

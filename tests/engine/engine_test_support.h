@@ -11,7 +11,6 @@
 
 namespace retidos::host {
 
-
 // The report's own layout in the source tree.
 std::string ProductLayoutPath();
 

@@ -17,7 +17,7 @@ class ScreenHandler : public TzrwBaseDll {
 
   void DepoisConfigurar(TWinControl* parent) override {
     TzrwBaseDll::DepoisConfigurar(parent);
-    ++configured;
+    ++Configured;
     TzParamField& code = Rep->EdFindFieldControl("pCodigoImposto").FieldValido();
     code.AddValidator([&code] {
       if (code.AsString() == "9999") throw Exception("Código de imposto 9999 não encontrado.");
@@ -25,7 +25,7 @@ class ScreenHandler : public TzrwBaseDll {
   }
 
   void DoParamChange(TObject*, TzpqParamItem& param) override {
-    changes.push_back(param.Name());
+    Changes.push_back(param.Name());
     const bool byTax = Rep->EdFindFieldControl("pQuebra").AsString() == "1";
     if (param.Name() == "pModelo") {
       const bool model1 = Rep->EdFindFieldControl("pModelo").AsString() == "1";
@@ -39,8 +39,8 @@ class ScreenHandler : public TzrwBaseDll {
     }
   }
 
-  int configured = 0;
-  std::vector<std::string> changes;
+  int Configured = 0;
+  std::vector<std::string> Changes;
 };
 
 class ParameterScreenTest : public ::testing::Test {
@@ -79,8 +79,8 @@ TEST_F(ParameterScreenTest, OpensWithTheDefaultsAndOneChangeEventPerParameterInS
     EXPECT_EQ(states[i].Value, expected[i].second) << states[i].Name;
     names.push_back(states[i].Name);
   }
-  EXPECT_EQ(handler_.configured, 1);
-  EXPECT_EQ(handler_.changes, names);
+  EXPECT_EQ(handler_.Configured, 1);
+  EXPECT_EQ(handler_.Changes, names);
   EXPECT_TRUE(State("pQuebra").Required);
   EXPECT_TRUE(State("pImposto").Required);
   EXPECT_FALSE(State("pDataInicial").Required);
@@ -88,7 +88,7 @@ TEST_F(ParameterScreenTest, OpensWithTheDefaultsAndOneChangeEventPerParameterInS
 
 TEST_F(ParameterScreenTest, EditsChangeEnabledAndRequiredThroughTheHandler) {
   screen_.Edit("pQuebra", "2");
-  EXPECT_EQ(handler_.changes.back(), "pQuebra");
+  EXPECT_EQ(handler_.Changes.back(), "pQuebra");
   EXPECT_FALSE(State("pTotalizarPessoa").Enabled);
   EXPECT_FALSE(State("pTotalizarPessoa").Required);
   EXPECT_FALSE(State("pImposto").Required);
@@ -103,12 +103,12 @@ TEST_F(ParameterScreenTest, EditsChangeEnabledAndRequiredThroughTheHandler) {
 
 TEST_F(ParameterScreenTest, AProgramWriteSetsTheValueWithoutEventOrValidation) {
   screen_.Edit("pTotalizarPessoa", "1");
-  const size_t events = handler_.changes.size();
+  const size_t events = handler_.Changes.size();
   report_->EdFindFieldControl("pCodigoImposto").SetAsString("9999");
   EXPECT_EQ(State("pCodigoImposto").Value, "9999");
   screen_.Edit("pQuebra", "2");
   EXPECT_EQ(State("pTotalizarPessoa").Value, "0");
-  EXPECT_EQ(handler_.changes.size(), events + 1);
+  EXPECT_EQ(handler_.Changes.size(), events + 1);
 }
 
 struct RefusedEdit {
@@ -126,14 +126,14 @@ class RefusedEditTest : public ParameterScreenTest,
 TEST_P(RefusedEditTest, IsRefusedWithItsMessageAndLeavesTheValue) {
   const RefusedEdit& row = GetParam();
   for (const auto& [name, value] : row.Before) screen_.Edit(name, value);
-  const size_t events = handler_.changes.size();
+  const size_t events = handler_.Changes.size();
   try {
     screen_.Edit(row.Name, row.Value);
     FAIL() << "edit accepted";
   } catch (const ScreenRefusal& refusal) {
     EXPECT_STREQ(refusal.Message(), row.Message.c_str());
   }
-  EXPECT_EQ(handler_.changes.size(), events);
+  EXPECT_EQ(handler_.Changes.size(), events);
   if (!row.Kept.empty()) {
     EXPECT_EQ(State(row.Name).Value, row.Kept);
   }

@@ -39,7 +39,8 @@ TEST_P(ReadOnlyDatabaseTest, PrintsForAUserWhoCanOnlyRead) {
   TempFolder folder;
   MakeSmallDatabase(folder);
   const std::string file = (folder / "small.db").string();
-  host::OpenConnection(file)->ExecuteScript(std::string("pragma journal_mode = ") + row.JournalMode);
+  host::OpenConnection(file)->ExecuteScript(std::string("pragma journal_mode = ") +
+                                            row.JournalMode);
   std::unique_ptr<TzSQLConnection> writer;
   if (row.WriterOpen) {
     writer = host::OpenConnection(file);

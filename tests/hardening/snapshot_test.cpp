@@ -71,7 +71,8 @@ TEST_P(SnapshotTest, AWriterCommittingBetweenTheMovementStatementsChangesNothing
 
   // The exits' statement is the last one of a run of one company with both movements.
   long statements = 0;
-  host::fault::Observe([&](const std::string& operation) { statements += operation == "ExecutarSQL"; });
+  host::fault::Observe(
+      [&](const std::string& operation) { statements += operation == "ExecutarSQL"; });
   RunQuietly(request);
   ASSERT_EQ(PrintedKinds(request.Trace), (std::multiset<std::string>{"NFS", "NFS", "NFS", "NFS"}));
 

@@ -50,8 +50,8 @@ std::string DeclaredAt(const std::string& header, size_t at) {
 std::set<std::string> DeclaredNames() {
   std::set<std::string> names;
   for (const char* folder : {"plugin", "command", "testing"}) {
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(RETIDOS_SOURCE_DIR) + "/include/retidos/" + folder)) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(RETIDOS_SOURCE_DIR) +
+                                                                 "/include/retidos/" + folder)) {
       std::ifstream file(entry.path());
       std::stringstream text;
       text << file.rdbuf();

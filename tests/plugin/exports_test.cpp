@@ -49,9 +49,9 @@ TEST(Imprimir, RefusesWhatIsNoLiveReport) {
     antigo = relatorio->PackedAddress();
   }
   struct Caso {
-    const char* nome;
-    int32_t endereco;
-    std::string mensagem;
+    const char* Nome;
+    int32_t Endereco;
+    std::string Mensagem;
   };
   const Caso casos[] = {
       {"Zero", 0, "Erro: Endereço: 00000000 nao é de relatório."},
@@ -62,7 +62,7 @@ TEST(Imprimir, RefusesWhatIsNoLiveReport) {
        "Erro: Endereço: " + IntToHex(antigo, 8) + " nao é de relatório."},
   };
   for (const Caso& caso : casos) {
-    EXPECT_EQ(MensagemDe(caso.endereco), caso.mensagem) << caso.nome;
+    EXPECT_EQ(MensagemDe(caso.Endereco), caso.Mensagem) << caso.Nome;
   }
 }
 

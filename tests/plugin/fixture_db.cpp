@@ -43,7 +43,8 @@ retidos::host::Withholdings Impostos(const std::vector<Imposto>& impostos) {
     const auto* destino = std::find_if(std::begin(kColunas), std::end(kColunas),
                                        [&](const auto& c) { return imposto.Sigla == c.Sigla; });
     if (destino == std::end(kColunas)) throw Exception("Imposto desconhecido: " + imposto.Sigla);
-    colunas.*destino->Valores = retidos::host::TaxAmounts{imposto.Base, imposto.Aliquota, imposto.Valor};
+    colunas.*destino->Valores =
+        retidos::host::TaxAmounts{imposto.Base, imposto.Aliquota, imposto.Valor};
     if (imposto.Codigo == 0 && imposto.Variacao == 0) continue;
     if (destino->Codigo == nullptr) throw Exception(imposto.Sigla + " não tem código de imposto.");
     colunas.*destino->Codigo = retidos::host::TaxCode{imposto.Codigo, imposto.Variacao};
@@ -52,16 +53,16 @@ retidos::host::Withholdings Impostos(const std::vector<Imposto>& impostos) {
 }
 
 void InserirEntrada(retidos::host::SchemaWriter& banco, const Lancamento& l) {
-  banco.Write(retidos::host::EntradaRetidoRow{l.Empresa, l.Chave, l.Estab, l.Pessoa, l.Numero, l.Especie, l.Serie,
-                               TSQLDate{Dia(l.Dia)}, TSQLDate{Dia(l.Dia)}, l.ValorContabil,
-                               Impostos(l.Impostos)});
+  banco.Write(retidos::host::EntradaRetidoRow{
+      l.Empresa, l.Chave, l.Estab, l.Pessoa, l.Numero, l.Especie, l.Serie, TSQLDate{Dia(l.Dia)},
+      TSQLDate{Dia(l.Dia)}, l.ValorContabil, Impostos(l.Impostos)});
 }
 
 void InserirSaida(retidos::host::SchemaWriter& banco, const Lancamento& l) {
-  banco.Write(retidos::host::SaidaRow{l.Empresa, l.Chave, l.Estab, l.Pessoa, l.Numero, l.Especie, l.Serie,
-                       TSQLDate{Dia(l.Dia)}, l.ValorContabil});
-  banco.Write(
-      retidos::host::SaidaRetidoRow{l.Empresa, l.Chave, l.Estab, TSQLDate{Dia(l.Dia)}, Impostos(l.Impostos)});
+  banco.Write(retidos::host::SaidaRow{l.Empresa, l.Chave, l.Estab, l.Pessoa, l.Numero, l.Especie,
+                                      l.Serie, TSQLDate{Dia(l.Dia)}, l.ValorContabil});
+  banco.Write(retidos::host::SaidaRetidoRow{l.Empresa, l.Chave, l.Estab, TSQLDate{Dia(l.Dia)},
+                                            Impostos(l.Impostos)});
 }
 
 void InserirCadastros(retidos::host::SchemaWriter& banco, const Banco& dados) {
@@ -69,10 +70,12 @@ void InserirCadastros(retidos::host::SchemaWriter& banco, const Banco& dados) {
     banco.Write(retidos::host::EmpresaRow{e.Codigo, e.Nome, 1, "11222333000181"});
   }
   for (const Estab& e : dados.Estabs) {
-    banco.Write(retidos::host::EstabRow{e.Empresa, e.Codigo, e.Nome, e.Apelido, std::nullopt, std::nullopt});
+    banco.Write(retidos::host::EstabRow{e.Empresa, e.Codigo, e.Nome, e.Apelido, std::nullopt,
+                                        std::nullopt});
   }
   for (const Pessoa& p : dados.Pessoas) {
-    banco.Write(retidos::host::PessoaRow{p.Codigo, p.Nome, "SP", p.TipoInscr, p.InscrFederal, p.InscrEstad});
+    banco.Write(retidos::host::PessoaRow{p.Codigo, p.Nome, "SP", p.TipoInscr, p.InscrFederal,
+                                         p.InscrEstad});
   }
 }
 
@@ -98,8 +101,8 @@ std::string NomeDeEsquema(const std::string& nome) {
 
 // The folder of this process's database files, removed when the tests end.
 const TempFolder& PastaDosBancos() {
-  static const TempFolder pasta;
-  return pasta;
+  static const TempFolder kPasta;
+  return kPasta;
 }
 
 std::string ComCaminhoDeBusca(const std::string& uri, const std::string& esquema) {
@@ -141,7 +144,8 @@ EsquemaNoServidor::EsquemaNoServidor(const std::string& nome)
 
 EsquemaNoServidor::~EsquemaNoServidor() {
   try {
-    retidos::host::OpenConnection(UriDoServidor())->ExecuteScript("drop schema " + nome_ + " cascade");
+    retidos::host::OpenConnection(UriDoServidor())
+        ->ExecuteScript("drop schema " + nome_ + " cascade");
   } catch (const Exception& erro) {
     ADD_FAILURE() << "esquema " << nome_ << " não removido: " << erro.Message();
   }

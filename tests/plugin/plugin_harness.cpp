@@ -19,21 +19,21 @@ struct Biblioteca {
 
   Biblioteca() {
     const std::string caminho = std::string(RETIDOS_BINARY_DIR) + "/librelacaoimpostoretido.so";
-    handle = dlopen(caminho.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) throw std::runtime_error(dlerror());
-    classDll = reinterpret_cast<ClassDllFn>(dlsym(handle, "ClassDll"));
-    imprimir = reinterpret_cast<ImprimirFn>(dlsym(handle, "Imprimir"));
-    if (classDll == nullptr || imprimir == nullptr) throw std::runtime_error("exports missing");
+    Handle = dlopen(caminho.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (Handle == nullptr) throw std::runtime_error(dlerror());
+    ClassDll = reinterpret_cast<ClassDllFn>(dlsym(Handle, "ClassDll"));
+    Imprimir = reinterpret_cast<ImprimirFn>(dlsym(Handle, "Imprimir"));
+    if (ClassDll == nullptr || Imprimir == nullptr) throw std::runtime_error("exports missing");
   }
 
-  void* handle = nullptr;
-  ClassDllFn classDll = nullptr;
-  ImprimirFn imprimir = nullptr;
+  void* Handle = nullptr;
+  ClassDllFn ClassDll = nullptr;
+  ImprimirFn Imprimir = nullptr;
 };
 
 const Biblioteca& Plugin() {
-  static const Biblioteca biblioteca;
-  return biblioteca;
+  static const Biblioteca kBiblioteca;
+  return kBiblioteca;
 }
 
 std::string Texto(const nlohmann::json& evento, const char* campo) {
@@ -64,11 +64,11 @@ std::string ResumoImpressao(const nlohmann::json& evento) {
 }  // namespace
 
 const TzrwBaseDllClass* ClassDll() {
-  return Plugin().classDll();
+  return Plugin().ClassDll();
 }
 
 void Imprimir(int32_t endereco) {
-  Plugin().imprimir(endereco);
+  Plugin().Imprimir(endereco);
 }
 
 std::string CaminhoLayout() {
@@ -109,7 +109,8 @@ Resultado Executar(const std::string& banco, const std::vector<int64_t>& empresa
   for (const auto& [nome, valor] : edicoes) screen.Edit(nome, valor);
 
   Resultado resultado;
-  retidos::host::ReportRun run(*relatorio, retidos::host::RunOptions{std::string(), true, aoProgredir});
+  retidos::host::ReportRun run(*relatorio,
+                               retidos::host::RunOptions{std::string(), true, aoProgredir});
   run.Begin();
   const int32_t endereco = relatorio->PackedAddress();
   if (falharNaChamada > 0) {

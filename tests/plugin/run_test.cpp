@@ -69,10 +69,10 @@ std::string Documento(int chave, int dia, int numero, const std::string& valor) 
 }
 
 struct Cenario {
-  const char* nome;
-  fixture::Banco (*banco)();
-  harness::Edicoes edicoes;
-  Linhas esperado;
+  const char* Nome;
+  fixture::Banco (*Banco)();
+  harness::Edicoes Edicoes;
+  Linhas Esperado;
 };
 
 class CenarioTest : public testing::TestWithParam<std::tuple<Cenario, Destino>> {
@@ -84,15 +84,15 @@ class CenarioTest : public testing::TestWithParam<std::tuple<Cenario, Destino>> 
 
 TEST_P(CenarioTest, PrintsSectionsInOrder) {
   const auto& [cenario, destino] = GetParam();
-  const fixture::BancoGravado banco(cenario.banco(), cenario.nome, destino);
-  const harness::Resultado resultado = harness::Executar(banco.Endereco(), {1}, cenario.edicoes);
+  const fixture::BancoGravado banco(cenario.Banco(), cenario.Nome, destino);
+  const harness::Resultado resultado = harness::Executar(banco.Endereco(), {1}, cenario.Edicoes);
   ASSERT_EQ(resultado.Erro, "");
-  EXPECT_EQ(harness::Resumo(resultado), cenario.esperado);
+  EXPECT_EQ(harness::Resumo(resultado), cenario.Esperado);
   EXPECT_FALSE(resultado.HandlerRestante);
 }
 
 const std::vector<Cenario>& Cenarios() {
-  static const std::vector<Cenario> cenarios{
+  static const std::vector<Cenario> kCenarios{
       Cenario{"DocumentListingTwoPostingsAndPerTaxBlocks",
               DoisEstabelecimentos,
               {{"pQuebra", "2"}, {"pTipoMovimento", "1"}},
@@ -227,13 +227,13 @@ const std::vector<Cenario>& Cenarios() {
                "pageend"}},
       Cenario{
           "NoTaxSelectedPrintsNothing", DoisEstabelecimentos, {{"pImposto", "9"}}, {"company 1"}}};
-  return cenarios;
+  return kCenarios;
 }
 
 INSTANTIATE_TEST_SUITE_P(Listagens, CenarioTest,
                          testing::Combine(testing::ValuesIn(Cenarios()), kDestinos),
                          [](const testing::TestParamInfo<CenarioTest::ParamType>& info) {
-                           return std::string(std::get<0>(info.param).nome) + "_" +
+                           return std::string(std::get<0>(info.param).Nome) + "_" +
                                   NomeDe(std::get<1>(info.param));
                          });
 
@@ -397,15 +397,15 @@ TEST_P(ExecucaoTest, FailureInSecondCompanyReleasesEverything) {
 
 // The same run on the same fixture, once on each database.
 struct Comparacao {
-  std::string nome;
-  fixture::Banco (*banco)();
-  std::vector<int64_t> empresas;
-  harness::Edicoes edicoes;
+  std::string Nome;
+  fixture::Banco (*Banco)();
+  std::vector<int64_t> Empresas;
+  harness::Edicoes Edicoes;
 };
 
 std::vector<Comparacao> Comparacoes() {
   std::vector<Comparacao> comparacoes;
-  for (const Cenario& c : Cenarios()) comparacoes.push_back({c.nome, c.banco, {1}, c.edicoes});
+  for (const Cenario& c : Cenarios()) comparacoes.push_back({c.Nome, c.Banco, {1}, c.Edicoes});
   const std::vector<Comparacao> outras{
       {"ManyPagesByDocument", MuitosLancamentos, {1}, {{"pQuebra", "2"}}},
       {"ManyPagesByTaxWithPersonData", MuitosLancamentos, {1}, {{"pIncluirDadosPessoa", "1"}}},
@@ -428,10 +428,10 @@ class MesmoRastroTest : public testing::TestWithParam<Comparacao> {
 
 TEST_P(MesmoRastroTest, SQLiteAndPostgreSQLTraceTheSameLines) {
   const Comparacao& c = GetParam();
-  const fixture::BancoGravado arquivo(c.banco(), c.nome, Destino::SQLite);
-  const fixture::BancoGravado servidor(c.banco(), c.nome, Destino::PostgreSQL);
-  const harness::Resultado sqlite = harness::Executar(arquivo.Endereco(), c.empresas, c.edicoes);
-  const harness::Resultado postgres = harness::Executar(servidor.Endereco(), c.empresas, c.edicoes);
+  const fixture::BancoGravado arquivo(c.Banco(), c.Nome, Destino::SQLite);
+  const fixture::BancoGravado servidor(c.Banco(), c.Nome, Destino::PostgreSQL);
+  const harness::Resultado sqlite = harness::Executar(arquivo.Endereco(), c.Empresas, c.Edicoes);
+  const harness::Resultado postgres = harness::Executar(servidor.Endereco(), c.Empresas, c.Edicoes);
   EXPECT_EQ(postgres.Erro, sqlite.Erro);
   ASSERT_FALSE(sqlite.Rastro.empty());
   ASSERT_EQ(postgres.Rastro.size(), sqlite.Rastro.size());
@@ -442,7 +442,7 @@ TEST_P(MesmoRastroTest, SQLiteAndPostgreSQLTraceTheSameLines) {
 
 INSTANTIATE_TEST_SUITE_P(Bancos, MesmoRastroTest, testing::ValuesIn(Comparacoes()),
                          [](const testing::TestParamInfo<Comparacao>& info) {
-                           return info.param.nome;
+                           return info.param.Nome;
                          });
 
 // Ends the backend of the run's connection from another connection, as when the server stops in

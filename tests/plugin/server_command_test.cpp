@@ -45,14 +45,17 @@ void ExpectSemSenha(const retidos::app::CommandResult& resultado) {
 }
 
 TEST_F(ComandoNoServidor, DemoReportIsTheSameAsOnSQLite) {
-  const retidos::app::CommandResult criado = retidos::app::RunRetidos(pasta_, "init-db --demo" + Db());
+  const retidos::app::CommandResult criado =
+      retidos::app::RunRetidos(pasta_, "init-db --demo" + Db());
   ASSERT_EQ(criado.Status, 0) << criado.Err;
   EXPECT_EQ(criado.Out, "Banco de dados criado: " + Publica() + " (com dados de demonstração).\n");
   ExpectSemSenha(criado);
   ASSERT_EQ(retidos::app::RunRetidos(pasta_, "init-db --demo --db demo.db").Status, 0);
 
-  const retidos::app::CommandResult servidor = retidos::app::RunRetidos(pasta_, "run" + Db() + DemoRun());
-  const retidos::app::CommandResult arquivo = retidos::app::RunRetidos(pasta_, "run --db demo.db" + DemoRun());
+  const retidos::app::CommandResult servidor =
+      retidos::app::RunRetidos(pasta_, "run" + Db() + DemoRun());
+  const retidos::app::CommandResult arquivo =
+      retidos::app::RunRetidos(pasta_, "run --db demo.db" + DemoRun());
   ASSERT_EQ(servidor.Status, 0) << servidor.Err;
   ASSERT_EQ(arquivo.Status, 0) << arquivo.Err;
   EXPECT_NE(arquivo.Out.find("Relação de Impostos Retidos"), std::string::npos);
@@ -73,13 +76,13 @@ std::string SemServidorOuvindo(const std::string& uri) {
 }
 
 struct CasoDeErro {
-  const char* nome;
-  bool criarAntes;  // init-db on the schema first
-  std::string comando;
-  std::string banco;  // empty: the test's schema
-  int status;
-  std::string inicio;  // what standard error starts with
-  std::string contem;  // the server's or libpq's own text
+  const char* Nome;
+  bool CriarAntes;  // init-db on the schema first
+  std::string Comando;
+  std::string Banco;  // empty: the test's schema
+  int Status;
+  std::string Inicio;  // what standard error starts with
+  std::string Contem;  // the server's or libpq's own text
 };
 
 TEST_F(ComandoNoServidor, ErrorsCarryTheServerTextAndNoPassword) {
@@ -96,16 +99,17 @@ TEST_F(ComandoNoServidor, ErrorsCarryTheServerTextAndNoPassword) {
        "Connection refused"},
   };
   for (const CasoDeErro& caso : casos) {
-    SCOPED_TRACE(caso.nome);
-    const fixture::EsquemaNoServidor esquema(caso.nome);
-    const std::string banco = caso.banco.empty() ? esquema.Uri() : caso.banco;
-    if (caso.criarAntes) {
+    SCOPED_TRACE(caso.Nome);
+    const fixture::EsquemaNoServidor esquema(caso.Nome);
+    const std::string banco = caso.Banco.empty() ? esquema.Uri() : caso.Banco;
+    if (caso.CriarAntes) {
       ASSERT_EQ(retidos::app::RunRetidos(pasta_, "init-db --db '" + banco + "'").Status, 0);
     }
-    const retidos::app::CommandResult resultado = retidos::app::RunRetidos(pasta_, caso.comando + " --db '" + banco + "'");
-    EXPECT_EQ(resultado.Status, caso.status);
-    EXPECT_EQ(resultado.Err.rfind(caso.inicio, 0), 0u) << resultado.Err;
-    EXPECT_NE(resultado.Err.find(caso.contem), std::string::npos) << resultado.Err;
+    const retidos::app::CommandResult resultado =
+        retidos::app::RunRetidos(pasta_, caso.Comando + " --db '" + banco + "'");
+    EXPECT_EQ(resultado.Status, caso.Status);
+    EXPECT_EQ(resultado.Err.rfind(caso.Inicio, 0), 0u) << resultado.Err;
+    EXPECT_NE(resultado.Err.find(caso.Contem), std::string::npos) << resultado.Err;
     EXPECT_EQ(resultado.Out, "");
     EXPECT_FALSE(fixture::MostraSenha(resultado.Err)) << resultado.Err;
     EXPECT_FALSE(std::filesystem::exists(pasta_ / "x.txt"));

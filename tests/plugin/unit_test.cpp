@@ -39,30 +39,30 @@ const std::string kSaidas =
     ":pCodigoEmpresa ";
 
 // A report object on a host report whose screen has the defaults changed by the edits.
-struct Objeto {
-  explicit Objeto(const harness::Edicoes& edicoes) {
-    tela.Open();
-    for (const auto& [nome, valor] : edicoes) tela.Edit(nome, valor);
+struct RelatorioNaTela {
+  explicit RelatorioNaTela(const harness::Edicoes& edicoes) {
+    Tela.Open();
+    for (const auto& [nome, valor] : edicoes) Tela.Edit(nome, valor);
   }
 
-  std::unique_ptr<TzrwReport> relatorio = harness::NovoRelatorio({});
-  TVaroORRelacaoImpostoRetido objeto{relatorio.get()};
-  retidos::host::ParameterScreen tela{*relatorio, objeto};
+  std::unique_ptr<TzrwReport> Relatorio = harness::NovoRelatorio({});
+  TVaroORRelacaoImpostoRetido Objeto{Relatorio.get()};
+  retidos::host::ParameterScreen Tela{*Relatorio, Objeto};
 };
 
 struct CasoSql {
-  const char* nome;
-  const char* tipoMovimento;
-  harness::Edicoes edicoes;
-  std::string esperado;
+  const char* Nome;
+  const char* TipoMovimento;
+  harness::Edicoes Edicoes;
+  std::string Esperado;
 };
 
 class MontarSQLMovimentoTest : public testing::TestWithParam<CasoSql> {};
 
 TEST_P(MontarSQLMovimentoTest, ComposesStatement) {
-  Objeto o(GetParam().edicoes);
-  o.objeto.FTipoMovimento = GetParam().tipoMovimento;
-  EXPECT_EQ(o.objeto.MontarSQLMovimento(), GetParam().esperado);
+  RelatorioNaTela o(GetParam().Edicoes);
+  o.Objeto.FTipoMovimento = GetParam().TipoMovimento;
+  EXPECT_EQ(o.Objeto.MontarSQLMovimento(), GetParam().Esperado);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,13 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"pImposto", "3"}, {"pCodigoPessoa", "7"}, {"pCodigoImposto", "1708"}},
                 kEntradas + " and (P.CodigoPessoa = 7) and ((LER.CODIGOIMPOSTOIRRF = 1708 and "
                             "LER.VARIACAOIMPOSTOIRRF = 0))"}),
-    [](const testing::TestParamInfo<CasoSql>& info) { return info.param.nome; });
+    [](const testing::TestParamInfo<CasoSql>& info) { return info.param.Nome; });
 
 TEST(MontarSQLMovimento, UnreadablePersonSelectionRaises) {
-  Objeto o(harness::Edicoes{{"pCodigoPessoa", "1) or 1=1 --"}});
-  o.objeto.FTipoMovimento = "A";
+  RelatorioNaTela o(harness::Edicoes{{"pCodigoPessoa", "1) or 1=1 --"}});
+  o.Objeto.FTipoMovimento = "A";
   try {
-    o.objeto.MontarSQLMovimento();
+    o.Objeto.MontarSQLMovimento();
     FAIL() << "no exception";
   } catch (const Exception& erro) {
     EXPECT_STREQ(erro.Message(), "Seleção inválida: \"1) or 1=1 --\".");
@@ -119,19 +119,19 @@ TEST(MontarSQLMovimento, UnreadablePersonSelectionRaises) {
 }
 
 struct CasoIndices {
-  const char* nome;
-  bool totalizarPessoa;
-  int quebra;
-  int modelo;
-  int ordem;
-  const char* esperado;
+  const char* Nome;
+  bool TotalizarPessoa;
+  int Quebra;
+  int Modelo;
+  int Ordem;
+  const char* Esperado;
 };
 
 class ListaIndicesTest : public testing::TestWithParam<CasoIndices> {};
 
 TEST_P(ListaIndicesTest, ChoosesOrder) {
   const CasoIndices& c = GetParam();
-  EXPECT_EQ(ListaIndicesMovimento(c.totalizarPessoa, c.quebra, c.modelo, c.ordem), c.esperado);
+  EXPECT_EQ(ListaIndicesMovimento(c.TotalizarPessoa, c.Quebra, c.Modelo, c.Ordem), c.Esperado);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,23 +158,23 @@ INSTANTIATE_TEST_SUITE_P(
         CasoIndices{"DocumentOtherOrder", false, 2, 1, 5, ""},
         CasoIndices{"BreakNot1WithModel2UsesDocumentRule", false, 2, 2, 1,
                     "CODIGOESTAB;CHAVELCTOFIS"}),
-    [](const testing::TestParamInfo<CasoIndices>& info) { return info.param.nome; });
+    [](const testing::TestParamInfo<CasoIndices>& info) { return info.param.Nome; });
 
 struct CasoValidacao {
-  const char* nome;
-  harness::Edicoes edicoes;
-  const char* mensagem;
+  const char* Nome;
+  harness::Edicoes Edicoes;
+  const char* Mensagem;
 };
 
 class LerParametrosValidacaoTest : public testing::TestWithParam<CasoValidacao> {};
 
 TEST_P(LerParametrosValidacaoTest, RaisesMessage) {
-  Objeto o(GetParam().edicoes);
+  RelatorioNaTela o(GetParam().Edicoes);
   try {
-    o.objeto.LerParametros();
+    o.Objeto.LerParametros();
     FAIL() << "no exception";
   } catch (const Exception& erro) {
-    EXPECT_STREQ(erro.Message(), GetParam().mensagem);
+    EXPECT_STREQ(erro.Message(), GetParam().Mensagem);
   }
 }
 
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ModelNotANumber",
             {{"pDataInicial", "01/01/2024"}, {"pDataFinal", "31/01/2024"}, {"pModelo", "x"}},
             "Nenhum modelo foi selecionado."}),
-    [](const testing::TestParamInfo<CasoValidacao>& info) { return info.param.nome; });
+    [](const testing::TestParamInfo<CasoValidacao>& info) { return info.param.Nome; });
 
 // The run fields after reading, as one text: quebra, ordem and the flags entrada, saida,
 // totalizar, incluir, multipla, individual as 0/1.
@@ -207,21 +207,21 @@ std::string Campos(const TVaroORRelacaoImpostoRetido& o) {
 }
 
 struct CasoLeitura {
-  const char* nome;
-  harness::Edicoes edicoes;
-  const char* esperado;
+  const char* Nome;
+  harness::Edicoes Edicoes;
+  const char* Esperado;
 };
 
 class LerParametrosLeituraTest : public testing::TestWithParam<CasoLeitura> {};
 
 TEST_P(LerParametrosLeituraTest, ConvertsWithDefaults) {
   harness::Edicoes edicoes{{"pDataInicial", "01/01/2024"}, {"pDataFinal", "01/01/2024"}};
-  edicoes.insert(edicoes.end(), GetParam().edicoes.begin(), GetParam().edicoes.end());
-  Objeto o(edicoes);
-  o.objeto.LerParametros();
-  EXPECT_EQ(Campos(o.objeto), GetParam().esperado);
-  ASSERT_EQ(o.objeto.FValorTotal.size(), 7u);
-  for (const TRecTotalizacao& slot : o.objeto.FValorTotal) EXPECT_FALSE(slot.ATemImp);
+  edicoes.insert(edicoes.end(), GetParam().Edicoes.begin(), GetParam().Edicoes.end());
+  RelatorioNaTela o(edicoes);
+  o.Objeto.LerParametros();
+  EXPECT_EQ(Campos(o.Objeto), GetParam().Esperado);
+  ASSERT_EQ(o.Objeto.FValorTotal.size(), 7u);
+  for (const TRecTotalizacao& slot : o.Objeto.FValorTotal) EXPECT_FALSE(slot.ATemImp);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLeitura{"IndividualOff", {{"pImpressaoIndividual", "0"}}, "quebra=1 ordem=1 110010"},
         CasoLeitura{"OrderNotANumber", {{"pOrdenar", "x"}}, "quebra=1 ordem=1 110011"},
         CasoLeitura{"Order3", {{"pOrdenar", "3"}}, "quebra=1 ordem=3 110011"}),
-    [](const testing::TestParamInfo<CasoLeitura>& info) { return info.param.nome; });
+    [](const testing::TestParamInfo<CasoLeitura>& info) { return info.param.Nome; });
 
 // The screen state of pQuebra, pTotalizarPessoa and pImposto: value, enabled (E/-), required
 // (R/-).
@@ -264,16 +264,16 @@ std::string Estado(const retidos::host::ParameterScreen& tela) {
 }
 
 struct CasoTela {
-  const char* nome;
-  harness::Edicoes edicoes;
-  const char* esperado;
+  const char* Nome;
+  harness::Edicoes Edicoes;
+  const char* Esperado;
 };
 
 class TelaParametrosTest : public testing::TestWithParam<CasoTela> {};
 
 TEST_P(TelaParametrosTest, AppliesRules) {
-  Objeto o(GetParam().edicoes);
-  EXPECT_EQ(Estado(o.tela), GetParam().esperado);
+  RelatorioNaTela o(GetParam().Edicoes);
+  EXPECT_EQ(Estado(o.Tela), GetParam().Esperado);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -300,18 +300,18 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoTela{"OtherParametersChangeNothing",
                              {{"pImposto", "5"}, {"pTotalizarPessoa", "1"}},
                              "pQuebra=1ER pTotalizarPessoa=1ER pImposto=5ER"}),
-    [](const testing::TestParamInfo<CasoTela>& info) { return info.param.nome; });
+    [](const testing::TestParamInfo<CasoTela>& info) { return info.param.Nome; });
 
 TEST(RelatorioObjeto, VersionBeforeAnyRun) {
-  Objeto o(harness::Edicoes{});
-  EXPECT_EQ(o.objeto.Versao(), "[versao: 1.1.35.0]");
-  EXPECT_EQ(o.objeto.cdsTotal, nullptr);
+  RelatorioNaTela o(harness::Edicoes{});
+  EXPECT_EQ(o.Objeto.Versao(), "[versao: 1.1.35.0]");
+  EXPECT_EQ(o.Objeto.cdsTotal, nullptr);
 }
 
 TEST(RelatorioObjeto, TotalsDatasetFields) {
-  Objeto o(harness::Edicoes{});
-  o.objeto.CriarTotalizador();
-  TzClientDataSet& totais = *o.objeto.cdsTotal;
+  RelatorioNaTela o(harness::Edicoes{});
+  o.Objeto.CriarTotalizador();
+  TzClientDataSet& totais = *o.Objeto.cdsTotal;
   ASSERT_EQ(totais.FieldCount(), 4);
   const char* nomes[] = {"VlrContabil", "BsCalculo", "ValorImposto", "DescrImposto"};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(totais.Fields(i).FieldName(), nomes[i]);
@@ -324,15 +324,15 @@ TEST(RelatorioObjeto, TotalsDatasetFields) {
 }
 
 TEST(RelatorioObjeto, LevelPositions) {
-  Objeto o(harness::Edicoes{});
-  o.objeto.FMultiplaSelecaoFilial = true;
-  EXPECT_EQ(o.objeto.PosicaoNivel(0), 30);
-  EXPECT_EQ(o.objeto.PosicaoNivel(1), 48);
-  EXPECT_EQ(o.objeto.PosicaoNivel(2), 66);
-  o.objeto.FMultiplaSelecaoFilial = false;
-  EXPECT_EQ(o.objeto.PosicaoNivel(0), 30);
-  EXPECT_EQ(o.objeto.PosicaoNivel(1), 30);
-  EXPECT_EQ(o.objeto.PosicaoNivel(2), 48);
+  RelatorioNaTela o(harness::Edicoes{});
+  o.Objeto.FMultiplaSelecaoFilial = true;
+  EXPECT_EQ(o.Objeto.PosicaoNivel(0), 30);
+  EXPECT_EQ(o.Objeto.PosicaoNivel(1), 48);
+  EXPECT_EQ(o.Objeto.PosicaoNivel(2), 66);
+  o.Objeto.FMultiplaSelecaoFilial = false;
+  EXPECT_EQ(o.Objeto.PosicaoNivel(0), 30);
+  EXPECT_EQ(o.Objeto.PosicaoNivel(1), 30);
+  EXPECT_EQ(o.Objeto.PosicaoNivel(2), 48);
 }
 
 }  // namespace

@@ -59,10 +59,10 @@ TEST(CompositeTexts, DeclaredTextsAreTheOnesThePlugInPrints) {
         if (declared.MatchField.empty()) continue;
         declaresTexts = true;
         const std::string text = event["fields"].value(declared.MatchField, std::string());
-        for (const int text_index : declared.MatchTexts) {
+        for (const int textIndex : declared.MatchTexts) {
           TextParts parts;
-          if (!rows.Texts[static_cast<size_t>(text_index)].Split(text, parts)) continue;
-          printed.insert(rows.TextNames[static_cast<size_t>(text_index)]);
+          if (!rows.Texts[static_cast<size_t>(textIndex)].Split(text, parts)) continue;
+          printed.insert(rows.TextNames[static_cast<size_t>(textIndex)]);
           matchesSome = true;
         }
       }

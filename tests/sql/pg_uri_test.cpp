@@ -1,8 +1,8 @@
 // What of a PostgreSQL URI may be shown: its public description, built from the parts libpq reads.
 #include <gtest/gtest.h>
 
-#include "retidos/plugin/rtl.h"
 #include "retidos/command/pg_uri.h"
+#include "retidos/plugin/rtl.h"
 
 namespace retidos::host {
 

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
-#include "retidos/plugin/data_services.h"
 #include "retidos/command/connection.h"
+#include "retidos/plugin/data_services.h"
 #include "tests/sql/temp_database.h"
 #include "tests/support/scoped_environment.h"
 

@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "retidos/plugin/data_services.h"
 #include "retidos/command/schema.h"
+#include "retidos/plugin/data_services.h"
 #include "tests/sql/temp_database.h"
 #include "tests/support/temp_folder.h"
 

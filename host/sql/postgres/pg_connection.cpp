@@ -3,8 +3,6 @@
 #include <optional>
 #include <vector>
 
-#include "retidos/command/errors.h"
-#include "retidos/command/message_text.h"
 #include "host/dataset/dataset_loader.h"
 #include "host/sql/named_parameters.h"
 #include "host/sql/postgres/pg_errors.h"
@@ -12,6 +10,8 @@
 #include "host/sql/postgres/pg_types.h"
 #include "host/sql/postgres/pg_wait.h"
 #include "host/sql/result_fields.h"
+#include "retidos/command/errors.h"
+#include "retidos/command/message_text.h"
 
 namespace retidos::host::postgres {
 

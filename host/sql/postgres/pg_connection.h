@@ -11,11 +11,11 @@
 #include <string>
 #include <unordered_map>
 
-#include "retidos/command/connection.h"
-#include "retidos/command/pg_uri.h"
 #include "host/sql/database_error.h"
 #include "host/sql/postgres/pg_parameters.h"
 #include "host/sql/postgres/pg_pipeline.h"
+#include "retidos/command/connection.h"
+#include "retidos/command/pg_uri.h"
 
 namespace retidos::host::postgres {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "retidos/command/pg_uri.h"
 #include "host/sql/database_error.h"
+#include "retidos/command/pg_uri.h"
 
 namespace retidos::host::postgres {
 

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "retidos/command/pg_uri.h"
 #include "host/sql/postgres/pg_parameters.h"
 #include "host/sql/postgres/pg_result.h"
+#include "retidos/command/pg_uri.h"
 
 namespace retidos::host::postgres {
 

@@ -7,8 +7,8 @@
 
 #include <libpq-fe.h>
 
-#include "retidos/command/pg_uri.h"
 #include "host/sql/postgres/pg_result.h"
+#include "retidos/command/pg_uri.h"
 
 namespace retidos::host::postgres {
 

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "retidos/plugin/dataset.h"
 #include "retidos/command/cell_value.h"  // FieldTypeOfDeclared
+#include "retidos/plugin/dataset.h"
 
 namespace retidos::host::sqlite {
 

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "retidos/plugin/rtl.h"
 #include "host/rtl/iso_date.h"
 #include "host/sql/database_error.h"
 #include "host/sql/named_parameters.h"
 #include "host/sql/sqlite/sqlite_result.h"
+#include "retidos/plugin/rtl.h"
 
 namespace retidos::host::sqlite {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "retidos/command/connection.h"
 #include "host/sql/database_error.h"
+#include "retidos/command/connection.h"
 
 namespace retidos::host::sqlite {
 

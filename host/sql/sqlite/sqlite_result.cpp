@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "retidos/command/cell_value.h"
 #include "host/dataset/dataset_loader.h"
 #include "host/sql/result_fields.h"
 #include "host/sql/sqlite/declared_type.h"
 #include "host/sql/sqlite/row_batches.h"
+#include "retidos/command/cell_value.h"
 
 namespace retidos::host::sqlite {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "retidos/command/errors.h"
 #include "retidos/plugin/dataset.h"
 #include "retidos/plugin/export.h"
 #include "retidos/plugin/rtl.h"
-#include "retidos/command/errors.h"
 
 namespace retidos::host {
 

@@ -19,7 +19,6 @@ class SectionSink;  // host/render/section_sink.h
 
 namespace retidos::host {
 
-
 // The screen refused something the user asked (an unknown parameter, an edit of a disabled
 // parameter, an edit a validator refused, a required parameter left empty). The command exits
 // with status 2 on it.

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "retidos/plugin/export.h"
 #include "retidos/command/connection.h"
+#include "retidos/plugin/export.h"
 
 namespace retidos::host {
 

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "retidos/command/connection.h"
 #include "retidos/plugin/data_services.h"
 #include "retidos/plugin/export.h"
 #include "retidos/plugin/rtl.h"
-#include "retidos/command/connection.h"
 
 namespace retidos::host {
 

@@ -48,8 +48,8 @@ class TVaroORRelacaoImpostoRetidoClass final : public TzrwBaseDllClass {
 }  // namespace
 
 const TzrwBaseDllClass& ClasseRelacaoImpostoRetido() {
-  static const TVaroORRelacaoImpostoRetidoClass classe;
-  return classe;
+  static const TVaroORRelacaoImpostoRetidoClass kClasse;
+  return kClasse;
 }
 
 }  // namespace retidos::impostos_retidos

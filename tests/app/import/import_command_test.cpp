@@ -41,13 +41,14 @@ void WriteOffice(const std::string& database) {
   writer.Write(host::EstabRow{1, 1, "Matriz", "", 1, "11.222.333/0001-81"});
   writer.Write(host::EstabRow{1, 2, "Filial", "", 1, "11222333000262"});
   writer.Write(host::EstabRow{2, 1, "Matriz", "", 1, "44555666000177"});
-  writer.Write(host::PessoaRow{100, "Prestadora Beta Ltda", "SP", 1, "12345678000195", std::nullopt});
+  writer.Write(
+      host::PessoaRow{100, "Prestadora Beta Ltda", "SP", 1, "12345678000195", std::nullopt});
   const host::ImpostoRow codes[] = {{1708, 1, "IRRF - Serviços profissionais (1,5%)", "1.02"},
-                              {1708, 2, "IRRF - Limpeza e conservação (1%)", "1.02"},
-                              {5952, 1, "CSRF - PIS, COFINS e CSLL (4,65%)", "1.11"},
-                              {5979, 1, "PIS retido (0,65%)", "1.11"},
-                              {5960, 1, "COFINS retida (3%)", "1.11"},
-                              {5987, 1, "CSLL retida (1%)", "1.11"}};
+                                    {1708, 2, "IRRF - Limpeza e conservação (1%)", "1.02"},
+                                    {5952, 1, "CSRF - PIS, COFINS e CSLL (4,65%)", "1.11"},
+                                    {5979, 1, "PIS retido (0,65%)", "1.11"},
+                                    {5960, 1, "COFINS retida (3%)", "1.11"},
+                                    {5987, 1, "CSLL retida (1%)", "1.11"}};
   for (const host::ImpostoRow& code : codes) writer.Write(code);
   db->Commit();
 }
