@@ -24,7 +24,7 @@ void BM_PrintDetailSections(benchmark::State& state) {
   report->SetOnPrintSection([&header](TObject*, int section) {
     if (section == 1) header.ImpressaoCabecalho();
   });
-  retidos::host::ReportRun run(*report, retidos::host::RunOptions{});
+  ReportRun run(*report, RunOptions{});
   const std::array<std::string, 4> people = {"1021  Serviços Técnicos São João Ltda",
                                              "88  Transportes Rápidos do Sul S.A.", "4  Ana Maria",
                                              "305  Construtora Horizonte"};

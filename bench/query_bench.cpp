@@ -45,8 +45,8 @@ fs::path Database(int64_t rows) {
 }
 
 void BM_MovementQuery(benchmark::State& state) {
-  const auto connection = retidos::host::OpenConnection(Database(state.range(0)).string());
-  retidos::host::SetCurrentConnection(connection.get());
+  const auto connection = OpenConnection(Database(state.range(0)).string());
+  SetCurrentConnection(connection.get());
   const std::vector<std::string> statements = MovementStatements();
   const TSQLValues values = {TSQLDate{EncodeDate(2026, 1, 1)}, TSQLDate{EncodeDate(2027, 1, 1)},
                              int64_t{1}};
@@ -57,7 +57,7 @@ void BM_MovementQuery(benchmark::State& state) {
       rows += movement->RecordCount();
     }
   }
-  retidos::host::SetCurrentConnection(nullptr);
+  SetCurrentConnection(nullptr);
   state.SetItemsProcessed(rows);
 }
 BENCHMARK(BM_MovementQuery)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);

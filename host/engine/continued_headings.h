@@ -20,10 +20,10 @@ namespace retidos::host {
 struct LineRun {
   int X;
   int Width;
-  retidos::host::Align Alignment;
+  Align Alignment;
   uint8_t Font;
   std::string Text;
-  retidos::host::Overflow Fit = retidos::host::Overflow::kEllipsis;
+  Overflow Fit = Overflow::kEllipsis;
 };
 
 // A heading line as it was drawn, its first text followed by " (continuação)".
@@ -35,21 +35,21 @@ struct RepeatedLine {
 class ContinuedHeadings {
  public:
   // REQUIRES: context.Rows is set and outlives the object.
-  explicit ContinuedHeadings(const retidos::host::SinkContext& context);
+  explicit ContinuedHeadings(const SinkContext& context);
 
   // The section just drawn in the body, as a line of that height; drawn gives its runs, asked for
   // only when the line is the heading of a continued group.
-  void Follow(const retidos::host::PrintedSection& section, int height,
+  void Follow(const PrintedSection& section, int height,
               const std::function<std::vector<LineRun>()>& drawn);
   // The headings a page whose first section is this one repeats, outermost first.
-  std::vector<const RepeatedLine*> Repeated(const retidos::host::PrintedSection& first);
+  std::vector<const RepeatedLine*> Repeated(const PrintedSection& first);
 
  private:
   size_t LevelOf(int group) const;  // rows' Continued index; npos when not continued
   void CloseFrom(size_t level);
 
-  const retidos::host::RowDeclarations& rows_;
-  retidos::host::RowBuilder builder_;
+  const RowDeclarations& rows_;
+  RowBuilder builder_;
   std::vector<std::optional<RepeatedLine>> open_;  // per level
 };
 

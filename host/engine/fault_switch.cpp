@@ -27,7 +27,7 @@ FaultSwitchState FaultSwitch(FaultSwitchCommand command, long k,
       fault::detail::Observe(std::move(observer));
       break;
   }
-  return {fault::detail::Calls(), fault::detail::Fired(), retidos::host::LivePluginObjectCount()};
+  return {fault::detail::Calls(), fault::detail::Fired(), LivePluginObjectCount()};
 }
 
 }  // namespace retidos::host

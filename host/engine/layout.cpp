@@ -12,8 +12,6 @@
 
 namespace retidos::host {
 
-using retidos::host::ParameterControl;
-
 namespace {
 
 using Json = nlohmann::json;

@@ -86,7 +86,7 @@ struct LayoutLabel {
 };
 
 // A parameter of the screen as the layout declares it (retidos/command/report_declarations.h).
-using LayoutParameter = retidos::host::DeclaredParameter;
+using LayoutParameter = DeclaredParameter;
 
 struct HeaderStyle {
   int LineHeight = 11;

@@ -8,10 +8,6 @@
 
 namespace retidos::host {
 
-using retidos::host::FileErrorCause;
-using retidos::host::OutputError;
-using retidos::host::ShownPath;
-
 OutputFile::OutputFile(const std::string& path) : path_(path) {
   buffer_.reserve(kBufferSize);
   if (path == "-") {

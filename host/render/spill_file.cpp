@@ -10,8 +10,6 @@
 
 namespace retidos::host {
 
-using retidos::host::FileErrorCause;
-
 namespace {
 
 // Blocks queued at most: the producer waits beyond them, so that memory stays bounded when the

@@ -81,7 +81,7 @@ class HOST_API ReportRun {
 
   // Has the sink consume every section the run prints from Begin on; the run does not own it.
   // REQUIRES: sink outlives the run.
-  void AttachSink(retidos::host::SectionSink& sink);
+  void AttachSink(SectionSink& sink);
   // Readies the output the run is for: a format that consumes printed sections gets its sink made
   // and attached, for Render to finish; a page format needs nothing. Raises for a suffix no format
   // has. REQUIRES: called before Begin.
