@@ -12,13 +12,13 @@
 #include <string>
 
 #include "host/render/document.h"
-#include "host/render/font_spec.h"
+#include "host/render/font_request.h"
 #include "host/render/output_registry.h"
 #include "host/render/page.h"
 
 using retidos::host::Align;
 using retidos::host::Document;
-using retidos::host::FontSpec;
+using retidos::host::FontRequest;
 using retidos::host::FormatForPath;
 using retidos::host::Page;
 
@@ -94,7 +94,7 @@ const Document& Report(int pages) {
   auto [entry, inserted] = cache.try_emplace(pages);
   if (!inserted) return entry->second;
   Document& document = entry->second;
-  document.Fonts = {FontSpec{}, FontSpec{"DejaVu Sans", 8, true}};
+  document.Fonts = {FontRequest{}, FontRequest{"DejaVu Sans", 8, true}};
   Values values;
   for (int number = 1; number <= pages; ++number) {
     Page& page = document.Pages.Add();

@@ -12,7 +12,7 @@
 #include "host/engine/continued_headings.h"
 #include "host/engine/layout.h"
 #include "host/engine/report_fields.h"
-#include "host/render/font_spec.h"
+#include "host/render/font_request.h"
 #include "host/render/page.h"
 #include "host/render/rows/composite_text.h"
 
@@ -34,7 +34,7 @@ struct DrawnItem {
 
 // What the band layout knows of the page and the fonts.
 struct BandMeasures {
-  std::vector<FontSpec> Fonts;  // the layout's, by index
+  std::vector<FontRequest> Fonts;  // the layout's, by index
   double TextCellWidth = 0;     // a cell of the plain-text grid
   int RightEdge = 0;            // the body's right edge: where a spilling text stops at the latest
   int SpillGap = 0;  // room a spilling text leaves before the next item: a text cell, rounded up

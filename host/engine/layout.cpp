@@ -147,12 +147,12 @@ class LayoutReader {
     for (const Json& font : Array(fonts, "fonts")) {
       const std::string where = "fonts[" + std::to_string(layout_.Fonts.size()) + "]";
       if (!font.is_object()) Fail(where + ": esperado um objeto");
-      FontSpec spec;
-      spec.Family = Text(font, "family", where, spec.Family.c_str());
-      spec.Size = Number(font, "size", where, spec.Size);
-      spec.Bold = Boolean(font, "bold", where, false);
-      if (spec.Size <= 0) Fail(where + ": tamanho deve ser positivo");
-      layout_.Fonts.push_back(std::move(spec));
+      FontRequest request;
+      request.Family = Text(font, "family", where, request.Family.c_str());
+      request.Size = Number(font, "size", where, request.Size);
+      request.Bold = Boolean(font, "bold", where, false);
+      if (request.Size <= 0) Fail(where + ": tamanho deve ser positivo");
+      layout_.Fonts.push_back(std::move(request));
     }
     if (layout_.Fonts.empty()) Fail("fonts: declare ao menos uma fonte");
     if (layout_.Fonts.size() > 255) Fail("fonts: fontes demais");

@@ -46,7 +46,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/render/font_spec.h"
+#include "host/render/font_request.h"
 #include "host/render/page.h"
 #include "host/render/rows/row_declarations.h"
 #include "retidos/command/report_declarations.h"
@@ -121,7 +121,7 @@ struct Layout {
   double MarginBottom = 28;
   double TextCellWidth = 4.2;
   double TextRowHeight = 10;
-  std::vector<FontSpec> Fonts;
+  std::vector<FontRequest> Fonts;
   HeaderStyle Header;
   std::vector<std::string> Fields;
   std::vector<LayoutLabel> Labels;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/render/font_spec.h"
+#include "host/render/font_request.h"
 #include "host/render/page.h"
 #include "host/render/page_store.h"
 
@@ -19,7 +19,7 @@ struct Document {
   double PageHeight = 841.89;
   double MarginLeft = 28;
   double MarginRight = 28;
-  std::vector<FontSpec> Fonts;  // at least one
+  std::vector<FontRequest> Fonts;  // at least one
   PageStore Pages;
   // The page count of each numbering group: pages are numbered "n de m" within their group (a
   // company of its own, or the whole run as one group).

@@ -10,7 +10,7 @@
 #include "host/engine/band_layout.h"
 #include "host/engine/layout.h"
 #include "host/engine/report_fields.h"
-#include "host/render/font_spec.h"
+#include "host/render/font_request.h"
 #include "host/render/page.h"
 #include "host/render/rows/composite_text.h"
 #include "host/render/rows/row_declarations.h"
@@ -38,7 +38,7 @@ Layout SmallBand() {
   layout.PageWidth = 200;
   layout.MarginRight = 10;
   layout.TextCellWidth = 4.2;
-  layout.Fonts = {FontSpec{"DejaVu Sans", 10, false}};
+  layout.Fonts = {FontRequest{"DejaVu Sans", 10, false}};
   layout.Fields = {"RNome", "RValor", "RCidade", "RNota"};
   LayoutSection section;
   section.Number = 9;

@@ -17,7 +17,7 @@ const RowDeclarations& ReportRows() {
 
 Document SmallDocument() {
   Document document;
-  document.Fonts = {FontSpec{}, FontSpec{"DejaVu Sans", 8, true}};
+  document.Fonts = {FontRequest{}, FontRequest{"DejaVu Sans", 8, true}};
   return document;
 }
 

@@ -16,11 +16,11 @@ namespace {
 }
 
 // The font file fontconfig matches for the family and weight, as "<path>#<face index>".
-std::string MatchFile(const FontSpec& spec) {
+std::string MatchFile(const FontRequest& request) {
   OwnedPtr<FcPattern, FcPatternDestroy> pattern(FcPatternCreate());
   FcPatternAddString(pattern.get(), FC_FAMILY,
-                     reinterpret_cast<const FcChar8*>(spec.Family.c_str()));
-  FcPatternAddInteger(pattern.get(), FC_WEIGHT, spec.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+                     reinterpret_cast<const FcChar8*>(request.Family.c_str()));
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, request.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
   FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
@@ -29,7 +29,7 @@ std::string MatchFile(const FontSpec& spec) {
   FcChar8* file = nullptr;
   int index = 0;
   if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) {
-    FontNotFound(spec.Family);
+    FontNotFound(request.Family);
   }
   FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
   std::string key(reinterpret_cast<const char*>(file));
@@ -57,8 +57,8 @@ int16_t BigEndian16(const char* bytes) {
 
 }  // namespace
 
-std::string FontProgram::FileOf(const FontSpec& spec) {
-  return MatchFile(spec);
+std::string FontProgram::FileOf(const FontRequest& request) {
+  return MatchFile(request);
 }
 
 FontProgram::FontProgram(const std::string& file, const std::string& family) {

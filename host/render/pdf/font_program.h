@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/render/font_spec.h"
+#include "host/render/font_request.h"
 #include "host/render/pdf/owned_ptr.h"
 
 namespace retidos::host::pdf {
@@ -16,7 +16,7 @@ class FontProgram {
  public:
   // The file fontconfig matches for the font's family and weight, as "<path>#<face index>":
   // fonts that differ only in size share it. Raises as the constructor does.
-  static std::string FileOf(const FontSpec& font);
+  static std::string FileOf(const FontRequest& font);
   // Reads the file FileOf gave; raises Exception `Fonte não encontrada: <family>.` when it cannot.
   FontProgram(const std::string& file, const std::string& family);
 

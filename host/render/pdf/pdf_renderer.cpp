@@ -47,12 +47,12 @@ struct Fonts {
 Fonts LoadFonts(const Document& document) {
   Fonts fonts;
   std::map<std::string, size_t> programOfFile;
-  const std::vector<FontSpec> fallback(1);
-  for (const FontSpec& spec : document.Fonts.empty() ? fallback : document.Fonts) {
-    const std::string file = FontProgram::FileOf(spec);
+  const std::vector<FontRequest> fallback(1);
+  for (const FontRequest& request : document.Fonts.empty() ? fallback : document.Fonts) {
+    const std::string file = FontProgram::FileOf(request);
     auto [entry, added] = programOfFile.try_emplace(file, fonts.Programs.size());
-    if (added) fonts.Programs.push_back(std::make_unique<FontProgram>(file, spec.Family));
-    fonts.Uses.push_back({entry->second, spec.Size});
+    if (added) fonts.Programs.push_back(std::make_unique<FontProgram>(file, request.Family));
+    fonts.Uses.push_back({entry->second, request.Size});
   }
   return fonts;
 }

@@ -5,7 +5,7 @@
 
 namespace retidos::host {
 
-struct FontSpec {
+struct FontRequest {
   std::string Family = "DejaVu Sans";
   double Size = 8;  // points
   bool Bold = false;
