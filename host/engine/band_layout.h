@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/engine/continued_headings.h"
 #include "host/engine/layout.h"
+#include "host/engine/line_run.h"
 #include "host/engine/report_fields.h"
 #include "host/render/font_request.h"
 #include "host/render/page.h"
@@ -35,9 +35,9 @@ struct DrawnItem {
 // What the band layout knows of the page and the fonts.
 struct BandMeasures {
   std::vector<FontRequest> Fonts;  // the layout's, by index
-  double TextCellWidth = 0;     // a cell of the plain-text grid
-  int RightEdge = 0;            // the body's right edge: where a spilling text stops at the latest
-  int SpillGap = 0;  // room a spilling text leaves before the next item: a text cell, rounded up
+  double TextCellWidth = 0;        // a cell of the plain-text grid
+  int RightEdge = 0;  // the body's right edge: where a spilling text stops at the latest
+  int SpillGap = 0;   // room a spilling text leaves before the next item: a text cell, rounded up
 };
 
 // The composite texts a field may hold, by field index: those the rows match the field against,

@@ -4,27 +4,15 @@
 // "closes").
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "host/render/page.h"
+#include "host/engine/line_run.h"
 #include "host/render/rows/report_rows.h"
 
 namespace retidos::host {
-
-// One run of text on a line that the engine places itself (the standard header's lines, the
-// repeated headings): its box, its font, its text and how it is fitted.
-struct LineRun {
-  int X;
-  int Width;
-  Align Alignment;
-  uint8_t Font;
-  std::string Text;
-  Overflow Fit = Overflow::kEllipsis;
-};
 
 // A heading line as it was drawn, its first text followed by " (continuação)".
 struct RepeatedLine {

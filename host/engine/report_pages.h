@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/engine/continued_headings.h"
 #include "host/engine/layout.h"
+#include "host/engine/line_run.h"
 #include "host/engine/paginator.h"
 #include "host/render/document.h"
 #include "host/render/page.h"

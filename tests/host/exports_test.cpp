@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/command_output.h"
-#include "tests/support/read_file.h"
+#include "tests/support/dynamic_symbols.h"
 
 namespace {
 
@@ -66,20 +65,6 @@ std::set<std::string> DeclaredNames() {
   return names;
 }
 
-// The library's defined dynamic symbols, demangled, one per line.
-std::vector<std::string> ExportedSymbols() {
-  const std::string command = "nm -D --defined-only --demangle --format=posix " +
-                              std::string(RETIDOS_HOST_LIBRARY) + " 2>/dev/null";
-  std::vector<std::string> symbols = Lines(RunCommand(command).Out);
-  // posix format: "name type value size"; the name may hold spaces, the rest does not.
-  for (std::string& line : symbols) {
-    for (int field = 0; field < 3 && line.rfind(' ') != std::string::npos; ++field) {
-      line.erase(line.rfind(' '));
-    }
-  }
-  return symbols;
-}
-
 // The class or function a symbol belongs to: "vtable for retidos::host::ReportRun" and
 // "retidos::host::ReportRun::Begin()" give ReportRun (the command's view is in the host's
 // namespace; the plug-in's is global).
@@ -94,7 +79,7 @@ std::string OwnerOf(std::string symbol) {
 
 TEST(HostLibrary, ExportsOnlyWhatThePublicFoldersDeclare) {
   const std::set<std::string> declared = DeclaredNames();
-  const std::vector<std::string> symbols = ExportedSymbols();
+  const std::vector<std::string> symbols = DefinedDynamicSymbols(RETIDOS_HOST_LIBRARY);
   ASSERT_GT(symbols.size(), 100u) << "nm read nothing from " << RETIDOS_HOST_LIBRARY;
   for (const std::string& symbol : symbols) {
     EXPECT_TRUE(declared.count(OwnerOf(symbol)) == 1) << symbol;

@@ -1,7 +1,6 @@
 #include "tests/plugin/plugin_exports.h"
 
-#include "tests/support/command_output.h"
-#include "tests/support/read_file.h"
+#include "tests/support/dynamic_symbols.h"
 
 namespace plugin_exports {
 
@@ -21,10 +20,7 @@ bool InformacaoDeTipoGlobal(const std::string& simbolo) {
 }  // namespace
 
 std::vector<std::string> SimbolosDoPlugin(const std::string& biblioteca) {
-  const CommandOutput saida = RunCommand("nm -D --defined-only --demangle --format=just-symbols " +
-                                         biblioteca + " 2>/dev/null");
-  if (saida.Status != 0) return {};
-  std::vector<std::string> simbolos = Lines(saida.Out);
+  std::vector<std::string> simbolos = DefinedDynamicSymbols(biblioteca);
   std::erase_if(simbolos, InformacaoDeTipoGlobal);
   return simbolos;
 }
