@@ -42,4 +42,8 @@ std::string DarfCodesPath() {
   return InstalledFile("nfse/codigos-darf.txt", "share/retidos/nfse/codigos-darf.txt");
 }
 
+std::string ReinfNaturesPath() {
+  return InstalledFile("reinf/naturezas.txt", "share/retidos/reinf/naturezas.txt");
+}
+
 }  // namespace retidos::app

@@ -1,6 +1,6 @@
-// Where the command finds the plug-in, the report layout, the page and the DARF codes: beside
-// itself in the build folder, or, once installed, in lib/retidos/ and share/retidos/ of its
-// prefix.
+// Where the command finds the plug-in, the report layout, the page and the mapping files of the
+// import: beside itself in the build folder, or, once installed, in lib/retidos/ and
+// share/retidos/ of its prefix.
 #pragma once
 
 #include <string>
@@ -21,5 +21,8 @@ std::string PageFolder();
 // The shipped DARF codes of retidos importar, nfse/codigos-darf.txt beside the command or
 // share/retidos/nfse/codigos-darf.txt.
 std::string DarfCodesPath();
+// The shipped naturezas de rendimento of retidos importar, reinf/naturezas.txt beside the command
+// or share/retidos/reinf/naturezas.txt.
+std::string ReinfNaturesPath();
 
 }  // namespace retidos::app

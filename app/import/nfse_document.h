@@ -23,15 +23,16 @@ struct NfseParty {
 };
 
 struct NfseNote {
-  std::string AccessKey;    // infNFSe/@Id without "NFS": 50 letters and digits
-  std::string NoteVersion;  // NFSe/@versao
-  std::string DpsVersion;   // DPS/@versao
-  int Environment = 1;      // tpAmb: 1 production, 2 test
-  int64_t Number = 0;       // nNFSe, up to 13 digits
-  std::string Series;       // the DPS's serie, up to 5 characters; may be empty
-  std::string IssueDate;    // yyyy-mm-dd: the date of the DPS's dhEmi as written
-  std::string Competence;   // yyyy-mm-dd: dCompet
-  std::string ServiceCode;  // cTribNac (6 digits); may be empty
+  std::string AccessKey;         // infNFSe/@Id without "NFS": 50 letters and digits
+  std::string NoteVersion;       // NFSe/@versao
+  std::string DpsVersion;        // DPS/@versao
+  int Environment = 1;           // tpAmb: 1 production, 2 test
+  int64_t Number = 0;            // nNFSe, up to 13 digits
+  std::string Series;            // the DPS's serie, up to 5 characters; may be empty
+  std::string IssueDate;         // yyyy-mm-dd: the date of the DPS's dhEmi as written
+  std::string Competence;        // yyyy-mm-dd: dCompet
+  std::string ServiceCode;       // cTribNac (6 digits); may be empty
+  std::string WorkRegistration;  // serv/obra/cObra: the construction work's CNO; may be empty
   NfseParty Provider;
   std::optional<NfseParty> Taker;
   std::optional<std::string> SubstitutedKey;  // subst/chSubstda
