@@ -30,6 +30,7 @@ inline constexpr std::string_view kTributo = "CTributo";
 inline constexpr std::string_view kCodigo = "CCodigo";
 inline constexpr std::string_view kCnpj = "CCnpj";
 inline constexpr std::string_view kApuracao = "CApuracao";
+inline constexpr std::string_view kDataBase = "CDataBase";
 inline constexpr std::string_view kVencimento = "CVencimento";
 inline constexpr std::string_view kVencimentoTexto = "CVencimentoTexto";
 inline constexpr std::string_view kLancamentos = "CLancamentos";
@@ -55,12 +56,13 @@ inline constexpr std::string_view kAliquota = "CAliquota";
 }  // namespace campo
 
 namespace etiqueta {
-inline constexpr std::array<std::string_view, 8> kModelo1{
-    "h1Tributo",    "h1Codigo",      "h1Cnpj", "h1Apuracao",
+inline constexpr std::array<std::string_view, 9> kModelo1{
+    "h1Tributo",    "h1Codigo",      "h1Cnpj", "h1Apuracao", "h1DataBase",
     "h1Vencimento", "h1Lancamentos", "h1Base", "h1Valor"};
-inline constexpr std::array<std::string_view, 14> kModelo2{
-    "h2Evento",   "h2Estab", "h2Contraparte", "h2Apuracao", "h2Codigo", "h2Documentos", "h2Bruto",
-    "h2BaseInss", "h2Inss",  "h2BaseIrrf",    "h2Irrf",     "h2Pis",    "h2Cofins",     "h2Csll"};
+inline constexpr std::array<std::string_view, 15> kModelo2{
+    "h2Evento",   "h2Estab",      "h2Contraparte", "h2Apuracao", "h2DataBase",
+    "h2Codigo",   "h2Documentos", "h2Bruto",       "h2BaseInss", "h2Inss",
+    "h2BaseIrrf", "h2Irrf",       "h2Pis",         "h2Cofins",   "h2Csll"};
 inline constexpr std::array<std::string_view, 8> kModelo3{"h3Lancamento", "h3Data",   "h3Pessoa",
                                                           "h3Tributo",    "h3Achado", "h3Base",
                                                           "h3Aliquota",   "h3Valor"};

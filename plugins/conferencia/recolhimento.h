@@ -1,6 +1,8 @@
 // Model 1, "Recolhimento por código": what the company pays (entries, "A recolher") and what its
 // customers withheld from it (exits, "Retido por clientes"), one line per movement, month of
-// apuração, tax and key, with the due date, and the totals of each month and movement.
+// apuração, tax and key, with the due date, and the totals of each month and movement. IRRF and
+// the contributions of entries are of the month of payment when the entry has a payment date
+// (their line says so), the rest of the month of the posting (INSS of entries: of issue).
 #pragma once
 
 #include <cstdint>
@@ -16,10 +18,11 @@ struct TLinhaRecolhimento {
   enum class TTipo : uint8_t { kRecolhimento, kTotalMes, kTotalEmpresa };
   TTipo Tipo = TTipo::kRecolhimento;
   bool Entrada = true;
-  std::string Tributo;  // "IRRF", "PIS", "COFINS", "CSLL", "CSRF", "INSS", "ISSQN", "IRPJ"
-  std::string Codigo;   // "1708-01", "sem código", or empty (INSS, ISSQN, IRPJ)
-  std::string Cnpj;     // masked: the company's, or the establishment's for INSS and ISSQN
-  TMes Apuracao;        // also on a month's total; none on a movement's total
+  std::string Tributo;         // "IRRF", "PIS", "COFINS", "CSLL", "CSRF", "INSS", "ISSQN", "IRPJ"
+  std::string Codigo;          // "1708-01", "sem código", or empty (INSS, ISSQN, IRPJ)
+  std::string Cnpj;            // masked: the company's, or the establishment's for INSS and ISSQN
+  TMes Apuracao;               // also on a month's total; none on a movement's total
+  bool PeloPagamento = false;  // the month is of the entries' payment date (Data base)
   std::optional<TDateTime> Vencimento;  // entries of IRRF, the contributions and INSS
   bool VencimentoMunicipal = false;     // ISSQN of entries: due as the municipality says
   int64_t Lancamentos = 0;              // postings; on a total, each posting once

@@ -17,6 +17,7 @@ struct TChave {
   std::string Estabelecimento;
   std::string Contraparte;  // the registration as stored, trimmed
   std::string Codigo;
+  bool PeloPagamento = false;
   friend auto operator<=>(const TChave&, const TChave&) = default;
 };
 
@@ -54,10 +55,15 @@ std::string CodigoIrrf(const TLancamento& lancamento) {
 TChave ChaveDe(const TLancamento& lancamento, TEventoReinf evento) {
   TChave chave;
   chave.Evento = evento;
-  chave.Apuracao = evento == TEventoReinf::kR2010 ? MesInss(lancamento) : MesLancamento(lancamento);
+  chave.Apuracao = evento == TEventoReinf::kR2010   ? MesInss(lancamento)
+                   : evento == TEventoReinf::kR2020 ? MesLancamento(lancamento)
+                                                    : MesFederal(lancamento);
   chave.Estabelecimento = TextoInscricao(lancamento.InscricaoEstab);
   chave.Contraparte = Trim(lancamento.InscricaoPessoa.Numero);
-  if (!EventoInss(evento)) chave.Codigo = CodigoIrrf(lancamento);
+  if (!EventoInss(evento)) {
+    chave.Codigo = CodigoIrrf(lancamento);
+    chave.PeloPagamento = PeloPagamento(lancamento);
+  }
   return chave;
 }
 
@@ -100,6 +106,7 @@ std::map<TChave, TGrupo> Agrupar(const std::vector<TLancamento>& lancamentos) {
         linha.Contraparte =
             TextoInscricao(lancamento.InscricaoPessoa) + "  " + lancamento.NomePessoa;
         linha.Apuracao = chave.Apuracao;
+        linha.PeloPagamento = chave.PeloPagamento;
         linha.Codigo = chave.Codigo;
       }
       Somar(linha, lancamento, evento);

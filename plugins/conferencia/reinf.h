@@ -2,8 +2,8 @@
 // sending. R-2010 (INSS withheld on entries) and R-2020 (INSS withheld by customers, exits) by
 // establishment, counterpart and month; R-4020 and R-4010 (IRRF and the contributions withheld on
 // entries, from a legal entity or an individual) by establishment, beneficiary, month and IRRF
-// code. The tables hold no payment date: R-2010 takes the month of issue (as model 1's INSS),
-// the others the month of the posting.
+// code. R-2010 takes the month of issue (as model 1's INSS), R-2020 the month of the posting, and
+// R-4010 and R-4020 the month of payment when the entry has a payment date, else of the posting.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,7 @@ struct TLinhaReinf {
   std::string Estabelecimento;  // masked CNPJ
   std::string Contraparte;      // masked CNPJ or CPF, two blanks, the name
   TMes Apuracao;
+  bool PeloPagamento = false;  // R-40xx: the month is of the payment date (Data base)
   std::string Codigo;  // R-40xx: the IRRF code ("sem código" when NULL; empty without IRRF)
   int64_t Documentos = 0;
   double ValorBruto = 0;
