@@ -12,11 +12,21 @@ namespace retidos::app {
 
 namespace {
 
-// A server URI that cannot be used is wrong use, refused before any connection.
+// A server URI that cannot be used is wrong use, refused before any connection; so is a text
+// that is neither a file there nor a server URI but has a connection text's shape, which is
+// never echoed (it may hold a password) nor taken for the name of a file to make.
 void RefuseUnusableUri(const std::string& database) {
-  if (!host::IsServerUri(database)) return;
-  if (const std::string refusal = host::UriRefusal(database); !refusal.empty()) {
-    throw host::UsageError(refusal);
+  if (host::IsServerUri(database)) {
+    if (const std::string refusal = host::UriRefusal(database); !refusal.empty()) {
+      throw host::UsageError(refusal);
+    }
+    return;
+  }
+  if (host::IsConnectionText(database) && !std::filesystem::exists(database)) {
+    throw host::UsageError(
+        "O banco de dados informado não é um arquivo existente nem uma URI postgresql:// "
+        "válida (o texto não é mostrado, pois pode conter uma senha); use "
+        "postgresql://usuário@servidor:porta/banco ou o caminho de um arquivo SQLite.");
   }
 }
 
