@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/rtl/utf8.h"
+
 namespace retidos::host {
 
 namespace {
@@ -17,38 +19,6 @@ std::string Escaped(const char* format, unsigned value) {
   char escape[8];
   std::snprintf(escape, sizeof escape, format, value);
   return escape;
-}
-
-// The length of the valid UTF-8 sequence that starts at text[at] (1 to 4), or 0 when the bytes
-// there are none: a stray continuation byte, an overlong form, a surrogate, a code point past
-// U+10FFFF, or a sequence cut short.
-size_t SequenceLength(std::string_view text, size_t at) {
-  const auto byte = [&](size_t i) {
-    return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0;
-  };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  }
-  return length;
 }
 
 }  // namespace
@@ -77,7 +47,7 @@ std::string ForTerminal(std::string_view message) {
   for (size_t i = 0; i < message.size(); ++i) {
     const auto byte = static_cast<unsigned char>(message[i]);
     const auto next = i + 1 < message.size() ? static_cast<unsigned char>(message[i + 1]) : 0;
-    const size_t length = SequenceLength(message, i);
+    const size_t length = Utf8SequenceLength(message, i);
     if (byte < 0x20 || byte == 0x7F || length == 0) {
       shown += Escaped("\\x%02x", byte);
     } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
