@@ -86,7 +86,7 @@ PgConnection::Handle PgConnection::Connect(const PgUri& uri) {
   if (!conn) throw Exception("Memória insuficiente para conectar ao banco de dados.");
   if (PQstatus(conn.get()) != CONNECTION_OK) {
     throw DatabaseError("Não foi possível conectar ao banco de dados " + uri.Public() + ": " +
-                        Sentence(uri.WithoutPassword(OneLine(PQerrorMessage(conn.get())))));
+                        Sentence(OneLine(PQerrorMessage(conn.get()))));
   }
   return conn;
 }

@@ -61,8 +61,7 @@ std::string OneLine(std::string_view text) {
 void RaiseServerError(PGconn* conn, const PGresult* result, const PgUri& uri, DatabaseWork work) {
   const char* primary =
       result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-  const std::string text =
-      uri.WithoutPassword(OneLine(primary != nullptr ? primary : PQerrorMessage(conn)));
+  const std::string text = OneLine(primary != nullptr ? primary : PQerrorMessage(conn));
   if (EndsSession(conn, result)) {
     throw DatabaseError("Conexão com o banco de dados " + uri.Public() +
                         " perdida: " + Sentence(text));

@@ -112,19 +112,7 @@ std::string UriRefusal(const std::string& uri) {
   return {};
 }
 
-PgUri::PgUri(const std::string& uri) : full_(WithSchemeInSmallLetters(uri)) {
-  std::map<std::string, std::string> options = ParsedOptions(full_);
-  public_ = PublicText(options);
-  password_ = std::move(options["password"]);
-}
-
-std::string PgUri::WithoutPassword(std::string text) const {
-  if (password_.empty()) return text;
-  for (size_t at = 0; (at = text.find(password_, at)) != std::string::npos;) {
-    text.replace(at, password_.size(), "***");
-    at += 3;
-  }
-  return text;
-}
+PgUri::PgUri(const std::string& uri)
+    : full_(WithSchemeInSmallLetters(uri)), public_(PublicText(ParsedOptions(full_))) {}
 
 }  // namespace retidos::host

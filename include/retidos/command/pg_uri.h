@@ -25,14 +25,10 @@ class HOST_API PgUri {
   // "postgresql://user@host:port/database", built from the parts libpq read (any part that the
   // URI leaves out is left out); never the password, nor any other option.
   const std::string& Public() const { return public_; }
-  // A text of the server's or of libpq's with every occurrence of the password replaced by
-  // "***", so that no message quotes it.
-  std::string WithoutPassword(std::string text) const;
 
  private:
   std::string full_;
   std::string public_;
-  std::string password_;
 };
 
 }  // namespace retidos::host
