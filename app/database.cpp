@@ -30,6 +30,20 @@ void RefuseUnusableUri(const std::string& database) {
   }
 }
 
+// A new SQLite file goes in a folder that is there: one that is not is said in our words (SQLite
+// says only "unable to open database file"), as the database error it always was (status 1).
+void RequireFolderOf(const std::string& database) {
+  const std::filesystem::path folder = std::filesystem::path(database).parent_path();
+  if (folder.empty()) return;
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) return;
+  const bool there = std::filesystem::exists(folder, error);
+  const std::string shown = host::Echoed(folder.string());
+  throw host::DatabaseError(
+      "Não foi possível criar o banco de dados " + host::Echoed(database) + ": " +
+      (there ? shown + " não é uma pasta." : "a pasta " + shown + " não existe."));
+}
+
 }  // namespace
 
 std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& database) {
@@ -48,6 +62,7 @@ std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& databas
 std::string InitializeDatabase(const std::string& database, bool withDemo) {
   RefuseUnusableUri(database);
   const bool created = !host::IsServerUri(database) && !std::filesystem::exists(database);
+  if (created) RequireFolderOf(database);
   try {
     const auto connection = host::OpenConnection(database, true);
     host::CreateSchema(*connection);
