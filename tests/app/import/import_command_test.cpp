@@ -3,12 +3,15 @@
 // environment), imported twice, then substituted and cancelled; the report prints what came in.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
 #include "retidos/command/connection.h"
 #include "retidos/command/schema.h"
 #include "retidos/command/schema_writer.h"
+#include "app/import/nfse_document.h"
 #include "tests/app/command_runner.h"
 #include "tests/app/import/nfse_samples.h"
 #include "tests/plugin/fixture_db.h"
@@ -104,8 +107,8 @@ void WriteMonth(const TempFolder& folder) {
 }
 
 const std::string kRefused =
-    "notas/lixo/g-truncado.xml: recusado: XML mal formado na linha 7: Premature end of data in "
-    "tag DPS line 7.\n"
+    "notas/lixo/g-truncado.xml: recusado: XML mal formado na linha 7: o elemento DPS não foi fechado "
+    "(o arquivo termina antes).\n"
     "notas/lixo/h-hostil.xml: recusado: o XML declara um DOCTYPE, que uma NFS-e não tem "
     "(entidades não são aceitas).\n"
     "notas/lixo/i-nfe.xml: recusado: não é uma NFS-e nacional nem um evento de NFS-e (elemento "
@@ -178,6 +181,38 @@ TEST(Import, MonthOnSQLite) {
   const std::string database = (folder / "escritorio.db").string();
   WriteOffice(database);
   ImportMonthTwice(folder, database);
+}
+
+// Files that are no notes an office's disk holds: each is refused in our words with its name
+// (invalid bytes of the name escaped), and nothing of libxml2's own reaches standard error — a
+// FIFO and a device are no files to read, sizes tell the file from the limit, a file declared
+// in one encoding that holds bytes of another says where.
+TEST(Import, FilesThatAreNoNotesAreRefusedInOurWords) {
+  const TempFolder folder;
+  WriteOffice((folder / "escritorio.db").string());
+  ASSERT_EQ(mkfifo((folder / "fila.xml").c_str(), 0600), 0);
+  folder.Write("nota-\xe7.xml", "<?xml version=\"1.0\"?>\n<NFSe>\n<a>");
+  folder.Write("latin.xml",
+               "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
+               "<NFSe xmlns=\"http://www.sped.fazenda.gov.br/nfse\">\n<a>caf\x81</a></NFSe>\n");
+  std::filesystem::resize_file(folder.Write("limite.xml", ""), kMaxNfseBytes + 1);
+  std::filesystem::resize_file(folder.Write("grande.xml", ""), kMaxNfseBytes + kMaxNfseBytes / 16);
+
+  const CommandResult result = RunRetidos(
+      folder, "importar --db escritorio.db fila.xml /dev/null 'nota-\xe7.xml' latin.xml "
+              "limite.xml grande.xml");
+
+  EXPECT_EQ(result.Status, 3);
+  EXPECT_EQ(result.Err,
+            "fila.xml: recusado: não é um arquivo comum, e sim um FIFO (pipe nomeado).\n"
+            "/dev/null: recusado: não é um arquivo comum, e sim um dispositivo.\n"
+            "nota-\\xe7.xml: recusado: XML mal formado na linha 3: o elemento a não foi fechado "
+            "(o arquivo termina antes).\n"
+            "latin.xml: recusado: XML mal formado na linha 3: há bytes que não são da codificação "
+            "declarada do arquivo (windows-1252).\n"
+            "limite.xml: recusado: arquivo de 4194305 bytes, maior que o limite de 4 MB (4194304 "
+            "bytes) de uma NFS-e.\n"
+            "grande.xml: recusado: arquivo de 4,2 MB, maior que o limite de 4 MB de uma NFS-e.\n");
 }
 
 TEST(Import, MonthOnPostgreSQL) {
