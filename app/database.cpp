@@ -56,10 +56,12 @@ std::string UpgradeDatabase(const std::string& database) {
   const auto connection = OpenExistingDatabase(database);
   const host::SchemaUpgrade upgrade = host::UpgradeSchema(*connection, host::IsServerUri(database));
   std::string done;
-  if (upgrade.ColumnsWidened) done = "NUMERONF de 64 bits e SERIENF de 5 caracteres";
-  if (upgrade.ImportsTableAdded) {
-    done += (done.empty() ? "" : "; ") + std::string("tabela NFSEIMPORTADA criada");
-  }
+  const auto said = [&done](bool changed, const char* what) {
+    if (changed) done += (done.empty() ? "" : "; ") + std::string(what);
+  };
+  said(upgrade.ColumnsWidened, "NUMERONF de 64 bits e SERIENF de 5 caracteres");
+  said(upgrade.ImportsTableAdded, "tabela NFSEIMPORTADA criada");
+  said(upgrade.ImportsColumnsAdded, "NFSEIMPORTADA com NUMERONF e CODIGOPESSOA");
   return "Banco de dados atualizado: " + host::Echoed(connection->PublicText()) +
          (done.empty() ? " (já estava atualizado).\n" : " (" + done + ").\n");
 }

@@ -151,7 +151,9 @@ void SchemaWriter::Write(const NfseImportadaRow& row) {
                            {"CHAVELCTOFIS", Value(row.ChaveLctoFis)},
                            {"SITUACAO", row.Situacao},
                            {"HASHARQUIVO", Value(row.HashArquivo)},
-                           {"DATAIMPORTACAO", Value(row.DataImportacao)}});
+                           {"DATAIMPORTACAO", Value(row.DataImportacao)},
+                           {"NUMERONF", Value(row.NumeroNf)},
+                           {"CODIGOPESSOA", Value(row.CodigoPessoa)}});
 }
 
 void SchemaWriter::Insert(std::string_view table, Columns columns) {

@@ -10,6 +10,7 @@
 #include "retidos/command/schema.h"
 #include "retidos/command/schema_writer.h"
 #include "tests/app/command_runner.h"
+#include "tests/app/import/import_office.h"
 #include "tests/app/import/nfse_samples.h"
 #include "tests/plugin/fixture_db.h"
 #include "tests/support/read_file.h"
@@ -18,53 +19,21 @@ namespace retidos::app {
 
 namespace {
 
+using import_office::Between;
+using import_office::CountOf;
+using import_office::kAlfaFilial;
+using import_office::kAlfaMatriz;
+using import_office::kBeta;
+using import_office::kDelta;
+using import_office::kGama;
+using import_office::kJoana;
+using import_office::kStranger;
+using import_office::PisCofins100;
+using import_office::Quoted;
+using import_office::Rows;
+using import_office::WriteOffice;
 using nfse_sample::Note;
 using nfse_sample::Party;
-
-const Party kAlfaMatriz{"11222333000181", "", "Alfa Servicos Ltda", "3550308"};
-const Party kAlfaFilial{"11222333000262", "", "Alfa Servicos Ltda - Filial", "3550308"};
-const Party kDelta{"44555666000177", "", "Delta Engenharia Ltda", "4106902"};
-const Party kBeta{"12345678000195", "", "Prestadora Beta Ltda", "3550308"};
-const Party kGama{"98765432000110", "", "Cliente Gama SA", "3304557"};
-const Party kJoana{"", "12345678909", "Joana Prestadora", "3106200"};
-const Party kStranger{"99888777000166", "", "Outra Empresa Ltda", "3550308"};
-
-// Two companies, one with two establishments, one known supplier, the tax codes of the demo
-// except 8045.
-void WriteOffice(const std::string& database) {
-  const auto db = host::OpenConnection(database, true);
-  host::CreateSchema(*db);
-  host::SchemaWriter writer(*db);
-  db->Begin();
-  writer.Write(host::EmpresaRow{1, "Alfa Servicos Ltda", 1, "11222333000181"});
-  writer.Write(host::EmpresaRow{2, "Delta Engenharia Ltda", 1, "44555666000177"});
-  writer.Write(host::EstabRow{1, 1, "Matriz", "", 1, "11.222.333/0001-81"});
-  writer.Write(host::EstabRow{1, 2, "Filial", "", 1, "11222333000262"});
-  writer.Write(host::EstabRow{2, 1, "Matriz", "", 1, "44555666000177"});
-  writer.Write(
-      host::PessoaRow{100, "Prestadora Beta Ltda", "SP", 1, "12345678000195", std::nullopt});
-  const host::ImpostoRow codes[] = {{1708, 1, "IRRF - Serviços profissionais (1,5%)", "1.02"},
-                                    {1708, 2, "IRRF - Limpeza e conservação (1%)", "1.02"},
-                                    {5952, 1, "CSRF - PIS, COFINS e CSLL (4,65%)", "1.11"},
-                                    {5979, 1, "PIS retido (0,65%)", "1.11"},
-                                    {5960, 1, "COFINS retida (3%)", "1.11"},
-                                    {5987, 1, "CSLL retida (1%)", "1.11"}};
-  for (const host::ImpostoRow& code : codes) writer.Write(code);
-  db->Commit();
-}
-
-Note Between(const Party& provider, const Party& taker, int key) {
-  Note note;
-  note.Key = nfse_sample::Key(key);
-  note.Provider = provider;
-  note.Taker = taker;
-  return note;
-}
-
-// An entry of Alfa's head office (version 1.00).
-Note PisCofins100(int key) {
-  return nfse_sample::PisCofins100(Between(kBeta, kAlfaMatriz, key));
-}
 
 // An exit of Alfa's branch to a new customer, for an advertising service (version 1.01).
 Note AllThree101() {
@@ -122,40 +91,14 @@ const std::string kFirstImport =
     "notas/f-teste.xml: ignorado: nota do ambiente de testes (tpAmb 2).\n"
     "notas/k-confirmacao.xml: ignorado: evento 202201, que não cancela a nota.\n"
     "Notas lidas: 11\nEntradas gravadas: 2\nSaídas gravadas: 1\nSubstituídas: 0\n"
-    "Canceladas: 0\nIgnoradas (nenhuma empresa do banco é parte): 1\n"
+    "Canceladas: 0\nCancelamentos de notas fora dos livros (registrados): 0\n"
+    "Ignoradas (nenhuma empresa do banco é parte): 1\n"
     "Ignoradas (sem retenção): 1\nIgnoradas (outros motivos): 2\nRecusadas: 4\n";
 
 std::string Listed(const std::string& firstLine) {
   return "Gravado: empresa 1, entrada, lançamento 1, NF 2600000000196, pessoa 100 Prestadora "
          "Beta Ltda\n" +
          firstLine;
-}
-
-int64_t CountOf(const std::string& database, const std::string& table) {
-  const auto db = host::OpenConnection(database);
-  TzClientDataSet rows;
-  db->Query("select count(*) as N from " + table, {}, rows);
-  return rows.FieldByName("N").AsLargeInt();
-}
-
-// The rows of the query, one a line, the values separated by blanks.
-std::string Rows(const std::string& database, const std::string& sql) {
-  const auto db = host::OpenConnection(database);
-  TzClientDataSet rows;
-  db->Query(sql, {}, rows);
-  std::string text;
-  for (rows.First(); !rows.Eof(); rows.Next()) {
-    for (int i = 0; i < rows.FieldCount(); ++i) {
-      if (i > 0) text += ' ';
-      text += rows.Fields(i).AsString();
-    }
-    text += '\n';
-  }
-  return text;
-}
-
-std::string Quoted(const std::string& database) {
-  return "'" + database + "'";
 }
 
 // The first import, simulated then done, then done again: the second changes nothing.
@@ -233,7 +176,8 @@ const std::string kLaterImport =
     "depois/o-cancelada.xml: ignorado: nota cancelada.\n"
     "depois/p-original.xml: ignorado: nota substituída por outra.\n"
     "Notas lidas: 5\nEntradas gravadas: 1\nSaídas gravadas: 0\nSubstituídas: 1\n"
-    "Canceladas: 2\nIgnoradas (nenhuma empresa do banco é parte): 0\n"
+    "Canceladas: 1\nCancelamentos de notas fora dos livros (registrados): 1\n"
+    "Ignoradas (nenhuma empresa do banco é parte): 0\n"
     "Ignoradas (sem retenção): 0\nIgnoradas (outros motivos): 2\nRecusadas: 0\n";
 
 TEST(Import, SubstitutionsAndCancellationsThenTheReport) {
@@ -363,6 +307,28 @@ TEST(Import, OlderPostgreSQLSchemaIsWidened) {
   UpgradeThenImport(schema.Uri(),
                     " (NUMERONF de 64 bits e SERIENF de 5 caracteres; tabela NFSEIMPORTADA "
                     "criada).\n");
+}
+
+// A table of imported notes of the first version gains the posting's number and person, and
+// the import is refused until it has them.
+TEST(Import, OlderImportsTableGainsColumns) {
+  const TempFolder folder;
+  const std::string database = (folder / "escritorio.db").string();
+  WriteOffice(database);
+  host::OpenConnection(database)->ExecuteScript(
+      "alter table NFSEIMPORTADA drop column NUMERONF;"
+      "alter table NFSEIMPORTADA drop column CODIGOPESSOA");
+  folder.Write("a.xml", nfse_sample::NoteXml(PisCofins100(1)));
+  EXPECT_EQ(RunRetidos(folder, "importar --db escritorio.db a.xml").Status, 1);
+
+  const CommandResult upgrade = RunRetidos(folder, "init-db --atualizar --db escritorio.db");
+
+  EXPECT_EQ(upgrade.Out,
+            "Banco de dados atualizado: escritorio.db (NFSEIMPORTADA com NUMERONF e "
+            "CODIGOPESSOA).\n");
+  EXPECT_EQ(RunRetidos(folder, "importar --db escritorio.db a.xml").Status, 0);
+  EXPECT_EQ(Rows(database, "select NUMERONF, CODIGOPESSOA from NFSEIMPORTADA"),
+            "2600000000196 100\n");
 }
 
 struct UsageCase {
