@@ -331,6 +331,31 @@ TEST(Import, OlderImportsTableGainsColumns) {
             "2600000000196 100\n");
 }
 
+// INSS of 127,40 on 1.158,15 is 11% as the note has it: stored at two places, and the
+// conference's model 3 raises no rate finding on it.
+TEST(Import, InssAtTheRateOfTheNote) {
+  const TempFolder folder;
+  const std::string database = (folder / "escritorio.db").string();
+  WriteOffice(database);
+  Note note = Between(kBeta, kAlfaMatriz, 1);
+  note.Service = note.IssBase = "1158.15";
+  note.Iss = "23.16";
+  note.Inss = "127.40";
+  note.Net = "1030.75";
+  folder.Write("a.xml", nfse_sample::NoteXml(note));
+  ASSERT_EQ(RunRetidos(folder, "importar --db escritorio.db a.xml").Status, 0);
+
+  const CommandResult model3 =
+      RunRetidos(folder,
+                 "run --db escritorio.db --relatorio conferencia --output - --quiet --param "
+                 "pDataInicial=01/01/2026 --param pDataFinal=31/01/2026 --param pModelo=3");
+
+  EXPECT_EQ(Rows(database, "select BASECALCULOINSS, ALIQINSS, VALORINSS from LCTOFISENTRETIDO"),
+            "1158,15 11 127,4\n");
+  ASSERT_EQ(model3.Status, 0) << model3.Err;
+  EXPECT_EQ(model3.Out.find("alíquota de INSS"), std::string::npos) << model3.Out;
+}
+
 struct UsageCase {
   const char* Name;
   std::string Arguments;
