@@ -69,6 +69,8 @@ std::string_view DescricaoEvento(TEventoReinf evento) {
       return "R-2010 - Retenções de INSS em serviços tomados";
     case TEventoReinf::kR2020:
       return "R-2020 - Retenções de INSS em serviços prestados";
+    case TEventoReinf::kInssIndividual:
+      return "INSS retido de contribuinte individual (não é evento da EFD-Reinf)";
     case TEventoReinf::kR4020:
       return "R-4020 - Retenções na fonte de beneficiários pessoa jurídica";
     case TEventoReinf::kR4010:
