@@ -95,7 +95,7 @@ TEST(PeriodDates, LastDayOfTheCalendar) {
 // Each company's and movement's withheld total of the CSV: the amount column of its lines of
 // that kind, by "company;movement".
 std::map<std::string, std::string> Totals(const std::string& csv, const std::string& kind,
-                                          size_t movementColumn) {
+                                          size_t movementColumn, size_t amountColumn) {
   std::map<std::string, std::string> totals;
   std::istringstream lines(csv);
   for (std::string line; std::getline(lines, line);) {
@@ -103,7 +103,7 @@ std::map<std::string, std::string> Totals(const std::string& csv, const std::str
     std::vector<std::string> cells;
     std::istringstream row(line.substr(0, line.find_last_not_of('\r') + 1));
     for (std::string cell; std::getline(row, cell, ';');) cells.push_back(cell);
-    totals[cells[1] + ";" + cells[movementColumn]] = cells.back();
+    totals[cells[1] + ";" + cells[movementColumn]] = cells.at(amountColumn);
   }
   return totals;
 }
@@ -128,9 +128,9 @@ TEST(PeriodDates, BothReportsAgree) {
 
   ASSERT_EQ(withheld.Status, 0) << withheld.Err;
   ASSERT_EQ(conference.Status, 0) << conference.Err;
-  const auto expected = Totals(ReadFile(folder / "retidos.csv"), "Total do período", 3);
+  const auto expected = Totals(ReadFile(folder / "retidos.csv"), "Total do período", 3, 16);
   EXPECT_EQ(expected.size(), 6U);
-  EXPECT_EQ(Totals(ReadFile(folder / "conferencia.csv"), "Total da empresa", 2), expected);
+  EXPECT_EQ(Totals(ReadFile(folder / "conferencia.csv"), "Total da empresa", 2, 10), expected);
 }
 
 }  // namespace
