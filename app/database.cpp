@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/demo_data.h"
+#include "app/standard_tax_codes.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
 #include "retidos/command/pg_uri.h"
@@ -17,6 +18,19 @@ void RefuseUnusableUri(const std::string& database) {
   if (!host::IsServerUri(database)) return;
   if (const std::string refusal = host::UriRefusal(database); !refusal.empty()) {
     throw host::UsageError(refusal);
+  }
+}
+
+// The standard retention codes IMPOSTO lacks, in a transaction of their own; how many.
+int WriteStandardTaxCodes(TzSQLConnection& connection) {
+  connection.Begin();
+  try {
+    const int added = AddMissingTaxCodes(connection);
+    connection.Commit();
+    return added;
+  } catch (...) {
+    connection.Rollback();
+    throw;
   }
 }
 
@@ -41,6 +55,7 @@ std::string InitializeDatabase(const std::string& database, bool withDemo) {
   try {
     const auto connection = host::OpenConnection(database, true);
     host::CreateSchema(*connection);
+    WriteStandardTaxCodes(*connection);
     // In WAL mode a run's snapshot does not keep writers from committing meanwhile.
     if (!host::IsServerUri(database)) connection->ExecuteScript("pragma journal_mode = wal");
     if (withDemo) WriteDemoData(*connection);
@@ -55,6 +70,7 @@ std::string InitializeDatabase(const std::string& database, bool withDemo) {
 std::string UpgradeDatabase(const std::string& database) {
   const auto connection = OpenExistingDatabase(database);
   const host::SchemaUpgrade upgrade = host::UpgradeSchema(*connection, host::IsServerUri(database));
+  const int codes = WriteStandardTaxCodes(*connection);
   std::string done;
   const auto said = [&done](bool changed, const char* what) {
     if (changed) done += (done.empty() ? "" : "; ") + std::string(what);
@@ -62,6 +78,10 @@ std::string UpgradeDatabase(const std::string& database) {
   said(upgrade.ColumnsWidened, "NUMERONF de 64 bits e SERIENF de 5 caracteres");
   said(upgrade.ImportsTableAdded, "tabela NFSEIMPORTADA criada");
   said(upgrade.ImportsColumnsAdded, "NFSEIMPORTADA com NUMERONF e CODIGOPESSOA");
+  const std::string added =
+      std::to_string(codes) + (codes == 1 ? " código de retenção acrescentado em IMPOSTO"
+                                          : " códigos de retenção acrescentados em IMPOSTO");
+  said(codes > 0, added.c_str());
   return "Banco de dados atualizado: " + host::Echoed(connection->PublicText()) +
          (done.empty() ? " (já estava atualizado).\n" : " (" + done + ").\n");
 }

@@ -298,7 +298,9 @@ void UpgradeThenImport(const std::string& database, const std::string& widened) 
 
 TEST(Import, OlderSQLiteFileIsUpgraded) {
   const TempFolder folder;
-  UpgradeThenImport((folder / "antigo.db").string(), " (tabela NFSEIMPORTADA criada).\n");
+  UpgradeThenImport((folder / "antigo.db").string(),
+                    " (tabela NFSEIMPORTADA criada; 14 códigos de retenção acrescentados em "
+                    "IMPOSTO).\n");
 }
 
 TEST(Import, OlderPostgreSQLSchemaIsWidened) {
@@ -306,11 +308,12 @@ TEST(Import, OlderPostgreSQLSchemaIsWidened) {
   const fixture::EsquemaNoServidor schema("import-upgrade");
   UpgradeThenImport(schema.Uri(),
                     " (NUMERONF de 64 bits e SERIENF de 5 caracteres; tabela NFSEIMPORTADA "
-                    "criada).\n");
+                    "criada; 14 códigos de retenção acrescentados em IMPOSTO).\n");
 }
 
 // A table of imported notes of the first version gains the posting's number and person, and
-// the import is refused until it has them.
+// the import is refused until it has them; IMPOSTO gains the standard codes it lacks, and the
+// office's own rows (1708-01 with its own description) stay as they are.
 TEST(Import, OlderImportsTableGainsColumns) {
   const TempFolder folder;
   const std::string database = (folder / "escritorio.db").string();
@@ -325,7 +328,11 @@ TEST(Import, OlderImportsTableGainsColumns) {
 
   EXPECT_EQ(upgrade.Out,
             "Banco de dados atualizado: escritorio.db (NFSEIMPORTADA com NUMERONF e "
-            "CODIGOPESSOA).\n");
+            "CODIGOPESSOA; 9 códigos de retenção acrescentados em IMPOSTO).\n");
+  EXPECT_EQ(Rows(database,
+                 "select count(*), min(DESCRIMPOSTO) from IMPOSTO where CODIGOIMPOSTO = 1708 and "
+                 "VARIACAOIMPOSTO = 1"),
+            "1 IRRF - Serviços profissionais (1,5%)\n");
   EXPECT_EQ(RunRetidos(folder, "importar --db escritorio.db a.xml").Status, 0);
   EXPECT_EQ(Rows(database, "select NUMERONF, CODIGOPESSOA from NFSEIMPORTADA"),
             "2600000000196 100\n");
@@ -354,6 +361,32 @@ TEST(Import, InssAtTheRateOfTheNote) {
             "1158,15 11 127,4\n");
   ASSERT_EQ(model3.Status, 0) << model3.Err;
   EXPECT_EQ(model3.Out.find("alíquota de INSS"), std::string::npos) << model3.Out;
+}
+
+// A database made by init-db knows the standard codes: an import into it writes IRRF 1708 and
+// the CSRF 5952 with no "sem código" line, and model 3 raises no finding 5.
+TEST(Import, FreshDatabaseKnowsTheCodes) {
+  const TempFolder folder;
+  ASSERT_EQ(RunRetidos(folder, "init-db --db novo.db").Status, 0);
+  const std::string database = (folder / "novo.db").string();
+  EXPECT_EQ(Rows(database,
+                 "select count(*) from IMPOSTO where CODIGOIMPOSTO in (1708, 8045, 3280, 5952, "
+                 "5979, 5960, 5987, 6147, 6190, 588, 3208)"),
+            "15\n");
+  host::OpenConnection(database)->ExecuteScript(
+      "insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (1, 'Alfa');"
+      "insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, INSCRFEDERAL) values (1, 1, "
+      "'11222333000181')");
+  folder.Write("a.xml", nfse_sample::NoteXml(PisCofins100(1)));
+
+  const CommandResult imported = RunRetidos(folder, "importar --db novo.db a.xml");
+
+  EXPECT_EQ(imported.Status, 0) << imported.Err;
+  EXPECT_EQ(imported.Out.find("sem código"), std::string::npos) << imported.Out;
+  EXPECT_EQ(Rows(database,
+                 "select CODIGOIMPOSTOIRRF, VARIACAOIMPOSTOIRRF, CODIGOIMPOSTOPIS, "
+                 "CODIGOIMPOSTOCSLL from LCTOFISENTRETIDO"),
+            "1708 1 5952 5952\n");
 }
 
 struct UsageCase {
