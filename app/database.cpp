@@ -72,16 +72,21 @@ std::string UpgradeDatabase(const std::string& database) {
   const host::SchemaUpgrade upgrade = host::UpgradeSchema(*connection, host::IsServerUri(database));
   const int codes = WriteStandardTaxCodes(*connection);
   std::string done;
-  const auto said = [&done](bool changed, const char* what) {
-    if (changed) done += (done.empty() ? "" : "; ") + std::string(what);
-  };
-  said(upgrade.ColumnsWidened, "NUMERONF de 64 bits e SERIENF de 5 caracteres");
-  said(upgrade.ImportsTableAdded, "tabela NFSEIMPORTADA criada");
-  said(upgrade.ImportsColumnsAdded, "NFSEIMPORTADA com NUMERONF e CODIGOPESSOA");
-  const std::string added =
-      std::to_string(codes) + (codes == 1 ? " código de retenção acrescentado em IMPOSTO"
-                                          : " códigos de retenção acrescentados em IMPOSTO");
-  said(codes > 0, added.c_str());
+  const auto add = [&done](const std::string& part) { done += (done.empty() ? "" : "; ") + part; };
+  if (upgrade.ColumnsWidened) add("NUMERONF de 64 bits e SERIENF de 5 caracteres");
+  if (upgrade.ImportsTableAdded) add("tabela NFSEIMPORTADA criada");
+  if (upgrade.ImportsColumnsAdded) add("NFSEIMPORTADA com NUMERONF e CODIGOPESSOA");
+  if (!upgrade.ReinfFieldsAdded.empty()) {
+    std::string fields;
+    for (const std::string& field : upgrade.ReinfFieldsAdded) {
+      fields += (fields.empty() ? "" : ", ") + field;
+    }
+    add("campos da EFD-Reinf criados: " + fields);
+  }
+  if (codes > 0) {
+    add(std::to_string(codes) + (codes == 1 ? " código de retenção acrescentado em IMPOSTO"
+                                            : " códigos de retenção acrescentados em IMPOSTO"));
+  }
   return "Banco de dados atualizado: " + host::Echoed(connection->PublicText()) +
          (done.empty() ? " (já estava atualizado).\n" : " (" + done + ").\n");
 }

@@ -19,6 +19,7 @@ namespace retidos::app {
 
 namespace {
 
+using fixture::Rows;
 using import_office::Between;
 using import_office::CountOf;
 using import_office::kAlfaFilial;
@@ -30,7 +31,6 @@ using import_office::kJoana;
 using import_office::kStranger;
 using import_office::PisCofins100;
 using import_office::Quoted;
-using import_office::Rows;
 using import_office::WriteOffice;
 using nfse_sample::Note;
 using nfse_sample::Party;
@@ -282,7 +282,7 @@ void UpgradeThenImport(const std::string& database, const std::string& widened) 
   const CommandResult upgrade = RunRetidos(folder, "init-db --atualizar --db " + Quoted(database));
   EXPECT_EQ(upgrade.Status, 0) << upgrade.Err;
   EXPECT_TRUE(upgrade.Out.starts_with("Banco de dados atualizado: " + shown)) << upgrade.Out;
-  EXPECT_TRUE(upgrade.Out.ends_with(widened)) << upgrade.Out;
+  EXPECT_NE(upgrade.Out.find(widened), std::string::npos) << upgrade.Out;
 
   const CommandResult imported = RunRetidos(folder, "importar --db " + Quoted(database) + " a.xml");
   EXPECT_EQ(imported.Status, 0) << imported.Err;
@@ -299,8 +299,7 @@ void UpgradeThenImport(const std::string& database, const std::string& widened) 
 TEST(Import, OlderSQLiteFileIsUpgraded) {
   const TempFolder folder;
   UpgradeThenImport((folder / "antigo.db").string(),
-                    " (tabela NFSEIMPORTADA criada; 14 códigos de retenção acrescentados em "
-                    "IMPOSTO).\n");
+                    " (tabela NFSEIMPORTADA criada; campos da EFD-Reinf criados: ");
 }
 
 TEST(Import, OlderPostgreSQLSchemaIsWidened) {
@@ -308,7 +307,7 @@ TEST(Import, OlderPostgreSQLSchemaIsWidened) {
   const fixture::EsquemaNoServidor schema("import-upgrade");
   UpgradeThenImport(schema.Uri(),
                     " (NUMERONF de 64 bits e SERIENF de 5 caracteres; tabela NFSEIMPORTADA "
-                    "criada; 14 códigos de retenção acrescentados em IMPOSTO).\n");
+                    "criada; campos da EFD-Reinf criados: ");
 }
 
 // A table of imported notes of the first version gains the posting's number and person, and

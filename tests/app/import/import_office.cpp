@@ -47,21 +47,6 @@ int64_t CountOf(const std::string& database, const std::string& table) {
   return rows.FieldByName("N").AsLargeInt();
 }
 
-std::string Rows(const std::string& database, const std::string& sql) {
-  const auto db = host::OpenConnection(database);
-  TzClientDataSet rows;
-  db->Query(sql, {}, rows);
-  std::string text;
-  for (rows.First(); !rows.Eof(); rows.Next()) {
-    for (int i = 0; i < rows.FieldCount(); ++i) {
-      if (i > 0) text += ' ';
-      text += rows.Fields(i).AsString();
-    }
-    text += '\n';
-  }
-  return text;
-}
-
 std::string Quoted(const std::string& database) {
   return "'" + database + "'";
 }

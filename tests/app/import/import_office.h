@@ -32,9 +32,6 @@ Note PisCofins100(int key);
 
 int64_t CountOf(const std::string& database, const std::string& table);
 
-// The rows of the query, one a line, the values separated by blanks.
-std::string Rows(const std::string& database, const std::string& sql);
-
 // The database as one word of a command line.
 std::string Quoted(const std::string& database);
 

@@ -21,8 +21,8 @@ namespace retidos::app {
 
 namespace {
 
+using fixture::Rows;
 using import_office::Quoted;
-using import_office::Rows;
 using nfse_sample::Note;
 
 // What the books hold of Alfa's entries.
