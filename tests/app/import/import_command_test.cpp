@@ -108,8 +108,8 @@ const std::string kRefused =
     "tag DPS line 7.\n"
     "notas/lixo/h-hostil.xml: recusado: o XML declara um DOCTYPE, que uma NFS-e não tem "
     "(entidades não são aceitas).\n"
-    "notas/lixo/i-nfe.xml: recusado: não é uma NFS-e nacional nem um evento de NFS-e (elemento "
-    "raiz nfeProc).\n"
+    "notas/lixo/i-nfe.xml: recusado: não é uma NFS-e (nacional ou ABRASF) nem um evento de "
+    "NFS-e (elemento raiz nfeProc).\n"
     "notas/lixo/j-grande.xml: recusado: arquivo de 200 MB, maior que o limite de 4 MB de uma "
     "NFS-e.\n";
 
