@@ -175,7 +175,8 @@ void Read100(const Fields& own, NfseNote& note) {
   note.Competence = own.Has({"Competencia"}) ? own.Date({"Competencia"}) : note.IssueDate;
   note.Series = own.Short({"IdentificacaoRps", "Serie"}, kMaxNfseSeries);
   note.ServiceCode = ServiceCodeOf(service);
-  note.Provider = PartyOf(own.Find({"PrestadorServico"}), "IdentificacaoPrestador").value();
+  note.Provider =
+      PartyOf(own.Find({"PrestadorServico"}), "IdentificacaoPrestador").value_or(NfseParty{});
   note.Taker = PartyOf(own.Find({"TomadorServico"}), "IdentificacaoTomador");
   ReadValues(values, values, note);
   note.IssRetention = IssRetentionOf(values, service);

@@ -281,6 +281,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "IssRetido não é 1 (sim) nem 2 (não): \"3\""},
         BadCase{"NoProvider", Edited("nota-1.00.xml", "<Cnpj>12345678000195</Cnpj>", ""),
                 "o prestador não tem CNPJ nem CPF"},
+        BadCase{"NoProviderGroup",
+                "<CompNfse><Nfse><InfNfse><Numero>1</Numero><DataEmissao>2025-01-02"
+                "</DataEmissao><OrgaoGerador><CodigoMunicipio>3550308</CodigoMunicipio>"
+                "</OrgaoGerador><Servico><Valores><ValorServicos>1.00</ValorServicos>"
+                "<ValorLiquidoNfse>1.00</ValorLiquidoNfse></Valores></Servico></InfNfse></Nfse>"
+                "</CompNfse>",
+                "o prestador não tem CNPJ nem CPF"},
+        BadCase{"NeitherLayout",
+                "<CompNfse><Nfse><InfNfse><Numero>1</Numero><DataEmissao>2025-01-02"
+                "</DataEmissao><OrgaoGerador><CodigoMunicipio>3550308</CodigoMunicipio>"
+                "</OrgaoGerador></InfNfse></Nfse></CompNfse>",
+                "elemento InfNfse/DeclaracaoPrestacaoServico (2.0x) ou InfNfse/Servico (1.00) "
+                "ausente"},
         BadCase{"Doctype",
                 "<?xml version=\"1.0\"?><!DOCTYPE CompNfse [<!ENTITY x \"y\">]><CompNfse>&x;"
                 "</CompNfse>",
