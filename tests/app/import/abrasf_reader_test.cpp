@@ -208,6 +208,23 @@ TEST(AbrasfReader, ReadsALoneNfseInAnyNamespace) {
   EXPECT_EQ(std::get<NfseNote>(documents[0]).AccessKey, "3550308/11222333000262/12");
 }
 
+// The 2.02 sample's CompNfse inside each container a municipality's answer comes in.
+TEST(AbrasfReader, ReadsTheNotesOfEveryContainer) {
+  std::string text = abrasf_sample::Text("nota-2.02-tomador.xml");
+  text = text.substr(text.find("<CompNfse"));
+  text = text.substr(0, text.find("</CompNfse>") + 11);
+  for (const auto& [open, close] : std::vector<std::pair<std::string, std::string>>{
+           {"<ConsultarLoteRpsResposta><ListaNfse>", "</ListaNfse></ConsultarLoteRpsResposta>"},
+           {"<ConsultarNfseServicoPrestadoResposta><ListaNfse>",
+            "</ListaNfse></ConsultarNfseServicoPrestadoResposta>"},
+           {"<ConsultarNfseRpsResposta>", "</ConsultarNfseRpsResposta>"},
+           {"<ListaNfse>", "</ListaNfse>"}}) {
+    const std::vector<NfseDocument> documents = ReadNfseDocuments(open + text + text + close);
+    ASSERT_EQ(documents.size(), 2U) << open;
+    EXPECT_EQ(std::get<NfseNote>(documents[1]).AccessKey, "3550308/11222333000262/12") << open;
+  }
+}
+
 TEST(AbrasfReader, ServiceItemsAreItemAndSubitem) {
   for (const auto& [text, item] :
        std::vector<std::pair<std::string, std::string>>{{"17.01", "1701"},
