@@ -24,11 +24,11 @@ std::string SqlEntradas(bool comPagamento) {
              "P.INSCRFEDERAL, L.DATALCTOFIS, L.DATAEMISSAO, L.VALORCONTABIL, ") +
          (comPagamento ? "L.DATAPAGAMENTO, L.NATUREZARENDIMENTO, " : "") + kColunasTributos +
          " from LCTOFISENTRETIDO L join ESTAB E on E.CODIGOEMPRESA = L.CODIGOEMPRESA and "
-         "E.CODIGOESTAB = L.CODIGOESTAB join PESSOA P on P.CODIGOPESSOA = L.CODIGOPESSOA where "
-         "L.CODIGOEMPRESA = :pCodigoEmpresa and " +
-         (comPagamento ? "(L.DATALCTOFIS between :pDataInicial and :pDataFinal or "
-                         "L.DATAPAGAMENTO between :pPagamentoInicial and :pPagamentoFinal)"
-                       : "L.DATALCTOFIS between :pDataInicial and :pDataFinal");
+         "E.CODIGOESTAB = L.CODIGOESTAB join PESSOA P on P.CODIGOPESSOA = L.CODIGOPESSOA where " +
+         (comPagamento ? "((" + CondicaoPeriodo("L.DATALCTOFIS") + ") or (" +
+                             CondicaoPeriodo("L.DATAPAGAMENTO") + "))"
+                       : CondicaoPeriodo("L.DATALCTOFIS")) +
+         " and L.CODIGOEMPRESA = :pCodigoEmpresa";
 }
 
 std::string SqlSaidas() {
@@ -41,8 +41,8 @@ std::string SqlSaidas() {
          " from LCTOFISSAIRETIDO L join LCTOFISSAI S on S.CODIGOEMPRESA = L.CODIGOEMPRESA and "
          "S.CHAVELCTOFISSAI = L.CHAVELCTOFISSAI join ESTAB E on E.CODIGOEMPRESA = "
          "L.CODIGOEMPRESA and E.CODIGOESTAB = L.CODIGOESTAB join PESSOA P on P.CODIGOPESSOA = "
-         "S.CODIGOPESSOA where L.CODIGOEMPRESA = :pCodigoEmpresa and L.DATALCTOFIS between "
-         ":pDataInicial and :pDataFinal";
+         "S.CODIGOPESSOA where " +
+         CondicaoPeriodo("L.DATALCTOFIS") + " and L.CODIGOEMPRESA = :pCodigoEmpresa";
 }
 
 double Numero(TzClientDataSet& dataset, const std::string& coluna) {
@@ -76,8 +76,9 @@ std::optional<TDateTime> DataOpcional(TzClientDataSet& dataset, const char* colu
   return campo->AsDateTime();
 }
 
+// As the statement's period condition: a date with a time of day belongs to its day.
 bool NoPeriodo(TDateTime data, TDateTime dataInicial, TDateTime dataFinal) {
-  return data >= dataInicial && data <= dataFinal;
+  return data >= dataInicial && data < dataFinal + 1;
 }
 
 // Clears the taxes of the posting that belong to another period.
@@ -128,8 +129,12 @@ bool TLeitorLancamentos::ComPagamento() {
 std::vector<TLancamento> TLeitorLancamentos::Ler(int32_t empresa, TDateTime dataInicial,
                                                  TDateTime dataFinal) {
   const bool comPagamento = entradas_ && ComPagamento();
-  TSQLValues valores{int64_t{empresa}, TSQLDate{dataInicial}, TSQLDate{dataFinal}};
-  if (comPagamento) valores.insert(valores.end(), {TSQLDate{dataInicial}, TSQLDate{dataFinal}});
+  TSQLValues valores = ValoresPeriodo(dataInicial, dataFinal);
+  if (comPagamento) {
+    const TSQLValues pagamento = ValoresPeriodo(dataInicial, dataFinal);
+    valores.insert(valores.end(), pagamento.begin(), pagamento.end());
+  }
+  valores.emplace_back(int64_t{empresa});
   if (dataset_) {
     RefreshSQL(*dataset_, valores, true);
   } else {

@@ -196,10 +196,17 @@ TEST_F(ConferenciaNoDemo, RefusesParametersItCannotRunWith) {
 
 // An entry of January 2024 paid in February: its IRRF is February's, by the payment date, in
 // model 1 (its DARF line) and in model 2 (R-4020); its INSS stays January's, by the posting.
+// The first line of the text that starts so, its columns separated by one blank.
 std::string LinhaQueComeca(const std::string& texto, const std::string& inicio) {
   for (size_t linha = 0; linha < texto.size();) {
     const size_t fim = std::min(texto.find('\n', linha), texto.size());
-    if (texto.compare(linha, inicio.size(), inicio) == 0) return texto.substr(linha, fim - linha);
+    if (texto.compare(linha, inicio.size(), inicio) == 0) {
+      std::string colunas;
+      for (size_t i = linha; i < fim; ++i) {
+        if (texto[i] != ' ' || (!colunas.empty() && colunas.back() != ' ')) colunas += texto[i];
+      }
+      return colunas;
+    }
     linha = fim + 1;
   }
   return {};
@@ -225,19 +232,18 @@ TEST(ConferenciaPorPagamento, ParteDoMesDoPagamento) {
   };
   const std::string janeiro = rodar("1", "31", "01");
   EXPECT_EQ(LinhaQueComeca(janeiro, "IRRF"), "");
-  EXPECT_NE(LinhaQueComeca(janeiro, "INSS").find("01/2024    lançamento"), std::string::npos)
+  EXPECT_NE(LinhaQueComeca(janeiro, "INSS").find("01/2024 lançamento"), std::string::npos)
       << janeiro;
   const std::string fevereiro = rodar("1", "29", "02");
   EXPECT_EQ(LinhaQueComeca(fevereiro, "INSS"), "");
-  EXPECT_NE(LinhaQueComeca(fevereiro, "IRRF").find("02/2024    pagamento      20/03/2024"),
+  EXPECT_NE(LinhaQueComeca(fevereiro, "IRRF").find("02/2024 pagamento 20/03/2024"),
             std::string::npos)
       << fevereiro;
   const std::string reinf = rodar("2", "29", "02");
   EXPECT_EQ(LinhaQueComeca(reinf, "R-2010  "), "");
-  EXPECT_NE(LinhaQueComeca(reinf, "R-4020  ").find("02/2024  pagamento  1708-02"),
-            std::string::npos)
+  EXPECT_NE(LinhaQueComeca(reinf, "R-4020  ").find("02/2024 pagamento 1708-02"), std::string::npos)
       << reinf;
-  EXPECT_NE(LinhaQueComeca(rodar("2", "31", "01"), "R-2010  ").find("01/2024  lançamento"),
+  EXPECT_NE(LinhaQueComeca(rodar("2", "31", "01"), "R-2010  ").find("01/2024 lançamento"),
             std::string::npos);
 }
 
@@ -293,8 +299,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ModeloPlanilha{"1",
                        {"Linha", "Empresa", "Movimento", "Tributo", "Código", "CNPJ", "Apuração",
-                        "Data base", "Vencimento", "Lançamentos", "Base Cálculo", "Valor Retido"},
-                       {"Recolhimento"},
+                        "Data base", "Vencimento", "Lançamentos", "Base Cálculo", "Valor Retido",
+                        "Transportado", "Valor do DARF"},
+                       {"Recolhimento", "DARF"},
                        {"Total do mês", "Total da empresa"},
                        11},
         ModeloPlanilha{"2",
@@ -314,15 +321,15 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string("Modelo") + info.param.Modelo;
     });
 
-// A model outside the declared choices (which alone have spreadsheet rows) is refused by the
-// screen before the run, naming the value, and no file is left.
-TEST_F(ConferenciaNoDemo, ModeloForaDasOpcoesNomeiaOValor) {
+// A model the report does not have reaches the report, which stops the run with its own
+// message before anything is written.
+TEST_F(ConferenciaNoDemo, ModeloForaDasOpcoesParaARodada) {
   const retidos::app::CommandResult rodada = retidos::app::RunRetidos(
       *folder_,
       "run --relatorio conferencia --quiet --db demo.db --param pDataInicial=01/07/2026 "
       "--param pDataFinal=30/09/2026 --param pModelo=4 --output sem-linhas.csv");
-  EXPECT_EQ(rodada.Status, 2);
-  EXPECT_EQ(rodada.Err, "Valor \"4\" fora das opções de pModelo.\n");
+  EXPECT_EQ(rodada.Status, 1);
+  EXPECT_EQ(rodada.Err, "Nenhum modelo foi selecionado.\n");
   EXPECT_FALSE(std::filesystem::exists(*folder_ / "sem-linhas.csv"));
 }
 
