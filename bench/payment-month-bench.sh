@@ -13,7 +13,8 @@ trap 'rm -rf "$work"' EXIT
 "$build/retidos-bench-gen" --db "$work/vazio.db" --rows "$rows" --estabs 20 --companies 1 \
   --months 3 >/dev/null
 cp "$work/vazio.db" "$work/anterior.db"
-sqlite3 "$work/anterior.db" "alter table LCTOFISENTRETIDO drop column DATAPAGAMENTO;
+sqlite3 "$work/anterior.db" "drop index IX_LCTOFISENTRETIDO_PAGAMENTO;
+  alter table LCTOFISENTRETIDO drop column DATAPAGAMENTO;
   alter table LCTOFISENTRETIDO drop column NATUREZARENDIMENTO;"
 cp "$work/vazio.db" "$work/pago.db"
 # The payments file of every federal entry, as a financial system exports it.
@@ -33,6 +34,7 @@ for db in anterior vazio pago; do
   for modelo in 1 2; do
     /usr/bin/time -f "$db modelo $modelo: %e s, %M KiB" "$build/retidos" run \
       --relatorio conferencia --quiet --db "$work/$db.db" --param pModelo="$modelo" \
-      --param pDataInicial=01/01/2026 --param pDataFinal=31/01/2026 --output "$work/r.txt"
+      --param pDataInicial=01/01/2026 --param pDataFinal=31/01/2026 --output "$work/r.txt" \
+      >/dev/null
   done
 done
