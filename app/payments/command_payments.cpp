@@ -9,8 +9,6 @@
 #include "app/payments/payment_dates.h"
 #include "app/payments/payment_file.h"
 #include "retidos/command/errors.h"
-#include "retidos/command/message_text.h"
-#include "retidos/command/schema.h"
 
 namespace retidos::app {
 
@@ -56,11 +54,7 @@ class PaymentsCommand : public Command {
     const CompanySelection selection(companies_);
     const std::vector<PaymentLine> lines = ReadPaymentFile(file_);
     const auto connection = OpenExistingDatabase(database_);
-    if (!host::HasReinfFields(*connection)) {
-      throw Exception("O banco de dados " + host::Echoed(connection->PublicText()) +
-                      " não tem os campos da EFD-Reinf (atualize-o com retidos init-db "
-                      "--atualizar).");
-    }
+    RequireReinfFields(*connection);
     connection->Begin();
     try {
       const PaymentPlan plan =
