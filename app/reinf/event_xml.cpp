@@ -178,19 +178,6 @@ void AddPayment(xmlNode* group, EventKind kind, const Payment& paid) {
 
 }  // namespace
 
-std::string EventName(EventKind kind) {
-  switch (kind) {
-    case EventKind::R1000: return "R-1000";
-    case EventKind::R2010: return "R-2010";
-    case EventKind::R2020: return "R-2020";
-    case EventKind::R4010: return "R-4010";
-    case EventKind::R4020: return "R-4020";
-    case EventKind::R2099: return "R-2099";
-    case EventKind::R4099: return "R-4099";
-  }
-  return "";
-}
-
 std::string ReinfAmount(int64_t cents) {
   std::string text = std::to_string(cents / 100) + ",";
   const int64_t rest = cents % 100;

@@ -2,9 +2,11 @@
 // company and month, before any XML. Amounts are whole cents.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace retidos::app::reinf {
@@ -12,8 +14,14 @@ namespace retidos::app::reinf {
 // The events this program writes, in the order a month's batches send them.
 enum class EventKind { R1000, R2010, R2020, R4010, R4020, R2099, R4099 };
 
+inline constexpr std::array kEventKinds{EventKind::R1000, EventKind::R2010, EventKind::R2020,
+                                 EventKind::R4010, EventKind::R4020, EventKind::R2099,
+                                 EventKind::R4099};
+
 // "R-2010".
 std::string EventName(EventKind kind);
+// The event of a name ("R-2010", "r-2010" or "2010"); empty for another text.
+std::optional<EventKind> EventKindNamed(std::string_view name);
 
 // What every event says of itself and its taxpayer.
 struct EventHeader {
@@ -89,7 +97,6 @@ struct PaymentEvent {
   EventHeader Header;
   std::string Establishment;  // 14 digits
   std::string Beneficiary;    // CPF or CNPJ
-  std::string BeneficiaryName;
   std::vector<Payment> Payments;
 };
 

@@ -52,8 +52,7 @@ void CollectMessage(void* context, xmlError* error) {
 }  // namespace
 
 SchemaFolder::SchemaFolder(const std::string& folder) {
-  for (EventKind kind : {EventKind::R1000, EventKind::R2010, EventKind::R2020, EventKind::R4010,
-                         EventKind::R4020, EventKind::R2099, EventKind::R4099}) {
+  for (EventKind kind : kEventKinds) {
     events_[kind] = ReadSchema(NewestFile(folder, EventName(kind) + "-"));
   }
   batch_ = ReadSchema(NewestFile(folder, kBatchPrefix));

@@ -36,7 +36,7 @@ ServiceEvent Services(EventIds& ids) {
 }
 
 PaymentEvent Payments(EventIds& ids, const std::string& beneficiary) {
-  PaymentEvent event{Header(ids), kCnpj, beneficiary, "Beneficiario", {}};
+  PaymentEvent event{Header(ids), kCnpj, beneficiary, {}};
   Payment aggregate{17001, "2026-07-10", 1000000, 1000000, 15000, 1000000, 46500};
   Payment apart{17002, "2026-07-20", 200000, 200000, 3000};
   apart.CsllBaseCents = apart.CofinsBaseCents = apart.PisBaseCents = 200000;
