@@ -91,8 +91,7 @@ std::string Der(int size, Writer&& write) {
 
 }  // namespace
 
-A1Certificate::A1Certificate(const std::string& path, const std::string& password)
-    : path_(path) {
+A1Certificate::A1Certificate(const std::string& path, const std::string& password) : path_(path) {
   const std::string bytes = FileBytes(path);
   const unsigned char* start = reinterpret_cast<const unsigned char*>(bytes.data());
   std::unique_ptr<PKCS12, Pkcs12Free> file(
@@ -125,8 +124,7 @@ void A1Certificate::CheckFor(const std::string& root, std::time_t now) const {
   if (cnpj.size() != kCnpjDigits || cnpj.substr(0, kRootDigits) != root) {
     throw host::UsageError("O certificado " + host::Echoed(path_) + " é do CNPJ " +
                            (cnpj.empty() ? std::string("(nenhum)") : cnpj) + ", de raiz " +
-                           cnpj.substr(0, kRootDigits) + ", e a empresa tem a raiz " + root +
-                           ".");
+                           cnpj.substr(0, kRootDigits) + ", e a empresa tem a raiz " + root + ".");
   }
 }
 
@@ -136,7 +134,7 @@ SecretBytes::~SecretBytes() {
 
 SecretBytes A1Certificate::KeyDer() const {
   return SecretBytes(Der(i2d_PrivateKey(key_.get(), nullptr),
-             [this](unsigned char** out) { i2d_PrivateKey(key_.get(), out); }));
+                         [this](unsigned char** out) { i2d_PrivateKey(key_.get(), out); }));
 }
 
 std::string A1Certificate::CertificateDer() const {

@@ -103,8 +103,9 @@ class ReinfCommand : public Command {
         ->type_name("AMBIENTE");
     Subcommand->add_option("--certificado", options_.Certificate, "Certificado A1 (PKCS#12)")
         ->type_name("A1.pfx");
-    Subcommand->add_option("--senha-arquivo", options_.PasswordFile,
-                           "Arquivo cuja primeira linha é a senha (sem ele: a entrada padrão)")
+    Subcommand
+        ->add_option("--senha-arquivo", options_.PasswordFile,
+                     "Arquivo cuja primeira linha é a senha (sem ele: a entrada padrão)")
         ->type_name("ARQUIVO");
     Subcommand->add_flag("--sem-assinatura", options_.Unsigned,
                          "Grava os eventos sem assinatura, para um programa que assina");
@@ -114,16 +115,17 @@ class ReinfCommand : public Command {
                          "Eventos retificadores, com o recibo de REINFRECIBO");
     Subcommand->add_flag("--pagamento-pelo-lancamento", options_.PostingDateForPayment,
                          "Sem DATAPAGAMENTO, usa a data do lançamento como data do pagamento");
-    Subcommand->add_option("--recibos", options_.Receipts,
-                           "Grava em REINFRECIBO os recibos de um arquivo CSV e sai")
+    Subcommand
+        ->add_option("--recibos", options_.Receipts,
+                     "Grava em REINFRECIBO os recibos de um arquivo CSV e sai")
         ->type_name("ARQUIVO.csv");
   }
 
   int Execute() override {
     if (options_.Database.empty()) throw host::UsageError("Opção obrigatória não informada: --db.");
     if (!options_.Receipts.empty()) return ImportReceipts();
-    for (const auto& [value, name] : {std::pair{&options_.Period, "--periodo"},
-                                      std::pair{&options_.Output, "--saida"}}) {
+    for (const auto& [value, name] :
+         {std::pair{&options_.Period, "--periodo"}, std::pair{&options_.Output, "--saida"}}) {
       if (value->empty()) {
         throw host::UsageError(std::string("Opção obrigatória não informada: ") + name + ".");
       }
@@ -166,9 +168,9 @@ class ReinfCommand : public Command {
     return std::optional<A1Certificate>(std::in_place, options_.Certificate, password);
   }
 
-  int Run(TzSQLConnection& connection, const CompanySelection& selection,
-          const ReinfMonth& month, EventChoice choice, const A1Certificate* certificate,
-          const EventSigner* signer, const SchemaFolder& schemas) const {
+  int Run(TzSQLConnection& connection, const CompanySelection& selection, const ReinfMonth& month,
+          EventChoice choice, const A1Certificate* certificate, const EventSigner* signer,
+          const SchemaFolder& schemas) const {
     const ReinfReceipts receipts(connection);
     const std::time_t now = std::time(nullptr);
     std::vector<Refusal> refusals;
@@ -177,8 +179,8 @@ class ReinfCommand : public Command {
     size_t batches = 0;
     int postingDates = 0;
     for (const int company : CompanyCodes(connection, selection)) {
-      const CompanyMonth books = ReadCompanyMonth(
-          connection, company, month, {options_.PostingDateForPayment}, refusals);
+      const CompanyMonth books =
+          ReadCompanyMonth(connection, company, month, {options_.PostingDateForPayment}, refusals);
       if (certificate != nullptr) certificate->CheckFor(books.Root, now);
       EventChoice companyChoice = choice;
       if (options_.Events.empty() && receipts.Find(company, EventKind::R1000, "", "")) {
@@ -186,11 +188,11 @@ class ReinfCommand : public Command {
       }
       EventIds ids(books.Root, now);
       const ReceiptLookup lookup = [&receipts, company](EventKind kind, const std::string& period,
-                                                         const std::string& key) {
+                                                        const std::string& key) {
         return receipts.Find(company, kind, period, key);
       };
-      std::vector<BuiltEvent> built = BuildCompanyEvents(books, companyChoice, ids, lookup,
-                                                         refusals);
+      std::vector<BuiltEvent> built =
+          BuildCompanyEvents(books, companyChoice, ids, lookup, refusals);
       SealedMonth sealed = SealCompanyEvents(built, books, schemas, signer, refusals);
       events += sealed.Events;
       batches += sealed.Batches;

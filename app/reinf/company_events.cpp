@@ -27,10 +27,10 @@ class EventList {
     return std::nullopt;
   }
 
-  void Add(EventKind kind, const EventHeader& header, std::string groupKey,
-           std::string counterpart, XmlDocument doc) {
-    events_.push_back({kind, header.Id, std::move(groupKey), std::move(counterpart),
-                       std::move(doc)});
+  void Add(EventKind kind, const EventHeader& header, std::string groupKey, std::string counterpart,
+           XmlDocument doc) {
+    events_.push_back(
+        {kind, header.Id, std::move(groupKey), std::move(counterpart), std::move(doc)});
   }
 
   void AddServices(EventKind kind, const std::vector<ServiceEvent>& events) {

@@ -2,11 +2,10 @@
 
 #include <xmlsec/crypto.h>
 #include <xmlsec/errors.h>
+#include <xmlsec/templates.h>
 #include <xmlsec/xmldsig.h>
 #include <xmlsec/xmlsec.h>
 #include <xmlsec/xmltree.h>
-#include <xmlsec/templates.h>
-
 
 #include "app/reinf/event_xml.h"
 #include "retidos/command/errors.h"
@@ -46,9 +45,9 @@ class XmlSecLibrary {
 };
 
 const XmlSecLibrary& Library() {
-  static const XmlSecLibrary library;
-  if (!library.Ok()) throw host::InputDataError("Não foi possível iniciar a libxmlsec1.");
-  return library;
+  static const XmlSecLibrary kLibrary;
+  if (!kLibrary.Ok()) throw host::InputDataError("Não foi possível iniciar a libxmlsec1.");
+  return kLibrary;
 }
 
 std::string EventId(xmlDoc* doc) {
@@ -91,10 +90,10 @@ EventSigner::EventSigner(const A1Certificate& certificate) : key_(std::make_uniq
   Library();
   const SecretBytes keyDer = certificate.KeyDer();
   const std::string certificateDer = certificate.CertificateDer();
-  key_->Value = xmlSecCryptoAppKeyLoadMemory(
-      reinterpret_cast<const xmlSecByte*>(keyDer.Bytes().data()),
-      static_cast<xmlSecSize>(keyDer.Bytes().size()), xmlSecKeyDataFormatDer, nullptr, nullptr,
-      nullptr);
+  key_->Value =
+      xmlSecCryptoAppKeyLoadMemory(reinterpret_cast<const xmlSecByte*>(keyDer.Bytes().data()),
+                                   static_cast<xmlSecSize>(keyDer.Bytes().size()),
+                                   xmlSecKeyDataFormatDer, nullptr, nullptr, nullptr);
   if (key_->Value == nullptr ||
       xmlSecCryptoAppKeyCertLoadMemory(
           key_->Value, reinterpret_cast<const xmlSecByte*>(certificateDer.data()),
@@ -112,8 +111,7 @@ void EventSigner::Sign(xmlDoc* doc) const {
   std::unique_ptr<xmlSecDSigCtx, DsigContextFree> context(xmlSecDSigCtxCreate(nullptr));
   if (context) context->signKey = xmlSecKeyDuplicate(key_->Value);
   if (!context || context->signKey == nullptr || xmlSecDSigCtxSign(context.get(), signature) != 0) {
-    throw host::InputDataError("A libxmlsec1 não conseguiu assinar o evento " + EventId(doc) +
-                               ".");
+    throw host::InputDataError("A libxmlsec1 não conseguiu assinar o evento " + EventId(doc) + ".");
   }
 }
 

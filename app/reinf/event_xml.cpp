@@ -19,13 +19,20 @@ struct EventNames {
 
 EventNames NamesOf(EventKind kind) {
   switch (kind) {
-    case EventKind::R1000: return {"evtInfoContribuinte", "evtInfoContri"};
-    case EventKind::R2010: return {"evtTomadorServicos", "evtServTom"};
-    case EventKind::R2020: return {"evtPrestadorServicos", "evtServPrest"};
-    case EventKind::R4010: return {"evt4010PagtoBeneficiarioPF", "evtRetPF"};
-    case EventKind::R4020: return {"evt4020PagtoBeneficiarioPJ", "evtRetPJ"};
-    case EventKind::R2099: return {"evtFechamento", "evtFechaEvPer"};
-    case EventKind::R4099: return {"evt4099FechamentoDirf", "evtFech"};
+    case EventKind::R1000:
+      return {"evtInfoContribuinte", "evtInfoContri"};
+    case EventKind::R2010:
+      return {"evtTomadorServicos", "evtServTom"};
+    case EventKind::R2020:
+      return {"evtPrestadorServicos", "evtServPrest"};
+    case EventKind::R4010:
+      return {"evt4010PagtoBeneficiarioPF", "evtRetPF"};
+    case EventKind::R4020:
+      return {"evt4020PagtoBeneficiarioPJ", "evtRetPJ"};
+    case EventKind::R2099:
+      return {"evtFechamento", "evtFechaEvPer"};
+    case EventKind::R4099:
+      return {"evt4099FechamentoDirf", "evtFech"};
   }
   return {"", ""};
 }

@@ -179,8 +179,7 @@ class MonthReader {
                       {int64_t{company_}}, rows);
     rows.First();
     const std::string cnpj = RegistrationKey(rows.FieldByName("INSCRFEDERAL").AsString());
-    if (rows.Eof() || rows.FieldByName("TIPOINSCR").AsInteger() != kCnpj ||
-        cnpj.size() != 14) {
+    if (rows.Eof() || rows.FieldByName("TIPOINSCR").AsInteger() != kCnpj || cnpj.size() != 14) {
       RefuseCompany("INSCRFEDERAL", "a empresa não tem CNPJ de 14 caracteres");
       return std::string(kRootDigits, '0');
     }
@@ -196,9 +195,7 @@ class MonthReader {
         {int64_t{company_}}, rows);
     rows.First();
     if (rows.Eof()) return std::nullopt;
-    const auto text = [&rows](const char* name) {
-      return Trim(rows.FieldByName(name).AsString());
-    };
+    const auto text = [&rows](const char* name) { return Trim(rows.FieldByName(name).AsString()); };
     TaxpayerProfile profile{text("INICIOVALIDADE"),
                             text("CLASSTRIB"),
                             rows.FieldByName("INDESCRITURACAO").AsInteger(),

@@ -4,13 +4,20 @@ namespace retidos::app::reinf {
 
 std::string EventName(EventKind kind) {
   switch (kind) {
-    case EventKind::R1000: return "R-1000";
-    case EventKind::R2010: return "R-2010";
-    case EventKind::R2020: return "R-2020";
-    case EventKind::R4010: return "R-4010";
-    case EventKind::R4020: return "R-4020";
-    case EventKind::R2099: return "R-2099";
-    case EventKind::R4099: return "R-4099";
+    case EventKind::R1000:
+      return "R-1000";
+    case EventKind::R2010:
+      return "R-2010";
+    case EventKind::R2020:
+      return "R-2020";
+    case EventKind::R4010:
+      return "R-4010";
+    case EventKind::R4020:
+      return "R-4020";
+    case EventKind::R2099:
+      return "R-2099";
+    case EventKind::R4099:
+      return "R-4099";
   }
   return "";
 }

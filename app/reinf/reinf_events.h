@@ -15,8 +15,8 @@ namespace retidos::app::reinf {
 enum class EventKind { R1000, R2010, R2020, R4010, R4020, R2099, R4099 };
 
 inline constexpr std::array kEventKinds{EventKind::R1000, EventKind::R2010, EventKind::R2020,
-                                 EventKind::R4010, EventKind::R4020, EventKind::R2099,
-                                 EventKind::R4099};
+                                        EventKind::R4010, EventKind::R4020, EventKind::R2099,
+                                        EventKind::R4099};
 
 // "R-2010".
 std::string EventName(EventKind kind);
@@ -25,10 +25,10 @@ std::optional<EventKind> EventKindNamed(std::string_view name);
 
 // What every event says of itself and its taxpayer.
 struct EventHeader {
-  std::string Id;               // ID + tpInsc + root of 14 + timestamp + sequence
-  std::string Period;           // perApur, AAAA-MM (empty for R-1000)
-  std::string TaxpayerRoot;     // the 8 digits of the company's CNPJ root
-  int Environment = 2;          // tpAmb: 1 produção, 2 produção restrita
+  std::string Id;                      // ID + tpInsc + root of 14 + timestamp + sequence
+  std::string Period;                  // perApur, AAAA-MM (empty for R-1000)
+  std::string TaxpayerRoot;            // the 8 digits of the company's CNPJ root
+  int Environment = 2;                 // tpAmb: 1 produção, 2 produção restrita
   std::optional<std::string> Receipt;  // nrRecibo of the event rectified (indRetif 2)
 };
 
@@ -75,8 +75,8 @@ struct ServiceEvent {
 
 // One payment of R-4010/R-4020 (infoPgto), with its natureza de rendimento.
 struct Payment {
-  int Nature = 0;         // natRend, 5 digits
-  std::string Date;       // dtFG, AAAA-MM-DD
+  int Nature = 0;    // natRend, 5 digits
+  std::string Date;  // dtFG, AAAA-MM-DD
   int64_t GrossCents = 0;
   int64_t IrBaseCents = 0;
   int64_t IrCents = 0;

@@ -85,8 +85,8 @@ std::vector<ReceiptLine> ReadReceiptFile(const std::string& file) {
 
 ReinfReceipts::ReinfReceipts(TzSQLConnection& connection) {
   TzClientDataSet rows;
-  connection.Query("select CODIGOEMPRESA, EVENTO, PERIODO, CHAVEGRUPO, RECIBO from REINFRECIBO",
-                   {}, rows);
+  connection.Query("select CODIGOEMPRESA, EVENTO, PERIODO, CHAVEGRUPO, RECIBO from REINFRECIBO", {},
+                   rows);
   for (rows.First(); !rows.Eof(); rows.Next()) {
     receipts_[{rows.FieldByName("CODIGOEMPRESA").AsInteger(), rows.FieldByName("EVENTO").AsString(),
                rows.FieldByName("PERIODO").AsString(), rows.FieldByName("CHAVEGRUPO").AsString()}] =

@@ -22,8 +22,8 @@ std::string NewestFile(const std::string& folder, const std::string& prefix) {
     if (name.starts_with(prefix) && name.ends_with(".xsd") && name > newest) newest = name;
   }
   if (newest.empty()) {
-    throw host::UsageError("A pasta de esquemas " + host::Echoed(folder) +
-                           " não tem o esquema " + prefix + "*.xsd.");
+    throw host::UsageError("A pasta de esquemas " + host::Echoed(folder) + " não tem o esquema " +
+                           prefix + "*.xsd.");
   }
   return (std::filesystem::path(folder) / newest).string();
 }

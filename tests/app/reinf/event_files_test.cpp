@@ -54,8 +54,9 @@ struct Built {
 
 std::vector<Built> EveryKind() {
   EventIds ids(kRoot, std::time(nullptr));
-  const TaxpayerProfile profile{"2026-01", "99", 1, 0, 0, 0, "Maria Contadora", "12345678909",
-                                "1133334444", "maria@example.com"};
+  const TaxpayerProfile profile{
+      "2026-01",          "99", 1, 0, 0, 0, "Maria Contadora", "12345678909", "1133334444",
+      "maria@example.com"};
   std::vector<Built> built;
   built.push_back({EventKind::R1000, TaxpayerEventXml({ids.Next(), "", kRoot, 2, {}}, profile)});
   built.push_back({EventKind::R2010, ServiceEventXml(EventKind::R2010, Services(ids))});
@@ -150,7 +151,8 @@ TEST(ReinfEventFiles, CertificateChecks) {
     const A1Certificate wrong(made.Pfx, "outra");
     FAIL() << "a wrong password opened the file";
   } catch (const host::UsageError& error) {
-    EXPECT_NE(std::string(error.Message()).find("A senha informada não abre o certificado"), std::string::npos);
+    EXPECT_NE(std::string(error.Message()).find("A senha informada não abre o certificado"),
+              std::string::npos);
     EXPECT_EQ(std::string(error.Message()).find("outra"), std::string::npos);
   }
 }

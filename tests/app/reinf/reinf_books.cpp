@@ -10,8 +10,8 @@ namespace retidos::app::reinf {
 namespace {
 
 constexpr int64_t kCleaningService = 100000003;  // Tabela 06: limpeza, conservação ou zeladoria
-constexpr int64_t kServicesOfCompanies = 17001;   // Tabela 01
-constexpr int64_t kWorkOfPerson = 10001;          // Tabela 01
+constexpr int64_t kServicesOfCompanies = 17001;  // Tabela 01
+constexpr int64_t kWorkOfPerson = 10001;         // Tabela 01
 
 TSQLDate July(int day) {
   return {EncodeDate(2026, 7, day)};

@@ -95,9 +95,13 @@ Amounts EventAmounts(const std::string& event, const XmlFile& xml) {
   if (event == "R-2010" || event == "R-2020") {
     return {xml.Sum("vlrTotalBruto"), xml.Sum("vlrTotalBaseRet"), xml.Sum("vlrTotalRetPrinc")};
   }
-  if (event == "R-4010") return {xml.Sum("vlrRendBruto"), 0, 0, xml.Sum("vlrRendTrib"),
-                                 xml.Sum("vlrIR")};
-  return {xml.Sum("vlrBruto"), 0, 0, xml.Sum("vlrBaseIR"), xml.Sum("vlrIR"),
+  if (event == "R-4010")
+    return {xml.Sum("vlrRendBruto"), 0, 0, xml.Sum("vlrRendTrib"), xml.Sum("vlrIR")};
+  return {xml.Sum("vlrBruto"),
+          0,
+          0,
+          xml.Sum("vlrBaseIR"),
+          xml.Sum("vlrIR"),
           xml.Sum("vlrAgreg") + xml.Sum("vlrPP") + xml.Sum("vlrCofins") + xml.Sum("vlrCSLL")};
 }
 
@@ -156,8 +160,7 @@ AmountsByGroup ConferenceAmounts(const std::string& csv) {
 
 bool ValidByXmllint(const fs::path& file, const std::string& schema) {
   const std::string xsd = BuiltSchemaFolder() + "/" + schema;
-  return RunCommand("xmllint --noout --nonet --schema '" + xsd + "' '" + file.string() +
-                    "' 2>&1")
+  return RunCommand("xmllint --noout --nonet --schema '" + xsd + "' '" + file.string() + "' 2>&1")
              .Status == 0;
 }
 
@@ -188,9 +191,7 @@ class ReinfCommandTest : public testing::TestWithParam<fixture::Destino> {
     return Reinf(" --certificado '" + made.Pfx + "' --senha-arquivo '" + made.Password + "'" +
                  more);
   }
-  void Execute(const std::string& sql) {
-    host::OpenConnection(place_->Path())->ExecuteScript(sql);
-  }
+  void Execute(const std::string& sql) { host::OpenConnection(place_->Path())->ExecuteScript(sql); }
   fs::path Output() const { return folder_ / "eventos"; }
 
   TempFolder folder_;
@@ -214,9 +215,14 @@ TEST_P(ReinfCommandTest, SignedMonthPassesTheSchemasAndXmlsec) {
       EXPECT_TRUE(VerifiedByXmlsec(entry.path().string(), made.Pem));
     }
   }
-  EXPECT_EQ(kinds, (std::map<std::string, int>{{"R-1000", 1}, {"R-2010", 2}, {"R-2020", 1},
-                                                {"R-2099", 1}, {"R-4010", 1}, {"R-4020", 2},
-                                                {"R-4099", 1}, {"lote-1", 3}}));
+  EXPECT_EQ(kinds, (std::map<std::string, int>{{"R-1000", 1},
+                                               {"R-2010", 2},
+                                               {"R-2020", 1},
+                                               {"R-2099", 1},
+                                               {"R-4010", 1},
+                                               {"R-4020", 2},
+                                               {"R-4099", 1},
+                                               {"lote-1", 3}}));
   EXPECT_EQ(result.Out.find(kPassword), std::string::npos);
 }
 
@@ -253,11 +259,13 @@ struct MissingCase {
 
 TEST_P(ReinfCommandTest, WhatTheBooksLackIsListedAndNothingWritten) {
   const MissingCase cases[] = {
-      {"nature", "update LCTOFISENTRETIDO set NATUREZARENDIMENTO = null where "
-                 "CHAVELCTOFISENTRETIDO = 4",
+      {"nature",
+       "update LCTOFISENTRETIDO set NATUREZARENDIMENTO = null where "
+       "CHAVELCTOFISENTRETIDO = 4",
        "Empresa 1, entrada, lançamento 4, pessoa 13 Consultoria Delta Ltda: NATUREZARENDIMENTO: "
        "retenção sem a natureza de rendimento."},
-      {"payment", "update LCTOFISENTRETIDO set DATAPAGAMENTO = null where CHAVELCTOFISENTRETIDO = 3",
+      {"payment",
+       "update LCTOFISENTRETIDO set DATAPAGAMENTO = null where CHAVELCTOFISENTRETIDO = 3",
        "Empresa 1, entrada, lançamento 3, pessoa 11 Joana Silva: DATAPAGAMENTO: retenção sem a "
        "data de pagamento."},
       {"work", "update LCTOFISENTRETIDO set CNO = null where CHAVELCTOFISENTRETIDO = 5",
@@ -276,8 +284,8 @@ TEST_P(ReinfCommandTest, WhatTheBooksLackIsListedAndNothingWritten) {
   };
   for (const MissingCase& missing : cases) {
     SCOPED_TRACE(missing.Name);
-    place_ = std::make_unique<TestDatabase>(folder_, GetParam(), std::string("reinf-") +
-                                                                   missing.Name);
+    place_ =
+        std::make_unique<TestDatabase>(folder_, GetParam(), std::string("reinf-") + missing.Name);
     WriteReinfBooks(place_->Path());
     database_ = "--db '" + place_->Name() + "'";
     Execute(missing.Sql);
@@ -293,16 +301,14 @@ TEST_P(ReinfCommandTest, PostingDateStandsForAMissingPaymentWhenAsked) {
   Execute("update LCTOFISENTRETIDO set DATAPAGAMENTO = null where CHAVELCTOFISENTRETIDO = 3");
   const CommandResult result = Reinf(" --sem-assinatura --pagamento-pelo-lancamento");
   ASSERT_EQ(result.Status, 0) << result.Out;
-  EXPECT_NE(result.Out.find("Pagamentos datados pela data do lançamento: 1.\n"),
-            std::string::npos);
+  EXPECT_NE(result.Out.find("Pagamentos datados pela data do lançamento: 1.\n"), std::string::npos);
 }
 
 TEST_P(ReinfCommandTest, CertificateOfAnotherRootIsRefusedWithoutThePassword) {
   const TestCertificate other = MakeCertificate(folder_, "44555666000177");
   const CommandResult result = Signed(other);
   EXPECT_EQ(result.Status, 2);
-  EXPECT_NE(result.Err.find("de raiz 44555666, e a empresa tem a raiz 11222333"),
-            std::string::npos)
+  EXPECT_NE(result.Err.find("de raiz 44555666, e a empresa tem a raiz 11222333"), std::string::npos)
       << result.Err;
   EXPECT_EQ((result.Out + result.Err).find(kPassword), std::string::npos);
   EXPECT_FALSE(fs::exists(Output()));
@@ -343,8 +349,7 @@ TEST_P(ReinfCommandTest, RectificationTakesTheReceiptsOfTheCsvFile) {
 INSTANTIATE_TEST_SUITE_P(Databases, ReinfCommandTest,
                          testing::Values(fixture::Destino::SQLite, fixture::Destino::PostgreSQL),
                          [](const auto& info) {
-                           return info.param == fixture::Destino::SQLite ? "SQLite"
-                                                                         : "PostgreSQL";
+                           return info.param == fixture::Destino::SQLite ? "SQLite" : "PostgreSQL";
                          });
 
 }  // namespace

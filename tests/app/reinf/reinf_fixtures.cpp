@@ -28,12 +28,13 @@ TestCertificate MakeCertificate(const TempFolder& folder, const std::string& cnp
 }
 
 bool VerifiedByXmlsec(const std::string& file, const std::string& pem) {
-  const CommandOutput out = RunCommand("xmlsec1 --verify --enabled-key-data x509 --trusted-pem '" +
-                                       pem + "' --id-attr:id evtServTom --id-attr:id evtServPrest "
-                                       "--id-attr:id evtRetPF --id-attr:id evtRetPJ --id-attr:id "
-                                       "evtInfoContri --id-attr:id evtFechaEvPer --id-attr:id "
-                                       "evtFech '" +
-                                       file + "' 2>&1");
+  const CommandOutput out =
+      RunCommand("xmlsec1 --verify --enabled-key-data x509 --trusted-pem '" + pem +
+                 "' --id-attr:id evtServTom --id-attr:id evtServPrest "
+                 "--id-attr:id evtRetPF --id-attr:id evtRetPJ --id-attr:id "
+                 "evtInfoContri --id-attr:id evtFechaEvPer --id-attr:id "
+                 "evtFech '" +
+                 file + "' 2>&1");
   return out.Status == 0;
 }
 
