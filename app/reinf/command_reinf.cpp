@@ -139,6 +139,7 @@ class ReinfCommand : public Command {
     std::optional<EventSigner> signer;
     if (certificate) signer.emplace(*certificate);
     const auto connection = OpenExistingDatabase(options_.Database);
+    RequireReinfFields(*connection);
     const host::SnapshotGuard snapshot(connection.get());
     return Run(*connection, selection, month, choice, certificate ? &*certificate : nullptr,
                signer ? &*signer : nullptr, schemas);

@@ -8,6 +8,7 @@
 #include "app/import/registration.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
+#include "retidos/command/schema.h"
 #include "retidos/plugin/rtl.h"
 
 namespace retidos::app::reinf {
@@ -364,6 +365,12 @@ std::string RefusalLine(const Refusal& refusal) {
   if (!refusal.Posting.empty()) line += ", lançamento " + refusal.Posting;
   if (!refusal.Person.empty()) line += ", pessoa " + refusal.Person;
   return line + ": " + refusal.Field + ": " + refusal.Problem + ".";
+}
+
+void RequireReinfFields(TzSQLConnection& connection) {
+  if (host::HasReinfFields(connection)) return;
+  throw Exception("O banco de dados " + host::Echoed(connection.PublicText()) +
+                  " não tem os campos da EFD-Reinf (atualize-o com retidos init-db --atualizar).");
 }
 
 CompanyMonth ReadCompanyMonth(TzSQLConnection& connection, int company, const ReinfMonth& month,

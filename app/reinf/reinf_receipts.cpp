@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/database.h"
+#include "app/reinf/month_books.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
 #include "retidos/plugin/rtl.h"
@@ -105,6 +106,7 @@ std::optional<std::string> ReinfReceipts::Find(int company, EventKind kind,
 size_t ImportReceiptFile(const std::string& database, const std::string& file) {
   const std::vector<ReceiptLine> lines = ReadReceiptFile(file);
   const auto connection = OpenExistingDatabase(database);
+  RequireReinfFields(*connection);
   connection->Begin();
   try {
     for (const ReceiptLine& line : lines) {

@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "retidos/command/connection.h"
+#include "retidos/command/schema.h"
 #include "tests/app/command_runner.h"
 #include "tests/app/reinf/reinf_books.h"
 #include "tests/app/reinf/reinf_fixtures.h"
@@ -344,6 +345,19 @@ TEST_P(ReinfCommandTest, RectificationTakesTheReceiptsOfTheCsvFile) {
   EXPECT_EQ(refused.Status, 1);
   EXPECT_NE(refused.Err.find("ruim.csv, linha 2: período inválido"), std::string::npos)
       << refused.Err;
+}
+
+TEST_P(ReinfCommandTest, BooksOfAnOlderVersionAskForTheUpgrade) {
+  place_ = std::make_unique<TestDatabase>(folder_, GetParam(), "reinf-older");
+  host::OpenConnection(place_->Path(), true)->ExecuteScript(host::ReportSchemaScript());
+  database_ = "--db '" + place_->Name() + "'";
+  const CommandResult result = Reinf(" --sem-assinatura");
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_NE(result.Err.find(" não tem os campos da EFD-Reinf (atualize-o com retidos init-db "
+                            "--atualizar).\n"),
+            std::string::npos)
+      << result.Err;
+  EXPECT_FALSE(fs::exists(Output()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, ReinfCommandTest,
