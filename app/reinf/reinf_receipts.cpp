@@ -1,7 +1,6 @@
 #include "app/reinf/reinf_receipts.h"
 
 #include <fstream>
-#include <regex>
 #include <vector>
 
 #include "app/database.h"
@@ -24,15 +23,38 @@ struct ReceiptLine {
   std::string Receipt;
 };
 
-std::vector<std::string> Cells(const std::string& line) {
+std::vector<std::string> Cells(const std::string& line, char separator) {
   std::vector<std::string> cells;
   size_t start = 0;
   while (true) {
-    const size_t semicolon = line.find(';', start);
-    cells.push_back(Trim(line.substr(start, semicolon - start)));
-    if (semicolon == std::string::npos) return cells;
-    start = semicolon + 1;
+    const size_t end = line.find(separator, start);
+    cells.push_back(Trim(line.substr(start, end - start)));
+    if (end == std::string::npos) return cells;
+    start = end + 1;
   }
+}
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// AAAA-MM of this century.
+bool IsPeriod(const std::string& text) {
+  if (text.size() != 7 || text[4] != '-' || !text.starts_with("20")) return false;
+  const std::string month = text.substr(5);
+  return AllDigits(text.substr(0, 4)) && AllDigits(month) && month >= "01" && month <= "12";
+}
+
+// The Receita's receipt: digit groups of 1-18, 2, 4, 4 and 1-18 digits joined by '-'.
+bool IsReceipt(const std::string& text) {
+  const std::vector<std::string> groups = Cells(text, '-');
+  if (groups.size() != 5) return false;
+  const size_t exact[] = {0, 2, 4, 4, 0};
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const size_t size = groups[i].size();
+    if (!AllDigits(groups[i]) || size > 18 || (exact[i] != 0 && size != exact[i])) return false;
+  }
+  return true;
 }
 
 [[noreturn]] void BadLine(const std::string& file, size_t number, const std::string& problem) {
@@ -41,9 +63,7 @@ std::vector<std::string> Cells(const std::string& line) {
 }
 
 ReceiptLine ReadLine(const std::string& text, const std::string& file, size_t number) {
-  static const std::regex kPeriod("20[0-9]{2}-(0[1-9]|1[0-2])");
-  static const std::regex kReceipt("[0-9]{1,18}-[0-9]{2}-[0-9]{4}-[0-9]{4}-[0-9]{1,18}");
-  const std::vector<std::string> cells = Cells(text);
+  const std::vector<std::string> cells = Cells(text, ';');
   if (cells.size() != kColumns) {
     BadLine(file, number, "esperadas 5 colunas (empresa;evento;periodo;chave;recibo)");
   }
@@ -56,11 +76,10 @@ ReceiptLine ReadLine(const std::string& text, const std::string& file, size_t nu
   const std::optional<EventKind> kind = EventKindNamed(cells[1]);
   if (!kind) BadLine(file, number, "evento desconhecido " + host::Echoed(cells[1]));
   line.Kind = *kind;
-  if (!(cells[2].empty() && line.Kind == EventKind::R1000) &&
-      !std::regex_match(cells[2], kPeriod)) {
+  if (!(cells[2].empty() && line.Kind == EventKind::R1000) && !IsPeriod(cells[2])) {
     BadLine(file, number, "período inválido " + host::Echoed(cells[2]) + " (use AAAA-MM)");
   }
-  if (!std::regex_match(cells[4], kReceipt)) {
+  if (!IsReceipt(cells[4])) {
     BadLine(file, number, "recibo inválido " + host::Echoed(cells[4]));
   }
   line.Period = cells[2];
