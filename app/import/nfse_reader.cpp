@@ -9,6 +9,7 @@
 
 #include "app/import/decimal_text.h"
 #include "app/import/nfse_document.h"
+#include "app/import/xml_errors.h"
 #include "retidos/command/message_text.h"
 #include "retidos/plugin/rtl.h"
 
@@ -50,20 +51,18 @@ Doc Parse(std::string_view xml) {
   context->sax->internalSubset = RefuseDocumentType;
   // No network, no entity substitution, no DTD loading, no messages of the library's own.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  const XmlErrors errors(context.get(), xml);
   Doc doc(xmlCtxtReadMemory(context.get(), xml.data(), static_cast<int>(xml.size()), nullptr,
                             nullptr, options));
   if (context->_private != nullptr) {
     throw Exception("o XML declara um DOCTYPE, que uma NFS-e não tem (entidades não são aceitas)");
   }
   if (!doc || !context->wellFormed) {
-    const xmlError* error = xmlCtxtGetLastError(context.get());
-    std::string reason = error != nullptr && error->message != nullptr
-                             ? Trim(error->message)
-                             : std::string("documento vazio");
-    const int line = error != nullptr ? error->line : 0;
+    const XmlProblem problem = errors.Problem().value_or(XmlProblem{0, "documento vazio"});
     throw Exception("XML mal formado" +
-                    (line > 0 ? " na linha " + std::to_string(line) : std::string()) + ": " +
-                    reason);
+                    (problem.Line > 0 ? " na linha " + std::to_string(problem.Line)
+                                      : std::string()) +
+                    ": " + problem.What);
   }
   return doc;
 }
@@ -265,6 +264,9 @@ void ReadAmounts(const xmlNode* info, const xmlNode* dps, NfseNote& note) {
   note.Iss = totals.Amount({"vISSQN"});
   note.Pis = values.Amount({"trib", "tribFed", "piscofins", "vPis"});
   note.Cofins = values.Amount({"trib", "tribFed", "piscofins", "vCofins"});
+  note.PisRate = values.Scaled({"trib", "tribFed", "piscofins", "pAliqPis"}, kRatePlaces, false);
+  note.CofinsRate =
+      values.Scaled({"trib", "tribFed", "piscofins", "pAliqCofins"}, kRatePlaces, false);
   note.PisCofinsRetention = values.Code({"trib", "tribFed", "piscofins", "tpRetPisCofins"});
   note.Inss = values.Amount({"trib", "tribFed", "vRetCP"});
   note.Irrf = values.Amount({"trib", "tribFed", "vRetIRRF"});

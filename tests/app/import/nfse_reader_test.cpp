@@ -135,14 +135,17 @@ Note Unbalanced() {
 
 class NoteReaderRefusal : public testing::TestWithParam<BadCase> {};
 
+// The reason in our words, and nothing of libxml2's own on standard error.
 TEST_P(NoteReaderRefusal, SaysWhy) {
+  testing::internal::CaptureStderr();
   try {
     const NfseDocument document = ReadNfseDocument(GetParam().Xml);
     ReadNoteTaxes(std::get<NfseNote>(document));
-    FAIL() << "read";
+    ADD_FAILURE() << "read";
   } catch (const Exception& error) {
     EXPECT_EQ(std::string(error.Message()), GetParam().Message);
   }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 const std::string kDoctypeRefused =
@@ -158,7 +161,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "</NFSe>",
                 kDoctypeRefused},
         BadCase{"Truncated", nfse_sample::NoteXml(PisCofins100()).substr(0, 700),
-                "XML mal formado na linha 7: Premature end of data in tag DPS line 7"},
+                "XML mal formado na linha 7: o elemento DPS não foi fechado (o arquivo termina antes)"},
+        BadCase{"BytesOfAnotherEncoding",
+                "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<NFSe>\n<a>\x81\x8d</a>"
+                "</NFSe>",
+                "XML mal formado na linha 3: há bytes que não são da codificação declarada do "
+                "arquivo (windows-1252)"},
+        BadCase{"NotUtf8", "<?xml version=\"1.0\"?>\n<NFSe>\n\n<a>caf\xe9</a></NFSe>",
+                "XML mal formado na linha 4: há bytes que não são da codificação declarada do "
+                "arquivo (ou caracteres que o XML não admite)"},
+        BadCase{"TooDeep",
+                "<NFSe>" + [] {
+                  std::string deep;
+                  for (int i = 0; i < 300; ++i) deep += "<a>";
+                  return deep;
+                }() + "</NFSe>",
+                "XML mal formado na linha 1: o documento passa dos limites do leitor de XML "
+                "(elementos aninhados demais, ou um nome ou texto longo demais)"},
+        BadCase{"Mismatch", "<?xml version=\"1.0\"?>\n<NFSe>\n<a></b></NFSe>",
+                "XML mal formado na linha 3: o elemento a é fechado por </b>"},
         BadCase{"OtherDocument", "<?xml version=\"1.0\"?><nfeProc><NFe/></nfeProc>",
                 "não é uma NFS-e nacional nem um evento de NFS-e (elemento raiz nfeProc)"},
         BadCase{"TooLarge", std::string(kMaxNfseBytes + 1, ' '),
