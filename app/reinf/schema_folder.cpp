@@ -42,11 +42,41 @@ std::unique_ptr<xmlSchema, SchemaFree> ReadSchema(const std::string& path) {
   return schema;
 }
 
+// What the schema's error says, in our words: the element, its value when one is at fault.
+std::string Finding(const xmlError& error) {
+  const auto* node = static_cast<const xmlNode*>(error.node);
+  std::string element = node != nullptr && node->name != nullptr
+                            ? reinterpret_cast<const char*>(node->name)
+                            : std::string("(documento)");
+  std::string value;
+  if (node != nullptr) {
+    xmlChar* text = xmlNodeGetContent(node);
+    value = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+    xmlFree(text);
+  }
+  const std::string at =
+      "elemento " + element + (error.line > 0 ? " (linha " + std::to_string(error.line) + ")" : "");
+  switch (error.code) {
+    case XML_SCHEMAV_CVC_PATTERN_VALID:
+    case XML_SCHEMAV_CVC_ENUMERATION_VALID:
+    case XML_SCHEMAV_CVC_DATATYPE_VALID_1_2_1:
+      return at + ": o valor " + host::Echoed(value) + " não tem a forma que o esquema pede";
+    case XML_SCHEMAV_CVC_LENGTH_VALID:
+    case XML_SCHEMAV_CVC_MINLENGTH_VALID:
+    case XML_SCHEMAV_CVC_MAXLENGTH_VALID:
+      return at + ": o valor " + host::Echoed(value) + " tem um tamanho que o esquema não aceita";
+    case XML_SCHEMAV_CVC_COMPLEX_TYPE_2_4:
+    case XML_SCHEMAV_ELEMENT_CONTENT:
+      return at + ": falta um elemento obrigatório ou há um elemento fora de ordem";
+    default:
+      return at + ": recusado pelo esquema (código " + std::to_string(error.code) + " da libxml2)";
+  }
+}
+
+// Keeps the errors (not the warnings) of a validation.
 void CollectMessage(void* context, xmlError* error) {
-  auto* lines = static_cast<std::vector<std::string>*>(context);
-  std::string text = error->message != nullptr ? error->message : "";
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  lines->push_back(text);
+  if (error->level < XML_ERR_ERROR) return;
+  static_cast<std::vector<std::string>*>(context)->push_back(Finding(*error));
 }
 
 }  // namespace

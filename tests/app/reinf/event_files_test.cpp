@@ -123,8 +123,9 @@ TEST(ReinfEventFiles, SchemaRefusesWhatTheLayoutForbids) {
   event.CounterpartCnpj = "12ABC345000188";  // alphanumeric: not in the 2023 schemas
   XmlDocument doc = ServiceEventXml(EventKind::R2010, event);
   AddSignatureTemplate(doc.get());
-  EXPECT_NE(Join(schemas.Check(EventKind::R2010, doc.get())).find("cnpjPrestador"),
-            std::string::npos);
+  EXPECT_EQ(Join(schemas.Check(EventKind::R2010, doc.get())),
+            "elemento cnpjPrestador: o valor 12ABC345000188 não tem a forma que o esquema "
+            "pede\n");
 }
 
 TEST(ReinfEventFiles, CertificateChecks) {
