@@ -305,9 +305,9 @@ class MonthReader {
     }
     const bool person = row.CounterpartKind() == kCpf;
     const std::string establishment = RegistrationKey(row["ESTABINSCR"].AsString());
-    PaymentEvent fresh{Header(), establishment, row.Counterpart(), {}};
+    const std::string beneficiary = row.Counterpart();
     Groups<PaymentEvent>& groups = person ? persons_ : companies_;
-    groups.Of(establishment + "-" + fresh.Beneficiary, std::move(fresh))
+    groups.Of(establishment + "-" + beneficiary, {Header(), establishment, beneficiary, {}})
         .Payments.push_back(PaymentOf(row, date));
   }
 

@@ -73,6 +73,12 @@ void WriteEntries(host::SchemaWriter& writer) {
   apart.NaturezaRendimento = kServicesOfCompanies;
   writer.Write(apart);
 
+  host::EntradaRetidoRow other = Entry(6, 2, 14, 1500);  // a second beneficiary of establishment 2
+  other.Impostos.Irrf = Rate(1500, 1.5);
+  other.Impostos.IrrfCode = host::TaxCode{1708, 1};
+  other.NaturezaRendimento = kServicesOfCompanies;
+  writer.Write(other);
+
   host::EntradaRetidoRow work = Entry(5, 1, 10, 8000);
   work.Impostos.Inss = Rate(8000, 11);
   work.Servico = {kCleaningService, 1, "123456789012", 0};
@@ -115,6 +121,7 @@ void WriteReinfBooks(const std::string& path) {
   writer.Write(host::PessoaRow{11, "Joana Silva", "SP", 2, "123.456.789-09", ""});
   writer.Write(host::PessoaRow{12, "Cliente Gama SA", "RJ", 1, "98765432000110", ""});
   writer.Write(host::PessoaRow{13, "Consultoria Delta Ltda", "PR", 1, "44555666000177", ""});
+  writer.Write(host::PessoaRow{14, "Engenharia Epsilon Ltda", "MG", 1, "11444777000161", ""});
   writer.Write(host::ReinfContribuinteRow{1, "99", 1, 0, 0, 0, "Maria Contadora", "12345678909",
                                           "1133334444", "maria@example.com", "2026-01"});
   WriteEntries(writer);

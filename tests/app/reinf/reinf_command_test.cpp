@@ -204,7 +204,7 @@ TEST_P(ReinfCommandTest, SignedMonthPassesTheSchemasAndXmlsec) {
   const TestCertificate made = MakeCertificate(folder_, "11222333000181");
   const CommandResult result = Signed(made);
   ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
-  EXPECT_EQ(result.Out, "Eventos gravados: 9 em eventos; lotes: 3.\n");
+  EXPECT_EQ(result.Out, "Eventos gravados: 10 em eventos; lotes: 3.\n");
   EXPECT_EQ(result.Err, "");
   std::map<std::string, int> kinds;
   for (const auto& entry : fs::directory_iterator(Output())) {
@@ -221,7 +221,7 @@ TEST_P(ReinfCommandTest, SignedMonthPassesTheSchemasAndXmlsec) {
                                                {"R-2020", 1},
                                                {"R-2099", 1},
                                                {"R-4010", 1},
-                                               {"R-4020", 2},
+                                               {"R-4020", 3},
                                                {"R-4099", 1},
                                                {"lote-1", 3}}));
   EXPECT_EQ(result.Out.find(kPassword), std::string::npos);
@@ -235,7 +235,7 @@ TEST_P(ReinfCommandTest, AmountsEqualTheConferenceModel2) {
                    "--param pModelo=2 --output modelo2.csv");
   ASSERT_EQ(conference.Status, 0) << conference.Err;
   const AmountsByGroup written = WrittenAmounts(Output());
-  EXPECT_EQ(written.size(), 5U);
+  EXPECT_EQ(written.size(), 6U);
   EXPECT_EQ(written, ConferenceAmounts(ReadFile((folder_ / "modelo2.csv").string())));
 }
 
@@ -243,7 +243,7 @@ TEST_P(ReinfCommandTest, UnsignedEventsSaySoAndPassTheEnvelopeSchema) {
   const CommandResult result = Reinf(" --sem-assinatura --eventos R-4020,R-4099");
   ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
   EXPECT_EQ(result.Out,
-            "Eventos gravados: 3 em eventos; lotes: 2.\nSem assinatura: os eventos devem ser "
+            "Eventos gravados: 4 em eventos; lotes: 2.\nSem assinatura: os eventos devem ser "
             "assinados pelo programa que os transmite.\n");
   for (const auto& entry : fs::directory_iterator(Output())) {
     const std::string text = ReadFile(entry.path().string());
