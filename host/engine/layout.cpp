@@ -47,6 +47,12 @@ class LayoutReader {
     return std::move(layout_);
   }
 
+  // A plain file name, so that a layout can only name a library of the installed ones.
+  static bool IsLibraryName(const std::string& name) {
+    return name.size() > 6 && name.starts_with("lib") && name.ends_with(".so") &&
+           name.find('/') == std::string::npos;
+  }
+
   [[noreturn]] void Fail(const std::string& problem) const {
     throw Exception("Layout inválido: " + layout_.Path + " (" + problem + ").");
   }
@@ -164,8 +170,12 @@ class LayoutReader {
     layout_.Report.Id = Text(report, "id", where, "");
     layout_.Report.Title = Text(report, "title", where, "");
     layout_.Report.Version = Text(report, "version", where, "");
+    layout_.Report.Library = Text(report, "library", where, nullptr);
     if (layout_.Report.Id.empty() || layout_.Report.Title.empty()) {
       Fail(where + ": \"id\" e \"title\" são obrigatórios");
+    }
+    if (!IsLibraryName(layout_.Report.Library)) {
+      Fail(where + ": \"library\" deve ser o nome de um arquivo lib….so, sem pastas");
     }
   }
 
