@@ -8,7 +8,9 @@
 # makes <name>_objetos, an object library of the sources (the tests link the report object
 # itself), and <name>, the plug-in: plugins/common's two exports over those objects, with the
 # name the layout's report.library gives and nothing else exported (plugins/common/exports.map).
-# The layout goes to layouts/ beside the library; both are installed. The sources include their
+# The plug-in's version (plugins/common/versao.cpp) is the layout's report.version, which may be
+# "@PROJECT_VERSION@": the program's, filled in when the layout goes to layouts/ beside the
+# library. Both are installed. The sources include their
 # headers from the folder that holds plugins/, so a folder copied elsewhere builds as it is.
 #
 # RETIDOS_REPORT_OUTPUT_DIR (default: the build folder) is where the library and the layout
@@ -23,6 +25,11 @@ function(retidos_add_report name)
   if(missing OR NOT library MATCHES "^lib([A-Za-z0-9_]+)\\.so$")
     message(FATAL_ERROR "${layout}: report.library deve ser o nome da biblioteca (lib<nome>.so).")
   endif()
+  string(JSON version ERROR_VARIABLE missing GET "${declarations}" report version)
+  if(missing OR version STREQUAL "")
+    message(FATAL_ERROR "${layout}: falta report.version.")
+  endif()
+  string(CONFIGURE "${version}" version @ONLY)
   set(output_name ${CMAKE_MATCH_1})
   if(DEFINED RETIDOS_REPORT_OUTPUT_DIR)
     set(output_dir ${RETIDOS_REPORT_OUTPUT_DIR})
@@ -31,8 +38,9 @@ function(retidos_add_report name)
   endif()
   get_filename_component(root ${CMAKE_CURRENT_SOURCE_DIR}/../.. ABSOLUTE)
 
-  add_library(${name}_objetos OBJECT ${ARG_SOURCES})
+  add_library(${name}_objetos OBJECT ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/plugins/common/versao.cpp)
   target_include_directories(${name}_objetos BEFORE PUBLIC ${root})
+  target_compile_definitions(${name}_objetos PRIVATE RETIDOS_REPORT_VERSION="${version}")
   target_link_libraries(${name}_objetos PUBLIC host)
   retidos_warnings(${name}_objetos)
 
@@ -49,10 +57,10 @@ function(retidos_add_report name)
   retidos_warnings(${name})
 
   get_filename_component(layout_name ${layout} NAME)
-  configure_file(${layout} ${output_dir}/layouts/${layout_name} COPYONLY)
+  configure_file(${layout} ${output_dir}/layouts/${layout_name} @ONLY)
   if(NOT DEFINED RETIDOS_REPORT_INSTALL OR RETIDOS_REPORT_INSTALL)
     install(TARGETS ${name} LIBRARY DESTINATION lib/retidos)
-    install(FILES ${layout} DESTINATION share/retidos/layouts)
+    install(FILES ${output_dir}/layouts/${layout_name} DESTINATION share/retidos/layouts)
   endif()
   # The command depends on every report (app/CMakeLists.txt) and the tests check each one.
   set_property(GLOBAL APPEND PROPERTY RETIDOS_REPORTS ${name})

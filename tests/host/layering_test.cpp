@@ -29,9 +29,9 @@ std::vector<Side> Sides() {
   };
   for (const BuiltReport& report : kBuiltReports) {
     const std::filesystem::path folder(report.Folder);
-    sides.push_back({folder,
-                     {"retidos/plugin/", "plugins/" + folder.filename().string() + "/",
-                      "plugins/common/"}});
+    sides.push_back(
+        {folder,
+         {"retidos/plugin/", "plugins/" + folder.filename().string() + "/", "plugins/common/"}});
   }
   return sides;
 }

@@ -19,7 +19,7 @@ TEST(ClassDll, ReturnsTheReportClassOnLoad) {
   ASSERT_NE(classe, nullptr);
   EXPECT_STREQ(classe->ClassName(), "TVaroORRelacaoImpostoRetido");
   const auto relatorio = harness::NovoRelatorio({});
-  EXPECT_EQ(classe->Create(relatorio.get())->Versao(), "[versao: 1.1.35.0]");
+  EXPECT_EQ(classe->Create(relatorio.get())->Versao(), harness::VersaoDeclarada());
 }
 
 std::string MensagemDe(int32_t endereco) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "built_reports.h"
+#include "retidos/command/report_declarations.h"
 #include "tests/app/command_runner.h"
 #include "tests/plugin/plugin_exports.h"
 #include "tests/support/command_output.h"
@@ -43,7 +44,9 @@ class CopiedReport : public testing::Test {
 TEST_F(CopiedReport, IsListedByItsOwnDeclarations) {
   const CommandResult listed = RunCopy("relatorios");
   EXPECT_EQ(listed.Status, 0);
-  EXPECT_EQ(listed.Out, "copia  1.0.0  Retenções em Conferência\n");
+  const host::ReportDeclarations declared =
+      host::ReadReportDeclarations(RETIDOS_COPY_FOLDER "/layouts/conferencia_retencoes.json");
+  EXPECT_EQ(listed.Out, "copia  " + declared.Version + "  Retenções em Conferência\n");
 }
 
 // Each model prints what the conference prints, under the copy's title (the demo data has no
