@@ -10,7 +10,6 @@
 
 #include "app/plugin_library.h"
 #include "retidos/command/connection.h"
-#include "retidos/command/report_declarations.h"
 #include "retidos/command/report_run.h"
 #include "retidos/plugin/report.h"
 #include "retidos/plugin/rtl.h"
@@ -67,14 +66,8 @@ class ReportScreen {
 
   TzrwReport& Report() { return *report_; }
   host::ParameterScreen& Screen() { return *screen_; }
-  // The user's edit of the screen. A value outside the choices the report declares for the
-  // parameter (a select's options, a check's 0 or 1, digits each an option) raises ScreenRefusal
-  // naming it; an empty (or blank) value is the screen's own "nothing chosen" and goes to the
-  // screen.
-  void Edit(const std::string& name, const std::string& value);
 
  private:
-  std::vector<host::DeclaredParameter> declared_;
   std::unique_ptr<TzrwReport> report_;
   std::unique_ptr<TzrwBaseDll> handler_;
   std::unique_ptr<host::ParameterScreen> screen_;

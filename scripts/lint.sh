@@ -6,6 +6,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?build folder}
 
+# The naming rule reads what the build compiles: a build without its tests or benchmarks would
+# leave their sources unchecked.
+for option in RETIDOS_TESTS RETIDOS_BENCH; do
+  grep -q "^$option:BOOL=ON$" "$build/CMakeCache.txt" || {
+    echo "lint: $build não foi configurado com $option=ON; os fontes dos testes e benchmarks ficariam sem verificação." >&2
+    exit 1
+  }
+done
+
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror "${files[@]}"
 

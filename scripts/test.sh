@@ -13,9 +13,12 @@ export RETIDOS_PG_STATE
 eval "$(bash scripts/pg-test-server.sh start)"
 trap 'bash scripts/pg-test-server.sh stop >/dev/null 2>&1 || true' EXIT
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Every option the suite relies on is set here, whatever the folder held before (the README's
+# first command configures build/ without tests); a run that finds no test fails.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DRETIDOS_TESTS=ON -DRETIDOS_BENCH=ON \
+  -DRETIDOS_SANITIZE=OFF -DRETIDOS_FUZZ=OFF -DRETIDOS_ODR_CHECK=OFF >/dev/null
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 # The house style: clang-format and the naming rule of clang-tidy.
 bash scripts/lint.sh build
 
@@ -23,9 +26,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRETIDOS_SANITIZE=ON \
-  -DRETIDOS_BENCH=OFF >/dev/null
+  -DRETIDOS_TESTS=ON -DRETIDOS_BENCH=OFF -DRETIDOS_FUZZ=OFF -DRETIDOS_ODR_CHECK=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure -j"$jobs"
+ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
 
 # Bounded fuzzing of the parsers from the committed seed corpus.
 bash scripts/fuzz.sh 60

@@ -29,11 +29,15 @@ SessionScreen::~SessionScreen() {
 std::string SessionScreen::Edit(const std::string& name, const std::string& value) {
   const std::lock_guard lock(service_.mutex_);
   try {
-    screen_->Edit(name, value);
+    screen_->Screen().Edit(name, value);
   } catch (const host::ScreenRefusal& refusal) {
     return refusal.Message();
   }
   return {};
+}
+
+std::string SessionScreen::OutsideChoices(const std::string& name, const std::string& value) const {
+  return service_.choices_.Refusal(name, value);
 }
 
 std::vector<host::ParamState> SessionScreen::States() {
@@ -41,7 +45,8 @@ std::vector<host::ParamState> SessionScreen::States() {
   return screen_->Screen().States();
 }
 
-ScreenService::ScreenService(const SessionOptions& options) : host_(options) {}
+ScreenService::ScreenService(const SessionOptions& options)
+    : host_(options), choices_(host_.LayoutPath()) {}
 
 nlohmann::json ScreenService::Rows(const std::string& sql, const TSQLValues& values,
                                    const std::vector<const char*>& keys) {

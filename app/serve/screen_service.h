@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/report_session.h"
+#include "app/serve/declared_choices.h"
 
 namespace retidos::app {
 
@@ -25,6 +26,9 @@ class SessionScreen {
 
   // Applies the edit; returns the screen's refusal message, empty when it took the edit.
   std::string Edit(const std::string& name, const std::string& value);
+  // The refusal of a value that none of the page's controls offers (DeclaredChoices); empty
+  // when a control could hold it.
+  std::string OutsideChoices(const std::string& name, const std::string& value) const;
   std::vector<host::ParamState> States();
 
  private:
@@ -53,6 +57,7 @@ class ScreenService {
   // One for every service: the hosts of several reports share the process-wide state.
   static inline std::mutex mutex_;
   ReportHost host_;
+  DeclaredChoices choices_;
 };
 
 }  // namespace retidos::app

@@ -391,6 +391,10 @@ void WebServer::Edit(Session& session, const HttpRequest& request, HttpResponse&
   }
   const std::lock_guard lock(session.Mutex);
   TabScreen& tab = TabOf(session, request);
+  // The page's controls offer only the declared choices: anything else is a forged request.
+  if (std::string forged = tab.Screen.OutsideChoices(name, value); !forged.empty()) {
+    return SendMessage(response, forged, 400);
+  }
   std::string refusal;
   const size_t bytes = name.size() + value.size();
   if (tab.Edits.size() >= kMaxEdits || tab.EditBytes + bytes > kMaxEditBytes) {

@@ -5,6 +5,7 @@
 
 #include "host/engine/report_impl.h"
 #include "host/engine/screen_state.h"
+#include "host/rtl/utf8.h"
 #include "retidos/command/message_text.h"
 #include "retidos/command/report_run.h"
 
@@ -30,6 +31,14 @@ void ParameterScreen::Edit(const std::string& name, const std::string& value) {
   ScreenParam* param = Internals(report_).Params().Find(name);
   if (param == nullptr) throw ScreenRefusal("Parâmetro desconhecido: " + Echoed(name) + ".");
   if (!param->Enabled) throw ScreenRefusal("Parâmetro " + Echoed(name) + " desabilitado.");
+  // The plug-in reads values as C strings and the trace writes them as JSON text: a NUL byte
+  // would cut a value short and a malformed byte could not be written.
+  if (value.find('\0') != std::string::npos) {
+    throw ScreenRefusal("Valor de " + name + " com caractere nulo.");
+  }
+  if (!IsWellFormedUtf8(value)) {
+    throw ScreenRefusal("Valor de " + name + " não é texto UTF-8 válido.");
+  }
   std::string previous = std::exchange(param->FieldState.Value, value);
   try {
     for (const auto& validator : param->FieldState.Validators) validator();

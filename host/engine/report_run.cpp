@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "host/engine/layout.h"
 #include "host/engine/report_impl.h"
@@ -14,6 +15,7 @@
 #include "host/engine/screen_state.h"
 #include "host/engine/trace.h"
 #include "host/render/output_registry.h"
+#include "host/render/rows/undeclared_rows.h"
 #include "host/render/section_sink.h"
 #include "host/rtl/temporary_file.h"
 #include "retidos/command/message_text.h"
@@ -84,7 +86,9 @@ void ReportRun::AttachSink(SectionSink& sink) {
 void ReportRun::PrepareOutput(const std::string& outputPath) {
   const OutputFormat& format = FormatForPath(outputPath);
   if (!format.MakeSink) return;
-  impl_->OutputSink = format.MakeSink(ContextOfSink(impl_->Report, outputPath));
+  SinkContext context = ContextOfSink(impl_->Report, outputPath);
+  impl_->OutputSink = context.Rows == nullptr ? MakeUndeclaredRowsSink(context)
+                                              : format.MakeSink(std::move(context));
   impl_->OutputPath = outputPath;
   impl_->Sinks.push_back(impl_->OutputSink.get());
 }

@@ -1,5 +1,7 @@
 #include "host/render/run_text.h"
 
+#include "host/rtl/utf8.h"
+
 namespace retidos::host {
 
 namespace {
@@ -11,41 +13,12 @@ bool IsControl(unsigned char c) {
   return c < 0x20 || c == 0x7F;
 }
 
-// The length of the well-formed UTF-8 sequence at text[pos], or 0 when it is malformed
-// (overlong forms, surrogates and code points above U+10FFFF included).
-size_t SequenceLength(std::string_view text, size_t pos) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos);
-  if (lead < 0x80) return 1;
-  size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (pos + length > text.size()) return 0;
-  if (byte(pos + 1) < low || byte(pos + 1) > high) return 0;
-  for (size_t i = 2; i < length; ++i) {
-    if ((byte(pos + i) & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
-
 bool NeedsRewrite(std::string_view text) {
   for (size_t pos = 0; pos < text.size();) {
     const auto c = static_cast<unsigned char>(text[pos]);
     if (c == '{' && text.substr(pos, kPageCountMark.size()) == kPageCountMark) return true;
     if (IsControl(c)) return true;
-    const size_t length = SequenceLength(text, pos);
+    const size_t length = Utf8SequenceLength(text, pos);
     if (length == 0) return true;
     pos += length;
   }
@@ -70,7 +43,7 @@ void RunText::Rewrite(std::string_view text) {
     } else if (IsControl(c)) {
       buffer_ += ' ';
       ++pos;
-    } else if (const size_t length = SequenceLength(text, pos); length == 0) {
+    } else if (const size_t length = Utf8SequenceLength(text, pos); length == 0) {
       buffer_ += kReplacement;
       ++pos;
     } else {

@@ -23,6 +23,7 @@ target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/rows/printed_values.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rows/report_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rows/row_declarations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rows/undeclared_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text/text_renderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/xlsx/xlsx_sink.cpp)
 

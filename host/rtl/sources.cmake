@@ -15,4 +15,5 @@ target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/signal_cleanup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/temporary_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/source_date.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/text.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/utf8.cpp)

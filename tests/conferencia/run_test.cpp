@@ -264,15 +264,15 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string("Modelo") + info.param.Modelo;
     });
 
-// A model outside the declared choices (which alone have spreadsheet rows) is refused by the
-// screen before the run, naming the value, and no file is left.
-TEST_F(ConferenciaNoDemo, ModeloForaDasOpcoesNomeiaOValor) {
+// A model the report does not have reaches the report, which stops the run with its own
+// message before anything is written.
+TEST_F(ConferenciaNoDemo, ModeloForaDasOpcoesParaARodada) {
   const retidos::app::CommandResult rodada = retidos::app::RunRetidos(
       *folder_,
       "run --relatorio conferencia --quiet --db demo.db --param pDataInicial=01/07/2026 "
       "--param pDataFinal=30/09/2026 --param pModelo=4 --output sem-linhas.csv");
-  EXPECT_EQ(rodada.Status, 2);
-  EXPECT_EQ(rodada.Err, "Valor \"4\" fora das opções de pModelo.\n");
+  EXPECT_EQ(rodada.Status, 1);
+  EXPECT_EQ(rodada.Err, "Nenhum modelo foi selecionado.\n");
   EXPECT_FALSE(std::filesystem::exists(*folder_ / "sem-linhas.csv"));
 }
 

@@ -70,7 +70,8 @@ const std::vector<MessageShape> kMessages{
     {1, "Nenhum modelo foi selecionado.\n", ""},
     {1, "Seleção inválida: \"", "\".\n"},
     {2, "Parâmetro p", " desabilitado.\n"},
-    {2, "Valor \"", ".\n"},
+    {2, "Valor de p", " não é texto UTF-8 válido.\n"},
+    {2, "Valor de p", " com caractere nulo.\n"},
     {2, "Parâmetro obrigatório não informado: p", ".\n"},
     {2, "Código de imposto ", " não encontrado nos grupos 1.02, 1.11, 1.12.\n"},
     {2, "Variação ", " não encontrada nos grupos 1.02, 1.11, 1.12.\n"}};
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Screen, HostileParameterTest, testing::ValuesIn(AllCase
                          });
 
 // A NUL byte cannot travel in a command-line argument: the same run is made in process. The
-// message must come out whole, not cut at the NUL.
+// screen refuses it, with a message that names the parameter.
 TEST(HostileParameter, NulBytesInEveryParameter) {
   TempFolder folder;
   const std::string database = (folder / MakeSmallDatabase(folder)).string();

@@ -9,6 +9,7 @@
 
 #include "host/render/rows/printed_values.h"
 #include "host/render/rows/report_rows.h"
+#include "host/render/rows/undeclared_rows.h"
 #include "tests/render/render_test_support.h"
 
 namespace retidos::host {
@@ -198,6 +199,25 @@ INSTANTIATE_TEST_SUITE_P(
              "Total por imposto||INSS|||||1000.00|110.00",
              "Total por imposto||IRRF|||||2000.00|30.00", "Total do período||||||||110.00"}}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A run for which the report declares no rows begins as any run (the report's own checks of its
+// parameters come first) and stops at the first section it prints, naming the value.
+TEST(UndeclaredRows, StopTheRunAtItsFirstSection) {
+  SinkContext context;
+  context.RowsChoice = "pModelo = 4";
+  const auto sink = MakeUndeclaredRowsSink(context);
+  PrintedSection section;
+  section.Number = 9;
+  try {
+    sink->Section(section);
+    FAIL() << "no row could hold the section";
+  } catch (const Exception& error) {
+    EXPECT_EQ(std::string(error.Message()),
+              "O relatório não declara linhas de planilha para pModelo = 4; use uma saída .pdf "
+              "ou .txt.");
+  }
+  EXPECT_EQ(sink->RowCount(), 0);
+}
 
 }  // namespace
 }  // namespace retidos::host

@@ -10,19 +10,10 @@ std::string_view ShownText(const PrintedSection& section, std::string_view field
   return section.Shows(field) ? section.FieldText(field) : std::string_view();
 }
 
-const RowDeclarations& DeclaredRows(const SinkContext& context) {
-  if (context.Rows == nullptr) {
-    const std::string choice = context.RowsChoice.empty() ? "" : " para " + context.RowsChoice;
-    throw Exception("O relatório não declara linhas de planilha" + choice +
-                    "; use uma saída .pdf ou .txt.");
-  }
-  return *context.Rows;
-}
-
 }  // namespace
 
 RowBuilder::RowBuilder(const SinkContext& context)
-    : rows_(DeclaredRows(context)),
+    : rows_(*context.Rows),
       locale_(context.Locale),
       held_(rows_.Groups.size()),
       recorded_(rows_.Groups.size()),

@@ -100,14 +100,30 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{
             "TaxCodeRefused",
             {{"pCodigoImposto", "2089"}, {"pCodigoImposto", "9999"}, {"pCodigoImposto", "5952"}}},
-        EditCase{"UnknownParameter", {{"pNada", "1"}, {"pmodelo", "2"}}},
-        EditCase{"OutsideTheChoices",
-                 {{"pModelo", "9"},
-                  {"pOrdenar", "--help"},
-                  {"pImposto", "239"},
-                  {"pTotalizarPessoa", "2"},
-                  {"pImposto", "28"}}}),
+        EditCase{"UnknownParameter", {{"pNada", "1"}, {"pmodelo", "2"}}}),
     [](const testing::TestParamInfo<EditCase>& info) { return info.param.Name; });
+
+// The page's controls offer only the declared choices, so the server refuses anything else as a
+// forged request (400, naming the value) and keeps the screen as it was; the command's screen
+// takes the same text as an edit, whose meaning is the report's.
+TEST_F(ServeTest, RefusesValuesNoControlOffers) {
+  WebSession session(Server().Url());
+  const nlohmann::json before = session.Screen();
+  for (const auto& [name, value] : Edits{{"pModelo", "9"},
+                                         {"pOrdenar", "--help"},
+                                         {"pImposto", "239"},
+                                         {"pTotalizarPessoa", "2"}}) {
+    const httplib::Result answer = session.Post("/api/editar", {{"name", name}, {"value", value}});
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 400) << name;
+    EXPECT_EQ(nlohmann::json::parse(answer->body)["message"],
+              "Valor \"" + value + "\" fora das opções de " + name + ".");
+    EXPECT_EQ(RunRetidos(folder_, "screen --db small.db" + ParamArguments({{name, value}})).Status,
+              0)
+        << name;
+  }
+  EXPECT_EQ(session.Screen(), before);
+}
 
 struct RunCase {
   const char* Name;
