@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -297,6 +298,17 @@ class LayoutReader {
     }
   }
 
+  // A value of an enumeration: anything else is refused, with the values it may take.
+  std::string OneOf(const std::string& value, const std::string& where,
+                    std::initializer_list<std::string_view> values) const {
+    if (std::find(values.begin(), values.end(), value) != values.end()) return value;
+    std::string allowed;
+    for (const std::string_view each : values) {
+      allowed += (allowed.empty() ? "" : ", ") + std::string(each);
+    }
+    Fail(where + ": valor desconhecido \"" + value + "\" (use " + allowed + ")");
+  }
+
   std::vector<std::string> Texts(const Json& object, const char* key,
                                  const std::string& where) const {
     std::vector<std::string> texts;
@@ -313,8 +325,12 @@ class LayoutReader {
     if (!control.is_object()) Fail(where + ": esperado um objeto");
     item.Caption = Text(control, "caption", where, "");
     item.Help = Text(control, "help", where, "");
-    item.Kind = Text(control, "kind", where, nullptr);
+    item.Kind = OneOf(Text(control, "kind", where, nullptr), where + ": kind",
+                      {"date", "select", "check", "digits", "interval", "taxcode"});
     item.Picker = Text(control, "picker", where, "");
+    if (!item.Picker.empty()) {
+      OneOf(item.Picker, where + ": picker", {"establishments", "persons", "taxes"});
+    }
     item.Groups = Texts(control, "groups", where);
     item.Sets = Texts(control, "sets", where);
     if (const Json* options = Optional(control, "options")) {
