@@ -1,14 +1,14 @@
 #include "host/engine/layout.h"
 
 #include <algorithm>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <type_traits>
 
 #include "host/render/rows/row_declarations.h"
+#include "retidos/command/file_contents.h"
 #include "retidos/plugin/rtl.h"
 
 namespace retidos::host {
@@ -65,9 +65,9 @@ class LayoutReader {
   }
 
   Json Parse() const {
-    std::ifstream in(layout_.Path, std::ios::binary);
-    if (!in) throw Exception("Layout não encontrado: " + layout_.Path + ".");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<std::string> read = ReadWholeFile(layout_.Path);
+    if (!read) throw Exception("Layout não encontrado: " + layout_.Path + ".");
+    const std::string& text = *read;
     try {
       return Json::parse(text);
     } catch (const Json::parse_error& error) {
