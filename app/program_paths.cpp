@@ -46,4 +46,8 @@ std::string ReinfNaturesPath() {
   return InstalledFile("reinf/naturezas.txt", "share/retidos/reinf/naturezas.txt");
 }
 
+std::string ReinfSchemaFolder() {
+  return InstalledFile("reinf/xsd", "share/retidos/reinf/xsd");
+}
+
 }  // namespace retidos::app

@@ -1,6 +1,6 @@
-// Where the command finds the plug-in, the report layout, the page and the mapping files of the
-// import: beside itself in the build folder, or, once installed, in lib/retidos/ and
-// share/retidos/ of its prefix.
+// Where the command finds the plug-in, the report layout, the page, the mapping files of the
+// import and the EFD-Reinf schemas: beside itself in the build folder, or, once installed, in
+// lib/retidos/ and share/retidos/ of its prefix.
 #pragma once
 
 #include <string>
@@ -24,5 +24,8 @@ std::string DarfCodesPath();
 // The shipped naturezas de rendimento of retidos importar, reinf/naturezas.txt beside the command
 // or share/retidos/reinf/naturezas.txt.
 std::string ReinfNaturesPath();
+// The Receita's EFD-Reinf schema files of retidos reinf, reinf/xsd/ beside the command or
+// share/retidos/reinf/xsd/.
+std::string ReinfSchemaFolder();
 
 }  // namespace retidos::app
