@@ -145,7 +145,7 @@ void ImprimirLinhaAchado(TzrwReport& rep, const TLinhaAchado& linha) {
                 {campo::kData, DateToStr(linha.Data)},
                 {campo::kPessoa, linha.Pessoa},
                 {campo::kTributo, linha.Tributo ? std::string(NomeTributo(*linha.Tributo)) : ""},
-                {campo::kAchado, TextoAchado(linha.Achado)},
+                {campo::kAchado, TextoAchado(linha)},
                 {campo::kBase, SeTributo(linha, linha.Valores.Base)},
                 {campo::kAliquota, SeTributo(linha, linha.Valores.Aliquota)},
                 {campo::kValor, SeTributo(linha, linha.Valores.Valor)}});
