@@ -84,8 +84,10 @@ const std::string kRefused =
 
 const std::string kFirstImport =
     "notas/b-101.xml: IRRF gravado sem código DARF (8045/2 não está em IMPOSTO).\n"
-    "Gravado: empresa 1, saída, lançamento 1, NF 2600000000196, pessoa 101 Cliente Gama SA\n"
-    "Gravado: empresa 2, entrada, lançamento 1, NF 1234, pessoa 102 Joana Prestadora\n"
+    "notas/b-101.xml: gravado: empresa 1, estabelecimento 2, saída, lançamento 1, NF "
+    "2600000000196, pessoa 101 Cliente Gama SA\n"
+    "notas/c-csll.xml: gravado: empresa 2, estabelecimento 1, entrada, lançamento 1, NF 1234, "
+    "pessoa 102 Joana Prestadora\n"
     "notas/d-sem-retencao.xml: ignorado: nota sem retenção.\n"
     "notas/e-outra.xml: ignorado: nenhuma empresa do banco é parte da nota.\n"
     "notas/f-teste.xml: ignorado: nota do ambiente de testes (tpAmb 2).\n"
@@ -96,8 +98,8 @@ const std::string kFirstImport =
     "Ignoradas (sem retenção): 1\nIgnoradas (outros motivos): 2\nRecusadas: 4\n";
 
 std::string Listed(const std::string& firstLine) {
-  return "Gravado: empresa 1, entrada, lançamento 1, NF 2600000000196, pessoa 100 Prestadora "
-         "Beta Ltda\n" +
+  return "notas/a-100.xml: gravado: empresa 1, estabelecimento 1, entrada, lançamento 1, NF "
+         "2600000000196, pessoa 100 Prestadora Beta Ltda\n" +
          firstLine;
 }
 
@@ -162,11 +164,12 @@ void WriteLater(const TempFolder& folder) {
 }
 
 const std::string kLaterImport =
-    "Removido: empresa 1, entrada, lançamento 1, NF 2600000000196, pessoa 100 Prestadora Beta "
-    "Ltda\n"
-    "Gravado: empresa 1, entrada, lançamento 1, NF 2600000000200, pessoa 100 Prestadora Beta "
-    "Ltda\n"
-    "Removido: empresa 2, entrada, lançamento 1, NF 1234, pessoa 102 Joana Prestadora\n"
+    "depois/l-substituta.xml: removido: empresa 1, estabelecimento 1, entrada, lançamento 1, NF "
+    "2600000000196, pessoa 100 Prestadora Beta Ltda\n"
+    "depois/l-substituta.xml: gravado: empresa 1, estabelecimento 1, entrada, lançamento 1, NF "
+    "2600000000200, pessoa 100 Prestadora Beta Ltda\n"
+    "depois/m-cancela.xml: removido: empresa 2, estabelecimento 1, entrada, lançamento 1, NF 1234, "
+    "pessoa 102 Joana Prestadora\n"
     "depois/m-cancela.xml: cancelamento da nota " +
     nfse_sample::Key(3) +
     ": 1 lançamento removido.\n"
