@@ -46,7 +46,10 @@ struct TzrwReport::Impl {
   // REQUIRES: a page is open.
   bool DrawSection(const retidos::host::LayoutSection& section);
 
-  // Attaches a run (RunAttachments::Attach), with the continued headings the layout's rows
+  // The rows of the run: those the report declares, or those of its rows parameter's value;
+  // nullptr when it has none for that value.
+  const retidos::host::RowDeclarations* ChosenRows() const;
+  // Attaches a run (RunAttachments::Attach), with the continued headings the run's rows
   // declare.
   void AttachRun(retidos::host::Trace* trace, std::function<void(int, int)> progress,
                  std::vector<retidos::host::SectionSink*> sinks);
