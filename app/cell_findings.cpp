@@ -86,9 +86,10 @@ CellQuery SuspectRows(const SchemaTable& table, bool server) {
   return query;
 }
 
-// "DATAEMISSAO=''" for a text, "NUMERONF=1.5" for a number.
+// "DATAEMISSAO=''" for a text, "NUMERONF=1.5" for a number, "VALORINSS=x'00FF'" for a BLOB.
 std::string CellText(const std::string& column, const std::string& storage,
                      const std::string& text) {
+  if (storage == "blob") return column + '=' + host::EchoedBytes(text);
   const std::string shown = host::ForTerminal(host::Echoed(text));
   return column + '=' + (storage == "text" ? "'" + shown + "'" : shown);
 }
@@ -180,9 +181,10 @@ std::string LocateCell(TzSQLConnection& connection, const std::string& table,
   };
   const auto cell = named(column);
   if (cell == found->Columns.end()) return {};
+  // Compared as text, the form the cell was read in: a BLOB's bytes match too.
   TSQLValues values{text};
-  std::string sql = "select " + KeyAsTexts(*found) + " from " + found->Name + " where " +
-                    cell->Name + " = :Valor";
+  std::string sql = "select " + KeyAsTexts(*found) + " from " + found->Name + " where cast(" +
+                    cell->Name + " as text) = :Valor";
   if (company && named("CODIGOEMPRESA") != found->Columns.end()) {
     sql += " and CODIGOEMPRESA = :Empresa";
     values.emplace_back(*company);

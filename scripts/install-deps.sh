@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format clang-tidy
   poppler-utils qpdf time
-  libxlsxwriter-dev python3-openpyxl
+  libxlsxwriter-dev libminizip-dev python3-openpyxl
   libmicrohttpd-dev libcpp-httplib-dev libssl-dev openssl dpkg-dev chromium chromium-driver python3-selenium
   libharfbuzz-dev zlib1g-dev
   libxml2-dev

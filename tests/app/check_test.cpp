@@ -209,6 +209,18 @@ const SpoiledCase kSpoiled[] = {
      "Valor que o relatório não lê: 1 célula.\n"
      "  LCTOFISSAIRETIDO CODIGOEMPRESA=1 CHAVELCTOFISSAI=1 VALORINSS='NaN'\n",
      "", Where::SQLite},
+    {"BlobAsAmount", "update LCTOFISENTRETIDO set VALORINSS = x'00ff';",
+     "Valor que o relatório não lê: 1 célula.\n"
+     "  LCTOFISENTRETIDO CODIGOEMPRESA=1 CHAVELCTOFISENTRETIDO=1 VALORINSS=x'00FF'\n",
+     "Valor não numérico na coluna VALORINSS de LCTOFISENTRETIDO, CODIGOEMPRESA=1 "
+     "CHAVELCTOFISENTRETIDO=1: x'00FF'.\n",
+     Where::SQLite},
+    {"InvalidUtf8InNumber", "update LCTOFISSAI set NUMERONF = 'x' || cast(x'ff' as text);",
+     "Valor que o relatório não lê: 1 célula.\n"
+     "  LCTOFISSAI CODIGOEMPRESA=1 CHAVELCTOFISSAI=1 NUMERONF='x\\xff'\n",
+     "Valor não numérico na coluna NUMERONF de LCTOFISSAI, CODIGOEMPRESA=1 CHAVELCTOFISSAI=1: "
+     "'x\\xff'.\n",
+     Where::SQLite},
     {"NotANumberAmount", "update LCTOFISSAIRETIDO set VALORINSS = 'NaN';",
      "Valor que o relatório não lê: 1 célula.\n"
      "  LCTOFISSAIRETIDO CODIGOEMPRESA=1 CHAVELCTOFISSAI=1 VALORINSS=NaN\n",

@@ -50,9 +50,15 @@ class HOST_API TzSQLConnection {
 
 namespace retidos::host {
 
-// Whether the database names a PostgreSQL server ("postgresql://" or "postgres://" URI) rather
-// than a SQLite file.
+// Whether the database names a PostgreSQL server ("postgresql://" or "postgres://" URI, the
+// scheme in any letter case) rather than a SQLite file.
 HOST_API bool IsServerUri(const std::string& database);
+
+// Whether a database text that is no server URI has the shape of a connection text rather than
+// of a file name: another scheme ("mysql://", a misspelt one), a libpq keyword string
+// ("host=… password=…") or user information ("u:senha@host"). Such a text may hold a password,
+// so it is never echoed.
+HOST_API bool IsConnectionText(const std::string& database);
 
 // Holds one read-only snapshot of a connection (BeginSnapshot) while it lives, and ends it on
 // every way out. A null connection: nothing to hold.
