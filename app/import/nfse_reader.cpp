@@ -59,10 +59,10 @@ Doc Parse(std::string_view xml) {
   }
   if (!doc || !context->wellFormed) {
     const XmlProblem problem = errors.Problem().value_or(XmlProblem{0, "documento vazio"});
-    throw Exception("XML mal formado" +
-                    (problem.Line > 0 ? " na linha " + std::to_string(problem.Line)
-                                      : std::string()) +
-                    ": " + problem.What);
+    throw Exception(
+        "XML mal formado" +
+        (problem.Line > 0 ? " na linha " + std::to_string(problem.Line) : std::string()) + ": " +
+        problem.What);
   }
   return doc;
 }

@@ -105,8 +105,11 @@ void XmlErrors::OnError(void* self, xmlErrorPtr error) {
   auto* errors = static_cast<XmlErrors*>(self);
   if (error == nullptr || error->level < XML_ERR_ERROR) return;
   if (errors->caught_ && IsConversionError(errors->caught_->Code)) return;
-  errors->caught_ = Caught{error->domain, error->code, error->line, Text(error->str1),
-                          Text(error->str2), errors->CurrentEncoding()};
+  errors->caught_ = Caught{.Code = error->code,
+                           .Line = error->line,
+                           .Name = Text(error->str1),
+                           .Other = Text(error->str2),
+                           .Encoding = errors->CurrentEncoding()};
 }
 
 void XmlErrors::Discard(void*, const char*, ...) {}
@@ -132,8 +135,9 @@ int XmlErrors::LineOf(const Caught& error) const {
 std::optional<XmlProblem> XmlErrors::Problem() const {
   if (!caught_) return std::nullopt;
   if (IsConversionError(caught_->Code) && !caught_->Encoding.empty()) {
-    return XmlProblem{LineOf(*caught_), "há bytes que não são da codificação declarada do arquivo (" +
-                                           host::Echoed(caught_->Encoding) + ")"};
+    return XmlProblem{LineOf(*caught_),
+                      "há bytes que não são da codificação declarada do arquivo (" +
+                          host::Echoed(caught_->Encoding) + ")"};
   }
   return XmlProblem{LineOf(*caught_), WhatIsWrong(caught_->Code, caught_->Name, caught_->Other)};
 }

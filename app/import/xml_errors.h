@@ -16,7 +16,7 @@ namespace retidos::app {
 
 // What is wrong with a document, and where.
 struct XmlProblem {
-  int Line = 0;  // 0 when not known
+  int Line = 0;      // 0 when not known
   std::string What;  // "o elemento DPS não foi fechado (o arquivo termina antes)"
 };
 
@@ -37,10 +37,9 @@ class XmlErrors {
 
  private:
   struct Caught {
-    int Domain = 0;
     int Code = 0;
     int Line = 0;
-    std::string Name;   // the element or entity the error is about, when it names one
+    std::string Name;      // the element or entity the error is about, when it names one
     std::string Other;     // the closing tag of a mismatch
     std::string Encoding;  // the one the parser was reading in, when it had switched to one
   };

@@ -25,8 +25,7 @@ bool IsDate(TFieldType type) {
 
 [[noreturn]] void ThrowBadValue(int column, const TFieldDef& field, std::string_view text,
                                 bool bytes = false) {
-  throw BadCellError(
-      BadCell{field.DataType, column, field.Name, std::string(text), {}, {}, bytes});
+  throw BadCellError(BadCell{field.DataType, column, field.Name, std::string(text), {}, {}, bytes});
 }
 
 std::string CellMessage(const BadCell& cell) {

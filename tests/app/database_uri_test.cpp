@@ -149,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "host=127.0.0.1 port=1 user=retidos password=" + std::string(kSecret) +
                       " dbname=fiscal",
                   2, kNotFileNorUri},
-        ShapeCase{"OtherScheme", "mysql://retidos:" + std::string(kSecret) + "@127.0.0.1/fiscal",
-                  2, kNotFileNorUri},
+        ShapeCase{"OtherScheme", "mysql://retidos:" + std::string(kSecret) + "@127.0.0.1/fiscal", 2,
+                  kNotFileNorUri},
         ShapeCase{"NoScheme", "retidos:" + std::string(kSecret) + "@127.0.0.1/fiscal", 2,
                   kNotFileNorUri}),
     [](const auto& info) { return std::string(info.param.Name); });

@@ -67,15 +67,15 @@ TEST_P(FullTemporaryFolderTest, WorkbookFailsAndTheOlderFileStays) {
           " --param pDataInicial=01/01/2026 --param pDataFinal=31/12/2026 --output r.xlsx");
 
   EXPECT_EQ(result.Status, 2);
-  EXPECT_EQ(result.Err, "Não foi possível gravar o arquivo de saída r.xlsx: disco cheio na pasta "
-                        "temporária " +
-                            (folder / "tmp").string() + ".\n");
+  EXPECT_EQ(result.Err,
+            "Não foi possível gravar o arquivo de saída r.xlsx: disco cheio na pasta "
+            "temporária " +
+                (folder / "tmp").string() + ".\n");
   EXPECT_EQ(ReadFile(folder / "r.xlsx"), "antigo");
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, FullTemporaryFolderTest,
-                         testing::Values("impostos-retidos", "conferencia"),
-                         [](const auto& info) {
+                         testing::Values("impostos-retidos", "conferencia"), [](const auto& info) {
                            return std::string(info.param[0] == 'c' ? "Conferencia" : "Impostos");
                          });
 

@@ -67,11 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {"xl/styles.xml", kDeclaration + "<styleSheet><fonts count=\"1\"><font/>"}},
                      20,
                      "xl/styles.xml"},
-        ReadbackCase{"Empty", {{"xl/workbook.xml", ""}, {kSheet, kWholeSheet}}, 20,
-                     "xl/workbook.xml"},
+        ReadbackCase{
+            "Empty", {{"xl/workbook.xml", ""}, {kSheet, kWholeSheet}}, 20, "xl/workbook.xml"},
         ReadbackCase{"ShorterThanItsRows", {{kSheet, kWholeSheet}}, 4096, kSheet},
-        ReadbackCase{"SheetMissing", {{"xl/workbook.xml", kDeclaration + "<workbook/>"}}, 20,
-                     kSheet}),
+        ReadbackCase{
+            "SheetMissing", {{"xl/workbook.xml", kDeclaration + "<workbook/>"}}, 20, kSheet}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(WorkbookReadback, AFileThatIsNoZipIsNotWhole) {

@@ -39,8 +39,7 @@ const FormatCase kFormatCases[] = {
     {"SixteenDigitsAreNoValue", TLocale::ptBR, 1e13, "###"},
     {"RoundingPastFifteenDigitsIsNoValue", TLocale::ptBR, 9999999999999.996, "###"},
     {"FiveLargestOfTheSchemaAreNoValue", TLocale::ptBR,
-     9999999999999.99 + 9999999999999.99 + 9999999999999.99 + 9999999999999.99 +
-         9999999999999.99,
+     9999999999999.99 + 9999999999999.99 + 9999999999999.99 + 9999999999999.99 + 9999999999999.99,
      "###"},
     {"Large", TLocale::ptBR, 1e15, "###"},
     {"SeventeenDigitsRoundedTo15", TLocale::ptBR, 0.1 + 0.2, "0,30"},

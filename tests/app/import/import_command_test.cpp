@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
+#include "app/import/nfse_document.h"
 #include "retidos/command/connection.h"
 #include "retidos/command/schema.h"
 #include "retidos/command/schema_writer.h"
-#include "app/import/nfse_document.h"
 #include "tests/app/command_runner.h"
 #include "tests/app/import/nfse_samples.h"
 #include "tests/plugin/fixture_db.h"
@@ -107,8 +107,8 @@ void WriteMonth(const TempFolder& folder) {
 }
 
 const std::string kRefused =
-    "notas/lixo/g-truncado.xml: recusado: XML mal formado na linha 7: o elemento DPS não foi fechado "
-    "(o arquivo termina antes).\n"
+    "notas/lixo/g-truncado.xml: recusado: XML mal formado na linha 7: o elemento DPS não foi "
+    "fechado (o arquivo termina antes).\n"
     "notas/lixo/h-hostil.xml: recusado: o XML declara um DOCTYPE, que uma NFS-e não tem "
     "(entidades não são aceitas).\n"
     "notas/lixo/i-nfe.xml: recusado: não é uma NFS-e nacional nem um evento de NFS-e (elemento "
@@ -212,9 +212,10 @@ TEST(Import, FilesThatAreNoNotesAreRefusedInOurWords) {
   std::filesystem::resize_file(folder.Write("limite.xml", ""), kMaxNfseBytes + 1);
   std::filesystem::resize_file(folder.Write("grande.xml", ""), kMaxNfseBytes + kMaxNfseBytes / 16);
 
-  const CommandResult result = RunRetidos(
-      folder, "importar --db escritorio.db fila.xml /dev/null 'nota-\xe7.xml' latin.xml "
-              "limite.xml grande.xml");
+  const CommandResult result =
+      RunRetidos(folder,
+                 "importar --db escritorio.db fila.xml /dev/null 'nota-\xe7.xml' latin.xml "
+                 "limite.xml grande.xml");
 
   EXPECT_EQ(result.Status, 3);
   EXPECT_EQ(result.Err,
