@@ -124,6 +124,19 @@ void ReadCells(TzSQLConnection& connection, const SchemaTable& table, bool serve
   }
 }
 
+// The EFD-Reinf columns that the database has (a database of an earlier version or of another
+// program may have none of them: the reports do without).
+std::vector<SchemaTable> PresentReinfFields(TzSQLConnection& connection, bool server) {
+  std::vector<SchemaTable> tables = ReinfSchemaTables();
+  for (SchemaTable& table : tables) {
+    const std::set<std::string> present = ColumnsOf(connection, table, server);
+    std::erase_if(table.Columns,
+                  [&](const SchemaColumn& column) { return !present.contains(column.Name); });
+  }
+  std::erase_if(tables, [](const SchemaTable& table) { return table.Columns.empty(); });
+  return tables;
+}
+
 }  // namespace
 
 std::vector<Finding> FindMissingParts(TzSQLConnection& connection, bool server) {
@@ -146,6 +159,9 @@ std::vector<Finding> FindCellFaults(TzSQLConnection& connection, bool server) {
   Finding unreadable{"Valor que o relatório não lê", "célula", "células", {}};
   Finding noncanonical{"Data fora da forma aaaa-mm-dd", "célula", "células", {}};
   for (const SchemaTable& table : SchemaTables()) {
+    ReadCells(connection, table, server, unreadable, noncanonical);
+  }
+  for (const SchemaTable& table : PresentReinfFields(connection, server)) {
     ReadCells(connection, table, server, unreadable, noncanonical);
   }
   return {unreadable, noncanonical};

@@ -81,9 +81,15 @@ std::string UpgradeDatabase(const std::string& database) {
   const auto connection = OpenExistingDatabase(database);
   const host::SchemaUpgrade upgrade = host::UpgradeSchema(*connection, host::IsServerUri(database));
   std::string done;
-  if (upgrade.ColumnsWidened) done = "NUMERONF de 64 bits e SERIENF de 5 caracteres";
-  if (upgrade.ImportsTableAdded) {
-    done += (done.empty() ? "" : "; ") + std::string("tabela NFSEIMPORTADA criada");
+  const auto add = [&done](const std::string& part) { done += (done.empty() ? "" : "; ") + part; };
+  if (upgrade.ColumnsWidened) add("NUMERONF de 64 bits e SERIENF de 5 caracteres");
+  if (upgrade.ImportsTableAdded) add("tabela NFSEIMPORTADA criada");
+  if (!upgrade.ReinfFieldsAdded.empty()) {
+    std::string fields;
+    for (const std::string& field : upgrade.ReinfFieldsAdded) {
+      fields += (fields.empty() ? "" : ", ") + field;
+    }
+    add("campos da EFD-Reinf criados: " + fields);
   }
   return "Banco de dados atualizado: " + host::Echoed(connection->PublicText()) +
          (done.empty() ? " (já estava atualizado).\n" : " (" + done + ").\n");

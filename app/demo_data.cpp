@@ -397,6 +397,9 @@ class DemoWriter {
                                TSQLDate{posted},
                                TSQLDate{posted - random_.Below(6)},
                                value,
+                               {},
+                               {},
+                               {},
                                {}};
     row.Impostos = ColumnsOf(PurchaseWithholdings(People()[person], value, random_));
     db_.Write(row);
@@ -407,12 +410,16 @@ class DemoWriter {
     const double value = random_.Amount(800, 90000);
     const TDateTime posted = DayOf(month);
     const int64_t key = ++exitKeys_[static_cast<size_t>(company)];
-    db_.Write(host::SaidaRow{company, key, estab, codes_[person], 5000 + key, "NFSE", "1",
-                             TSQLDate{posted}, value});
+    db_.Write(host::SaidaRow{
+        company, key, estab, codes_[person], 5000 + key, "NFSE", "1", TSQLDate{posted}, value, {}});
     if (random_.Chance(10)) return;  // a sale with no withholding record at all
-    db_.Write(host::SaidaRetidoRow{
-        company, key, estab, TSQLDate{posted},
-        ColumnsOf(SaleWithholdings(seller, People()[person], value, random_))});
+    db_.Write(
+        host::SaidaRetidoRow{company,
+                             key,
+                             estab,
+                             TSQLDate{posted},
+                             ColumnsOf(SaleWithholdings(seller, People()[person], value, random_)),
+                             {}});
   }
 
   host::SchemaWriter db_;

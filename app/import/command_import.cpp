@@ -82,6 +82,11 @@ class ImportCommand : public Command {
                       " não tem a tabela das notas importadas (atualize-o com retidos init-db "
                       "--atualizar).");
     }
+    if (!host::HasReinfFields(*connection)) {
+      throw Exception("O banco de dados " + host::Echoed(connection->PublicText()) +
+                      " não tem os campos da EFD-Reinf (atualize-o com retidos init-db "
+                      "--atualizar).");
+    }
     connection->Begin();
     try {
       NoteImporter importer(*connection, selection.Condition(), codes, std::cout, std::cerr,

@@ -239,15 +239,26 @@ void NoteImporter::WritePosting(const NfseNote& note, const host::Withholdings& 
   const TSQLDate competence = IsoDate(note.Competence);
   const double value = static_cast<double>(note.Service) / 100;
   if (entry) {
-    writer_.Write(host::EntradaRetidoRow{company, posting, target.Establishment.Code, person,
-                                         note.Number, "NFSE", series, competence,
-                                         IsoDate(note.IssueDate), value, withheld});
+    writer_.Write(host::EntradaRetidoRow{company,
+                                         posting,
+                                         target.Establishment.Code,
+                                         person,
+                                         note.Number,
+                                         "NFSE",
+                                         series,
+                                         competence,
+                                         IsoDate(note.IssueDate),
+                                         value,
+                                         withheld,
+                                         {},
+                                         {},
+                                         {}});
     ++counts_.Entries;
   } else {
     writer_.Write(host::SaidaRow{company, posting, target.Establishment.Code, person, note.Number,
-                                 "NFSE", series, competence, value});
-    writer_.Write(
-        host::SaidaRetidoRow{company, posting, target.Establishment.Code, competence, withheld});
+                                 "NFSE", series, competence, value, IsoDate(note.IssueDate)});
+    writer_.Write(host::SaidaRetidoRow{
+        company, posting, target.Establishment.Code, competence, withheld, {}});
     ++counts_.Exits;
   }
   writer_.Write(host::NfseImportadaRow{note.AccessKey, company, target.Movement, posting, kImported,

@@ -229,6 +229,18 @@ const SpoiledCase kSpoiled[] = {
      "Data fora da forma aaaa-mm-dd: 1 célula.\n"
      "  LCTOFISSAIRETIDO CODIGOEMPRESA=1 CHAVELCTOFISSAI=1 DATALCTOFIS='2026-07-15 10:00:00'\n",
      "", Where::SQLite},
+    {"PaymentDateAsText",
+     "alter table LCTOFISENTRETIDO add column DATAPAGAMENTO DATE;"
+     "update LCTOFISENTRETIDO set DATAPAGAMENTO = '05/07/2026';",
+     "Valor que o relatório não lê: 1 célula.\n"
+     "  LCTOFISENTRETIDO CODIGOEMPRESA=1 CHAVELCTOFISENTRETIDO=1 DATAPAGAMENTO='05/07/2026'\n",
+     "", Where::SQLite},
+    {"TextAsWorkIndicator",
+     "alter table LCTOFISSAIRETIDO add column INDOBRA SMALLINT;"
+     "update LCTOFISSAIRETIDO set INDOBRA = 'sim' where CHAVELCTOFISSAI = 1;",
+     "Valor que o relatório não lê: 1 célula.\n"
+     "  LCTOFISSAIRETIDO CODIGOEMPRESA=1 CHAVELCTOFISSAI=1 INDOBRA='sim'\n",
+     "", Where::SQLite},
     {"RepeatedCompany", "insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (1, 'Beta');",
      "Chave repetida: 1 chave.\n  EMPRESA CODIGOEMPRESA=1 (2 linhas)\n",
      "Chave repetida em EMPRESA CODIGOEMPRESA=1 (2 linhas); veja retidos check.\n", Where::Both},

@@ -51,7 +51,8 @@ void Fill(TzSQLConnection& connection) {
                          Entry{2, 1, 11, 102, 12, 2000.0, 11, 0, 5, false},
                          Entry{3, 2, 10, 103, 20, 3000.0, 0, 1, 2, true}}) {
     host::EntradaRetidoRow row{7,   e.Key,       e.Estab,         e.Person, e.Number, "NFSE",
-                               "A", Date(e.Day), Date(e.Day - 2), e.Value,  {}};
+                               "A", Date(e.Day), Date(e.Day - 2), e.Value,  {},       {},
+                               {},  {}};
     host::Withholdings& taxes = row.Impostos;
     taxes.Inss = Tax(e.Value, e.Inss);
     taxes.Irrf = Tax(e.Value, e.Irrf);
@@ -64,9 +65,9 @@ void Fill(TzSQLConnection& connection) {
     db.Write(row);
   }
 
-  db.Write(host::SaidaRow{7, 1, 1, 12, 501, "NFSE", "1", Date(15), 50000});
-  db.Write(host::SaidaRow{7, 2, 2, 12, 502, "NFSE", "1", Date(25), 8000});
-  host::SaidaRetidoRow toPublicBody{7, 1, 1, Date(15), {}};
+  db.Write(host::SaidaRow{7, 1, 1, 12, 501, "NFSE", "1", Date(15), 50000, {}});
+  db.Write(host::SaidaRow{7, 2, 2, 12, 502, "NFSE", "1", Date(25), 8000, {}});
+  host::SaidaRetidoRow toPublicBody{7, 1, 1, Date(15), {}, {}};
   toPublicBody.Impostos.Irpj = host::TaxAmounts{50000, 4.8, 2400};
   toPublicBody.Impostos.Pis = host::TaxAmounts{50000, 0.65, 325};
   toPublicBody.Impostos.Cofins = host::TaxAmounts{50000, 3, 1500};
@@ -74,7 +75,7 @@ void Fill(TzSQLConnection& connection) {
   toPublicBody.Impostos.PisCode = toPublicBody.Impostos.CofinsCode =
       toPublicBody.Impostos.CsllCode = host::TaxCode{6190, 1};
   db.Write(toPublicBody);
-  host::SaidaRetidoRow toCityHall{7, 2, 2, Date(25), {}};
+  host::SaidaRetidoRow toCityHall{7, 2, 2, Date(25), {}, {}};
   toCityHall.Impostos.Issqn = host::TaxAmounts{8000, 5, 400};
   db.Write(toCityHall);
 }

@@ -141,21 +141,7 @@ int64_t CountOf(const std::string& database, const std::string& table) {
   return rows.FieldByName("N").AsLargeInt();
 }
 
-// The rows of the query, one a line, the values separated by blanks.
-std::string Rows(const std::string& database, const std::string& sql) {
-  const auto db = host::OpenConnection(database);
-  TzClientDataSet rows;
-  db->Query(sql, {}, rows);
-  std::string text;
-  for (rows.First(); !rows.Eof(); rows.Next()) {
-    for (int i = 0; i < rows.FieldCount(); ++i) {
-      if (i > 0) text += ' ';
-      text += rows.Fields(i).AsString();
-    }
-    text += '\n';
-  }
-  return text;
-}
+using fixture::Rows;
 
 std::string Quoted(const std::string& database) {
   return "'" + database + "'";
@@ -374,7 +360,7 @@ void UpgradeThenImport(const std::string& database, const std::string& widened) 
   const CommandResult upgrade = RunRetidos(folder, "init-db --atualizar --db " + Quoted(database));
   EXPECT_EQ(upgrade.Status, 0) << upgrade.Err;
   EXPECT_TRUE(upgrade.Out.starts_with("Banco de dados atualizado: " + shown)) << upgrade.Out;
-  EXPECT_TRUE(upgrade.Out.ends_with(widened)) << upgrade.Out;
+  EXPECT_NE(upgrade.Out.find(widened), std::string::npos) << upgrade.Out;
 
   const CommandResult imported = RunRetidos(folder, "importar --db " + Quoted(database) + " a.xml");
   EXPECT_EQ(imported.Status, 0) << imported.Err;
@@ -390,7 +376,8 @@ void UpgradeThenImport(const std::string& database, const std::string& widened) 
 
 TEST(Import, OlderSQLiteFileIsUpgraded) {
   const TempFolder folder;
-  UpgradeThenImport((folder / "antigo.db").string(), " (tabela NFSEIMPORTADA criada).\n");
+  UpgradeThenImport((folder / "antigo.db").string(),
+                    " (tabela NFSEIMPORTADA criada; campos da EFD-Reinf criados: ");
 }
 
 TEST(Import, OlderPostgreSQLSchemaIsWidened) {
@@ -398,7 +385,7 @@ TEST(Import, OlderPostgreSQLSchemaIsWidened) {
   const fixture::EsquemaNoServidor schema("import-upgrade");
   UpgradeThenImport(schema.Uri(),
                     " (NUMERONF de 64 bits e SERIENF de 5 caracteres; tabela NFSEIMPORTADA "
-                    "criada).\n");
+                    "criada; campos da EFD-Reinf criados: ");
 }
 
 struct UsageCase {
