@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/demo_data.h"
+#include "app/standard_tax_codes.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
 #include "retidos/command/pg_uri.h"
@@ -44,6 +45,19 @@ void RequireFolderOf(const std::string& database) {
       (there ? shown + " não é uma pasta." : "a pasta " + shown + " não existe."));
 }
 
+// The standard retention codes IMPOSTO lacks, in a transaction of their own; how many.
+int WriteStandardTaxCodes(TzSQLConnection& connection) {
+  connection.Begin();
+  try {
+    const int added = AddMissingTaxCodes(connection);
+    connection.Commit();
+    return added;
+  } catch (...) {
+    connection.Rollback();
+    throw;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& database) {
@@ -66,6 +80,7 @@ std::string InitializeDatabase(const std::string& database, bool withDemo) {
   try {
     const auto connection = host::OpenConnection(database, true);
     host::CreateSchema(*connection);
+    WriteStandardTaxCodes(*connection);
     // In WAL mode a run's snapshot does not keep writers from committing meanwhile.
     if (!host::IsServerUri(database)) connection->ExecuteScript("pragma journal_mode = wal");
     if (withDemo) WriteDemoData(*connection);
@@ -80,16 +95,22 @@ std::string InitializeDatabase(const std::string& database, bool withDemo) {
 std::string UpgradeDatabase(const std::string& database) {
   const auto connection = OpenExistingDatabase(database);
   const host::SchemaUpgrade upgrade = host::UpgradeSchema(*connection, host::IsServerUri(database));
+  const int codes = WriteStandardTaxCodes(*connection);
   std::string done;
   const auto add = [&done](const std::string& part) { done += (done.empty() ? "" : "; ") + part; };
   if (upgrade.ColumnsWidened) add("NUMERONF de 64 bits e SERIENF de 5 caracteres");
   if (upgrade.ImportsTableAdded) add("tabela NFSEIMPORTADA criada");
+  if (upgrade.ImportsColumnsAdded) add("NFSEIMPORTADA com NUMERONF e CODIGOPESSOA");
   if (!upgrade.ReinfFieldsAdded.empty()) {
     std::string fields;
     for (const std::string& field : upgrade.ReinfFieldsAdded) {
       fields += (fields.empty() ? "" : ", ") + field;
     }
     add("campos da EFD-Reinf criados: " + fields);
+  }
+  if (codes > 0) {
+    add(std::to_string(codes) + (codes == 1 ? " código de retenção acrescentado em IMPOSTO"
+                                            : " códigos de retenção acrescentados em IMPOSTO"));
   }
   return "Banco de dados atualizado: " + host::Echoed(connection->PublicText()) +
          (done.empty() ? " (já estava atualizado).\n" : " (" + done + ").\n");

@@ -1,5 +1,7 @@
 #include "app/import/command_import.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -40,12 +42,34 @@ DarfCodes LoadCodes(const std::string& given) {
   return codes;
 }
 
+// Another import (or any program writing the books) is waited for up to two minutes, or the
+// milliseconds of RETIDOS_IMPORT_WAIT_MS.
+WriterWait ImportWait(const TzSQLConnection& connection) {
+  constexpr std::chrono::milliseconds kImportWait{120000};
+  const char* setting = std::getenv("RETIDOS_IMPORT_WAIT_MS");
+  int32_t milliseconds = 0;
+  const std::chrono::milliseconds limit =
+      setting != nullptr && TryStrToInt(setting, milliseconds) && milliseconds >= 0
+          ? std::chrono::milliseconds(milliseconds)
+          : kImportWait;
+  const std::string database = connection.PublicText();
+  return WriterWait{limit, [database] {
+                      std::cerr << host::ForTerminal(
+                                       "Aguardando outro programa que grava no banco "
+                                       "de dados " +
+                                       host::Echoed(database) + " (outra importação?) terminar...")
+                                << std::endl;
+                    }};
+}
+
 void PrintSummary(size_t files, const ImportCounts& counts, bool simulated) {
   std::cout << "Notas lidas: " << files << '\n'
             << "Entradas gravadas: " << counts.Entries << '\n'
             << "Saídas gravadas: " << counts.Exits << '\n'
             << "Substituídas: " << counts.Replaced << '\n'
             << "Canceladas: " << counts.Cancelled << '\n'
+            << "Cancelamentos de notas fora dos livros (registrados): " << counts.CancelledAhead
+            << '\n'
             << "Ignoradas (nenhuma empresa do banco é parte): " << counts.NoCompany << '\n'
             << "Ignoradas (sem retenção): " << counts.NoWithholding << '\n'
             << "Ignoradas (outros motivos): " << counts.OtherSkipped << '\n'
@@ -87,7 +111,7 @@ class ImportCommand : public Command {
                       " não tem os campos da EFD-Reinf (atualize-o com retidos init-db "
                       "--atualizar).");
     }
-    connection->Begin();
+    connection->BeginWriting(ImportWait(*connection));
     try {
       NoteImporter importer(*connection, selection.Condition(), codes, std::cout, std::cerr,
                             listing_);

@@ -40,12 +40,14 @@ struct NfseNote {
   Cents UnconditionalDiscount = 0;  // vDescIncond
   Cents ConditionalDiscount = 0;    // vDescCond
   Cents Net = 0;                    // infNFSe/valores/vLiq
-  int IssRetention = 1;  // tpRetISSQN: 1 not withheld, 2 by the tomador, 3 by an intermediary
-  Cents IssBase = 0;     // infNFSe/valores/vBC
-  int64_t IssRate = 0;   // infNFSe/valores/pAliqAplic
-  Cents Iss = 0;         // infNFSe/valores/vISSQN
-  Cents Pis = 0;         // piscofins/vPis
-  Cents Cofins = 0;      // piscofins/vCofins
+  int IssRetention = 1;    // tpRetISSQN: 1 not withheld, 2 by the tomador, 3 by an intermediary
+  Cents IssBase = 0;       // infNFSe/valores/vBC
+  int64_t IssRate = 0;     // infNFSe/valores/pAliqAplic
+  Cents Iss = 0;           // infNFSe/valores/vISSQN
+  Cents Pis = 0;           // piscofins/vPis
+  Cents Cofins = 0;        // piscofins/vCofins
+  int64_t PisRate = 0;     // piscofins/pAliqPis; 0 when the note states none
+  int64_t CofinsRate = 0;  // piscofins/pAliqCofins; 0 when the note states none
   std::optional<int> PisCofinsRetention;  // piscofins/tpRetPisCofins
   Cents Inss = 0;                         // vRetCP
   Cents Irrf = 0;                         // vRetIRRF

@@ -264,6 +264,9 @@ void ReadAmounts(const xmlNode* info, const xmlNode* dps, NfseNote& note) {
   note.Iss = totals.Amount({"vISSQN"});
   note.Pis = values.Amount({"trib", "tribFed", "piscofins", "vPis"});
   note.Cofins = values.Amount({"trib", "tribFed", "piscofins", "vCofins"});
+  note.PisRate = values.Scaled({"trib", "tribFed", "piscofins", "pAliqPis"}, kRatePlaces, false);
+  note.CofinsRate =
+      values.Scaled({"trib", "tribFed", "piscofins", "pAliqCofins"}, kRatePlaces, false);
   note.PisCofinsRetention = values.Code({"trib", "tribFed", "piscofins", "tpRetPisCofins"});
   note.Inss = values.Amount({"trib", "tribFed", "vRetCP"});
   note.Irrf = values.Amount({"trib", "tribFed", "vRetIRRF"});

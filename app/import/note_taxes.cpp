@@ -110,11 +110,13 @@ Cents Imbalance(const NfseNote& note, const Shares& shares) {
   return note.Service - note.UnconditionalDiscount - note.ConditionalDiscount - withheld - note.Net;
 }
 
-std::optional<NoteTax> Federal(const NfseNote& note, Cents amount) {
+// The rate the note states, else the amount over the base as a percent to two places (as a
+// note's rates are written: 127,40 on 1.158,15 is 11,00%, not 11,0003%).
+std::optional<NoteTax> Federal(const NfseNote& note, Cents amount, int64_t stated = 0) {
   if (amount == 0) return std::nullopt;
   const Cents base = FederalBase(note);
-  // Percent to four places: amount / base * 100 * 10^4.
-  const int64_t rate = base > 0 ? Proportion(amount, 1000000, base) : 0;
+  // amount / base * 100 to two places, in ten-thousandths of a percent point.
+  const int64_t rate = stated > 0 ? stated : base > 0 ? Proportion(amount, 10000, base) * 100 : 0;
   return NoteTax{base, rate, amount};
 }
 
@@ -143,8 +145,9 @@ NoteTaxes ReadNoteTaxes(const NfseNote& note) {
   taxes.Reading = use101 ? "1.01" : "1.00";
   taxes.Inss = Federal(note, note.Inss);
   taxes.Irrf = Federal(note, note.Irrf);
-  taxes.Pis = Federal(note, shares[kPis]);
-  taxes.Cofins = Federal(note, shares[kCofins]);
+  // In the 1.00 reading vPis and vCofins are the withheld amounts, at the rates stated beside.
+  taxes.Pis = Federal(note, shares[kPis], use101 ? 0 : note.PisRate);
+  taxes.Cofins = Federal(note, shares[kCofins], use101 ? 0 : note.CofinsRate);
   taxes.Csll = Federal(note, shares[kCsll]);
   if (IssWithheld(note) && note.Iss != 0) {
     taxes.Issqn = NoteTax{note.IssBase, note.IssRate, note.Iss};

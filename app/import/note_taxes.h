@@ -25,7 +25,8 @@ struct NoteTaxes {
 
 // The withheld taxes of the note. ISSQN is withheld when tpRetISSQN is 2 or 3, with the note's
 // base, rate and amount; the federal taxes' base is vServ less the unconditional discount and
-// each rate the amount over it, to four places.
+// each rate the one the note states (pAliqPis, pAliqCofins of the 1.00 reading), else the amount
+// over the base as a percent to two places.
 //
 // 1.00: vPis and vCofins are withheld when tpRetPisCofins is 1; vRetCSLL is the CSLL.
 // 1.01: vRetCSLL is the sum of those withheld among PIS, COFINS and CSLL as tpRetPisCofins names

@@ -38,6 +38,11 @@ const char* const kWidenColumns =
     "alter table LCTOFISSAI alter column NUMERONF type BIGINT, "
     "alter column SERIENF type VARCHAR(5)";
 
+// What NFSEIMPORTADA gained after its first version: the posting's document number and person.
+const char* const kImportsPostingColumns =
+    "alter table NFSEIMPORTADA add column NUMERONF BIGINT;"
+    "alter table NFSEIMPORTADA add column CODIGOPESSOA INTEGER";
+
 bool QueryWorks(TzSQLConnection& connection, const std::string& sql) {
   try {
     TzClientDataSet rows;
@@ -124,7 +129,8 @@ void CreateSchema(TzSQLConnection& connection) {
 }
 
 bool HasImportedNotesTable(TzSQLConnection& connection) {
-  return QueryWorks(connection, "select CHAVEACESSO from NFSEIMPORTADA where 1 = 0");
+  return QueryWorks(connection,
+                    "select CHAVEACESSO, NUMERONF, CODIGOPESSOA from NFSEIMPORTADA where 1 = 0");
 }
 
 bool HasReinfFields(TzSQLConnection& connection) {
@@ -133,12 +139,15 @@ bool HasReinfFields(TzSQLConnection& connection) {
 
 SchemaUpgrade UpgradeSchema(TzSQLConnection& connection, bool server) {
   SchemaUpgrade upgrade;
-  upgrade.ImportsTableAdded = !HasImportedNotesTable(connection);
+  upgrade.ImportsTableAdded =
+      !QueryWorks(connection, "select CHAVEACESSO from NFSEIMPORTADA where 1 = 0");
+  upgrade.ImportsColumnsAdded = !upgrade.ImportsTableAdded && !HasImportedNotesTable(connection);
   upgrade.ColumnsWidened = server;
   const std::vector<ReinfStatement> reinf = MissingReinfFields(connection);
   InTransaction(connection, [&] {
     if (upgrade.ColumnsWidened) connection.ExecuteScript(kWidenColumns);
     if (upgrade.ImportsTableAdded) connection.ExecuteScript(ImportsTableScript());
+    if (upgrade.ImportsColumnsAdded) connection.ExecuteScript(kImportsPostingColumns);
     for (const ReinfStatement& statement : reinf) {
       connection.ExecuteScript(statement.Sql);
       upgrade.ReinfFieldsAdded.push_back(statement.Adds);

@@ -163,7 +163,9 @@ void SchemaWriter::Write(const NfseImportadaRow& row) {
                            {"CHAVELCTOFIS", Value(row.ChaveLctoFis)},
                            {"SITUACAO", row.Situacao},
                            {"HASHARQUIVO", Value(row.HashArquivo)},
-                           {"DATAIMPORTACAO", Value(row.DataImportacao)}});
+                           {"DATAIMPORTACAO", Value(row.DataImportacao)},
+                           {"NUMERONF", Value(row.NumeroNf)},
+                           {"CODIGOPESSOA", Value(row.CodigoPessoa)}});
 }
 
 void SchemaWriter::Write(const ReinfContribuinteRow& row) {

@@ -8,6 +8,7 @@ target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/interval.cpp
   ${CMAKE_CURRENT_LIST_DIR}/literals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/named_parameters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/posting_period.cpp
   ${CMAKE_CURRENT_LIST_DIR}/result_fields.cpp
   ${CMAKE_CURRENT_LIST_DIR}/schema.cpp
   ${CMAKE_CURRENT_LIST_DIR}/schema_writer.cpp

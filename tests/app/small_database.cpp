@@ -32,6 +32,8 @@ void Fill(TzSQLConnection& connection) {
   db.Write(host::PessoaRow{10, "Limpeza Modelo Ltda", "SP", 1, "00000000000191", "123456789"});
   db.Write(host::PessoaRow{11, "José da Silva", "MG", 2, "11144477735", ""});
   db.Write(host::PessoaRow{12, "Cliente Público", "DF", 1, "11222333000262", ""});
+  // The office's own tax table, in place of the standard codes init-db writes.
+  connection.Execute("delete from IMPOSTO");
   for (const host::ImpostoRow& tax :
        {host::ImpostoRow{1708, 1, "IRRF serviços profissionais", "1.02"},
         host::ImpostoRow{1708, 2, "IRRF limpeza", "1.02"},

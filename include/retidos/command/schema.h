@@ -26,7 +26,8 @@ HOST_API const std::string& ReinfSchemaScript();
 // holds any table already, and with the database's text when a statement fails.
 HOST_API void CreateSchema(TzSQLConnection& connection);
 
-// Whether the database has the table of imported notes (NFSEIMPORTADA). REQUIRES: no transaction
+// Whether the database has the table of imported notes (NFSEIMPORTADA) with every column this
+// version writes. REQUIRES: no transaction
 // open (a failed probe would end it on PostgreSQL).
 HOST_API bool HasImportedNotesTable(TzSQLConnection& connection);
 
@@ -35,17 +36,18 @@ HOST_API bool HasReinfFields(TzSQLConnection& connection);
 
 // What UpgradeSchema changed.
 struct SchemaUpgrade {
-  bool ColumnsWidened = false;     // NUMERONF to BIGINT and SERIENF to VARCHAR(5)
-  bool ImportsTableAdded = false;  // NFSEIMPORTADA created
+  bool ColumnsWidened = false;       // NUMERONF to BIGINT and SERIENF to VARCHAR(5)
+  bool ImportsTableAdded = false;    // NFSEIMPORTADA created
+  bool ImportsColumnsAdded = false;  // NFSEIMPORTADA's NUMERONF and CODIGOPESSOA added
   // The EFD-Reinf fields added: "LCTOFISSAI.DATAEMISSAO", "REINFCONTRIBUINTE".
   std::vector<std::string> ReinfFieldsAdded;
 };
 
 // Brings a database made by an older version up to the schema, in one transaction: on a server
 // (PostgreSQL) widens NUMERONF and SERIENF of LCTOFISENTRETIDO and LCTOFISSAI; on both creates
-// NFSEIMPORTADA and adds the EFD-Reinf columns and table that are missing. Data is kept. Raises
-// with the database's text when a statement fails (then nothing is changed). REQUIRES: no
-// transaction open.
+// NFSEIMPORTADA when it is missing (or adds the columns it lacks) and adds the EFD-Reinf columns
+// and table that are missing. Data is kept. Raises with the database's text when a statement
+// fails (then nothing is changed). REQUIRES: no transaction open.
 HOST_API SchemaUpgrade UpgradeSchema(TzSQLConnection& connection, bool server);
 
 }  // namespace retidos::host

@@ -160,6 +160,8 @@ struct NfseImportadaRow {
   std::string Situacao;  // "importada", "substituida", "cancelada"
   std::optional<std::string> HashArquivo;
   std::optional<TSQLDate> DataImportacao;
+  std::optional<int64_t> NumeroNf;      // of the posting written
+  std::optional<int64_t> CodigoPessoa;  // of the posting written
 };
 
 // Writes rows on a connection; each table's insert statement is built once and reused.

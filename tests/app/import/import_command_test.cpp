@@ -13,6 +13,7 @@
 #include "retidos/command/schema.h"
 #include "retidos/command/schema_writer.h"
 #include "tests/app/command_runner.h"
+#include "tests/app/import/import_office.h"
 #include "tests/app/import/nfse_samples.h"
 #include "tests/plugin/fixture_db.h"
 #include "tests/support/read_file.h"
@@ -21,53 +22,21 @@ namespace retidos::app {
 
 namespace {
 
+using fixture::Rows;
+using import_office::Between;
+using import_office::CountOf;
+using import_office::kAlfaFilial;
+using import_office::kAlfaMatriz;
+using import_office::kBeta;
+using import_office::kDelta;
+using import_office::kGama;
+using import_office::kJoana;
+using import_office::kStranger;
+using import_office::PisCofins100;
+using import_office::Quoted;
+using import_office::WriteOffice;
 using nfse_sample::Note;
 using nfse_sample::Party;
-
-const Party kAlfaMatriz{"11222333000181", "", "Alfa Servicos Ltda", "3550308"};
-const Party kAlfaFilial{"11222333000262", "", "Alfa Servicos Ltda - Filial", "3550308"};
-const Party kDelta{"44555666000177", "", "Delta Engenharia Ltda", "4106902"};
-const Party kBeta{"12345678000195", "", "Prestadora Beta Ltda", "3550308"};
-const Party kGama{"98765432000110", "", "Cliente Gama SA", "3304557"};
-const Party kJoana{"", "12345678909", "Joana Prestadora", "3106200"};
-const Party kStranger{"99888777000166", "", "Outra Empresa Ltda", "3550308"};
-
-// Two companies, one with two establishments, one known supplier, the tax codes of the demo
-// except 8045.
-void WriteOffice(const std::string& database) {
-  const auto db = host::OpenConnection(database, true);
-  host::CreateSchema(*db);
-  host::SchemaWriter writer(*db);
-  db->Begin();
-  writer.Write(host::EmpresaRow{1, "Alfa Servicos Ltda", 1, "11222333000181"});
-  writer.Write(host::EmpresaRow{2, "Delta Engenharia Ltda", 1, "44555666000177"});
-  writer.Write(host::EstabRow{1, 1, "Matriz", "", 1, "11.222.333/0001-81"});
-  writer.Write(host::EstabRow{1, 2, "Filial", "", 1, "11222333000262"});
-  writer.Write(host::EstabRow{2, 1, "Matriz", "", 1, "44555666000177"});
-  writer.Write(
-      host::PessoaRow{100, "Prestadora Beta Ltda", "SP", 1, "12345678000195", std::nullopt});
-  const host::ImpostoRow codes[] = {{1708, 1, "IRRF - Serviços profissionais (1,5%)", "1.02"},
-                                    {1708, 2, "IRRF - Limpeza e conservação (1%)", "1.02"},
-                                    {5952, 1, "CSRF - PIS, COFINS e CSLL (4,65%)", "1.11"},
-                                    {5979, 1, "PIS retido (0,65%)", "1.11"},
-                                    {5960, 1, "COFINS retida (3%)", "1.11"},
-                                    {5987, 1, "CSLL retida (1%)", "1.11"}};
-  for (const host::ImpostoRow& code : codes) writer.Write(code);
-  db->Commit();
-}
-
-Note Between(const Party& provider, const Party& taker, int key) {
-  Note note;
-  note.Key = nfse_sample::Key(key);
-  note.Provider = provider;
-  note.Taker = taker;
-  return note;
-}
-
-// An entry of Alfa's head office (version 1.00).
-Note PisCofins100(int key) {
-  return nfse_sample::PisCofins100(Between(kBeta, kAlfaMatriz, key));
-}
 
 // An exit of Alfa's branch to a new customer, for an advertising service (version 1.01).
 Note AllThree101() {
@@ -125,26 +94,14 @@ const std::string kFirstImport =
     "notas/f-teste.xml: ignorado: nota do ambiente de testes (tpAmb 2).\n"
     "notas/k-confirmacao.xml: ignorado: evento 202201, que não cancela a nota.\n"
     "Notas lidas: 11\nEntradas gravadas: 2\nSaídas gravadas: 1\nSubstituídas: 0\n"
-    "Canceladas: 0\nIgnoradas (nenhuma empresa do banco é parte): 1\n"
+    "Canceladas: 0\nCancelamentos de notas fora dos livros (registrados): 0\n"
+    "Ignoradas (nenhuma empresa do banco é parte): 1\n"
     "Ignoradas (sem retenção): 1\nIgnoradas (outros motivos): 2\nRecusadas: 4\n";
 
 std::string Listed(const std::string& firstLine) {
   return "Gravado: empresa 1, entrada, lançamento 1, NF 2600000000196, pessoa 100 Prestadora "
          "Beta Ltda\n" +
          firstLine;
-}
-
-int64_t CountOf(const std::string& database, const std::string& table) {
-  const auto db = host::OpenConnection(database);
-  TzClientDataSet rows;
-  db->Query("select count(*) as N from " + table, {}, rows);
-  return rows.FieldByName("N").AsLargeInt();
-}
-
-using fixture::Rows;
-
-std::string Quoted(const std::string& database) {
-  return "'" + database + "'";
 }
 
 // The first import, simulated then done, then done again: the second changes nothing.
@@ -255,7 +212,8 @@ const std::string kLaterImport =
     "depois/o-cancelada.xml: ignorado: nota cancelada.\n"
     "depois/p-original.xml: ignorado: nota substituída por outra.\n"
     "Notas lidas: 5\nEntradas gravadas: 1\nSaídas gravadas: 0\nSubstituídas: 1\n"
-    "Canceladas: 2\nIgnoradas (nenhuma empresa do banco é parte): 0\n"
+    "Canceladas: 1\nCancelamentos de notas fora dos livros (registrados): 1\n"
+    "Ignoradas (nenhuma empresa do banco é parte): 0\n"
     "Ignoradas (sem retenção): 0\nIgnoradas (outros motivos): 2\nRecusadas: 0\n";
 
 TEST(Import, SubstitutionsAndCancellationsThenTheReport) {
@@ -386,6 +344,84 @@ TEST(Import, OlderPostgreSQLSchemaIsWidened) {
   UpgradeThenImport(schema.Uri(),
                     " (NUMERONF de 64 bits e SERIENF de 5 caracteres; tabela NFSEIMPORTADA "
                     "criada; campos da EFD-Reinf criados: ");
+}
+
+// A table of imported notes of the first version gains the posting's number and person, and
+// the import is refused until it has them; IMPOSTO gains the standard codes it lacks, and the
+// office's own rows (1708-01 with its own description) stay as they are.
+TEST(Import, OlderImportsTableGainsColumns) {
+  const TempFolder folder;
+  const std::string database = (folder / "escritorio.db").string();
+  WriteOffice(database);
+  host::OpenConnection(database)->ExecuteScript(
+      "alter table NFSEIMPORTADA drop column NUMERONF;"
+      "alter table NFSEIMPORTADA drop column CODIGOPESSOA");
+  folder.Write("a.xml", nfse_sample::NoteXml(PisCofins100(1)));
+  EXPECT_EQ(RunRetidos(folder, "importar --db escritorio.db a.xml").Status, 1);
+
+  const CommandResult upgrade = RunRetidos(folder, "init-db --atualizar --db escritorio.db");
+
+  EXPECT_EQ(upgrade.Out,
+            "Banco de dados atualizado: escritorio.db (NFSEIMPORTADA com NUMERONF e "
+            "CODIGOPESSOA; 9 códigos de retenção acrescentados em IMPOSTO).\n");
+  EXPECT_EQ(Rows(database,
+                 "select count(*), min(DESCRIMPOSTO) from IMPOSTO where CODIGOIMPOSTO = 1708 and "
+                 "VARIACAOIMPOSTO = 1"),
+            "1 IRRF - Serviços profissionais (1,5%)\n");
+  EXPECT_EQ(RunRetidos(folder, "importar --db escritorio.db a.xml").Status, 0);
+  EXPECT_EQ(Rows(database, "select NUMERONF, CODIGOPESSOA from NFSEIMPORTADA"),
+            "2600000000196 100\n");
+}
+
+// INSS of 127,40 on 1.158,15 is 11% as the note has it: stored at two places, and the
+// conference's model 3 raises no rate finding on it.
+TEST(Import, InssAtTheRateOfTheNote) {
+  const TempFolder folder;
+  const std::string database = (folder / "escritorio.db").string();
+  WriteOffice(database);
+  Note note = Between(kBeta, kAlfaMatriz, 1);
+  note.Service = note.IssBase = "1158.15";
+  note.Iss = "23.16";
+  note.Inss = "127.40";
+  note.Net = "1030.75";
+  folder.Write("a.xml", nfse_sample::NoteXml(note));
+  ASSERT_EQ(RunRetidos(folder, "importar --db escritorio.db a.xml").Status, 0);
+
+  const CommandResult model3 =
+      RunRetidos(folder,
+                 "run --db escritorio.db --relatorio conferencia --output - --quiet --param "
+                 "pDataInicial=01/01/2026 --param pDataFinal=31/01/2026 --param pModelo=3");
+
+  EXPECT_EQ(Rows(database, "select BASECALCULOINSS, ALIQINSS, VALORINSS from LCTOFISENTRETIDO"),
+            "1158,15 11 127,4\n");
+  ASSERT_EQ(model3.Status, 0) << model3.Err;
+  EXPECT_EQ(model3.Out.find("alíquota de INSS"), std::string::npos) << model3.Out;
+}
+
+// A database made by init-db knows the standard codes: an import into it writes IRRF 1708 and
+// the CSRF 5952 with no "sem código" line, and model 3 raises no finding 5.
+TEST(Import, FreshDatabaseKnowsTheCodes) {
+  const TempFolder folder;
+  ASSERT_EQ(RunRetidos(folder, "init-db --db novo.db").Status, 0);
+  const std::string database = (folder / "novo.db").string();
+  EXPECT_EQ(Rows(database,
+                 "select count(*) from IMPOSTO where CODIGOIMPOSTO in (1708, 8045, 3280, 5952, "
+                 "5979, 5960, 5987, 6147, 6190, 588, 3208)"),
+            "15\n");
+  host::OpenConnection(database)->ExecuteScript(
+      "insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (1, 'Alfa');"
+      "insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, INSCRFEDERAL) values (1, 1, "
+      "'11222333000181')");
+  folder.Write("a.xml", nfse_sample::NoteXml(PisCofins100(1)));
+
+  const CommandResult imported = RunRetidos(folder, "importar --db novo.db a.xml");
+
+  EXPECT_EQ(imported.Status, 0) << imported.Err;
+  EXPECT_EQ(imported.Out.find("sem código"), std::string::npos) << imported.Out;
+  EXPECT_EQ(Rows(database,
+                 "select CODIGOIMPOSTOIRRF, VARIACAOIMPOSTOIRRF, CODIGOIMPOSTOPIS, "
+                 "CODIGOIMPOSTOCSLL from LCTOFISENTRETIDO"),
+            "1708 1 5952 5952\n");
 }
 
 struct UsageCase {
