@@ -1,18 +1,21 @@
 // retidos importar on real databases: a month of notes of two companies, with the files an
 // office meets (broken, hostile, of another company, without withholding, of the test
 // environment), imported twice, then substituted and cancelled; the report prints what came in.
+// A year of ABRASF notes gives the same books whatever the order and number of runs.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/import/nfse_document.h"
 #include "retidos/command/connection.h"
 #include "retidos/command/schema.h"
 #include "retidos/command/schema_writer.h"
 #include "tests/app/command_runner.h"
+#include "tests/app/import/abrasf_samples.h"
 #include "tests/app/import/import_office.h"
 #include "tests/app/import/nfse_samples.h"
 #include "tests/plugin/fixture_db.h"
@@ -80,8 +83,8 @@ const std::string kRefused =
     "fechado (o arquivo termina antes).\n"
     "notas/lixo/h-hostil.xml: recusado: o XML declara um DOCTYPE, que uma NFS-e não tem "
     "(entidades não são aceitas).\n"
-    "notas/lixo/i-nfe.xml: recusado: não é uma NFS-e nacional nem um evento de NFS-e (elemento "
-    "raiz nfeProc).\n"
+    "notas/lixo/i-nfe.xml: recusado: não é uma NFS-e (nacional ou ABRASF) nem um evento de "
+    "NFS-e (elemento raiz nfeProc).\n"
     "notas/lixo/j-grande.xml: recusado: arquivo de 200 MB, maior que o limite de 4 MB de uma "
     "NFS-e.\n";
 
@@ -422,6 +425,137 @@ TEST(Import, FreshDatabaseKnowsTheCodes) {
                  "select CODIGOIMPOSTOIRRF, VARIACAOIMPOSTOIRRF, CODIGOIMPOSTOPIS, "
                  "CODIGOIMPOSTOCSLL from LCTOFISENTRETIDO"),
             "1708 1 5952 5952\n");
+}
+
+// The ABRASF samples into the folder (folder/name/...).
+void CopyAbrasf(const TempFolder& folder, const std::string& name,
+                const std::vector<std::string>& files) {
+  std::filesystem::create_directories(folder / name);
+  for (const std::string& file : files) {
+    std::filesystem::copy_file(abrasf_sample::Folder() / file, folder / name / file);
+  }
+}
+
+// What the books hold of the imported notes, whatever the posting and person codes.
+std::string AbrasfBooks(const std::string& database) {
+  const std::string person =
+      "(select INSCRFEDERAL from PESSOA p where p.CODIGOPESSOA = x.CODIGOPESSOA)";
+  return Rows(database,
+              "select 'E', CODIGOEMPRESA, CODIGOESTAB, " + person +
+                  ", NUMERONF, SERIENF, DATALCTOFIS, VALORCONTABIL, VALORINSS, VALORIRRF, "
+                  "VALORISSQN, ALIQISSQN, VALORPIS, VALORCOFINS, VALORCSLL, CODIGOIMPOSTOIRRF, "
+                  "CODIGOIMPOSTOPIS from LCTOFISENTRETIDO x union all select 'S', "
+                  "x.CODIGOEMPRESA, x.CODIGOESTAB, " +
+                  person +
+                  ", x.NUMERONF, x.SERIENF, x.DATALCTOFIS, x.VALORCONTABIL, r.VALORINSS, "
+                  "r.VALORIRRF, r.VALORISSQN, r.ALIQISSQN, r.VALORPIS, r.VALORCOFINS, "
+                  "r.VALORCSLL, r.CODIGOIMPOSTOIRRF, r.CODIGOIMPOSTOPIS from LCTOFISSAI x join "
+                  "LCTOFISSAIRETIDO r on r.CODIGOEMPRESA = x.CODIGOEMPRESA and "
+                  "r.CHAVELCTOFISSAI = x.CHAVELCTOFISSAI order by 1, 2, 5");
+}
+
+// March's notes, then June's answer with the note that substitutes one of March's, then all
+// again; the 15-digit number is written and printed whole.
+std::string AbrasfInRuns(const std::string& database) {
+  const TempFolder folder;
+  CopyAbrasf(folder, "marco",
+             {"nota-1.00.xml", "nota-2.02-tomador.xml", "nota-2.04-tomadorservico.xml"});
+  CopyAbrasf(folder, "junho", {"consulta-tres-notas.xml", "nota-1.00-substituida.xml"});
+  const std::string command = "importar --db " + Quoted(database) + " --listar ";
+
+  const CommandResult march = RunRetidos(folder, command + "marco");
+  EXPECT_EQ(march.Status, 0) << march.Err;
+  EXPECT_EQ(march.Out,
+            "Gravado: empresa 1, entrada, lançamento 1, NF 202500000000101, pessoa 100 "
+            "Prestadora Beta Ltda\n"
+            "marco/nota-2.02-tomador.xml: IRRF gravado sem código DARF (8045/2 não está em "
+            "IMPOSTO).\n"
+            "Gravado: empresa 1, saída, lançamento 1, NF 12, pessoa 101 Cliente Gama SA\n"
+            "Gravado: empresa 2, entrada, lançamento 1, NF 7, pessoa 102 Joana Prestadora\n"
+            "Notas lidas: 3\nEntradas gravadas: 2\nSaídas gravadas: 1\nSubstituídas: 0\n"
+            "Canceladas: 0\nCancelamentos de notas fora dos livros (registrados): 0\n"
+            "Ignoradas (nenhuma empresa do banco é parte): 0\n"
+            "Ignoradas (sem retenção): 0\nIgnoradas (outros motivos): 0\nRecusadas: 0\n");
+  const CommandResult report = RunRetidos(
+      folder, "run --db " + Quoted(database) +
+                  " --empresas 1 --param pDataInicial=01/03/2025 --param pDataFinal=31/03/2025 "
+                  "--output marco.csv");
+  EXPECT_EQ(report.Status, 0) << report.Err;
+  EXPECT_NE(ReadFile(folder / "marco.csv")
+                .find("Lançamento;1 - Alfa Servicos Ltda;1 - Matriz;Entrada;ISSQN;1;100  "
+                      "Prestadora Beta Ltda;;;10/03/2025;202500000000101;NFSE;A1;10000,00;"
+                      "10000,00;5,00;500,00\r\n"),
+            std::string::npos)
+      << ReadFile(folder / "marco.csv");
+
+  const CommandResult june = RunRetidos(folder, command + "junho");
+  EXPECT_EQ(june.Status, 0) << june.Err;
+  EXPECT_EQ(june.Out,
+            "Gravado: empresa 1, entrada, lançamento 2, NF 301, pessoa 100 Prestadora Beta "
+            "Ltda\n"
+            "junho/consulta-tres-notas.xml: cancelamento da nota 3550308/12345678000195/302, "
+            "que não foi importada: registrado.\n"
+            "junho/consulta-tres-notas.xml (NFS-e 302): ignorado: nota cancelada.\n"
+            "Removido: empresa 1, entrada, lançamento 1, NF 202500000000101, pessoa 100 "
+            "Prestadora Beta Ltda\n"
+            "Gravado: empresa 1, entrada, lançamento 1, NF 303, pessoa 100 Prestadora Beta "
+            "Ltda\n"
+            "junho/nota-1.00-substituida.xml: ignorado: nota já substituída por outra.\n"
+            "junho/nota-1.00-substituida.xml: ignorado: nota substituída por outra.\n"
+            "Notas lidas: 4\nEntradas gravadas: 2\nSaídas gravadas: 0\nSubstituídas: 1\n"
+            "Canceladas: 0\nCancelamentos de notas fora dos livros (registrados): 1\n"
+            "Ignoradas (nenhuma empresa do banco é parte): 0\n"
+            "Ignoradas (sem retenção): 0\nIgnoradas (outros motivos): 3\nRecusadas: 0\n");
+
+  const std::string books = AbrasfBooks(database);
+  const CommandResult again = RunRetidos(folder, command + "marco junho");
+  EXPECT_EQ(again.Status, 0) << again.Err;
+  EXPECT_NE(again.Out.find("Entradas gravadas: 0\nSaídas gravadas: 0\n"), std::string::npos)
+      << again.Out;
+  EXPECT_EQ(AbrasfBooks(database), books);
+  return books;
+}
+
+// The same notes in one run, in the opposite order: the substituting note before the note it
+// substitutes, the cancellation with its note.
+std::string AbrasfReversed(const std::string& database) {
+  const TempFolder folder;
+  CopyAbrasf(folder, "ano",
+             {"nota-1.00.xml", "nota-2.02-tomador.xml", "nota-2.04-tomadorservico.xml",
+              "consulta-tres-notas.xml", "nota-1.00-substituida.xml"});
+  const CommandResult run = RunRetidos(
+      folder, "importar --db " + Quoted(database) +
+                  " ano/nota-1.00-substituida.xml ano/consulta-tres-notas.xml "
+                  "ano/nota-2.04-tomadorservico.xml ano/nota-2.02-tomador.xml ano/nota-1.00.xml");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  return AbrasfBooks(database);
+}
+
+// The entries of June's note 301 and of 303, which replaced March's 202500000000101 (1.00), and
+// the note with INSS whose ISS an intermediary withheld (2.04); the exit with every federal tax
+// and ISS at 2% (2.02), its IRRF without a code (8045 is not in IMPOSTO).
+const std::string kAbrasfBooks =
+    "E 1 1 12345678000195 301  01/06/2025 5000  75      1708 \n"
+    "E 1 1 12345678000195 303  01/06/2025 10000  150   65 300 100 1708 5952\n"
+    "E 2 1 12345678909 7  01/05/2025 3000 330 45      1708 \n"
+    "S 1 2 98765432000110 12 UNICA 01/04/2025 20000  285 380 2 123,5 570 190  5952\n";
+
+TEST(Import, AbrasfNotesGiveTheSameBooksInAnyOrder) {
+  const TempFolder folder;
+  const std::string inRuns = (folder / "em-etapas.db").string();
+  const std::string reversed = (folder / "invertido.db").string();
+  WriteOffice(inRuns);
+  WriteOffice(reversed);
+  const std::string books = AbrasfInRuns(inRuns);
+  EXPECT_EQ(books, kAbrasfBooks);
+  EXPECT_EQ(AbrasfReversed(reversed), books);
+}
+
+TEST(Import, AbrasfNotesOnPostgreSQL) {
+  if (fixture::UriDoServidor().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
+  const fixture::EsquemaNoServidor schema("import-abrasf");
+  WriteOffice(schema.Uri());
+  EXPECT_EQ(AbrasfInRuns(schema.Uri()), kAbrasfBooks);
 }
 
 struct UsageCase {

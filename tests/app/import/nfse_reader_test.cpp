@@ -4,6 +4,7 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "app/import/nfse_document.h"
 #include "app/import/note_taxes.h"
@@ -15,6 +16,13 @@ namespace retidos::app {
 namespace {
 
 using nfse_sample::Note;
+
+// The one document of a national file.
+NfseDocument ReadOne(const std::string& xml) {
+  const std::vector<NfseDocument> documents = ReadNfseDocuments(xml);
+  EXPECT_EQ(documents.size(), 1U);
+  return documents.at(0);
+}
 
 Note WithParties(Note note) {
   note.Key = nfse_sample::Key(1);
@@ -73,7 +81,7 @@ Note Code1RestIsCsll() {
 class NoteTaxesTest : public testing::TestWithParam<TaxCase> {};
 
 TEST_P(NoteTaxesTest, ReadsTheWithheldTaxes) {
-  const NfseDocument document = ReadNfseDocument(nfse_sample::NoteXml(GetParam().Input));
+  const NfseDocument document = ReadOne(nfse_sample::NoteXml(GetParam().Input));
   const NoteTaxes taxes = ReadNoteTaxes(std::get<NfseNote>(document));
   const auto amount = [](const std::optional<NoteTax>& tax) { return tax ? tax->Amount : 0; };
   EXPECT_EQ(taxes.Reading, GetParam().Reading);
@@ -104,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NoteReader, ReadsTheNoteFields) {
   Note input = AllThree101();
   input.Substitutes = nfse_sample::Key(9);
-  const NfseNote note = std::get<NfseNote>(ReadNfseDocument(nfse_sample::NoteXml(input)));
+  const NfseNote note = std::get<NfseNote>(ReadOne(nfse_sample::NoteXml(input)));
   EXPECT_EQ(note.AccessKey, nfse_sample::Key(1));
   EXPECT_EQ(note.Number, 2600000000196);
   EXPECT_EQ(note.Series, "70000");
@@ -116,7 +124,7 @@ TEST(NoteReader, ReadsTheNoteFields) {
   EXPECT_EQ(note.Taker->Municipality, "4106902");
   EXPECT_EQ(note.SubstitutedKey, nfse_sample::Key(9));
   const NfseEvent event =
-      std::get<NfseEvent>(ReadNfseDocument(nfse_sample::EventXml(nfse_sample::Key(4), "101101")));
+      std::get<NfseEvent>(ReadOne(nfse_sample::EventXml(nfse_sample::Key(4), "101101")));
   EXPECT_EQ(event.AccessKey, nfse_sample::Key(4));
   EXPECT_EQ(event.Code, "101101");
 }
@@ -146,7 +154,7 @@ class NoteReaderRefusal : public testing::TestWithParam<BadCase> {};
 TEST_P(NoteReaderRefusal, SaysWhy) {
   testing::internal::CaptureStderr();
   try {
-    const NfseDocument document = ReadNfseDocument(GetParam().Xml);
+    const NfseDocument document = ReadOne(GetParam().Xml);
     ReadNoteTaxes(std::get<NfseNote>(document));
     ADD_FAILURE() << "read";
   } catch (const Exception& error) {
@@ -183,8 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "(elementos aninhados demais, ou um nome ou texto longo demais)"},
         BadCase{"Mismatch", "<?xml version=\"1.0\"?>\n<NFSe>\n<a></b></NFSe>",
                 "XML mal formado na linha 3: o elemento a é fechado por </b>"},
-        BadCase{"OtherDocument", "<?xml version=\"1.0\"?><nfeProc><NFe/></nfeProc>",
-                "não é uma NFS-e nacional nem um evento de NFS-e (elemento raiz nfeProc)"},
+        BadCase{
+            "OtherDocument", "<?xml version=\"1.0\"?><nfeProc><NFe/></nfeProc>",
+            "não é uma NFS-e (nacional ou ABRASF) nem um evento de NFS-e (elemento raiz nfeProc)"},
         BadCase{"TooLarge", std::string(kMaxNfseBytes + 1, ' '),
                 "arquivo maior que 4 MB, o limite de uma NFS-e"},
         BadCase{"Unbalanced", nfse_sample::NoteXml(Unbalanced()),
