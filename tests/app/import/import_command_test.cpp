@@ -80,8 +80,7 @@ void WriteMonth(const TempFolder& folder) {
 
 const std::string kRefused =
     "notas/lixo/g-truncado.xml: recusado: XML mal formado na linha 7: o elemento DPS não foi "
-    "fechado "
-    "(o arquivo termina antes).\n"
+    "fechado (o arquivo termina antes).\n"
     "notas/lixo/h-hostil.xml: recusado: o XML declara um DOCTYPE, que uma NFS-e não tem "
     "(entidades não são aceitas).\n"
     "notas/lixo/i-nfe.xml: recusado: não é uma NFS-e (nacional ou ABRASF) nem um evento de "
