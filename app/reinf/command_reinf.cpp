@@ -182,7 +182,7 @@ class ReinfCommand : public Command {
     for (const int company : CompanyCodes(connection, selection)) {
       const CompanyMonth books =
           ReadCompanyMonth(connection, company, month, {options_.PostingDateForPayment}, refusals);
-      if (certificate != nullptr) certificate->CheckFor(books.Root, now);
+      if (certificate != nullptr && books.HasCnpj) certificate->CheckFor(books.Root, now);
       EventChoice companyChoice = choice;
       if (options_.Events.empty() && receipts.Find(company, EventKind::R1000, "", "")) {
         companyChoice.Kinds.erase(EventKind::R1000);  // sent before: not again unless asked
