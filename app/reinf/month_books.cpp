@@ -1,5 +1,6 @@
 #include "app/reinf/month_books.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
