@@ -114,9 +114,9 @@ host::BadCellError WithKey(ReportSession& session, const host::BadCellError& err
 
 Written Print(ReportSession& session, const RunRequest& request) {
   ProgressBar progress(ProgressBar::Wanted(request.Quiet));
-  host::ReportRun run(
-      session.Report(),
-      host::RunOptions{request.Trace, false, ProgressCallback(progress, request.ProgressFd)});
+  host::ReportRun run(session.Report(),
+                      host::RunOptions{.TracePath = request.Trace,
+                                       .Progress = ProgressCallback(progress, request.ProgressFd)});
   try {
     // A section output is written while the run goes: made before it, dropped with a failure.
     run.PrepareOutput(request.Output);
@@ -222,11 +222,11 @@ class RunCommand : public Command {
         ->add_option("--relatorio", request_.Report,
                      "Relatório instalado (padrão: " + std::string(kDefaultReport) +
                          "; veja retidos relatorios)")
-        ->type_name("ID")
-        // The help that follows lists the parameters of the report named before it.
-        ->each([this](const std::string& id) { Subcommand->footer(ParameterHelp(id)); });
-    Subcommand->footer(ParameterHelp(request_.Report));
+        ->type_name("ID");
   }
+
+  // The help lists the parameters of the report the command line names.
+  void BeforeHelp() override { Subcommand->footer(ParameterHelp(request_.Report)); }
 
   int Execute() override {
     if (request_.DatabaseFromInput) request_.Database = DatabaseFromInput();

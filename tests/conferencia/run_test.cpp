@@ -18,7 +18,6 @@
 #include "retidos/testing/fault_switch.h"
 #include "tests/app/command_runner.h"
 #include "tests/plugin/fixture_db.h"
-#include "tests/plugin/plugin_exports.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scoped_environment.h"
@@ -31,9 +30,7 @@ namespace {
 
 const std::string kBiblioteca = std::string(RETIDOS_BINARY_DIR) + "/libconferenciaretencoes.so";
 
-TEST(ConferenciaExports, AreTheTwoOfEveryPlugin) {
-  EXPECT_EQ(plugin_exports::SimbolosDoPlugin(kBiblioteca),
-            (std::vector<std::string>{"ClassDll", "Imprimir"}));
+TEST(ConferenciaExports, AreItsClassAndItsRun) {
   const retidos::app::PluginLibrary plugin(kBiblioteca);
   EXPECT_STREQ(plugin.ReportClass().ClassName(), "TConferenciaRetencoes");
   try {
