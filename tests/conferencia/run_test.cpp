@@ -154,12 +154,14 @@ TEST_F(ConferenciaNoDemo, PrintsEachModel) {
   for (const char* texto :
        {"Modelo: Recolhimento por código", "Entradas - A recolher", "Saídas - Retido por clientes",
         "Total do mês", "Vencimento", "conforme o município", "CSRF", "5952-01", "sem código",
-        "Tipo: Saída"}) {
+        "Tipo: Saída", "Valor do DARF", "DARF",
+        // a group that goes on to the next page says so below its column headings
+        "Entradas - A recolher (continuação)"}) {
     EXPECT_NE(recolhimento.find(texto), std::string::npos) << texto << "\n" << recolhimento;
   }
   const std::string reinf = Texto({{"pModelo", "2"}}, "reinf.txt");
   for (const char* texto : {"Modelo: EFD-Reinf", "R-2010 - Retenções de INSS", "R-2020", "R-4020",
-                            "Total da empresa - R-2010", "Base IRRF"}) {
+                            "Total da empresa - R-2010", "Base IRRF", "Base CSRF", "Apuração"}) {
     EXPECT_NE(reinf.find(texto), std::string::npos) << texto << "\n" << reinf;
   }
   const std::string achados = Texto({{"pModelo", "3"}}, "achados.txt");
@@ -304,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModeloPlanilha{"2",
                        {"Linha", "Evento", "Empresa", "Estabelecimento", "Contraparte", "Apuração",
                         "Data base", "Código", "Documentos", "Valor Bruto", "Base INSS", "INSS",
-                        "Base IRRF", "IRRF", "PIS", "COFINS", "CSLL"},
+                        "Base IRRF", "IRRF", "PIS", "COFINS", "CSLL", "Base CSRF", "Código CSRF"},
                        {"Evento"},
                        {"Total da empresa"},
                        9},
