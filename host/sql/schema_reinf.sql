@@ -40,3 +40,17 @@ create table REINFCONTRIBUINTE (
   foreign key (CODIGOEMPRESA) references EMPRESA (CODIGOEMPRESA),
   primary key (CODIGOEMPRESA)
 );
+
+-- The receipts of the events the Receita accepted, which retidos reinf --retificar names as the
+-- event it corrects and which tell it that R-1000 was sent. EVENTO: "R-2010"; PERIODO: AAAA-MM
+-- ('' for R-1000); CHAVEGRUPO: the establishment or work, "-", the counterpart ('' for R-1000
+-- and the closings). Filled by retidos reinf --recibos ARQUIVO.csv.
+create table REINFRECIBO (
+  CODIGOEMPRESA INTEGER NOT NULL,
+  EVENTO VARCHAR(6) NOT NULL,
+  PERIODO VARCHAR(7) NOT NULL,
+  CHAVEGRUPO VARCHAR(40) NOT NULL,
+  RECIBO VARCHAR(52) NOT NULL,
+  foreign key (CODIGOEMPRESA) references EMPRESA (CODIGOEMPRESA),
+  primary key (CODIGOEMPRESA, EVENTO, PERIODO, CHAVEGRUPO)
+);
