@@ -20,6 +20,15 @@ Session::~Session() {
   });
 }
 
+std::string TabScreen::Edit(const std::string& name, const std::string& value) {
+  std::string refusal = Screen.Edit(name, value);
+  if (refusal.empty()) {
+    Edits.push_back(name + "=" + value);
+    EditBytes += name.size() + value.size();
+  }
+  return refusal;
+}
+
 bool HasActiveRun(const TabScreen& tab) {
   return std::any_of(tab.Runs.begin(), tab.Runs.end(), [](const auto& entry) {
     const RunState state = entry.second->State();
@@ -53,6 +62,19 @@ TabScreen& Session::Pick(const std::string& id, const OfferedReport& report) {
   tab = std::make_unique<TabScreen>(report);
   tab->LastUsed = ++uses_;
   return *tab;
+}
+
+TabScreen& Session::CopyTab(const std::string& id, const std::string& original) {
+  const auto from = tabs_.find(original);
+  if (tabs_.contains(id) || from == tabs_.end() || id == original) return Tab(id);
+  const OfferedReport& report = from->second->Report;
+  const std::vector<std::string> edits = from->second->Edits;  // the original may be ended now
+  TabScreen& tab = Pick(id, report);
+  for (const std::string& edit : edits) {
+    const auto equals = edit.find('=');
+    tab.Edit(edit.substr(0, equals), edit.substr(equals + 1));
+  }
+  return tab;
 }
 
 SessionStore::SessionStore(ReportScreens& reports, SessionLimits limits)

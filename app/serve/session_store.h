@@ -21,6 +21,9 @@ namespace retidos::app {
 struct TabScreen {
   explicit TabScreen(const OfferedReport& report) : Report(report), Screen(*report.Screens) {}
 
+  // Applies the edit to the screen and keeps it when taken; the screen's refusal otherwise.
+  std::string Edit(const std::string& name, const std::string& value);
+
   const OfferedReport& Report;
   SessionScreen Screen;
   // The edits the screen took, "NOME=VALOR" in order: a run replays them.
@@ -52,6 +55,10 @@ struct Session {
   TabScreen& Tab(const std::string& id);
   // The tab's screen made anew for that report, its runs cancelled. Called with Mutex held.
   TabScreen& Pick(const std::string& id, const OfferedReport& report);
+  // The screen of a tab copied from another (a duplicated browser tab): when it has none yet, it
+  // is made of the original's report with the original's edits, and no runs. Tab(id) when the
+  // original is not one of this session's tabs. Called with Mutex held.
+  TabScreen& CopyTab(const std::string& id, const std::string& original);
   // Calls the action on every tab's screen; called with Mutex held.
   template <class Action>
   void ForEachTab(Action action) {

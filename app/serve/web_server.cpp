@@ -22,6 +22,8 @@ constexpr const char* kRequestKeyHeader = "X-Retidos-Chave";
 // Each browser tab names its screen with an id of its own, kept across the tab's reloads.
 constexpr const char* kTabHeader = "X-Retidos-Aba";
 constexpr size_t kMaxTabIdLength = 40;
+// A tab opened as a copy of another names the original's id on its first screen request.
+constexpr const char* kCopiedTabHeader = "X-Retidos-Copia-De";
 // A screen's edits are replayed by each of its runs: their number and size are bounded.
 constexpr size_t kMaxEdits = 500;
 constexpr size_t kMaxEditBytes = 256 * 1024;
@@ -201,6 +203,17 @@ bool WebServer::Allowed(const HttpRequest& request, HttpResponse& response) cons
   return true;
 }
 
+std::string WebServer::ClientAddress(const HttpRequest& request) const {
+  if (settings_.TrustedProxy.empty() || request.RemoteAddress != settings_.TrustedProxy) {
+    return request.RemoteAddress;
+  }
+  // The proxy adds the address it was reached from at the end; what comes before it is the
+  // client's own say and proves nothing.
+  const std::string forwarded = request.Header("X-Forwarded-For");
+  const std::string last = Trim(forwarded.substr(forwarded.rfind(',') + 1));
+  return last.empty() ? request.RemoteAddress : last;
+}
+
 std::shared_ptr<Session> WebServer::SessionOf(const HttpRequest& request) {
   const std::string key = ValueOf(request.Cookies, kCookieName);
   return key.empty() ? nullptr : sessions_.Find(key);
@@ -233,7 +246,7 @@ WebServer::Handler WebServer::ForSession(SessionHandler handler, bool changesSta
       return SendMessage(response, "Pedido recusado: não veio da página desta sessão.", 403);
     }
     if (visitor && changesState) {
-      session = sessions_.Create(cookie, requestKey, request.RemoteAddress);
+      session = sessions_.Create(cookie, requestKey, ClientAddress(request));
       if (session == nullptr) {
         return SendMessage(response, "Sessões demais abertas; tente mais tarde.", 503);
       }
@@ -271,16 +284,19 @@ void WebServer::SignIn(const HttpRequest& request, HttpResponse& response) {
     return;
   }
   const SignInThrottle::Clock::time_point now = SignInThrottle::Clock::now();
-  if (!signIns_.Allows(request.RemoteAddress, now)) {
-    return SignInPage("Tentativas demais com token inválido; aguarde alguns minutos.", 429,
-                      response);
-  }
-  // The token is read from the form's body only, never from the address, which logs keep.
+  const std::string client = ClientAddress(request);
+  // The token is read from the form's body only, never from the address, which logs keep. A
+  // right one is taken whatever the wrong ones from the same client (behind a proxy, everyone).
   if (!SameSecret(ValueOf(request.Form, "token"), settings_.Token)) {
-    signIns_.Failed(request.RemoteAddress, now);
+    const bool waiting = !signIns_.Allows(client, now);
+    signIns_.Failed(client, now);
+    if (waiting) {
+      return SignInPage("Tentativas demais com token inválido; aguarde alguns minutos.", 429,
+                        response);
+    }
     return SignInPage("Token inválido.", 403, response);
   }
-  signIns_.Succeeded(request.RemoteAddress);
+  signIns_.Succeeded(client);
   const std::shared_ptr<Session> session = sessions_.Create(RandomKey(), RandomKey(), "");
   if (session == nullptr) {
     response.Status = 503;
@@ -352,7 +368,10 @@ void WebServer::ScreenState(Session& session, const HttpRequest& request, HttpRe
                         {"formats", formats},
                         {"reports", reports}};
   const std::lock_guard lock(session.Mutex);
-  TabScreen& tab = TabOf(session, request);
+  const std::string original = request.Header(kCopiedTabHeader);
+  TabScreen& tab = &session != &blank_ && !original.empty() && IsTabId(original)
+                       ? session.CopyTab(request.Header(kTabHeader), original)
+                       : TabOf(session, request);
   answer["report"] = tab.Report.Id;
   answer["controls"] = ParamControls(tab.Report.LayoutPath, locale_);
   answer["params"] = StatesJson(tab.Screen.States());
@@ -402,11 +421,7 @@ void WebServer::Edit(Session& session, const HttpRequest& request, HttpResponse&
         "Edições demais nesta tela (no máximo 500, com 256 KiB ao todo); feche o navegador e "
         "abra a página de novo.";
   } else {
-    refusal = tab.Screen.Edit(name, value);
-    if (refusal.empty()) {
-      tab.Edits.push_back(name + "=" + value);
-      tab.EditBytes += bytes;
-    }
+    refusal = tab.Edit(name, value);
   }
   nlohmann::json answer{{"params", StatesJson(tab.Screen.States())}};
   if (!refusal.empty()) answer["refusal"] = {{"name", name}, {"message", refusal}};

@@ -55,6 +55,10 @@ TEST_P(ServeStartTest, RefusesToStart) {
 const char* const kNeedsBoth =
     "Para escutar em 0.0.0.0:0, defina RETIDOS_SERVE_TOKEN e informe --cert e --key (HTTPS).";
 
+const char* const kWeakToken =
+    "RETIDOS_SERVE_TOKEN fraco: use ao menos 8 caracteres diferentes, sem espaços, por exemplo "
+    "48 dígitos hexadecimais aleatórios.";
+
 INSTANTIATE_TEST_SUITE_P(
     Rules, ServeStartTest,
     testing::Values(
@@ -63,6 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedStart{"OtherAddressWithoutToken", "0.0.0.0:0", nullptr, true, kNeedsBoth},
         RefusedStart{"ShortToken", "127.0.0.1:0", "curto", false,
                      "RETIDOS_SERVE_TOKEN deve ter ao menos 16 caracteres."},
+        RefusedStart{"BlankToken", "0.0.0.0:0", "                ", true, kWeakToken},
+        RefusedStart{"FewDistinctCharacters", "127.0.0.1:0", "abcabcabcabcabcabcab", false,
+                     kWeakToken},
+        RefusedStart{"ProxyNotAnAddress", "127.0.0.1:0 --proxy proxy.local", nullptr, false,
+                     "Endereço inválido em --proxy: \"proxy.local\" (use um endereço IP)."},
         RefusedStart{"NotAnAddress", "8080", nullptr, false,
                      "Endereço inválido: \"8080\" (use HOST:PORTA)."},
         RefusedStart{"NoParallelRun", "127.0.0.1:0 --jobs 0", nullptr, false,
@@ -125,23 +134,53 @@ TEST_F(ServeToken, SignInThenSessionCookie) {
   EXPECT_NE(RequestKeyOf(client.Get("/", session)->body), "");
 }
 
-// Guessing the token is slowed down: after a few wrong tokens from an address, even the right one
-// waits. HTTPS answers tell the browser to keep to HTTPS.
+httplib::Result SignIn(httplib::Client& client, const std::string& token,
+                       const std::string& forwardedFor = "") {
+  httplib::Headers headers;
+  if (!forwardedFor.empty()) headers.emplace("X-Forwarded-For", forwardedFor);
+  return client.Post("/entrar", headers, "token=" + token, "application/x-www-form-urlencoded");
+}
+
+const char* const kWrongToken = "outro-token-qualquer-comprido";
+
+// Guessing the token is slowed down: from the fifth wrong token in a row of a client, its wrong
+// tokens are refused at once for a while; the right one is still taken. Without a trusted proxy,
+// X-Forwarded-For is nobody's word. HTTPS answers tell the browser to keep to HTTPS.
 TEST_F(ServeToken, GuessingWaits) {
   httplib::Client& client = *client_;
   EXPECT_EQ(client.Get("/")->get_header_value("Strict-Transport-Security"), "max-age=31536000");
 
-  for (int i = 0; i <= SignInThrottle::kFreeFailures; ++i) {
-    const httplib::Result wrong = client.Post("/entrar", "token=outro-token-qualquer-comprido",
-                                              "application/x-www-form-urlencoded");
-    EXPECT_EQ(wrong->status, 403) << "attempt " << i + 1;
+  for (int i = 1; i <= SignInThrottle::kFailuresBeforeWait; ++i) {
+    EXPECT_EQ(SignIn(client, kWrongToken, "10.1.1." + std::to_string(i))->status, 403)
+        << "attempt " << i;
   }
-  const httplib::Result right =
-      client.Post("/entrar", std::string("token=") + kToken, "application/x-www-form-urlencoded");
-  EXPECT_EQ(right->status, 429);
-  EXPECT_EQ(SetCookieValue(*right, "retidos_sessao"), "");
-  EXPECT_NE(right->body.find("Tentativas demais com token inválido; aguarde alguns minutos."),
+  const httplib::Result waiting = SignIn(client, kWrongToken, "10.1.1.99");
+  EXPECT_EQ(waiting->status, 429);
+  EXPECT_NE(waiting->body.find("Tentativas demais com token inválido; aguarde alguns minutos."),
             std::string::npos);
+  const httplib::Result right = SignIn(client, kToken);
+  EXPECT_EQ(right->status, 303);
+  EXPECT_NE(SetCookieValue(*right, "retidos_sessao"), "");
+}
+
+// Behind a trusted proxy, the client is the last address of its X-Forwarded-For: a stranger's
+// wrong tokens make that stranger wait, not the office, and an address the stranger puts first
+// changes nothing.
+TEST(ServeProxySignIn, ThrottlesTheClientTheProxyNames) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+  ServeProcess server(folder, {"--db", "small.db", "--proxy", "127.0.0.1"},
+                      {std::string("RETIDOS_SERVE_TOKEN=") + kToken});
+  httplib::Client client(server.Url());
+  for (int i = 0; i < SignInThrottle::kFailuresBeforeWait; ++i) {
+    SignIn(client, kWrongToken, "203.0.113.9");
+  }
+  EXPECT_EQ(SignIn(client, kWrongToken, "203.0.113.9")->status, 429);
+  EXPECT_EQ(SignIn(client, kWrongToken, "192.0.2.1, 203.0.113.9")->status, 429);
+  EXPECT_EQ(SignIn(client, kWrongToken, "203.0.113.9, 192.0.2.1")->status, 403);
+  EXPECT_EQ(SignIn(client, kWrongToken, "192.0.2.7")->status, 403);
+  EXPECT_EQ(SignIn(client, kToken, "203.0.113.9")->status, 303);
+  EXPECT_EQ(SignIn(client, kToken, "192.0.2.7")->status, 303);
 }
 
 // The token counts only in the form's body: in the address, which logs keep, it signs nobody in.
