@@ -73,7 +73,10 @@ std::string CompaniesText(const nlohmann::json& companies) {
   std::sort(codes.begin(), codes.end());
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
   std::string text;
-  for (const int64_t code : codes) text += (text.empty() ? "" : ",") + std::to_string(code);
+  for (const int64_t code : codes) {
+    if (!text.empty()) text += ',';
+    text += std::to_string(code);
+  }
   return text;
 }
 
@@ -374,7 +377,7 @@ void WebServer::ScreenState(Session& session, const HttpRequest& request, HttpRe
                        : TabOf(session, request);
   answer["report"] = tab.Report.Id;
   answer["controls"] = ParamControls(tab.Report.LayoutPath, locale_);
-  answer["params"] = StatesJson(tab.Screen.States());
+  answer["params"] = StatesJson(tab.Screen().States());
   // The tab's last run, going or done: a reloaded tab shows it again.
   if (!tab.Runs.empty()) {
     const auto& [id, run] = *tab.Runs.begin();
@@ -411,23 +414,34 @@ void WebServer::Edit(Session& session, const HttpRequest& request, HttpResponse&
   const std::lock_guard lock(session.Mutex);
   TabScreen& tab = TabOf(session, request);
   // The page's controls offer only the declared choices: anything else is a forged request.
-  if (std::string forged = tab.Screen.OutsideChoices(name, value); !forged.empty()) {
+  if (std::string forged = tab.Screen().OutsideChoices(name, value); !forged.empty()) {
     return SendMessage(response, forged, 400);
   }
-  std::string refusal;
-  const size_t bytes = name.size() + value.size();
-  if (tab.Edits.size() >= kMaxEdits || tab.EditBytes + bytes > kMaxEditBytes) {
-    refusal =
-        "Edições demais nesta tela (no máximo 500, com 256 KiB ao todo); feche o navegador e "
-        "abra a página de novo.";
-  } else {
-    refusal = tab.Edit(name, value);
-  }
-  nlohmann::json answer{{"params", StatesJson(tab.Screen.States())}};
+  const std::string refusal = Take(session, tab, name, value);
+  nlohmann::json answer{{"params", StatesJson(tab.Screen().States())}};
   if (!refusal.empty()) answer["refusal"] = {{"name", name}, {"message", refusal}};
   // The page numbers its edits and drops an answer older than the last it showed.
   if (body.contains("seq") && body["seq"].is_number_unsigned()) answer["seq"] = body["seq"];
   SendJson(response, answer);
+}
+
+std::string WebServer::Take(Session& session, TabScreen& tab, const std::string& name,
+                            const std::string& value) {
+  const size_t bytes = name.size() + value.size();
+  if (tab.Edits.Count() >= kMaxEdits || tab.Edits.Bytes() + bytes > kMaxEditBytes) {
+    return "Edições demais nesta tela (no máximo 500, com 256 KiB ao todo); feche o navegador e "
+           "abra a página de novo.";
+  }
+  if (session.Bytes + 2 * bytes > sessions_.Limits().SessionBudget) {
+    return "Edições demais nas abas desta sessão (no máximo 1 MiB ao todo, com as telas); "
+           "continue nas abas que já tem.";
+  }
+  if (!sessions_.MakeRoom(session, 2 * bytes)) {
+    return "Servidor sem memória livre para mais edições; tente de novo daqui a pouco.";
+  }
+  std::string refusal = tab.Edit(name, value);
+  session.Recount();
+  return refusal;
 }
 
 void WebServer::Print(Session& session, const HttpRequest& request, HttpResponse& response) {
@@ -487,7 +501,7 @@ std::shared_ptr<PrintRun> WebServer::NewRun(int number, const TabScreen& tab,
                      "--output=" + (child.Folder / result).string()};
   child.Environment = settings_.RunEnvironment;
   // The edits go through the pipe, not the command line, which has a length limit.
-  child.Input = settings_.Database + "\n" + nlohmann::json(tab.Edits).dump() + "\n";
+  child.Input = settings_.Database + "\n" + nlohmann::json(tab.Edits.Entries()).dump() + "\n";
   return std::make_shared<PrintRun>(
       std::move(child), result,
       [this, number, name = format.Name](const std::string& state, PrintRun::Clock::duration took) {

@@ -88,6 +88,10 @@ class WebServer {
   void Result(Session& session, const HttpRequest& request, HttpResponse& response);
 
   TabScreen& TabOf(Session& session, const HttpRequest& request);
+  // Applies the edit within the tab's bounds and the memory budgets; the refusal, empty when
+  // the screen took it. Called with the session's Mutex held.
+  std::string Take(Session& session, TabScreen& tab, const std::string& name,
+                   const std::string& value);
   std::shared_ptr<PrintRun> NewRun(int number, const TabScreen& tab, const std::string& companies,
                                    const OfferedFormat& format, const std::string& id);
   nlohmann::json RunJson(const PrintRun& run) const;
