@@ -86,9 +86,10 @@ CellQuery SuspectRows(const SchemaTable& table, bool server) {
   return query;
 }
 
-// "DATAEMISSAO=''" for a text, "NUMERONF=1.5" for a number.
+// "DATAEMISSAO=''" for a text, "NUMERONF=1.5" for a number, "VALORINSS=x'00FF'" for a BLOB.
 std::string CellText(const std::string& column, const std::string& storage,
                      const std::string& text) {
+  if (storage == "blob") return column + '=' + host::EchoedBytes(text);
   const std::string shown = host::ForTerminal(host::Echoed(text));
   return column + '=' + (storage == "text" ? "'" + shown + "'" : shown);
 }
@@ -123,6 +124,19 @@ void ReadCells(TzSQLConnection& connection, const SchemaTable& table, bool serve
   }
 }
 
+// The EFD-Reinf columns that the database has (a database of an earlier version or of another
+// program may have none of them: the reports do without).
+std::vector<SchemaTable> PresentReinfFields(TzSQLConnection& connection, bool server) {
+  std::vector<SchemaTable> tables = ReinfSchemaTables();
+  for (SchemaTable& table : tables) {
+    const std::set<std::string> present = ColumnsOf(connection, table, server);
+    std::erase_if(table.Columns,
+                  [&](const SchemaColumn& column) { return !present.contains(column.Name); });
+  }
+  std::erase_if(tables, [](const SchemaTable& table) { return table.Columns.empty(); });
+  return tables;
+}
+
 }  // namespace
 
 std::vector<Finding> FindMissingParts(TzSQLConnection& connection, bool server) {
@@ -147,6 +161,9 @@ std::vector<Finding> FindCellFaults(TzSQLConnection& connection, bool server) {
   for (const SchemaTable& table : SchemaTables()) {
     ReadCells(connection, table, server, unreadable, noncanonical);
   }
+  for (const SchemaTable& table : PresentReinfFields(connection, server)) {
+    ReadCells(connection, table, server, unreadable, noncanonical);
+  }
   return {unreadable, noncanonical};
 }
 
@@ -164,9 +181,10 @@ std::string LocateCell(TzSQLConnection& connection, const std::string& table,
   };
   const auto cell = named(column);
   if (cell == found->Columns.end()) return {};
+  // Compared as text, the form the cell was read in: a BLOB's bytes match too.
   TSQLValues values{text};
-  std::string sql = "select " + KeyAsTexts(*found) + " from " + found->Name + " where " +
-                    cell->Name + " = :Valor";
+  std::string sql = "select " + KeyAsTexts(*found) + " from " + found->Name + " where cast(" +
+                    cell->Name + " as text) = :Valor";
   if (company && named("CODIGOEMPRESA") != found->Columns.end()) {
     sql += " and CODIGOEMPRESA = :Empresa";
     values.emplace_back(*company);

@@ -20,7 +20,8 @@ std::vector<Finding> FindMissingParts(TzSQLConnection& connection, bool server);
 std::vector<Finding> FindCellFaults(TzSQLConnection& connection, bool server);
 
 // The key of the first row of the table (of the company, when the table has one) whose column
-// holds the text, "CODIGOEMPRESA=1 CHAVELCTOFISENTRETIDO=5"; empty when none is found.
+// holds the text (or, a BLOB, those bytes), "CODIGOEMPRESA=1 CHAVELCTOFISENTRETIDO=5"; empty
+// when none is found.
 std::string LocateCell(TzSQLConnection& connection, const std::string& table,
                        const std::string& column, const std::string& text,
                        std::optional<int64_t> company);

@@ -148,6 +148,8 @@ bool IsSupplier(Profile kind) {
 
 // --- Tax codes ---
 
+// The demo's codes beside the standard retention codes every new database has: what the
+// companies pay on their own revenue.
 struct TaxCodeSeed {
   int Code;
   int Variation;
@@ -157,18 +159,6 @@ struct TaxCodeSeed {
 
 const std::vector<TaxCodeSeed>& TaxCodes() {
   static const std::vector<TaxCodeSeed> kCodes = {
-      {1708, 1, "IRRF - Serviços profissionais prestados por pessoa jurídica (1,5%)", "1.02"},
-      {1708, 2, "IRRF - Limpeza, conservação, segurança e locação de mão de obra (1%)", "1.02"},
-      {8045, 1, "IRRF - Comissões e corretagens pagas a pessoa jurídica (1,5%)", "1.02"},
-      {8045, 2, "IRRF - Serviços de propaganda e publicidade (1,5%)", "1.02"},
-      {5952, 1, "CSRF - PIS, COFINS e CSLL retidos de pessoa jurídica (4,65%)", "1.11"},
-      {5952, 2, "CSRF - PIS, COFINS e CSLL retidos com alíquota reduzida", "1.11"},
-      {5979, 1, "PIS retido de pessoa jurídica (0,65%)", "1.11"},
-      {5960, 1, "COFINS retida de pessoa jurídica (3%)", "1.11"},
-      {5987, 1, "CSLL retida de pessoa jurídica (1%)", "1.11"},
-      {6147, 1, "Retenção por órgão público - Fornecimento de bens (5,85%)", "1.12"},
-      {6190, 1, "Retenção por órgão público - Prestação de serviços (9,45%)", "1.12"},
-      {6190, 2, "Retenção por órgão público - Serviços de engenharia (9,45%)", "1.12"},
       {2089, 1, "IRPJ - Lucro presumido", "2.01"},
       {2372, 1, "CSLL - Lucro presumido", "2.01"},
       {8109, 1, "PIS - Faturamento", "2.01"},
@@ -397,6 +387,9 @@ class DemoWriter {
                                TSQLDate{posted},
                                TSQLDate{posted - random_.Below(6)},
                                value,
+                               {},
+                               {},
+                               {},
                                {}};
     row.Impostos = ColumnsOf(PurchaseWithholdings(People()[person], value, random_));
     db_.Write(row);
@@ -407,12 +400,16 @@ class DemoWriter {
     const double value = random_.Amount(800, 90000);
     const TDateTime posted = DayOf(month);
     const int64_t key = ++exitKeys_[static_cast<size_t>(company)];
-    db_.Write(host::SaidaRow{company, key, estab, codes_[person], 5000 + key, "NFSE", "1",
-                             TSQLDate{posted}, value});
+    db_.Write(host::SaidaRow{
+        company, key, estab, codes_[person], 5000 + key, "NFSE", "1", TSQLDate{posted}, value, {}});
     if (random_.Chance(10)) return;  // a sale with no withholding record at all
-    db_.Write(host::SaidaRetidoRow{
-        company, key, estab, TSQLDate{posted},
-        ColumnsOf(SaleWithholdings(seller, People()[person], value, random_))});
+    db_.Write(
+        host::SaidaRetidoRow{company,
+                             key,
+                             estab,
+                             TSQLDate{posted},
+                             ColumnsOf(SaleWithholdings(seller, People()[person], value, random_)),
+                             {}});
   }
 
   host::SchemaWriter db_;

@@ -15,6 +15,7 @@
 #include "app/exit_status.h"
 #include "app/help_text.h"
 #include "app/import/command_import.h"
+#include "app/reinf/command_reinf.h"
 #include "app/serve/serve_command.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
@@ -33,8 +34,8 @@ int Execute(const std::vector<std::unique_ptr<Command>>& commands) {
     if (command->Subcommand->parsed()) return command->Execute();
   }
   throw host::UsageError(
-      "Informe um comando: demo, run, screen, init-db, check, serve, importar ou relatorios. Veja "
-      "retidos --help.");
+      "Informe um comando: demo, run, screen, init-db, check, serve, importar, reinf ou "
+      "relatorios. Veja retidos --help.");
 }
 
 // The command line's parse, the chosen command's run and the exit status of what it raised.
@@ -50,6 +51,7 @@ int Main(int argc, char** argv) {
   commands.push_back(AddCheckCommand(app));
   commands.push_back(AddServeCommand(app));
   commands.push_back(AddImportCommand(app));
+  commands.push_back(AddReinfCommand(app));
   commands.push_back(AddReportsCommand(app));
   app.require_subcommand(0, 1);
   UsePortugueseHelp(app);

@@ -42,4 +42,8 @@ std::string DarfCodesPath() {
   return InstalledFile("nfse/codigos-darf.txt", "share/retidos/nfse/codigos-darf.txt");
 }
 
+std::string ReinfSchemaFolder() {
+  return InstalledFile("reinf/xsd", "share/retidos/reinf/xsd");
+}
+
 }  // namespace retidos::app

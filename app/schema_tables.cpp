@@ -10,10 +10,10 @@ namespace retidos::app {
 
 namespace {
 
-// One statement: every column of every table, in the schema's order.
-std::vector<SchemaTable> ReadSchema() {
+// One statement: every column of every table the script makes, in the schema's order.
+std::vector<SchemaTable> ReadSchema(const std::string& script) {
   const auto memory = host::OpenConnection(":memory:", true);
-  memory->ExecuteScript(host::ReportSchemaScript());
+  memory->ExecuteScript(script);
   TzClientDataSet columns;
   memory->Query(
       "select m.name as T, c.name as C, c.type as D, c.pk as K from sqlite_master m join "
@@ -38,7 +38,24 @@ std::vector<SchemaTable> ReadSchema() {
 }  // namespace
 
 std::vector<SchemaTable> SchemaTables() {
-  return ReadSchema();
+  return ReadSchema(host::ReportSchemaScript());
+}
+
+std::vector<SchemaTable> ReinfSchemaTables() {
+  const std::vector<SchemaTable> report = SchemaTables();
+  std::vector<SchemaTable> added;
+  for (SchemaTable& table : ReadSchema(host::ReportSchemaScript() + host::ReinfSchemaScript())) {
+    const auto before = std::find_if(report.begin(), report.end(),
+                                     [&](const SchemaTable& t) { return t.Name == table.Name; });
+    if (before != report.end()) {
+      std::erase_if(table.Columns, [&](const SchemaColumn& column) {
+        return std::any_of(before->Columns.begin(), before->Columns.end(),
+                           [&](const SchemaColumn& c) { return c.Name == column.Name; });
+      });
+    }
+    if (!table.Columns.empty()) added.push_back(std::move(table));
+  }
+  return added;
 }
 
 std::string KeyText(const SchemaTable& table, const std::vector<std::string>& values) {

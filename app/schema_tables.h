@@ -25,6 +25,10 @@ struct SchemaTable {
 // so that every run makes the same calls).
 std::vector<SchemaTable> SchemaTables();
 
+// The EFD-Reinf fields, which the reports do without: for each table they add to, the columns
+// added (with the table's key), and the table REINFCONTRIBUINTE whole.
+std::vector<SchemaTable> ReinfSchemaTables();
+
 // A result column of the statements that read the keys and cells: "K0", "S3", "V3".
 std::string Numbered(char prefix, size_t position);
 

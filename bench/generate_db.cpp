@@ -130,13 +130,26 @@ void InsertPostings(retidos::host::SchemaWriter& db, const Options& options, Ran
     const Withholding w = Draw(random, isExit, options.Federal);
     const int64_t number = 1000 + random.Below(900000);
     if (!isExit) {
-      db.Write(retidos::host::EntradaRetidoRow{company, key, estab, person, number, "NFS", "1",
-                                               date, date, value, Taxes(w, false, value, random)});
+      db.Write(retidos::host::EntradaRetidoRow{company,
+                                               key,
+                                               estab,
+                                               person,
+                                               number,
+                                               "NFS",
+                                               "1",
+                                               date,
+                                               date,
+                                               value,
+                                               Taxes(w, false, value, random),
+                                               {},
+                                               {},
+                                               {}});
       continue;
     }
-    db.Write(retidos::host::SaidaRow{company, key, estab, person, number, "NFE", "2", date, value});
     db.Write(
-        retidos::host::SaidaRetidoRow{company, key, estab, date, Taxes(w, true, value, random)});
+        retidos::host::SaidaRow{company, key, estab, person, number, "NFE", "2", date, value, {}});
+    db.Write(retidos::host::SaidaRetidoRow{
+        company, key, estab, date, Taxes(w, true, value, random), {}});
   }
 }
 

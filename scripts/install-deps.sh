@@ -11,10 +11,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format clang-tidy
   poppler-utils qpdf time
-  libxlsxwriter-dev python3-openpyxl
+  libxlsxwriter-dev libminizip-dev python3-openpyxl
   libmicrohttpd-dev libcpp-httplib-dev libssl-dev openssl dpkg-dev chromium chromium-driver python3-selenium
   libharfbuzz-dev zlib1g-dev
-  libxml2-dev
+  libxml2-dev libxmlsec1-dev libxmlsec1-openssl xmlsec1
   lintian systemd bash-completion
 )
 

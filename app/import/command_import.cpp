@@ -1,8 +1,12 @@
 #include "app/import/command_import.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/company_selection.h"
@@ -40,12 +44,34 @@ DarfCodes LoadCodes(const std::string& given) {
   return codes;
 }
 
-void PrintSummary(size_t files, const ImportCounts& counts, bool simulated) {
-  std::cout << "Notas lidas: " << files << '\n'
+// Another import (or any program writing the books) is waited for up to two minutes, or the
+// milliseconds of RETIDOS_IMPORT_WAIT_MS.
+WriterWait ImportWait(const TzSQLConnection& connection) {
+  constexpr std::chrono::milliseconds kImportWait{120000};
+  const char* setting = std::getenv("RETIDOS_IMPORT_WAIT_MS");
+  int32_t milliseconds = 0;
+  const std::chrono::milliseconds limit =
+      setting != nullptr && TryStrToInt(setting, milliseconds) && milliseconds >= 0
+          ? std::chrono::milliseconds(milliseconds)
+          : kImportWait;
+  const std::string database = connection.PublicText();
+  return WriterWait{limit, [database] {
+                      std::cerr << host::ForTerminal(
+                                       "Aguardando outro programa que grava no banco "
+                                       "de dados " +
+                                       host::Echoed(database) + " (outra importação?) terminar...")
+                                << std::endl;
+                    }};
+}
+
+void PrintSummary(size_t notes, const ImportCounts& counts, bool simulated) {
+  std::cout << "Notas lidas: " << notes << '\n'
             << "Entradas gravadas: " << counts.Entries << '\n'
             << "Saídas gravadas: " << counts.Exits << '\n'
             << "Substituídas: " << counts.Replaced << '\n'
             << "Canceladas: " << counts.Cancelled << '\n'
+            << "Cancelamentos de notas fora dos livros (registrados): " << counts.CancelledAhead
+            << '\n'
             << "Ignoradas (nenhuma empresa do banco é parte): " << counts.NoCompany << '\n'
             << "Ignoradas (sem retenção): " << counts.NoWithholding << '\n'
             << "Ignoradas (outros motivos): " << counts.OtherSkipped << '\n'
@@ -57,7 +83,7 @@ class ImportCommand : public Command {
  public:
   explicit ImportCommand(CLI::App& app) {
     Subcommand = app.add_subcommand(
-        "importar", "Importa NFS-e nacionais (XML) e os seus eventos para os lançamentos");
+        "importar", "Importa NFS-e (XML nacional ou ABRASF) e os seus eventos para os lançamentos");
     Subcommand->add_option("--db", database_, "Arquivo SQLite ou URI postgresql:// (obrigatória)")
         ->type_name("BANCO");
     Subcommand->add_option("--empresas", companies_, "Empresas que recebem lançamentos (1,3-5)")
@@ -82,17 +108,23 @@ class ImportCommand : public Command {
                       " não tem a tabela das notas importadas (atualize-o com retidos init-db "
                       "--atualizar).");
     }
-    connection->Begin();
+    if (!host::HasReinfFields(*connection)) {
+      throw Exception("O banco de dados " + host::Echoed(connection->PublicText()) +
+                      " não tem os campos da EFD-Reinf (atualize-o com retidos init-db "
+                      "--atualizar).");
+    }
+    connection->BeginWriting(ImportWait(*connection));
     try {
       NoteImporter importer(*connection, selection.Condition(), codes, std::cout, std::cerr,
                             listing_);
-      for (const std::string& file : files) ImportFile(importer, file);
+      size_t notes = 0;
+      for (const std::string& file : files) notes += ImportFile(importer, file);
       if (simulate_) {
         connection->Rollback();
       } else {
         connection->Commit();
       }
-      PrintSummary(files.size(), importer.Counts(), simulate_);
+      PrintSummary(notes, importer.Counts(), simulate_);
       return importer.Counts().Refused > 0 ? exit_status::kFound : exit_status::kDone;
     } catch (...) {
       connection->Rollback();
@@ -101,22 +133,35 @@ class ImportCommand : public Command {
   }
 
  private:
-  // A file that cannot be read or applied is refused; a database error stops the import.
-  static void ImportFile(NoteImporter& importer, const std::string& file) {
+  // A file that cannot be read, or a note of it that cannot be applied, is refused; a database
+  // error stops the import. Returns the notes the file counts for: those it holds, or 1.
+  static size_t ImportFile(NoteImporter& importer, const std::string& file) {
     std::string bytes;
-    NfseDocument document;
+    std::vector<NfseDocument> documents;
     try {
       bytes = ReadNoteFile(file);
-      document = ReadNfseDocument(bytes);
+      documents = ReadNfseDocuments(bytes);
     } catch (const Exception& error) {
-      return importer.Refuse(file, error.Message());
+      importer.Refuse(file, error.Message());
+      return 1;
     }
     const std::string digest = Sha256Hex(bytes);
-    try {
-      importer.Apply(file, document, digest);
-    } catch (const NoteRefusal& error) {
-      importer.Refuse(file, error.Message());
+    const auto notes = static_cast<size_t>(std::count_if(
+        documents.begin(), documents.end(),
+        [](const NfseDocument& document) { return std::holds_alternative<NfseNote>(document); }));
+    for (const NfseDocument& document : documents) {
+      const auto* note = std::get_if<NfseNote>(&document);
+      // In a file of several notes, each is named by its number.
+      const std::string name = note != nullptr && notes > 1
+                                   ? file + " (NFS-e " + std::to_string(note->Number) + ")"
+                                   : file;
+      try {
+        importer.Apply(name, document, digest);
+      } catch (const NoteRefusal& error) {
+        importer.Refuse(name, error.Message());
+      }
     }
+    return std::max<size_t>(notes, 1);
   }
 
   std::string database_;

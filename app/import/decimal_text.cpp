@@ -17,6 +17,14 @@ bool IsDigit(char c) {
 
 }  // namespace
 
+int64_t Proportion(int64_t value, int64_t numerator, int64_t denominator) {
+  __extension__ using Wide = __int128;
+  const Wide product = Wide(value) * numerator;
+  const Wide half = denominator / 2;
+  return static_cast<int64_t>(product >= 0 ? (product + half) / denominator
+                                           : (product - half) / denominator);
+}
+
 std::optional<int64_t> ScaledDecimal(std::string_view text, int places) {
   const size_t point = text.find('.');
   const std::string_view whole = text.substr(0, point);

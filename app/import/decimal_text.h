@@ -14,6 +14,9 @@ namespace retidos::app {
 // blanks, an exponent).
 std::optional<int64_t> ScaledDecimal(std::string_view text, int places);
 
+// value * numerator / denominator, rounded half away from zero, without overflow in the product.
+int64_t Proportion(int64_t value, int64_t numerator, int64_t denominator);
+
 // Cents as the command shows an amount: "1.234,56".
 std::string ShownCents(int64_t cents);
 

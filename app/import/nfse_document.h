@@ -1,7 +1,9 @@
-// A national NFS-e document as read from its XML (namespace http://www.sped.fazenda.gov.br/nfse,
-// versions 1.00 and 1.01): a note (root NFSe) or an event on a note (root evento). Only what the
-// withheld-tax books need is kept. Amounts are whole cents, rates ten-thousandths of a percent
-// point (1,5% is 15000), so that nothing is lost to binary fractions.
+// An NFS-e document as read from its XML: a national note (namespace
+// http://www.sped.fazenda.gov.br/nfse, versions 1.00 and 1.01, root NFSe) or an event on one (root
+// evento), or an ABRASF note (1.00 and 2.01 to 2.04) with what its own blocks say of its
+// cancellation and substitution. Only what the withheld-tax books need is kept. Amounts are whole
+// cents, rates ten-thousandths of a percent point (1,5% is 15000), so that nothing is lost to
+// binary fractions.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace retidos::app {
 
@@ -22,16 +25,23 @@ struct NfseParty {
   std::string Municipality;  // IBGE code of its address (7 digits); may be empty
 };
 
+// The layout a note was written in: what its federal values mean and how it balances.
+enum class NfseLayout { kNational, kAbrasf };
+
 struct NfseNote {
-  std::string AccessKey;    // infNFSe/@Id without "NFS": 50 letters and digits
+  NfseLayout Layout = NfseLayout::kNational;
+  // National: infNFSe/@Id without "NFS", 50 letters and digits. ABRASF (no access key): the
+  // AbrasfKey of the generating municipality, the prestador's CNPJ or CPF and the number.
+  std::string AccessKey;
   std::string NoteVersion;  // NFSe/@versao
   std::string DpsVersion;   // DPS/@versao
   int Environment = 1;      // tpAmb: 1 production, 2 test
-  int64_t Number = 0;       // nNFSe, up to 13 digits
-  std::string Series;       // the DPS's serie, up to 5 characters; may be empty
+  int64_t Number = 0;       // nNFSe, up to 13 digits; ABRASF Numero, up to 15
+  std::string Series;       // the DPS's (RPS's) serie, up to 5 characters; may be empty
   std::string IssueDate;    // yyyy-mm-dd: the date of the DPS's dhEmi as written
   std::string Competence;   // yyyy-mm-dd: dCompet
-  std::string ServiceCode;  // cTribNac (6 digits); may be empty
+  // cTribNac (6 digits); ABRASF: ItemListaServico as item and subitem (4 digits); may be empty
+  std::string ServiceCode;
   NfseParty Provider;
   std::optional<NfseParty> Taker;
   std::optional<std::string> SubstitutedKey;  // subst/chSubstda
@@ -40,12 +50,15 @@ struct NfseNote {
   Cents UnconditionalDiscount = 0;  // vDescIncond
   Cents ConditionalDiscount = 0;    // vDescCond
   Cents Net = 0;                    // infNFSe/valores/vLiq
-  int IssRetention = 1;  // tpRetISSQN: 1 not withheld, 2 by the tomador, 3 by an intermediary
-  Cents IssBase = 0;     // infNFSe/valores/vBC
-  int64_t IssRate = 0;   // infNFSe/valores/pAliqAplic
-  Cents Iss = 0;         // infNFSe/valores/vISSQN
-  Cents Pis = 0;         // piscofins/vPis
-  Cents Cofins = 0;      // piscofins/vCofins
+  Cents OtherRetentions = 0;        // ABRASF OutrasRetencoes; the national layout has none
+  int IssRetention = 1;    // tpRetISSQN: 1 not withheld, 2 by the tomador, 3 by an intermediary
+  Cents IssBase = 0;       // infNFSe/valores/vBC
+  int64_t IssRate = 0;     // infNFSe/valores/pAliqAplic
+  Cents Iss = 0;           // infNFSe/valores/vISSQN
+  Cents Pis = 0;           // piscofins/vPis
+  Cents Cofins = 0;        // piscofins/vCofins
+  int64_t PisRate = 0;     // piscofins/pAliqPis; 0 when the note states none
+  int64_t CofinsRate = 0;  // piscofins/pAliqCofins; 0 when the note states none
   std::optional<int> PisCofinsRetention;  // piscofins/tpRetPisCofins
   Cents Inss = 0;                         // vRetCP
   Cents Irrf = 0;                         // vRetIRRF
@@ -61,14 +74,27 @@ struct NfseEvent {
 
 using NfseDocument = std::variant<NfseNote, NfseEvent>;
 
+// The longest series a note's posting holds (SERIENF).
+constexpr size_t kMaxNfseSeries = 5;
+
 // The largest file read as a note; real ones are a few kilobytes.
 constexpr size_t kMaxNfseBytes = 4 * 1024 * 1024;
 
-// Reads a document. The XML is parsed with the network off and no document type at all (a
+// The idempotence key of an ABRASF note, which has no access key: one note per municipality
+// (IBGE code), prestador (its CNPJ or CPF as RegistrationKey) and number, as
+// "3550308/12345678000195/202500000000123". It never looks like a national key (50 letters and
+// digits), and fits NFSEIMPORTADA.CHAVEACESSO.
+std::string AbrasfKey(const std::string& municipality, const std::string& provider, int64_t number);
+
+// Reads the documents of a file: one national note or event, or the ABRASF notes of a note, a
+// CompNfse list or a query answer (ConsultarNfseResposta, ConsultarLoteRpsResposta, ...), each
+// note preceded by the cancellation (event 101101) or substitution (event 105102) its CompNfse
+// records. The XML is parsed with the network off and no document type at all (a
 // DOCTYPE is refused before its declarations are read, so no entity is ever declared or
 // expanded). Raises Exception with the reason in Portuguese, without the file's name, when the
-// text is larger than kMaxNfseBytes, is not well-formed XML, is not a national NFS-e or event, or
-// lacks or garbles a field that is read.
-NfseDocument ReadNfseDocument(std::string_view xml);
+// text is larger than kMaxNfseBytes, is not well-formed XML, is not an NFS-e or event (an RPS
+// is refused as such), holds no note, or lacks or garbles a field that is read (of any of its
+// notes: then none is read).
+std::vector<NfseDocument> ReadNfseDocuments(std::string_view xml);
 
 }  // namespace retidos::app

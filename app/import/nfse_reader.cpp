@@ -1,14 +1,15 @@
-// Reading a national NFS-e or event with libxml2: a tree of the document, walked by the layout's
-// element names in its namespace.
+// Reading an NFS-e file with libxml2: a tree of the document, walked, for a national note or
+// event, by the layout's element names in its namespace; any other root is left to the ABRASF
+// reader.
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <cstring>
-#include <initializer_list>
 #include <memory>
 
-#include "app/import/decimal_text.h"
+#include "app/import/abrasf_reader.h"
 #include "app/import/nfse_document.h"
+#include "app/import/xml_errors.h"
+#include "app/import/xml_fields.h"
 #include "retidos/command/message_text.h"
 #include "retidos/plugin/rtl.h"
 
@@ -19,8 +20,6 @@ namespace {
 constexpr const char* kNamespace = "http://www.sped.fazenda.gov.br/nfse";
 constexpr size_t kKeyLength = 50;
 constexpr size_t kMaxNumberDigits = 13;
-constexpr size_t kMaxSeries = 5;
-constexpr int kAmountPlaces = 2;
 constexpr int kRatePlaces = 4;
 
 struct DocFree {
@@ -50,130 +49,39 @@ Doc Parse(std::string_view xml) {
   context->sax->internalSubset = RefuseDocumentType;
   // No network, no entity substitution, no DTD loading, no messages of the library's own.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  const XmlErrors errors(context.get(), xml);
   Doc doc(xmlCtxtReadMemory(context.get(), xml.data(), static_cast<int>(xml.size()), nullptr,
                             nullptr, options));
   if (context->_private != nullptr) {
     throw Exception("o XML declara um DOCTYPE, que uma NFS-e não tem (entidades não são aceitas)");
   }
   if (!doc || !context->wellFormed) {
-    const xmlError* error = xmlCtxtGetLastError(context.get());
-    std::string reason = error != nullptr && error->message != nullptr
-                             ? Trim(error->message)
-                             : std::string("documento vazio");
-    const int line = error != nullptr ? error->line : 0;
-    throw Exception("XML mal formado" +
-                    (line > 0 ? " na linha " + std::to_string(line) : std::string()) + ": " +
-                    reason);
+    const XmlProblem problem = errors.Problem().value_or(XmlProblem{0, "documento vazio"});
+    throw Exception(
+        "XML mal formado" +
+        (problem.Line > 0 ? " na linha " + std::to_string(problem.Line) : std::string()) + ": " +
+        problem.What);
   }
   return doc;
 }
 
 bool IsLayoutElement(const xmlNode* node, const char* name) {
-  return node->type == XML_ELEMENT_NODE && node->ns != nullptr &&
-         std::strcmp(reinterpret_cast<const char*>(node->ns->href), kNamespace) == 0 &&
-         std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+  return IsElementNamed(node, name, kNamespace);
 }
 
 // The first child element of that name in the layout's namespace; nullptr when none.
 const xmlNode* Child(const xmlNode* parent, const char* name) {
-  if (parent == nullptr) return nullptr;
-  for (const xmlNode* node = parent->children; node != nullptr; node = node->next) {
-    if (IsLayoutElement(node, name)) return node;
-  }
-  return nullptr;
+  return ChildElement(parent, name, kNamespace);
 }
 
-const xmlNode* Find(const xmlNode* from, std::initializer_list<const char*> path) {
-  for (const char* name : path) from = Child(from, name);
-  return from;
+const xmlNode* Find(const xmlNode* from, Path path) {
+  return Fields(from, kNamespace).Find(path);
 }
 
-// The element's own text (its text and CDATA children; there are no entity references, since
-// nothing declares one), trimmed.
-std::string TextOf(const xmlNode* element) {
-  std::string text;
-  for (const xmlNode* node = element->children; node != nullptr; node = node->next) {
-    if ((node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) &&
-        node->content != nullptr) {
-      text += reinterpret_cast<const char*>(node->content);
-    }
-  }
-  return Trim(text);
+// The fields of a group of the national layout.
+Fields Group(const xmlNode* group) {
+  return Fields(group, kNamespace);
 }
-
-std::string AttributeOf(const xmlNode* element, const char* name) {
-  for (const xmlAttr* attribute = element->properties; attribute != nullptr;
-       attribute = attribute->next) {
-    if (std::strcmp(reinterpret_cast<const char*>(attribute->name), name) == 0 &&
-        attribute->children != nullptr && attribute->children->content != nullptr) {
-      return Trim(reinterpret_cast<const char*>(attribute->children->content));
-    }
-  }
-  return {};
-}
-
-// Reads the fields of one group; raises naming the element at fault.
-class Fields {
- public:
-  explicit Fields(const xmlNode* group) : group_(group) {}
-
-  std::optional<std::string> Text(std::initializer_list<const char*> path) const {
-    const xmlNode* element = Find(group_, path);
-    if (element == nullptr) return std::nullopt;
-    return TextOf(element);
-  }
-
-  std::string Required(std::initializer_list<const char*> path) const {
-    const std::optional<std::string> text = Text(path);
-    if (!text || text->empty()) throw Exception("elemento " + Named(path) + " ausente");
-    return *text;
-  }
-
-  int64_t Scaled(std::initializer_list<const char*> path, int places, bool required) const {
-    const std::optional<std::string> text = required ? Required(path) : Text(path);
-    if (!text) return 0;
-    const std::optional<int64_t> value = ScaledDecimal(*text, places);
-    if (!value) throw Exception(Named(path) + " não é um valor: \"" + host::Echoed(*text) + "\"");
-    return *value;
-  }
-
-  Cents Amount(std::initializer_list<const char*> path, bool required = false) const {
-    return Scaled(path, kAmountPlaces, required);
-  }
-
-  std::optional<int> Code(std::initializer_list<const char*> path) const {
-    const std::optional<std::string> text = Text(path);
-    if (!text) return std::nullopt;
-    int32_t value = 0;
-    if (!TryStrToInt(*text, value) || value < 0) {
-      throw Exception(Named(path) + " não é um código: \"" + host::Echoed(*text) + "\"");
-    }
-    return value;
-  }
-
-  std::string Date(std::initializer_list<const char*> path) const {
-    const std::string text = Required(path);
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    TDateTime value = 0;
-    if (text.size() < 10 || text[4] != '-' || text[7] != '-' ||
-        !TryStrToInt(text.substr(0, 4), year) || !TryStrToInt(text.substr(5, 2), month) ||
-        !TryStrToInt(text.substr(8, 2), day) || !TryEncodeDate(year, month, day, value)) {
-      throw Exception(Named(path) + " não é uma data: \"" + host::Echoed(text) + "\"");
-    }
-    return text.substr(0, 10);
-  }
-
-  static std::string Named(std::initializer_list<const char*> path) {
-    std::string name;
-    for (const char* part : path) name += (name.empty() ? "" : "/") + std::string(part);
-    return name;
-  }
-
- private:
-  const xmlNode* group_;
-};
 
 bool IsKeyText(const std::string& key) {
   if (key.size() != kKeyLength) return false;
@@ -193,7 +101,7 @@ std::string CheckedKey(const std::string& key, const char* element) {
 
 std::optional<NfseParty> PartyOf(const xmlNode* group) {
   if (group == nullptr) return std::nullopt;
-  const Fields fields(group);
+  const Fields fields = Group(group);
   NfseParty party;
   if (const auto cnpj = fields.Text({"CNPJ"})) {
     party.Document = *cnpj;
@@ -211,12 +119,12 @@ std::optional<NfseParty> PartyOf(const xmlNode* group) {
 NfseParty ProviderOf(const xmlNode* info, const xmlNode* dps) {
   std::optional<NfseParty> provider = PartyOf(Child(dps, "prest"));
   if (!provider) throw Exception("elemento DPS/infDPS/prest ausente");
-  const Fields emitter(Child(info, "emit"));
-  if (Fields(dps).Text({"tpEmit"}).value_or("1") == "1") {
+  const Fields emitter = Group(Child(info, "emit"));
+  if (Group(dps).Text({"tpEmit"}).value_or("1") == "1") {
     if (provider->Name.empty()) provider->Name = emitter.Text({"xNome"}).value_or("");
     if (provider->Municipality.empty()) {
       provider->Municipality =
-          emitter.Text({"enderNac", "cMun"}).value_or(Fields(dps).Text({"cLocEmi"}).value_or(""));
+          emitter.Text({"enderNac", "cMun"}).value_or(Group(dps).Text({"cLocEmi"}).value_or(""));
     }
   }
   return *provider;
@@ -228,22 +136,11 @@ void ReadIdentity(const xmlNode* root, const xmlNode* info, const xmlNode* dps, 
   note.AccessKey = CheckedKey(id.substr(3), "infNFSe/@Id");
   note.NoteVersion = AttributeOf(root, "versao");
   note.DpsVersion = AttributeOf(dps->parent, "versao");
-  const Fields own(info);
-  const std::string number = own.Required({"nNFSe"});
-  int64_t value = 0;
-  for (const char c : number) {
-    if (c < '0' || c > '9' || number.size() > kMaxNumberDigits) {
-      throw Exception("nNFSe não é um número de até 13 dígitos: \"" + host::Echoed(number) + "\"");
-    }
-    value = value * 10 + (c - '0');
-  }
-  note.Number = value;
-  const Fields declared(dps);
+  const Fields own = Group(info);
+  note.Number = own.Number({"nNFSe"}, kMaxNumberDigits);
+  const Fields declared = Group(dps);
   note.Environment = declared.Code({"tpAmb"}).value_or(1);
-  note.Series = declared.Text({"serie"}).value_or("");
-  if (note.Series.size() > kMaxSeries) {
-    throw Exception("serie tem mais de 5 caracteres: \"" + host::Echoed(note.Series) + "\"");
-  }
+  note.Series = declared.Short({"serie"}, kMaxNfseSeries);
   note.IssueDate = declared.Date({"dhEmi"});
   note.Competence = declared.Date({"dCompet"});
   note.ServiceCode = declared.Text({"serv", "cServ", "cTribNac"}).value_or("");
@@ -253,8 +150,8 @@ void ReadIdentity(const xmlNode* root, const xmlNode* info, const xmlNode* dps, 
 }
 
 void ReadAmounts(const xmlNode* info, const xmlNode* dps, NfseNote& note) {
-  const Fields totals(Child(info, "valores"));
-  const Fields values(Child(dps, "valores"));
+  const Fields totals = Group(Child(info, "valores"));
+  const Fields values = Group(Child(dps, "valores"));
   note.Service = values.Amount({"vServPrest", "vServ"}, true);
   note.UnconditionalDiscount = values.Amount({"vDescCondIncond", "vDescIncond"});
   note.ConditionalDiscount = values.Amount({"vDescCondIncond", "vDescCond"});
@@ -265,6 +162,9 @@ void ReadAmounts(const xmlNode* info, const xmlNode* dps, NfseNote& note) {
   note.Iss = totals.Amount({"vISSQN"});
   note.Pis = values.Amount({"trib", "tribFed", "piscofins", "vPis"});
   note.Cofins = values.Amount({"trib", "tribFed", "piscofins", "vCofins"});
+  note.PisRate = values.Scaled({"trib", "tribFed", "piscofins", "pAliqPis"}, kRatePlaces, false);
+  note.CofinsRate =
+      values.Scaled({"trib", "tribFed", "piscofins", "pAliqCofins"}, kRatePlaces, false);
   note.PisCofinsRetention = values.Code({"trib", "tribFed", "piscofins", "tpRetPisCofins"});
   note.Inss = values.Amount({"trib", "tribFed", "vRetCP"});
   note.Irrf = values.Amount({"trib", "tribFed", "vRetIRRF"});
@@ -300,7 +200,7 @@ std::string EventCode(const xmlNode* request) {
 NfseEvent ReadEvent(const xmlNode* root) {
   const xmlNode* request = Find(root, {"infEvento", "pedRegEvento", "infPedReg"});
   if (request == nullptr) throw Exception("elemento infEvento/pedRegEvento/infPedReg ausente");
-  const Fields fields(request);
+  const Fields fields = Group(request);
   NfseEvent event;
   event.AccessKey = CheckedKey(fields.Required({"chNFSe"}), "chNFSe");
   event.Environment = fields.Code({"tpAmb"}).value_or(1);
@@ -310,15 +210,15 @@ NfseEvent ReadEvent(const xmlNode* root) {
 
 }  // namespace
 
-NfseDocument ReadNfseDocument(std::string_view xml) {
+std::vector<NfseDocument> ReadNfseDocuments(std::string_view xml) {
   const Doc doc = Parse(xml);
   const xmlNode* root = xmlDocGetRootElement(doc.get());
-  if (root != nullptr && IsLayoutElement(root, "NFSe")) return ReadNote(root);
-  if (root != nullptr && IsLayoutElement(root, "evento")) return ReadEvent(root);
-  throw Exception("não é uma NFS-e nacional nem um evento de NFS-e (elemento raiz " +
-                  (root != nullptr ? host::Echoed(reinterpret_cast<const char*>(root->name))
-                                   : std::string("ausente")) +
-                  ")");
+  if (root == nullptr) throw Exception("o XML não tem elemento raiz");
+  if (IsLayoutElement(root, "NFSe")) return {ReadNote(root)};
+  if (IsLayoutElement(root, "evento")) return {ReadEvent(root)};
+  if (std::optional<std::vector<NfseDocument>> read = ReadAbrasfDocuments(root)) return *read;
+  throw Exception("não é uma NFS-e (nacional ou ABRASF) nem um evento de NFS-e (elemento raiz " +
+                  host::Echoed(LocalName(root)) + ")");
 }
 
 }  // namespace retidos::app

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "app/import/nfse_document.h"
 #include "retidos/command/errors.h"
@@ -25,6 +26,61 @@ bool IsXmlName(const fs::path& path) {
   std::transform(suffix.begin(), suffix.end(), suffix.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return suffix == ".xml";
+}
+
+constexpr uintmax_t kMegabyte = 1024 * 1024;
+
+// "4,2 MB": megabytes to the tenth below; "200 MB" when whole.
+std::string Megabytes(uintmax_t bytes) {
+  const uintmax_t tenths = bytes * 10 / kMegabyte;
+  return std::to_string(tenths / 10) + (tenths % 10 != 0 ? "," + std::to_string(tenths % 10) : "") +
+         " MB";
+}
+
+// Why a note's file is refused by its size: "arquivo de 4,2 MB, maior que o limite de 4 MB de uma
+// NFS-e"; in bytes when the megabytes would read as the limit itself.
+std::string TooLarge(uintmax_t size) {
+  const std::string limit = Megabytes(kMaxNfseBytes);
+  if (Megabytes(size) == limit) {
+    return "arquivo de " + std::to_string(size) + " bytes, maior que o limite de " + limit + " (" +
+           std::to_string(kMaxNfseBytes) + " bytes) de uma NFS-e";
+  }
+  return "arquivo de " + Megabytes(size) + ", maior que o limite de " + limit + " de uma NFS-e";
+}
+
+// What a path given as a note is, when it is not a file of its own: a note is read whole, and a
+// FIFO, a device or a socket never ends or is no file at all.
+std::optional<std::string> NotAFile(fs::file_type type) {
+  switch (type) {
+    case fs::file_type::regular:
+      return std::nullopt;
+    case fs::file_type::fifo:
+      return "um FIFO (pipe nomeado)";
+    case fs::file_type::character:
+    case fs::file_type::block:
+      return "um dispositivo";
+    case fs::file_type::socket:
+      return "um soquete";
+    case fs::file_type::directory:
+      return "uma pasta";
+    default:
+      return "algo que não é um arquivo comum";
+  }
+}
+
+// The cause of a failed read, in our words.
+std::string ReadFailure(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return "permissão negada";
+    case ENOENT:
+      return "o arquivo não existe mais";
+    case EIO:
+      return "erro de entrada e saída do disco";
+    default:
+      return "erro " + std::to_string(error) + " do sistema";
+  }
 }
 
 std::vector<std::string> XmlFilesUnder(const fs::path& folder) {
@@ -56,17 +112,19 @@ std::vector<std::string> NoteFiles(const std::vector<std::string>& arguments) {
 
 std::string ReadNoteFile(const std::string& path) {
   std::error_code error;
-  const auto size = fs::file_size(path, error);
-  if (error) throw Exception("não foi possível ler o arquivo: " + error.message());
-  if (size > kMaxNfseBytes) {
-    throw Exception("arquivo de " + std::to_string(size / (1024 * 1024)) +
-                    " MB, maior que o limite de " + std::to_string(kMaxNfseBytes / (1024 * 1024)) +
-                    " MB de uma NFS-e");
+  const fs::file_status status = fs::status(path, error);
+  if (error) throw Exception("não foi possível ler o arquivo: " + ReadFailure(error.value()));
+  if (const std::optional<std::string> what = NotAFile(status.type())) {
+    throw Exception("não é um arquivo comum, e sim " + *what);
   }
+  const auto size = fs::file_size(path, error);
+  if (error) throw Exception("não foi possível ler o arquivo: " + ReadFailure(error.value()));
+  if (size > kMaxNfseBytes) throw Exception(TooLarge(size));
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
   std::string bytes(size, '\0');
   if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) {
-    throw Exception(std::string("não foi possível ler o arquivo: ") + std::strerror(errno));
+    throw Exception("não foi possível ler o arquivo: " + ReadFailure(errno != 0 ? errno : EIO));
   }
   return bytes;
 }

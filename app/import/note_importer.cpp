@@ -189,7 +189,7 @@ void NoteImporter::ApplyNote(const std::string& name, const NfseNote& note,
     }
   }
   PostingKeys replaced;
-  if (note.SubstitutedKey) replaced = Retire(*note.SubstitutedKey, kSubstituted, digest);
+  if (note.SubstitutedKey) replaced = Retire(name, *note.SubstitutedKey, kSubstituted, digest);
   counts_.Replaced += static_cast<int>(replaced.size());
   const std::vector<Imported> rows = ImportedRows(note.AccessKey);
   for (const Imported& row : rows) {
@@ -239,19 +239,30 @@ void NoteImporter::WritePosting(const NfseNote& note, const host::Withholdings& 
   const TSQLDate competence = IsoDate(note.Competence);
   const double value = static_cast<double>(note.Service) / 100;
   if (entry) {
-    writer_.Write(host::EntradaRetidoRow{company, posting, target.Establishment.Code, person,
-                                         note.Number, "NFSE", series, competence,
-                                         IsoDate(note.IssueDate), value, withheld});
+    writer_.Write(host::EntradaRetidoRow{company,
+                                         posting,
+                                         target.Establishment.Code,
+                                         person,
+                                         note.Number,
+                                         "NFSE",
+                                         series,
+                                         competence,
+                                         IsoDate(note.IssueDate),
+                                         value,
+                                         withheld,
+                                         {},
+                                         {},
+                                         {}});
     ++counts_.Entries;
   } else {
     writer_.Write(host::SaidaRow{company, posting, target.Establishment.Code, person, note.Number,
-                                 "NFSE", series, competence, value});
-    writer_.Write(
-        host::SaidaRetidoRow{company, posting, target.Establishment.Code, competence, withheld});
+                                 "NFSE", series, competence, value, IsoDate(note.IssueDate)});
+    writer_.Write(host::SaidaRetidoRow{
+        company, posting, target.Establishment.Code, competence, withheld, {}});
     ++counts_.Exits;
   }
-  writer_.Write(host::NfseImportadaRow{note.AccessKey, company, target.Movement, posting, kImported,
-                                       digest, now_});
+  Record(host::NfseImportadaRow{note.AccessKey, company, target.Movement, posting, kImported,
+                                digest, now_, note.Number, person});
   Listed("Gravado", company, target.Movement, posting, note.Number, person);
 }
 
@@ -339,15 +350,18 @@ int64_t NoteImporter::NextPosting(int64_t company, int64_t movement) {
 void NoteImporter::LoadImported() {
   TzClientDataSet rows;
   connection_.Query(
-      "select CHAVEACESSO, CODIGOEMPRESA, MOVIMENTO, CHAVELCTOFIS, SITUACAO from NFSEIMPORTADA "
-      "order by CHAVEACESSO, CODIGOEMPRESA, MOVIMENTO",
+      "select CHAVEACESSO, CODIGOEMPRESA, MOVIMENTO, CHAVELCTOFIS, SITUACAO, NUMERONF, "
+      "CODIGOPESSOA from NFSEIMPORTADA order by CHAVEACESSO, CODIGOEMPRESA, MOVIMENTO",
       {}, rows);
+  const auto optional = [&rows](const char* column) {
+    const TField& field = rows.FieldByName(column);
+    return field.IsNull() ? std::nullopt : std::optional(field.AsLargeInt());
+  };
   for (rows.First(); !rows.Eof(); rows.Next()) {
-    const TField& posting = rows.FieldByName("CHAVELCTOFIS");
     imported_[rows.FieldByName("CHAVEACESSO").AsString()].push_back(
         {rows.FieldByName("CODIGOEMPRESA").AsLargeInt(), rows.FieldByName("MOVIMENTO").AsLargeInt(),
-         posting.IsNull() ? std::nullopt : std::optional(posting.AsLargeInt()),
-         rows.FieldByName("SITUACAO").AsString()});
+         optional("CHAVELCTOFIS"), rows.FieldByName("SITUACAO").AsString(), optional("NUMERONF"),
+         optional("CODIGOPESSOA")});
   }
 }
 
@@ -358,21 +372,22 @@ std::vector<NoteImporter::Imported> NoteImporter::ImportedRows(const std::string
 
 void NoteImporter::Record(const host::NfseImportadaRow& row) {
   writer_.Write(row);
-  imported_[row.ChaveAcesso].push_back(
-      {row.CodigoEmpresa, row.Movimento, row.ChaveLctoFis, row.Situacao});
+  imported_[row.ChaveAcesso].push_back({row.CodigoEmpresa, row.Movimento, row.ChaveLctoFis,
+                                        row.Situacao, row.NumeroNf, row.CodigoPessoa});
 }
 
-NoteImporter::PostingKeys NoteImporter::Retire(const std::string& key, const std::string& status,
+NoteImporter::PostingKeys NoteImporter::Retire(const std::string& name, const std::string& key,
+                                               const std::string& status,
                                                const std::string& digest) {
   PostingKeys removed;
   if (ImportedRows(key).empty()) {
-    Record(host::NfseImportadaRow{key, 0, 0, std::nullopt, status, digest, now_});
+    Record(host::NfseImportadaRow{key, 0, 0, std::nullopt, status, digest, now_, std::nullopt,
+                                  std::nullopt});
     return removed;
   }
   for (Imported& row : imported_[key]) {
     if (row.Status != kImported) continue;
-    if (row.Posting) {
-      RemovePosting(row.Company, row.Movement, *row.Posting);
+    if (row.Posting && RemovePosting(name, row)) {
       removed[{row.Company, row.Movement}] = *row.Posting;
     }
     connection_.Execute(
@@ -385,17 +400,29 @@ NoteImporter::PostingKeys NoteImporter::Retire(const std::string& key, const std
   return removed;
 }
 
-void NoteImporter::RemovePosting(int64_t company, int64_t movement, int64_t posting) {
-  const bool entry = movement == kEntry;
+bool NoteImporter::RemovePosting(const std::string& name, const Imported& row) {
+  const bool entry = row.Movement == kEntry;
+  const int64_t company = row.Company;
+  const int64_t posting = *row.Posting;
   TzClientDataSet rows;
   connection_.Query(entry ? "select NUMERONF, CODIGOPESSOA from LCTOFISENTRETIDO where "
                             "CODIGOEMPRESA = :c and CHAVELCTOFISENTRETIDO = :k"
                           : "select NUMERONF, CODIGOPESSOA from LCTOFISSAI where CODIGOEMPRESA = "
                             ":c and CHAVELCTOFISSAI = :k",
                     {company, posting}, rows);
-  if (rows.IsEmpty()) return;  // removed by hand meanwhile
+  if (rows.IsEmpty()) return false;  // removed by hand meanwhile
   const int64_t number = rows.FieldByName("NUMERONF").AsLargeInt();
   const int64_t person = rows.FieldByName("CODIGOPESSOA").AsLargeInt();
+  // Rows recorded before the number and person were kept can only be taken at their word.
+  if ((row.Number && *row.Number != number) || (row.Person && *row.Person != person)) {
+    out_ << host::ForTerminal(name + ": o lançamento " + std::to_string(posting) + " (" +
+                              MovementName(row.Movement) + " da empresa " +
+                              std::to_string(company) + ") não é mais o da nota (tem NF " +
+                              std::to_string(number) + ", pessoa " + std::to_string(person) +
+                              "): mantido como está.")
+         << '\n';
+    return false;
+  }
   if (entry) {
     connection_.Execute(
         "delete from LCTOFISENTRETIDO where CODIGOEMPRESA = :c and CHAVELCTOFISENTRETIDO = :k",
@@ -407,7 +434,8 @@ void NoteImporter::RemovePosting(int64_t company, int64_t movement, int64_t post
     connection_.Execute("delete from LCTOFISSAI where CODIGOEMPRESA = :c and CHAVELCTOFISSAI = :k",
                         {company, posting});
   }
-  Listed("Removido", company, movement, posting, number, person);
+  Listed("Removido", company, row.Movement, posting, number, person);
+  return true;
 }
 
 void NoteImporter::ApplyEvent(const std::string& name, const NfseEvent& event,
@@ -425,8 +453,8 @@ void NoteImporter::ApplyEvent(const std::string& name, const NfseEvent& event,
   bool substituted = false;
   for (const Imported& row : rows) substituted |= row.Status == kSubstituted;
   if (substituted) return Skip(name, "nota já substituída por outra", counts_.OtherSkipped);
-  const PostingKeys removed = Retire(event.AccessKey, kCancelled, digest);
-  ++counts_.Cancelled;
+  const PostingKeys removed = Retire(name, event.AccessKey, kCancelled, digest);
+  ++(rows.empty() ? counts_.CancelledAhead : counts_.Cancelled);
   out_ << host::ForTerminal(name + ": cancelamento da nota " + event.AccessKey +
                             (rows.empty() ? ", que não foi importada: registrado."
                                           : ": " + std::to_string(removed.size()) +

@@ -29,9 +29,10 @@ class NoteRefusal : public Exception {
 struct ImportCounts {
   int Entries = 0;
   int Exits = 0;
-  int Replaced = 0;   // postings removed because a note substitutes theirs
-  int Cancelled = 0;  // notes cancelled by an event
-  int NoCompany = 0;  // skipped: no company of the database is a party
+  int Replaced = 0;        // postings removed because a note substitutes theirs
+  int Cancelled = 0;       // notes in the books cancelled by an event
+  int CancelledAhead = 0;  // cancellations of notes not in the books, recorded for later
+  int NoCompany = 0;       // skipped: no company of the database is a party
   int NoWithholding = 0;
   int OtherSkipped = 0;  // already imported, test environment, cancelled or substituted, ...
   int Refused = 0;
@@ -71,6 +72,8 @@ class NoteImporter {
     int64_t Movement = 0;
     std::optional<int64_t> Posting;
     std::string Status;
+    std::optional<int64_t> Number;  // the posting's document number and person, as written
+    std::optional<int64_t> Person;
   };
   using PostingKeys = std::map<std::pair<int64_t, int64_t>, int64_t>;
 
@@ -86,9 +89,13 @@ class NoteImporter {
   // Writes the row and keeps it among the imported.
   void Record(const host::NfseImportadaRow& row);
   // Removes the postings of the key, marks it with the status (or records the key with it when
-  // it has no row) and returns the removed postings' keys by company and movement.
-  PostingKeys Retire(const std::string& key, const std::string& status, const std::string& digest);
-  void RemovePosting(int64_t company, int64_t movement, int64_t posting);
+  // it has no row) and returns the removed postings' keys by company and movement. A posting
+  // that no longer holds what the note wrote is kept, and said so.
+  PostingKeys Retire(const std::string& name, const std::string& key, const std::string& status,
+                     const std::string& digest);
+  // Removes the posting the row recorded when it still holds the note's number and person;
+  // whether it did.
+  bool RemovePosting(const std::string& name, const Imported& row);
   void WritePosting(const NfseNote& note, const host::Withholdings& withheld, const Target& target,
                     int64_t posting, const std::string& digest);
   host::Withholdings WithholdingsOf(const std::string& name, const NfseNote& note,

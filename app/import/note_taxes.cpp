@@ -18,15 +18,6 @@ enum Contribution { kPis, kCofins, kCsll };
 using Shares = std::array<Cents, 3>;
 using Named = std::array<bool, 3>;
 
-// value * numerator / denominator, rounded half away from zero, without overflow.
-int64_t Proportion(int64_t value, int64_t numerator, int64_t denominator) {
-  __extension__ using Wide = __int128;
-  const Wide product = Wide(value) * numerator;
-  const Wide half = denominator / 2;
-  return static_cast<int64_t>(product >= 0 ? (product + half) / denominator
-                                           : (product - half) / denominator);
-}
-
 Cents LegalAmount(Cents base, Contribution tax) {
   return Proportion(base, kLegalRates[tax], 10000);
 }
@@ -103,18 +94,22 @@ bool IssWithheld(const NfseNote& note) {
   return note.IssRetention == 2 || note.IssRetention == 3;
 }
 
-// vServ less discounts less what is withheld, less vLiq: 0 when the note balances.
+// vServ less discounts less what is withheld (and, in ABRASF, OutrasRetencoes), less vLiq: 0 when
+// the note balances.
 Cents Imbalance(const NfseNote& note, const Shares& shares) {
   const Cents withheld = (IssWithheld(note) ? note.Iss : 0) + note.Inss + note.Irrf + shares[kPis] +
                          shares[kCofins] + shares[kCsll];
-  return note.Service - note.UnconditionalDiscount - note.ConditionalDiscount - withheld - note.Net;
+  return note.Service - note.UnconditionalDiscount - note.ConditionalDiscount - withheld -
+         note.OtherRetentions - note.Net;
 }
 
-std::optional<NoteTax> Federal(const NfseNote& note, Cents amount) {
+// The rate the note states, else the amount over the base as a percent to two places (as a
+// note's rates are written: 127,40 on 1.158,15 is 11,00%, not 11,0003%).
+std::optional<NoteTax> Federal(const NfseNote& note, Cents amount, int64_t stated = 0) {
   if (amount == 0) return std::nullopt;
   const Cents base = FederalBase(note);
-  // Percent to four places: amount / base * 100 * 10^4.
-  const int64_t rate = base > 0 ? Proportion(amount, 1000000, base) : 0;
+  // amount / base * 100 to two places, in ten-thousandths of a percent point.
+  const int64_t rate = stated > 0 ? stated : base > 0 ? Proportion(amount, 10000, base) * 100 : 0;
   return NoteTax{base, rate, amount};
 }
 
@@ -124,9 +119,8 @@ std::string OffBy(const std::optional<Shares>& shares, const NfseNote& note, con
          " na leitura " + version;
 }
 
-}  // namespace
-
-NoteTaxes ReadNoteTaxes(const NfseNote& note) {
+// The national layout: the reading of PIS, COFINS and CSLL that the balance supports.
+Shares NationalShares(const NfseNote& note, std::string& reading) {
   const std::optional<Shares> as100 = Read100(note);
   const std::optional<Shares> as101 = Read101(note);
   const bool holds100 = as100 && Imbalance(note, *as100) == 0;
@@ -138,13 +132,36 @@ NoteTaxes ReadNoteTaxes(const NfseNote& note) {
   }
   const std::string& version = note.DpsVersion.empty() ? note.NoteVersion : note.DpsVersion;
   const bool use101 = holds101 && (!holds100 || version == "1.01");
-  const Shares& shares = use101 ? *as101 : *as100;
+  reading = use101 ? "1.01" : "1.00";
+  return use101 ? *as101 : *as100;
+}
+
+// ABRASF: ValorPis, ValorCofins and ValorCsll are the withheld amounts.
+Shares AbrasfShares(const NfseNote& note, std::string& reading) {
+  const Shares shares{note.Pis, note.Cofins, note.Csll};
+  if (const Cents off = Imbalance(note, shares); off != 0) {
+    throw Exception(
+        "o saldo da nota não fecha (ValorServicos menos descontos e retenções deve ser "
+        "ValorLiquidoNfse " +
+        ShownCents(note.Net) + "): difere em R$ " + ShownCents(std::llabs(off)));
+  }
+  reading = "ABRASF";
+  return shares;
+}
+
+}  // namespace
+
+NoteTaxes ReadNoteTaxes(const NfseNote& note) {
   NoteTaxes taxes;
-  taxes.Reading = use101 ? "1.01" : "1.00";
+  const Shares shares = note.Layout == NfseLayout::kAbrasf ? AbrasfShares(note, taxes.Reading)
+                                                           : NationalShares(note, taxes.Reading);
   taxes.Inss = Federal(note, note.Inss);
   taxes.Irrf = Federal(note, note.Irrf);
-  taxes.Pis = Federal(note, shares[kPis]);
-  taxes.Cofins = Federal(note, shares[kCofins]);
+  // In the 1.00 reading vPis and vCofins are the withheld amounts, at the rates stated beside
+  // (an ABRASF note states none).
+  const bool split = taxes.Reading == "1.01";
+  taxes.Pis = Federal(note, shares[kPis], split ? 0 : note.PisRate);
+  taxes.Cofins = Federal(note, shares[kCofins], split ? 0 : note.CofinsRate);
   taxes.Csll = Federal(note, shares[kCsll]);
   if (IssWithheld(note) && note.Iss != 0) {
     taxes.Issqn = NoteTax{note.IssBase, note.IssRate, note.Iss};

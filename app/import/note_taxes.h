@@ -1,4 +1,4 @@
-// The taxes withheld on a national NFS-e, read from its amounts. Versions 1.00 and 1.01 of the
+// The taxes withheld on an NFS-e, read from its amounts. Versions 1.00 and 1.01 of the
 // layout write PIS, COFINS and CSLL differently; the note's own balance (vServ less discounts
 // less the withheld amounts is vLiq) tells which reading holds.
 #pragma once
@@ -20,12 +20,13 @@ struct NoteTax {
 struct NoteTaxes {
   std::optional<NoteTax> Inss, Irrf, Issqn, Pis, Cofins, Csll;
   bool IssByIntermediary = false;  // ISSQN withheld by an intermediary (tpRetISSQN 3)
-  std::string Reading;             // "1.00" or "1.01": how PIS, COFINS and CSLL were read
+  std::string Reading;             // "1.00", "1.01" or "ABRASF": how PIS, COFINS and CSLL were read
 };
 
 // The withheld taxes of the note. ISSQN is withheld when tpRetISSQN is 2 or 3, with the note's
 // base, rate and amount; the federal taxes' base is vServ less the unconditional discount and
-// each rate the amount over it, to four places.
+// each rate the one the note states (pAliqPis, pAliqCofins of the 1.00 reading), else the amount
+// over the base as a percent to two places.
 //
 // 1.00: vPis and vCofins are withheld when tpRetPisCofins is 1; vRetCSLL is the CSLL.
 // 1.01: vRetCSLL is the sum of those withheld among PIS, COFINS and CSLL as tpRetPisCofins names
@@ -36,6 +37,10 @@ struct NoteTaxes {
 //
 // When the balance holds under one reading only, that one is used; under both, the DPS's version
 // decides. Raises Exception saying by how much the balance is off when it holds under neither.
+//
+// ABRASF: ValorPis, ValorCofins, ValorInss, ValorIr and ValorCsll are the withheld amounts, and
+// the note balances when ValorServicos less the discounts, those, OutrasRetencoes and the
+// withheld ISS is ValorLiquidoNfse; otherwise Exception says by how much it is off.
 NoteTaxes ReadNoteTaxes(const NfseNote& note);
 
 // Whether the note withholds anything at all.

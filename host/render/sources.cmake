@@ -25,8 +25,9 @@ target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/rows/row_declarations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rows/undeclared_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text/text_renderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/xlsx/workbook_readback.cpp
   ${CMAKE_CURRENT_LIST_DIR}/xlsx/xlsx_sink.cpp)
 
 pkg_check_modules(PDF_LIBS REQUIRED IMPORTED_TARGET harfbuzz harfbuzz-subset fontconfig zlib)
-pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter minizip)
 target_link_libraries(host_objects PUBLIC PkgConfig::PDF_LIBS PkgConfig::XLSXWRITER)

@@ -122,7 +122,7 @@ std::string FormatFloat(std::string_view pattern, double value) {
     throw Exception("Formato numérico não suportado: \"" + std::string(pattern) + "\".");
   }
   // Beyond any double (a sum that overflowed, or no number at all) there is no amount to show:
-  // what stands there is visibly not a value, as a total too wide for its column is.
+  // what stands there is visibly not a value.
   if (!std::isfinite(value)) return "###";
   char cents[kMaxDigits];
   int count = 3;
@@ -132,6 +132,11 @@ std::string FormatFloat(std::string_view pattern, double value) {
     RoundTo15Digits(std::fabs(value), decimal);
     count = RoundToCents(decimal, cents);
   }
+  // Every amount of the schema (up to 9.999.999.999.999,99) has at most 15 digits with its
+  // cents, and rounding to 15 digits gives it back. A value that needs more (a total beyond the
+  // schema) would show digits that rounding made up, "50.000.000.000.000,00" for five times the
+  // largest amount: it is visibly no value instead.
+  if (count > kSignificantDigits) return "###";
   const bool zero = std::all_of(cents, cents + count, [](char c) { return c == '0'; });
   return FormatGrouped(value < 0 && !zero, cents, count);
 }

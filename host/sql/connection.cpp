@@ -1,6 +1,7 @@
 #include "retidos/command/connection.h"
 
 #include <filesystem>
+#include <string_view>
 
 #include "host/rtl/fault_injection.h"
 #include "host/sql/postgres/pg_connection.h"
@@ -13,10 +14,19 @@ namespace {
 
 TzSQLConnection* g_current = nullptr;
 
+bool StartsWithText(std::string_view text, std::string_view prefix) {
+  return SameText(text.substr(0, prefix.size()), prefix);
+}
+
 }  // namespace
 
 bool IsServerUri(const std::string& database) {
-  return database.starts_with("postgresql://") || database.starts_with("postgres://");
+  return StartsWithText(database, "postgresql://") || StartsWithText(database, "postgres://");
+}
+
+bool IsConnectionText(const std::string& database) {
+  return !IsServerUri(database) && (database.find_first_of("=@") != std::string::npos ||
+                                    database.find("://") != std::string::npos);
 }
 
 std::unique_ptr<TzSQLConnection> OpenConnection(const std::string& database, bool create) {

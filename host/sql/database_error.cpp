@@ -26,4 +26,13 @@ void RaiseDatabaseError(DatabaseWork work, const std::string& database, const st
                       Echoed(database) + ": " + Sentence(text));
 }
 
+void RaiseWriterBusy(const std::string& database, std::chrono::milliseconds limit) {
+  const auto seconds = std::chrono::ceil<std::chrono::seconds>(limit).count();
+  throw DatabaseError("O banco de dados " + Echoed(database) +
+                      " continua ocupado por outro programa que grava nele (outra importação?) "
+                      "após " +
+                      std::to_string(seconds) +
+                      " s de espera: nada foi gravado; tente de novo quando ele terminar.");
+}
+
 }  // namespace retidos::host

@@ -23,8 +23,9 @@ bool IsDate(TFieldType type) {
   return type == TFieldType::ftDate || type == TFieldType::ftDateTime;
 }
 
-[[noreturn]] void ThrowBadValue(int column, const TFieldDef& field, std::string_view text) {
-  throw BadCellError(BadCell{field.DataType, column, field.Name, std::string(text), {}, {}});
+[[noreturn]] void ThrowBadValue(int column, const TFieldDef& field, std::string_view text,
+                                bool bytes = false) {
+  throw BadCellError(BadCell{field.DataType, column, field.Name, std::string(text), {}, {}, bytes});
 }
 
 std::string CellMessage(const BadCell& cell) {
@@ -32,7 +33,9 @@ std::string CellMessage(const BadCell& cell) {
   message += " na coluna " + cell.Column;
   if (!cell.Table.empty()) message += " de " + cell.Table;
   if (!cell.Key.empty()) message += ", " + cell.Key;
-  return message + ": '" + Echoed(cell.Text) + "'.";
+  message += ": ";
+  message += cell.Bytes ? EchoedBytes(cell.Text) : '\'' + Echoed(cell.Text) + '\'';
+  return message + ".";
 }
 
 }  // namespace
@@ -101,6 +104,12 @@ void LoadTextCell(DataSetLoader& loader, int column, const TFieldDef& field,
     default:
       loader.SetText(column, text);
   }
+}
+
+void LoadBytesCell(DataSetLoader& loader, int column, const TFieldDef& field,
+                   std::string_view bytes) {
+  if (field.DataType != TFieldType::ftString) ThrowBadValue(column, field, bytes, true);
+  loader.SetText(column, bytes);
 }
 
 }  // namespace retidos::host

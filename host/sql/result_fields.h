@@ -19,4 +19,9 @@ std::vector<TFieldDef> FieldsToRefill(TzClientDataSet& dataset, int resultColumn
 // text is not a value of that type.
 void LoadTextCell(DataSetLoader& loader, int column, const TFieldDef& field, std::string_view text);
 
+// Stores bytes (a BLOB) in a text column as its text. Raises naming the column, the bytes shown
+// as a BLOB, for a column of any other type, which no bytes are a value of.
+void LoadBytesCell(DataSetLoader& loader, int column, const TFieldDef& field,
+                   std::string_view bytes);
+
 }  // namespace retidos::host

@@ -1,11 +1,21 @@
 #include "retidos/command/schema.h"
 
+#include <algorithm>
+
 namespace retidos::host {
 
-// Generated at configure time from schema.sql and schema_imports.sql, the one text of each.
+// Generated at configure time from schema.sql, schema_imports.sql and schema_reinf.sql, the one
+// text of each.
 const std::string& ReportSchemaScript() {
   static const std::string kScript =
 #include "schema_sql.inc"
+      ;
+  return kScript;
+}
+
+const std::string& ReinfSchemaScript() {
+  static const std::string kScript =
+#include "schema_reinf_sql.inc"
       ;
   return kScript;
 }
@@ -27,6 +37,11 @@ const char* const kWidenColumns =
     "alter column SERIENF type VARCHAR(5);"
     "alter table LCTOFISSAI alter column NUMERONF type BIGINT, "
     "alter column SERIENF type VARCHAR(5)";
+
+// What NFSEIMPORTADA gained after its first version: the posting's document number and person.
+const char* const kImportsPostingColumns =
+    "alter table NFSEIMPORTADA add column NUMERONF BIGINT;"
+    "alter table NFSEIMPORTADA add column CODIGOPESSOA INTEGER";
 
 bool QueryWorks(TzSQLConnection& connection, const std::string& sql) {
   try {
@@ -50,10 +65,61 @@ void InTransaction(TzSQLConnection& connection, Step step) {
   }
 }
 
+// One statement of schema_reinf.sql, with what it adds ("LCTOFISSAI.DATAEMISSAO") and the query
+// that works once it is there.
+struct ReinfStatement {
+  std::string Sql;
+  std::string Adds;
+  std::string Probe;
+};
+
+// The name that follows the words in the statement ("LCTOFISSAI" after "alter table "), or
+// nothing when the statement does not hold them.
+std::string NameAfter(const std::string& sql, const std::string& words) {
+  const size_t at = sql.find(words);
+  if (at == std::string::npos) return {};
+  const size_t start = at + words.size();
+  return sql.substr(start, sql.find_first_of(" (;\n", start) - start);
+}
+
+// The file ends each statement with a ';' at the end of its line and holds no other ';'.
+std::vector<ReinfStatement> ReinfStatements() {
+  std::vector<ReinfStatement> statements;
+  std::string sql;
+  const std::string& script = ReinfSchemaScript();
+  for (size_t start = 0; start < script.size();) {
+    const size_t end = std::min(script.find('\n', start), script.size());
+    const std::string line = script.substr(start, end - start);
+    start = end + 1;
+    if (line.starts_with("--")) continue;
+    sql += line + '\n';
+    if (!line.ends_with(';')) continue;
+    const std::string column = NameAfter(sql, " add column ");
+    if (const std::string table = NameAfter(sql, "alter table "); !table.empty()) {
+      statements.push_back(
+          {sql, table + '.' + column, "select " + column + " from " + table + " where 1 = 0"});
+    } else if (const std::string created = NameAfter(sql, "create table "); !created.empty()) {
+      statements.push_back({sql, created, "select 1 from " + created + " where 1 = 0"});
+    }
+    sql.clear();
+  }
+  return statements;
+}
+
+// The statements whose column or table the database lacks, probed outside a transaction.
+std::vector<ReinfStatement> MissingReinfFields(TzSQLConnection& connection) {
+  std::vector<ReinfStatement> missing;
+  for (ReinfStatement& statement : ReinfStatements()) {
+    if (!QueryWorks(connection, statement.Probe)) missing.push_back(std::move(statement));
+  }
+  return missing;
+}
+
 }  // namespace
 
 const std::string& SchemaScript() {
-  static const std::string kScript = ReportSchemaScript() + "\n" + ImportsTableScript();
+  static const std::string kScript =
+      ReportSchemaScript() + "\n" + ImportsTableScript() + "\n" + ReinfSchemaScript();
   return kScript;
 }
 
@@ -63,16 +129,29 @@ void CreateSchema(TzSQLConnection& connection) {
 }
 
 bool HasImportedNotesTable(TzSQLConnection& connection) {
-  return QueryWorks(connection, "select CHAVEACESSO from NFSEIMPORTADA where 1 = 0");
+  return QueryWorks(connection,
+                    "select CHAVEACESSO, NUMERONF, CODIGOPESSOA from NFSEIMPORTADA where 1 = 0");
+}
+
+bool HasReinfFields(TzSQLConnection& connection) {
+  return MissingReinfFields(connection).empty();
 }
 
 SchemaUpgrade UpgradeSchema(TzSQLConnection& connection, bool server) {
   SchemaUpgrade upgrade;
-  upgrade.ImportsTableAdded = !HasImportedNotesTable(connection);
+  upgrade.ImportsTableAdded =
+      !QueryWorks(connection, "select CHAVEACESSO from NFSEIMPORTADA where 1 = 0");
+  upgrade.ImportsColumnsAdded = !upgrade.ImportsTableAdded && !HasImportedNotesTable(connection);
   upgrade.ColumnsWidened = server;
+  const std::vector<ReinfStatement> reinf = MissingReinfFields(connection);
   InTransaction(connection, [&] {
     if (upgrade.ColumnsWidened) connection.ExecuteScript(kWidenColumns);
     if (upgrade.ImportsTableAdded) connection.ExecuteScript(ImportsTableScript());
+    if (upgrade.ImportsColumnsAdded) connection.ExecuteScript(kImportsPostingColumns);
+    for (const ReinfStatement& statement : reinf) {
+      connection.ExecuteScript(statement.Sql);
+      upgrade.ReinfFieldsAdded.push_back(statement.Adds);
+    }
   });
   return upgrade;
 }

@@ -74,6 +74,13 @@ void AddTaxes(Columns& columns, const Withholdings& taxes, bool withIrpj) {
   AddCode(columns, kCofins, taxes.CofinsCode);
 }
 
+void AddService(Columns& columns, const InssService& service) {
+  columns.insert(columns.end(), {{"TIPOSERVICOINSS", Value(service.TipoServicoInss)},
+                                 {"INDOBRA", Value(service.IndObra)},
+                                 {"CNO", Value(service.Cno)},
+                                 {"INDCPRB", Value(service.IndCprb)}});
+}
+
 }  // namespace
 
 void SchemaWriter::Write(const EmpresaRow& row) {
@@ -120,6 +127,9 @@ void SchemaWriter::Write(const EntradaRetidoRow& row) {
       {"SERIENF", Value(row.SerieNF)},         {"DATALCTOFIS", Value(row.DataLctoFis)},
       {"DATAEMISSAO", Value(row.DataEmissao)}, {"VALORCONTABIL", Value(row.ValorContabil)}};
   AddTaxes(columns, row.Impostos, false);
+  columns.insert(columns.end(), {{"DATAPAGAMENTO", Value(row.DataPagamento)},
+                                 {"NATUREZARENDIMENTO", Value(row.NaturezaRendimento)}});
+  AddService(columns, row.Servico);
   Insert("LCTOFISENTRETIDO", std::move(columns));
 }
 
@@ -132,7 +142,8 @@ void SchemaWriter::Write(const SaidaRow& row) {
                         {"ESPECIENF", Value(row.EspecieNF)},
                         {"SERIENF", Value(row.SerieNF)},
                         {"DATALCTOFIS", Value(row.DataLctoFis)},
-                        {"VALORCONTABIL", Value(row.ValorContabil)}});
+                        {"VALORCONTABIL", Value(row.ValorContabil)},
+                        {"DATAEMISSAO", Value(row.DataEmissao)}});
 }
 
 void SchemaWriter::Write(const SaidaRetidoRow& row) {
@@ -141,6 +152,7 @@ void SchemaWriter::Write(const SaidaRetidoRow& row) {
                      {"CODIGOESTAB", Value(row.CodigoEstab)},
                      {"DATALCTOFIS", Value(row.DataLctoFis)}};
   AddTaxes(columns, row.Impostos, true);
+  AddService(columns, row.Servico);
   Insert("LCTOFISSAIRETIDO", std::move(columns));
 }
 
@@ -151,7 +163,23 @@ void SchemaWriter::Write(const NfseImportadaRow& row) {
                            {"CHAVELCTOFIS", Value(row.ChaveLctoFis)},
                            {"SITUACAO", row.Situacao},
                            {"HASHARQUIVO", Value(row.HashArquivo)},
-                           {"DATAIMPORTACAO", Value(row.DataImportacao)}});
+                           {"DATAIMPORTACAO", Value(row.DataImportacao)},
+                           {"NUMERONF", Value(row.NumeroNf)},
+                           {"CODIGOPESSOA", Value(row.CodigoPessoa)}});
+}
+
+void SchemaWriter::Write(const ReinfContribuinteRow& row) {
+  Insert("REINFCONTRIBUINTE", {{"CODIGOEMPRESA", row.CodigoEmpresa},
+                               {"CLASSTRIB", Value(row.ClassTrib)},
+                               {"INDESCRITURACAO", Value(row.IndEscrituracao)},
+                               {"INDDESONERACAO", Value(row.IndDesoneracao)},
+                               {"INDACORDOISENMULTA", Value(row.IndAcordoIsenMulta)},
+                               {"INDSITPJ", Value(row.IndSitPj)},
+                               {"NOMECONTATO", Value(row.NomeContato)},
+                               {"CPFCONTATO", Value(row.CpfContato)},
+                               {"FONECONTATO", Value(row.FoneContato)},
+                               {"EMAILCONTATO", Value(row.EmailContato)},
+                               {"INICIOVALIDADE", Value(row.InicioValidade)}});
 }
 
 void SchemaWriter::Insert(std::string_view table, Columns columns) {

@@ -8,6 +8,7 @@ target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/interval.cpp
   ${CMAKE_CURRENT_LIST_DIR}/literals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/named_parameters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/posting_period.cpp
   ${CMAKE_CURRENT_LIST_DIR}/result_fields.cpp
   ${CMAKE_CURRENT_LIST_DIR}/schema.cpp
   ${CMAKE_CURRENT_LIST_DIR}/schema_writer.cpp
@@ -29,9 +30,10 @@ pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 target_link_libraries(host_objects PUBLIC PkgConfig::SQLITE3 PkgConfig::LIBPQ)
 
-# schema.sql is the one text of the report's tables and schema_imports.sql that of the imported
-# notes' table; the library embeds each as a string literal.
-foreach(script schema schema_imports)
+# schema.sql is the one text of the report's tables, schema_imports.sql that of the imported
+# notes' table and schema_reinf.sql that of the EFD-Reinf fields; the library embeds each as a
+# string literal.
+foreach(script schema schema_imports schema_reinf)
   file(READ ${CMAKE_CURRENT_LIST_DIR}/${script}.sql retidos_schema_sql)
   file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/generated/${script}_sql.inc
     CONTENT "R\"retidos_schema(@retidos_schema_sql@)retidos_schema\"\n" @ONLY)

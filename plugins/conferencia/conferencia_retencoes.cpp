@@ -97,6 +97,21 @@ std::vector<TLancamento> TConferenciaRetencoes::LerMovimento(int32_t empresa, bo
   return leitor.Ler(empresa, FParametros.DataInicial, FParametros.DataFinal);
 }
 
+// The entries of the months before the period's first, from the books' first day: the small
+// amounts a code carries in may come from any of them.
+TTransportes TConferenciaRetencoes::LerTransportes(const TEmpresa& empresa) {
+  if (!FParametros.Entradas) return {};
+  const TDateTime inicioDosLivros = EncodeDate(1900, 1, 1);
+  int ano = 0;
+  int mes = 0;
+  int dia = 0;
+  DecodeDate(FParametros.DataInicial, ano, mes, dia);
+  const TDateTime fimDoMesAnterior = EncodeDate(ano, mes, 1) - 1;
+  if (fimDoMesAnterior < inicioDosLivros) return {};
+  return CalcularTransportes(
+      empresa, FLeitorEntradas->Ler(empresa.Codigo, inicioDosLivros, fimDoMesAnterior));
+}
+
 template <class Calcular>
 auto TConferenciaRetencoes::CalcularPorMovimento(int32_t empresa, Calcular&& calcular) {
   auto linhas = calcular(LerMovimento(empresa, true));
@@ -110,9 +125,11 @@ void TConferenciaRetencoes::ImprimirEmpresa(int32_t codigo) {
   switch (FParametros.Modelo) {
     case TModeloConferencia::kRecolhimento: {
       const TEmpresa empresa = LerEmpresa(codigo);
-      const auto linhas = CalcularPorMovimento(codigo, [&empresa](const auto& lancamentos) {
-        return CalcularRecolhimento(empresa, lancamentos);
-      });
+      const TTransportes transportes = LerTransportes(empresa);
+      const auto linhas =
+          CalcularPorMovimento(codigo, [&empresa, &transportes](const auto& lancamentos) {
+            return CalcularRecolhimento(empresa, lancamentos, transportes);
+          });
       if (linhas.empty()) return;
       FCabecalho->Executar(codigo);
       ImprimirRecolhimento(*Rep, linhas);

@@ -11,6 +11,7 @@
 
 #include "plugins/conferencia/lancamento.h"
 #include "plugins/conferencia/leitura.h"
+#include "plugins/conferencia/recolhimento.h"
 #include "retidos/plugin/report.h"
 
 namespace retidos::conferencia {
@@ -41,6 +42,8 @@ class TConferenciaRetencoes : public TzrwBaseDll {
   void PercorrerEmpresas();
   // The company's postings of that movement, none when the run does not ask for it.
   std::vector<TLancamento> LerMovimento(int32_t empresa, bool entradas);
+  // What the company's entries before the period carry into its DARFs.
+  TTransportes LerTransportes(const TEmpresa& empresa);
   // The lines the computation makes of the entries, then those it makes of the exits: one
   // movement's postings are held at a time.
   template <class Calcular>

@@ -50,6 +50,24 @@ void ImprimirLinhaRecolhimento(TzrwReport& rep, const TLinhaRecolhimento& linha)
   rep.RepPrintSection(secao::kRecolhimento);
 }
 
+// A DARF's line: its code's four digits, what it sums, what it carries in and what it pays.
+void ImprimirDarf(TzrwReport& rep, const TLinhaRecolhimento& linha) {
+  // Below R$ 10,00 the amount goes on to the code's next month, or beyond the period.
+  const char* const texto = linha.TransportadoAlem ? "DARF além do período"
+                            : linha.ValorDarf == 0 ? "DARF transportado"
+                                                   : "DARF";
+  Definir(rep, {{campo::kTributo, linha.Tributo},
+                {campo::kCodigo, linha.Codigo},
+                {campo::kCnpj, texto},
+                {campo::kApuracao, TextoMes(linha.Apuracao)},
+                {campo::kVencimento, linha.Vencimento ? DateToStr(*linha.Vencimento) : ""},
+                {campo::kLancamentos, IntToStr(linha.Lancamentos)},
+                {campo::kValor, Valor(linha.Valor)},
+                {campo::kTransportado, Valor(linha.Transportado)},
+                {campo::kValorDarf, Valor(linha.ValorDarf)}});
+  rep.RepPrintSection(secao::kDarf);
+}
+
 void ImprimirTotalRecolhimento(TzrwReport& rep, const TLinhaRecolhimento& linha) {
   const bool mes = linha.Tipo == TLinhaRecolhimento::TTipo::kTotalMes;
   const std::string total = mes ? std::string("Total do mês")
@@ -57,7 +75,6 @@ void ImprimirTotalRecolhimento(TzrwReport& rep, const TLinhaRecolhimento& linha)
   Definir(rep, {{campo::kTotal, total},
                 {campo::kApuracao, mes ? TextoMes(linha.Apuracao) : ""},
                 {campo::kLancamentos, IntToStr(linha.Lancamentos)},
-                {campo::kBase, Valor(linha.Base)},
                 {campo::kValor, Valor(linha.Valor)}});
   rep.RepPrintSection(mes ? secao::kTotalMes : secao::kTotalMovimento);
   rep.RepPrintSection(secao::kEspaco);
@@ -69,6 +86,8 @@ std::string_view DescricaoEvento(TEventoReinf evento) {
       return "R-2010 - Retenções de INSS em serviços tomados";
     case TEventoReinf::kR2020:
       return "R-2020 - Retenções de INSS em serviços prestados";
+    case TEventoReinf::kInssIndividual:
+      return "INSS retido de contribuinte individual (não é evento da EFD-Reinf)";
     case TEventoReinf::kR4020:
       return "R-4020 - Retenções na fonte de beneficiários pessoa jurídica";
     case TEventoReinf::kR4010:
@@ -144,6 +163,10 @@ void ImprimirRecolhimento(TzrwReport& rep, const std::vector<TLinhaRecolhimento>
     }
     if (linha.Tipo == TLinhaRecolhimento::TTipo::kRecolhimento) {
       ImprimirLinhaRecolhimento(rep, linha);
+      continue;
+    }
+    if (linha.Tipo == TLinhaRecolhimento::TTipo::kDarf) {
+      ImprimirDarf(rep, linha);
       continue;
     }
     ImprimirTotalRecolhimento(rep, linha);

@@ -27,9 +27,10 @@ int64_t Centavos(double valor) {
   return std::llround(valor * 100);
 }
 
-// Rates are compared in ten-thousandths of a percent, as the tables keep them.
-int64_t DecimosMilesimos(double aliquota) {
-  return std::llround(aliquota * 10000);
+// Rates are compared to two places, as notes state them: 11,0003% (an amount rounded to the
+// cent over its base) is 11%.
+int64_t Centesimos(double aliquota) {
+  return std::llround(aliquota * 100);
 }
 
 bool ValorDiferenteDoCalculado(const TValorTributo& valor) {
@@ -99,13 +100,13 @@ TRegra RegraDe(TAchado achado) {
       };
     case TAchado::kAliquotaInss:
       return [](const TLancamento&, TTributo t, const TValorTributo& v) {
-        const int64_t aliquota = DecimosMilesimos(v.Aliquota);
-        return t == TTributo::kInss && v.Retido() && aliquota != 110000 && aliquota != 35000;
+        const int64_t aliquota = Centesimos(v.Aliquota);
+        return t == TTributo::kInss && v.Retido() && aliquota != 1100 && aliquota != 350;
       };
     case TAchado::kAliquotaIssqn:
       return [](const TLancamento&, TTributo t, const TValorTributo& v) {
-        const int64_t aliquota = DecimosMilesimos(v.Aliquota);
-        return t == TTributo::kIssqn && v.Retido() && (aliquota < 20000 || aliquota > 50000);
+        const int64_t aliquota = Centesimos(v.Aliquota);
+        return t == TTributo::kIssqn && v.Retido() && (aliquota < 200 || aliquota > 500);
       };
     case TAchado::kInscricaoInvalida:
       break;

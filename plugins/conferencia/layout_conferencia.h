@@ -14,6 +14,7 @@ inline constexpr int kTitulo = 2;           // a movement's or an event's headin
 inline constexpr int kRecolhimento = 3;     // model 1: one code, tax or establishment of a month
 inline constexpr int kTotalMes = 4;         // model 1: a month's total
 inline constexpr int kTotalMovimento = 10;  // model 1: a movement's total for the company
+inline constexpr int kDarf = 11;            // model 1: the DARF of a revenue code in a month
 inline constexpr int kEvento = 5;           // model 2: one group of an event
 inline constexpr int kTotalEvento = 6;      // model 2: an event's total
 inline constexpr int kAchado = 7;           // model 3: one finding of a posting
@@ -35,6 +36,8 @@ inline constexpr std::string_view kVencimentoTexto = "CVencimentoTexto";
 inline constexpr std::string_view kLancamentos = "CLancamentos";
 inline constexpr std::string_view kBase = "CBase";
 inline constexpr std::string_view kValor = "CValor";
+inline constexpr std::string_view kTransportado = "CTransportado";
+inline constexpr std::string_view kValorDarf = "CValorDarf";
 inline constexpr std::string_view kEvento = "CEvento";
 inline constexpr std::string_view kEstab = "CEstab";
 inline constexpr std::string_view kContraparte = "CContraparte";
@@ -55,9 +58,9 @@ inline constexpr std::string_view kAliquota = "CAliquota";
 }  // namespace campo
 
 namespace etiqueta {
-inline constexpr std::array<std::string_view, 8> kModelo1{
-    "h1Tributo",    "h1Codigo",      "h1Cnpj", "h1Apuracao",
-    "h1Vencimento", "h1Lancamentos", "h1Base", "h1Valor"};
+inline constexpr std::array<std::string_view, 10> kModelo1{
+    "h1Tributo",     "h1Codigo", "h1Cnpj",  "h1Apuracao",     "h1Vencimento",
+    "h1Lancamentos", "h1Base",   "h1Valor", "h1Transportado", "h1ValorDarf"};
 inline constexpr std::array<std::string_view, 14> kModelo2{
     "h2Evento",   "h2Estab", "h2Contraparte", "h2Apuracao", "h2Codigo", "h2Documentos", "h2Bruto",
     "h2BaseInss", "h2Inss",  "h2BaseIrrf",    "h2Irrf",     "h2Pis",    "h2Cofins",     "h2Csll"};

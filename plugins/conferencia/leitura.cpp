@@ -23,9 +23,8 @@ std::string SqlEntradas() {
              "P.INSCRFEDERAL, L.DATALCTOFIS, L.DATAEMISSAO, L.VALORCONTABIL, ") +
          kColunasTributos +
          " from LCTOFISENTRETIDO L join ESTAB E on E.CODIGOEMPRESA = L.CODIGOEMPRESA and "
-         "E.CODIGOESTAB = L.CODIGOESTAB join PESSOA P on P.CODIGOPESSOA = L.CODIGOPESSOA where "
-         "L.DATALCTOFIS between :pDataInicial and :pDataFinal and L.CODIGOEMPRESA = "
-         ":pCodigoEmpresa";
+         "E.CODIGOESTAB = L.CODIGOESTAB join PESSOA P on P.CODIGOPESSOA = L.CODIGOPESSOA where " +
+         CondicaoPeriodo("L.DATALCTOFIS") + " and L.CODIGOEMPRESA = :pCodigoEmpresa";
 }
 
 std::string SqlSaidas() {
@@ -38,8 +37,8 @@ std::string SqlSaidas() {
          " from LCTOFISSAIRETIDO L join LCTOFISSAI S on S.CODIGOEMPRESA = L.CODIGOEMPRESA and "
          "S.CHAVELCTOFISSAI = L.CHAVELCTOFISSAI join ESTAB E on E.CODIGOEMPRESA = "
          "L.CODIGOEMPRESA and E.CODIGOESTAB = L.CODIGOESTAB join PESSOA P on P.CODIGOPESSOA = "
-         "S.CODIGOPESSOA where L.DATALCTOFIS between :pDataInicial and :pDataFinal and "
-         "L.CODIGOEMPRESA = :pCodigoEmpresa";
+         "S.CODIGOPESSOA where " +
+         CondicaoPeriodo("L.DATALCTOFIS") + " and L.CODIGOEMPRESA = :pCodigoEmpresa";
 }
 
 double Numero(TzClientDataSet& dataset, const std::string& coluna) {
@@ -91,7 +90,8 @@ TLancamento LancamentoDaLinha(TzClientDataSet& dataset, bool entrada) {
 
 std::vector<TLancamento> TLeitorLancamentos::Ler(int32_t empresa, TDateTime dataInicial,
                                                  TDateTime dataFinal) {
-  const TSQLValues valores{TSQLDate{dataInicial}, TSQLDate{dataFinal}, int64_t{empresa}};
+  TSQLValues valores = ValoresPeriodo(dataInicial, dataFinal);
+  valores.emplace_back(int64_t{empresa});
   if (dataset_) {
     RefreshSQL(*dataset_, valores, true);
   } else {

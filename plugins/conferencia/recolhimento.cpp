@@ -1,6 +1,8 @@
 #include "plugins/conferencia/recolhimento.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -151,20 +153,48 @@ void DefinirVencimento(TLinhaRecolhimento& linha, const TChave& chave) {
   linha.Vencimento = VencimentoFederal(chave.Apuracao);
 }
 
-std::string TextoCodigoLinha(const TChave& chave) {
-  if (chave.Ordem >= TOrdem::kInss) return std::string();
-  return chave.Codigo ? TextoCodigo(*chave.Codigo) : std::string(kSemCodigo);
+// The least amount a DARF pays, in cents.
+constexpr int64_t kDarfMinimo = 1000;
+
+int64_t Centavos(double valor) {
+  return std::llround(valor * 100);
 }
 
-// A total of lines: the postings counted once, base and amount summed.
+// One DARF: the entries' lines of one revenue code in one month.
+struct TDarf {
+  std::string Tributo;
+  std::set<int64_t> Lancamentos;
+  int64_t Retido = 0;  // cents
+  TChave Ultima;       // the last of its lines
+};
+
+// The month's amount with what the code carried in: paid when it reaches the minimum, else
+// carried on. Returns what the DARF pays.
+int64_t Pagar(int64_t retido, int64_t& transporte) {
+  const int64_t total = retido + transporte;
+  transporte = total >= kDarfMinimo ? 0 : total;
+  return total >= kDarfMinimo ? total : 0;
+}
+
+// The lines without a code, of INSS, ISSQN and IRPJ, and of exits are paid by no DARF of theirs.
+bool PagaPorDarf(const TChave& chave) {
+  return !chave.Saida && chave.Codigo && chave.Ordem < TOrdem::kInss;
+}
+
+std::string TextoReceita(int32_t codigo) {
+  char texto[16];
+  std::snprintf(texto, sizeof texto, "%04d", codigo);
+  return texto;
+}
+
+// A month's total of its lines (a DARF adds nothing the lines have not): the postings counted
+// once and the amount; bases of different taxes are not added.
 struct TTotal {
   std::set<int64_t> Lancamentos;
-  double Base = 0;
   double Valor = 0;
 
   void Somar(const TAcumulado& acumulado) {
     Lancamentos.insert(acumulado.Lancamentos.begin(), acumulado.Lancamentos.end());
-    Base += acumulado.Linha.Base;
     Valor += acumulado.Linha.Valor;
   }
 
@@ -174,11 +204,15 @@ struct TTotal {
     linha.Entrada = entrada;
     linha.Apuracao = mes;
     linha.Lancamentos = static_cast<int64_t>(Lancamentos.size());
-    linha.Base = Base;
     linha.Valor = Valor;
     return linha;
   }
 };
+
+std::string TextoCodigoLinha(const TChave& chave) {
+  if (chave.Ordem >= TOrdem::kInss) return std::string();
+  return chave.Codigo ? TextoCodigo(*chave.Codigo) : std::string(kSemCodigo);
+}
 
 std::map<TChave, TAcumulado> Acumular(const TEmpresa& empresa,
                                       const std::vector<TLancamento>& lancamentos) {
@@ -207,24 +241,78 @@ std::map<TChave, TAcumulado> Acumular(const TEmpresa& empresa,
   return linhas;
 }
 
+// The DARFs of the lines, by month and code, in that order.
+std::map<std::pair<TMes, int32_t>, TDarf> Darfs(const std::map<TChave, TAcumulado>& linhas) {
+  std::map<std::pair<TMes, int32_t>, TDarf> darfs;
+  for (const auto& [chave, acumulado] : linhas) {
+    if (!PagaPorDarf(chave)) continue;
+    TDarf& darf = darfs[{chave.Apuracao, chave.Codigo->Codigo}];
+    darf.Tributo = acumulado.Linha.Tributo;
+    darf.Lancamentos.insert(acumulado.Lancamentos.begin(), acumulado.Lancamentos.end());
+    darf.Retido += Centavos(acumulado.Linha.Valor);
+    darf.Ultima = chave;
+  }
+  return darfs;
+}
+
+// The DARF lines, each under the key of the last line it pays, the carries going from month to
+// month of each code.
+std::map<TChave, TLinhaRecolhimento> LinhasDarf(const std::map<TChave, TAcumulado>& linhas,
+                                                TTransportes transportes) {
+  std::map<TChave, TLinhaRecolhimento> resultado;
+  std::map<int32_t, TLinhaRecolhimento*> ultimas;
+  for (const auto& [mesCodigo, darf] : Darfs(linhas)) {
+    const auto& [mes, codigo] = mesCodigo;
+    TLinhaRecolhimento linha;
+    linha.Tipo = TLinhaRecolhimento::TTipo::kDarf;
+    linha.Tributo = darf.Tributo;
+    linha.Codigo = TextoReceita(codigo);
+    linha.Apuracao = mes;
+    linha.Vencimento = VencimentoFederal(mes);
+    linha.Lancamentos = static_cast<int64_t>(darf.Lancamentos.size());
+    linha.Valor = static_cast<double>(darf.Retido) / 100;
+    int64_t& transporte = transportes[codigo];
+    linha.Transportado = static_cast<double>(transporte) / 100;
+    linha.ValorDarf = static_cast<double>(Pagar(darf.Retido, transporte)) / 100;
+    ultimas[codigo] = &resultado.emplace(darf.Ultima, linha).first->second;
+  }
+  for (const auto& [codigo, linha] : ultimas) linha->TransportadoAlem = transportes[codigo] > 0;
+  return resultado;
+}
+
 }  // namespace
 
-TDateTime VencimentoFederal(const TMes& apuracao) {
+std::optional<TDateTime> VencimentoFederal(const TMes& apuracao) {
   const bool dezembro = apuracao.Mes == 12;
+  if (dezembro && apuracao.Ano >= 9999) return std::nullopt;
   return BusinessDayOnOrBefore(
       EncodeDate(dezembro ? apuracao.Ano + 1 : apuracao.Ano, dezembro ? 1 : apuracao.Mes + 1, 20));
 }
 
+TTransportes CalcularTransportes(const TEmpresa& empresa,
+                                 const std::vector<TLancamento>& anteriores) {
+  TTransportes transportes;
+  for (const auto& [mesCodigo, darf] : Darfs(Acumular(empresa, anteriores))) {
+    Pagar(darf.Retido, transportes[mesCodigo.second]);
+  }
+  return transportes;
+}
+
 std::vector<TLinhaRecolhimento> CalcularRecolhimento(const TEmpresa& empresa,
-                                                     const std::vector<TLancamento>& lancamentos) {
+                                                     const std::vector<TLancamento>& lancamentos,
+                                                     const TTransportes& transportes) {
   using TTipo = TLinhaRecolhimento::TTipo;
   const std::map<TChave, TAcumulado> linhas = Acumular(empresa, lancamentos);
+  const std::map<TChave, TLinhaRecolhimento> darfs = LinhasDarf(linhas, transportes);
   std::vector<TLinhaRecolhimento> resultado;
   TTotal totalMes;
   TTotal totalMovimento;
   for (auto item = linhas.begin(); item != linhas.end(); ++item) {
     const auto& [chave, acumulado] = *item;
     resultado.push_back(acumulado.Linha);
+    if (const auto darf = darfs.find(chave); darf != darfs.end()) {
+      resultado.push_back(darf->second);
+    }
     totalMes.Somar(acumulado);
     totalMovimento.Somar(acumulado);
     const auto proxima = std::next(item);

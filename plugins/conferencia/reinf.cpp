@@ -32,15 +32,24 @@ bool RetemFederal(const TLancamento& lancamento) {
   return false;
 }
 
-// The events a posting takes part in: at most one INSS event and one of IRRF.
+constexpr int32_t kTipoCnpj = 1;
+constexpr int32_t kTipoCpf = 2;
+
+// The groups a posting takes part in: at most one of INSS and one of IRRF. INSS goes to R-2010
+// and R-2020 with a counterpart of CNPJ only; an entry's INSS withheld from an individual to
+// its own group; an exit's to an individual customer to none (no event declares it).
 std::vector<TEventoReinf> EventosDe(const TLancamento& lancamento) {
   std::vector<TEventoReinf> eventos;
+  const int32_t tipo = lancamento.InscricaoPessoa.Tipo;
   if (lancamento.Tributo(TTributo::kInss).Retido()) {
-    eventos.push_back(lancamento.Entrada ? TEventoReinf::kR2010 : TEventoReinf::kR2020);
+    if (tipo == kTipoCnpj) {
+      eventos.push_back(lancamento.Entrada ? TEventoReinf::kR2010 : TEventoReinf::kR2020);
+    } else if (lancamento.Entrada) {
+      eventos.push_back(TEventoReinf::kInssIndividual);
+    }
   }
   if (lancamento.Entrada && RetemFederal(lancamento)) {
-    const bool pessoaFisica = lancamento.InscricaoPessoa.Tipo == 2;
-    eventos.push_back(pessoaFisica ? TEventoReinf::kR4010 : TEventoReinf::kR4020);
+    eventos.push_back(tipo == kTipoCpf ? TEventoReinf::kR4010 : TEventoReinf::kR4020);
   }
   return eventos;
 }
@@ -54,7 +63,9 @@ std::string CodigoIrrf(const TLancamento& lancamento) {
 TChave ChaveDe(const TLancamento& lancamento, TEventoReinf evento) {
   TChave chave;
   chave.Evento = evento;
-  chave.Apuracao = evento == TEventoReinf::kR2010 ? MesInss(lancamento) : MesLancamento(lancamento);
+  chave.Apuracao = evento == TEventoReinf::kR2010 || evento == TEventoReinf::kInssIndividual
+                       ? MesInss(lancamento)
+                       : MesLancamento(lancamento);
   chave.Estabelecimento = TextoInscricao(lancamento.InscricaoEstab);
   chave.Contraparte = Trim(lancamento.InscricaoPessoa.Numero);
   if (!EventoInss(evento)) chave.Codigo = CodigoIrrf(lancamento);
@@ -112,8 +123,8 @@ std::map<TChave, TGrupo> Agrupar(const std::vector<TLancamento>& lancamentos) {
 }  // namespace
 
 std::string_view NomeEvento(TEventoReinf evento) {
-  static constexpr std::array<std::string_view, kEventosReinf.size()> kNomes{"R-2010", "R-2020",
-                                                                             "R-4020", "R-4010"};
+  static constexpr std::array<std::string_view, kEventosReinf.size()> kNomes{
+      "R-2010", "R-2020", "INSS contribuinte individual", "R-4020", "R-4010"};
   return kNomes[static_cast<size_t>(evento)];
 }
 

@@ -1,9 +1,11 @@
 // Model 2, "EFD-Reinf": the postings grouped as the Reinf events group them, to compare before
 // sending. R-2010 (INSS withheld on entries) and R-2020 (INSS withheld by customers, exits) by
-// establishment, counterpart and month; R-4020 and R-4010 (IRRF and the contributions withheld on
-// entries, from a legal entity or an individual) by establishment, beneficiary, month and IRRF
-// code. The tables hold no payment date: R-2010 takes the month of issue (as model 1's INSS),
-// the others the month of the posting.
+// establishment, counterpart and month, for counterparts with a CNPJ only: the INSS withheld from
+// an individual (a CPF) is declared elsewhere, not in these events, and its entries form a group
+// of their own, "INSS contribuinte individual", alike; R-4020 and R-4010 (IRRF and the
+// contributions withheld on entries, from a legal entity or an individual) by establishment,
+// beneficiary, month and IRRF code. The tables hold no payment date: R-2010 takes the month of
+// issue (as model 1's INSS), the others the month of the posting.
 #pragma once
 
 #include <cstdint>
@@ -14,15 +16,19 @@
 
 namespace retidos::conferencia {
 
-enum class TEventoReinf : uint8_t { kR2010, kR2020, kR4020, kR4010 };
+// In the order they print; kInssIndividual is no Reinf event.
+enum class TEventoReinf : uint8_t { kR2010, kR2020, kInssIndividual, kR4020, kR4010 };
 
-inline constexpr std::array<TEventoReinf, 4> kEventosReinf{
-    TEventoReinf::kR2010, TEventoReinf::kR2020, TEventoReinf::kR4020, TEventoReinf::kR4010};
+inline constexpr std::array<TEventoReinf, 5> kEventosReinf{
+    TEventoReinf::kR2010, TEventoReinf::kR2020, TEventoReinf::kInssIndividual, TEventoReinf::kR4020,
+    TEventoReinf::kR4010};
 
 std::string_view NomeEvento(TEventoReinf evento);
-// Whether the event declares INSS (R-20xx) or IRRF and the contributions (R-40xx).
+// Whether the group holds INSS (R-20xx, an individual's INSS) or IRRF and the contributions
+// (R-40xx).
 inline bool EventoInss(TEventoReinf evento) {
-  return evento == TEventoReinf::kR2010 || evento == TEventoReinf::kR2020;
+  return evento == TEventoReinf::kR2010 || evento == TEventoReinf::kR2020 ||
+         evento == TEventoReinf::kInssIndividual;
 }
 
 struct TLinhaReinf {

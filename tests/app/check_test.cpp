@@ -209,6 +209,18 @@ const SpoiledCase kSpoiled[] = {
      "Valor que o relatório não lê: 1 célula.\n"
      "  LCTOFISSAIRETIDO CODIGOEMPRESA=1 CHAVELCTOFISSAI=1 VALORINSS='NaN'\n",
      "", Where::SQLite},
+    {"BlobAsAmount", "update LCTOFISENTRETIDO set VALORINSS = x'00ff';",
+     "Valor que o relatório não lê: 1 célula.\n"
+     "  LCTOFISENTRETIDO CODIGOEMPRESA=1 CHAVELCTOFISENTRETIDO=1 VALORINSS=x'00FF'\n",
+     "Valor não numérico na coluna VALORINSS de LCTOFISENTRETIDO, CODIGOEMPRESA=1 "
+     "CHAVELCTOFISENTRETIDO=1: x'00FF'.\n",
+     Where::SQLite},
+    {"InvalidUtf8InNumber", "update LCTOFISSAI set NUMERONF = 'x' || cast(x'ff' as text);",
+     "Valor que o relatório não lê: 1 célula.\n"
+     "  LCTOFISSAI CODIGOEMPRESA=1 CHAVELCTOFISSAI=1 NUMERONF='x\\xff'\n",
+     "Valor não numérico na coluna NUMERONF de LCTOFISSAI, CODIGOEMPRESA=1 CHAVELCTOFISSAI=1: "
+     "'x\\xff'.\n",
+     Where::SQLite},
     {"NotANumberAmount", "update LCTOFISSAIRETIDO set VALORINSS = 'NaN';",
      "Valor que o relatório não lê: 1 célula.\n"
      "  LCTOFISSAIRETIDO CODIGOEMPRESA=1 CHAVELCTOFISSAI=1 VALORINSS=NaN\n",
@@ -216,6 +228,18 @@ const SpoiledCase kSpoiled[] = {
     {"DateWithATime", "update LCTOFISSAIRETIDO set DATALCTOFIS = '2026-07-15 10:00:00';",
      "Data fora da forma aaaa-mm-dd: 1 célula.\n"
      "  LCTOFISSAIRETIDO CODIGOEMPRESA=1 CHAVELCTOFISSAI=1 DATALCTOFIS='2026-07-15 10:00:00'\n",
+     "", Where::SQLite},
+    {"PaymentDateAsText",
+     "alter table LCTOFISENTRETIDO add column DATAPAGAMENTO DATE;"
+     "update LCTOFISENTRETIDO set DATAPAGAMENTO = '05/07/2026';",
+     "Valor que o relatório não lê: 1 célula.\n"
+     "  LCTOFISENTRETIDO CODIGOEMPRESA=1 CHAVELCTOFISENTRETIDO=1 DATAPAGAMENTO='05/07/2026'\n",
+     "", Where::SQLite},
+    {"TextAsWorkIndicator",
+     "alter table LCTOFISSAIRETIDO add column INDOBRA SMALLINT;"
+     "update LCTOFISSAIRETIDO set INDOBRA = 'sim' where CHAVELCTOFISSAI = 1;",
+     "Valor que o relatório não lê: 1 célula.\n"
+     "  LCTOFISSAIRETIDO CODIGOEMPRESA=1 CHAVELCTOFISSAI=1 INDOBRA='sim'\n",
      "", Where::SQLite},
     {"RepeatedCompany", "insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (1, 'Beta');",
      "Chave repetida: 1 chave.\n  EMPRESA CODIGOEMPRESA=1 (2 linhas)\n",

@@ -129,9 +129,14 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownCommand", "!imprimir", 2,
                   "Argumento não reconhecido: imprimir. Veja retidos --help."},
         ErrorCase{"NoCommand", "!", 2,
-                  "Informe um comando: demo, run, screen, init-db, check, serve, importar ou "
-                  "relatorios. Veja retidos --help."},
+                  "Informe um comando: demo, run, screen, init-db, check, serve, importar, reinf "
+                  "ou relatorios. Veja retidos --help."},
         ErrorCase{"InitDbWithoutDatabase", "!init-db", 2, "Opção obrigatória não informada: --db."},
+        ErrorCase{"InitDbIntoMissingFolder", "!init-db --db nada/novo.db", 1,
+                  "Não foi possível criar o banco de dados nada/novo.db: a pasta nada não existe."},
+        ErrorCase{"InitDbUnderAFile", "!init-db --db texto.db/novo.db", 1,
+                  "Não foi possível criar o banco de dados texto.db/novo.db: texto.db não é uma "
+                  "pasta."},
         ErrorCase{"ScreenDatabaseFileMissing", "!screen --db falta.db", 2,
                   "Banco de dados não encontrado: falta.db."},
         ErrorCase{"ScreenUnknownParameter", "!screen --param pNada=1", 2,

@@ -2,12 +2,16 @@
 // period, on the first and on the last day, on SQLite (where the date is text) as on PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "command_runner.h"
 #include "retidos/command/connection.h"
 #include "small_database.h"
 #include "tests/plugin/fixture_db.h"
+#include "tests/support/read_file.h"
 
 namespace retidos::app {
 
@@ -86,6 +90,47 @@ TEST(PeriodDates, LastDayOfTheCalendar) {
 
   ASSERT_EQ(result.Status, 0) << result.Err;
   EXPECT_NE(result.Out.find(" 103 "), std::string::npos) << result.Out;
+}
+
+// Each company's and movement's withheld total of the CSV: the amount column of its lines of
+// that kind, by "company;movement".
+std::map<std::string, std::string> Totals(const std::string& csv, const std::string& kind,
+                                          size_t movementColumn, size_t amountColumn) {
+  std::map<std::string, std::string> totals;
+  std::istringstream lines(csv);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with(kind + ";")) continue;
+    std::vector<std::string> cells;
+    std::istringstream row(line.substr(0, line.find_last_not_of('\r') + 1));
+    for (std::string cell; std::getline(row, cell, ';');) cells.push_back(cell);
+    totals[cells[1] + ";" + cells[movementColumn]] = cells.at(amountColumn);
+  }
+  return totals;
+}
+
+// On the demo's September, with postings stored with a time of day on the last day, the
+// conference's company totals are the withheld-tax report's.
+TEST(PeriodDates, BothReportsAgree) {
+  const TempFolder folder;
+  ASSERT_EQ(RunRetidos(folder, "init-db --db demo.db --demo").Status, 0);
+  host::OpenConnection((folder / "demo.db").string())
+      ->ExecuteScript(
+          "update LCTOFISENTRETIDO set DATALCTOFIS = '2026-09-30 10:00:00' where "
+          "DATALCTOFIS >= '2026-09-25' and DATALCTOFIS < '2026-10-01';"
+          "update LCTOFISSAIRETIDO set DATALCTOFIS = '2026-09-30 10:00:00' where "
+          "DATALCTOFIS >= '2026-09-25' and DATALCTOFIS < '2026-10-01'");
+  const std::string period = " --param pDataInicial=01/09/2026 --param pDataFinal=30/09/2026";
+
+  const CommandResult withheld =
+      RunRetidos(folder, "run --db demo.db --quiet --output retidos.csv" + period);
+  const CommandResult conference = RunRetidos(
+      folder, "run --db demo.db --relatorio conferencia --quiet --output conferencia.csv" + period);
+
+  ASSERT_EQ(withheld.Status, 0) << withheld.Err;
+  ASSERT_EQ(conference.Status, 0) << conference.Err;
+  const auto expected = Totals(ReadFile(folder / "retidos.csv"), "Total do período", 3, 16);
+  EXPECT_EQ(expected.size(), 6U);
+  EXPECT_EQ(Totals(ReadFile(folder / "conferencia.csv"), "Total da empresa", 2, 10), expected);
 }
 
 }  // namespace

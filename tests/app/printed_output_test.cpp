@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<AmountCase>& info) { return info.param.Name; });
 
 // Amounts beyond the schema's (a value of 1e308, or infinite, from another program) are never
-// shown as another figure: the text fills their columns with '#' (or prints "###" where there is
-// no number at all), the PDF sets a finite one whole and smaller; nothing reads "INF".
+// shown as another figure: one that needs more than 15 digits, as one that is no number at all,
+// prints "###" in every output; nothing reads "INF".
 TEST(BeyondTheSchema, AmountsAreNeverShownAsAnotherValue) {
   const AmountCase cases[] = {
       {"Huge", 1e308, "", 1, ""},
@@ -147,13 +147,48 @@ TEST(BeyondTheSchema, AmountsAreNeverShownAsAnotherValue) {
             row.find("Total Imposto") == std::string::npos) {
           continue;
         }
-        // Only the PDF shows a finite amount whole, however long.
-        const std::string shown =
-            pdf && std::isfinite(amount.Value) ? "100.000.000.000.000.000" : "###";
-        EXPECT_NE(row.find(shown), std::string::npos) << row;
+        EXPECT_NE(row.find("###"), std::string::npos) << row;
         ++checked;
       }
       EXPECT_EQ(checked, 2u) << report;
+    }
+  }
+}
+
+const char kPeriod[] = "--db a.db --param pDataInicial=01/07/2026 --param pDataFinal=31/07/2026";
+
+// Five postings of the schema's largest amount: their totals (49.999.999.999.999,95 exactly)
+// need 16 digits, which a Double summed in binary does not hold, so neither report prints them
+// as a figure (rounded to 15 digits they would read 50.000.000.000.000,00): "###" stands there,
+// while the withheld-tax report's postings print whole (the conference prints sums only).
+TEST(BeyondTheSchema, FiveLargestAmountsTotalNoOtherFigure) {
+  TempFolder folder;
+  ASSERT_EQ(RunRetidos(folder, "init-db --db a.db").Status, 0);
+  {
+    const std::unique_ptr<TzSQLConnection> db = host::OpenConnection((folder / "a.db").string());
+    db->Execute("insert into EMPRESA values (1, 'Grande Empresa S.A.', 1, '11222333000181')");
+    db->Execute(
+        "insert into ESTAB values (1, 1, 'Grande Empresa S.A.', 'Matriz', 1, '11222333000181')");
+    db->Execute(
+        "insert into PESSOA values (5, 'Obras Pesadas Ltda', 'SP', 1, '00000000000191', '1')");
+    for (int key = 1; key <= 5; ++key) {
+      db->Execute(
+          "insert into LCTOFISENTRETIDO (CODIGOEMPRESA, CHAVELCTOFISENTRETIDO, CODIGOESTAB, "
+          "CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, DATALCTOFIS, DATAEMISSAO, VALORCONTABIL, "
+          "BASECALCULOINSS, ALIQINSS, VALORINSS) values (1, :k, 1, 5, :k2, 'NFSE', 'A', "
+          "'2026-07-03', '2026-07-01', 9999999999999.99, 9999999999999.99, 11, "
+          "9999999999999.99)",
+          {key, key});
+    }
+  }
+  for (const std::string report : {"impostos-retidos", "conferencia"}) {
+    SCOPED_TRACE(report);
+    const std::string text = Report(folder, "--relatorio " + report + " " + kPeriod, false);
+    EXPECT_EQ(text.find("50.000.000.000.000"), std::string::npos) << text;
+    EXPECT_EQ(text.find("49.999.999.999.999"), std::string::npos) << text;
+    EXPECT_NE(text.find("###"), std::string::npos) << text;
+    if (report == "impostos-retidos") {
+      EXPECT_NE(text.find("9.999.999.999.999,99"), std::string::npos) << text;
     }
   }
 }
@@ -178,8 +213,6 @@ void MakeWidePostingDatabase(const TempFolder& folder, const std::string& name) 
       "'70000', '2026-07-03', '2026-07-01', 9999999999999.99, -9999999999999.99, 11, "
       "-9999999999999.99)");
 }
-
-const char kPeriod[] = "--db a.db --param pDataInicial=01/07/2026 --param pDataFinal=31/07/2026";
 
 // A supplier of 40 characters: the posting line shows the code and the first 30 characters of
 // the name, and every figure whole, in both outputs; the headings do not touch.

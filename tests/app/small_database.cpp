@@ -32,6 +32,8 @@ void Fill(TzSQLConnection& connection) {
   db.Write(host::PessoaRow{10, "Limpeza Modelo Ltda", "SP", 1, "00000000000191", "123456789"});
   db.Write(host::PessoaRow{11, "José da Silva", "MG", 2, "11144477735", ""});
   db.Write(host::PessoaRow{12, "Cliente Público", "DF", 1, "11222333000262", ""});
+  // The office's own tax table, in place of the standard codes init-db writes.
+  connection.Execute("delete from IMPOSTO");
   for (const host::ImpostoRow& tax :
        {host::ImpostoRow{1708, 1, "IRRF serviços profissionais", "1.02"},
         host::ImpostoRow{1708, 2, "IRRF limpeza", "1.02"},
@@ -51,7 +53,8 @@ void Fill(TzSQLConnection& connection) {
                          Entry{2, 1, 11, 102, 12, 2000.0, 11, 0, 5, false},
                          Entry{3, 2, 10, 103, 20, 3000.0, 0, 1, 2, true}}) {
     host::EntradaRetidoRow row{7,   e.Key,       e.Estab,         e.Person, e.Number, "NFSE",
-                               "A", Date(e.Day), Date(e.Day - 2), e.Value,  {}};
+                               "A", Date(e.Day), Date(e.Day - 2), e.Value,  {},       {},
+                               {},  {}};
     host::Withholdings& taxes = row.Impostos;
     taxes.Inss = Tax(e.Value, e.Inss);
     taxes.Irrf = Tax(e.Value, e.Irrf);
@@ -64,9 +67,9 @@ void Fill(TzSQLConnection& connection) {
     db.Write(row);
   }
 
-  db.Write(host::SaidaRow{7, 1, 1, 12, 501, "NFSE", "1", Date(15), 50000});
-  db.Write(host::SaidaRow{7, 2, 2, 12, 502, "NFSE", "1", Date(25), 8000});
-  host::SaidaRetidoRow toPublicBody{7, 1, 1, Date(15), {}};
+  db.Write(host::SaidaRow{7, 1, 1, 12, 501, "NFSE", "1", Date(15), 50000, {}});
+  db.Write(host::SaidaRow{7, 2, 2, 12, 502, "NFSE", "1", Date(25), 8000, {}});
+  host::SaidaRetidoRow toPublicBody{7, 1, 1, Date(15), {}, {}};
   toPublicBody.Impostos.Irpj = host::TaxAmounts{50000, 4.8, 2400};
   toPublicBody.Impostos.Pis = host::TaxAmounts{50000, 0.65, 325};
   toPublicBody.Impostos.Cofins = host::TaxAmounts{50000, 3, 1500};
@@ -74,7 +77,7 @@ void Fill(TzSQLConnection& connection) {
   toPublicBody.Impostos.PisCode = toPublicBody.Impostos.CofinsCode =
       toPublicBody.Impostos.CsllCode = host::TaxCode{6190, 1};
   db.Write(toPublicBody);
-  host::SaidaRetidoRow toCityHall{7, 2, 2, Date(25), {}};
+  host::SaidaRetidoRow toCityHall{7, 2, 2, Date(25), {}, {}};
   toCityHall.Impostos.Issqn = host::TaxAmounts{8000, 5, 400};
   db.Write(toCityHall);
 }

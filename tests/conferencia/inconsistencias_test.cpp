@@ -74,6 +74,19 @@ const Caso kCasos[] = {
     {"AliquotaDeInss",
      [](TLancamento& l) { exemplo::Definir(l, TTributo::kInss, 10000, 10); },
      {"7 INSS"}},
+    // 127,40 on 1.158,15, as an older import stored its rate: 11% at two places.
+    {"AliquotaDeInssAQuatroCasas",
+     [](TLancamento& l) {
+       exemplo::Definir(l, TTributo::kInss, 1158.15, 11.0003);
+       l.Tributo(TTributo::kInss).Valor = 127.40;
+     },
+     {}},
+    {"AliquotaDeInssNaSegundaCasa",
+     [](TLancamento& l) { exemplo::Definir(l, TTributo::kInss, 10000, 10.99); },
+     {"7 INSS"}},
+    {"AliquotaDeIssqnAQuatroCasas",
+     [](TLancamento& l) { exemplo::Definir(l, TTributo::kIssqn, 10000, 1.9996); },
+     {}},
     {"AliquotaDeIssqn",
      [](TLancamento& l) { exemplo::Definir(l, TTributo::kIssqn, 10000, 1.5); },
      {"8 ISSQN"}},

@@ -51,16 +51,17 @@ TEST(Reinf, GroupsAsTheEventsDo) {
             (std::vector<std::string>{
                 "R-2010 11.222.333/0002-62 11.444.777/0001-61  Fornecedor Limpo Ltda "
                 "06/2026  1 140,00",
-                "R-2010 11.222.333/0001-81 111.444.777-35  Fornecedor Limpo Ltda 07/2026  1 "
-                "1.100,00",
                 "R-2010 11.222.333/0001-81 11.222.333/0002-62  Fornecedor Limpo Ltda "
                 "07/2026  1 1.100,00",
                 "R-2010 11.222.333/0001-81 11.444.777/0001-61  Fornecedor Limpo Ltda "
                 "07/2026  1 1.100,00",
-                "R-2010 total   00/0000  4 3.440,00",
+                "R-2010 total   00/0000  3 2.340,00",
                 "R-2020 11.222.333/0001-81 11.444.777/0001-61  Fornecedor Limpo Ltda "
                 "07/2026  1 1.100,00",
                 "R-2020 total   00/0000  1 1.100,00",
+                "INSS contribuinte individual 11.222.333/0001-81 111.444.777-35  Fornecedor "
+                "Limpo Ltda 07/2026  1 1.100,00",
+                "INSS contribuinte individual total   00/0000  1 1.100,00",
                 "R-4020 11.222.333/0001-81 11.222.333/0002-62  Fornecedor Limpo Ltda "
                 "07/2026 1708-01 1 150,00",
                 "R-4020 11.222.333/0001-81 11.444.777/0001-61  Fornecedor Limpo Ltda "
@@ -72,18 +73,20 @@ TEST(Reinf, GroupsAsTheEventsDo) {
                 "1708-01 1 150,00",
                 "R-4010 total   00/0000  1 150,00",
             }));
-  const TLinhaReinf& r4010 = linhas[11];
+  const TLinhaReinf& r4010 = linhas[12];
   EXPECT_DOUBLE_EQ(r4010.ValorBruto, 10000);
   EXPECT_DOUBLE_EQ(r4010.BaseIrrf, 10000);
   EXPECT_DOUBLE_EQ(r4010.Pis + r4010.Cofins + r4010.Csll, 465);
 }
 
-// What R-2010 declares per establishment and month is what model 1 pays as INSS.
+// What R-2010 declares per establishment and month, with the INSS of individuals beside it, is
+// what model 1 pays as INSS.
 TEST(Reinf, R2010InssIsModelOnesInssOfTheEntries) {
   const std::vector<TLancamento> lancamentos = Movimento();
   std::map<std::pair<std::string, std::string>, double> reinf;
   for (const TLinhaReinf& l : CalcularReinf(lancamentos)) {
-    if (l.Evento == TEventoReinf::kR2010 && l.Tipo == TLinhaReinf::TTipo::kEvento) {
+    if ((l.Evento == TEventoReinf::kR2010 || l.Evento == TEventoReinf::kInssIndividual) &&
+        l.Tipo == TLinhaReinf::TTipo::kEvento) {
       reinf[{l.Estabelecimento, TextoMes(l.Apuracao)}] += l.Inss;
     }
   }

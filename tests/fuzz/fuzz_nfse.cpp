@@ -1,5 +1,6 @@
-// The note reader refuses or reads any bytes without crashing; a note it reads has withheld
-// taxes that are never negative, fit the schema's rates and close the note's balance.
+// The note reader (national and ABRASF) refuses or reads any bytes without crashing; a note it
+// reads has withheld taxes that are never negative, fit the schema's rates and close the note's
+// balance.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -14,7 +15,7 @@ using retidos::app::NfseDocument;
 using retidos::app::NfseNote;
 using retidos::app::NoteTax;
 using retidos::app::NoteTaxes;
-using retidos::app::ReadNfseDocument;
+using retidos::app::ReadNfseDocuments;
 using retidos::app::ReadNoteTaxes;
 
 namespace {
@@ -34,7 +35,9 @@ void CheckTaxes(const NfseNote& note) {
   }
   const Cents withheld = AmountOf(taxes.Inss) + AmountOf(taxes.Irrf) + AmountOf(taxes.Issqn) +
                          AmountOf(taxes.Pis) + AmountOf(taxes.Cofins) + AmountOf(taxes.Csll);
-  if (note.Service - note.UnconditionalDiscount - note.ConditionalDiscount - withheld != note.Net) {
+  if (note.Service - note.UnconditionalDiscount - note.ConditionalDiscount - withheld -
+          note.OtherRetentions !=
+      note.Net) {
     __builtin_trap();
   }
 }
@@ -44,8 +47,9 @@ void CheckTaxes(const NfseNote& note) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view xml(reinterpret_cast<const char*>(data), size);
   try {
-    const NfseDocument document = ReadNfseDocument(xml);
-    if (const auto* note = std::get_if<NfseNote>(&document)) CheckTaxes(*note);
+    for (const NfseDocument& document : ReadNfseDocuments(xml)) {
+      if (const auto* note = std::get_if<NfseNote>(&document)) CheckTaxes(*note);
+    }
   } catch (const Exception&) {
     // refused, with its reason
   }

@@ -53,16 +53,35 @@ retidos::host::Withholdings Impostos(const std::vector<Imposto>& impostos) {
 }
 
 void InserirEntrada(retidos::host::SchemaWriter& banco, const Lancamento& l) {
-  banco.Write(retidos::host::EntradaRetidoRow{
-      l.Empresa, l.Chave, l.Estab, l.Pessoa, l.Numero, l.Especie, l.Serie, TSQLDate{Dia(l.Dia)},
-      TSQLDate{Dia(l.Dia)}, l.ValorContabil, Impostos(l.Impostos)});
+  banco.Write(retidos::host::EntradaRetidoRow{l.Empresa,
+                                              l.Chave,
+                                              l.Estab,
+                                              l.Pessoa,
+                                              l.Numero,
+                                              l.Especie,
+                                              l.Serie,
+                                              TSQLDate{Dia(l.Dia)},
+                                              TSQLDate{Dia(l.Dia)},
+                                              l.ValorContabil,
+                                              Impostos(l.Impostos),
+                                              {},
+                                              {},
+                                              {}});
 }
 
 void InserirSaida(retidos::host::SchemaWriter& banco, const Lancamento& l) {
-  banco.Write(retidos::host::SaidaRow{l.Empresa, l.Chave, l.Estab, l.Pessoa, l.Numero, l.Especie,
-                                      l.Serie, TSQLDate{Dia(l.Dia)}, l.ValorContabil});
-  banco.Write(retidos::host::SaidaRetidoRow{l.Empresa, l.Chave, l.Estab, TSQLDate{Dia(l.Dia)},
-                                            Impostos(l.Impostos)});
+  banco.Write(retidos::host::SaidaRow{l.Empresa,
+                                      l.Chave,
+                                      l.Estab,
+                                      l.Pessoa,
+                                      l.Numero,
+                                      l.Especie,
+                                      l.Serie,
+                                      TSQLDate{Dia(l.Dia)},
+                                      l.ValorContabil,
+                                      {}});
+  banco.Write(retidos::host::SaidaRetidoRow{
+      l.Empresa, l.Chave, l.Estab, TSQLDate{Dia(l.Dia)}, Impostos(l.Impostos), {}});
 }
 
 void InserirCadastros(retidos::host::SchemaWriter& banco, const Banco& dados) {
@@ -159,6 +178,21 @@ BancoGravado::BancoGravado(const Banco& banco, const std::string& nome, Destino 
   esquema_ = std::make_unique<EsquemaNoServidor>(nome);
   endereco_ = esquema_->Uri();
   Escrever(*retidos::host::OpenConnection(endereco_), banco);
+}
+
+std::string Rows(const std::string& database, const std::string& sql) {
+  const auto db = retidos::host::OpenConnection(database);
+  TzClientDataSet rows;
+  db->Query(sql, {}, rows);
+  std::string text;
+  for (rows.First(); !rows.Eof(); rows.Next()) {
+    for (int i = 0; i < rows.FieldCount(); ++i) {
+      if (i > 0) text += ' ';
+      text += rows.Fields(i).AsString();
+    }
+    text += '\n';
+  }
+  return text;
 }
 
 }  // namespace fixture

@@ -70,6 +70,10 @@ std::string Gravar(const Banco& banco, const std::string& nome);
 
 enum class Destino { SQLite, PostgreSQL };
 
+// The rows of the query on the database (a file or a URI), one a line, the values separated by
+// blanks (NULL as nothing).
+std::string Rows(const std::string& database, const std::string& sql);
+
 // The test server's URI; empty when none is given (the tests on it then skip).
 std::string UriDoServidor();
 

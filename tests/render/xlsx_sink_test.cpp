@@ -173,8 +173,9 @@ TEST_F(XlsxSinkTest, ScratchFoldersOfEndedRunsAreRemoved) {
   EXPECT_EQ(temporary.Files(), std::set<std::string>{live});
 }
 
-// A workbook that does not fit says so in our words, naming the output; nothing of the
-// library's own lines reaches standard error, and nothing is left.
+// A workbook that does not fit says so in our words, naming the output and, since the library's
+// row data passes the limit first, its temporary folder; nothing of the library's own lines
+// reaches standard error, and nothing is left.
 TEST_F(XlsxSinkTest, AFullDiskIsToldInOurWordsOnly) {
   const TempFolder temporary;
   const ScopedEnvironment tmpdir("TMPDIR", temporary.Path().c_str());
@@ -190,7 +191,8 @@ TEST_F(XlsxSinkTest, AFullDiskIsToldInOurWordsOnly) {
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(message, "Não foi possível gravar o arquivo de saída " + context_.OutputPath +
-                         ": o arquivo passa do tamanho permitido.");
+                         ": o arquivo passa do tamanho permitido na pasta temporária " +
+                         temporary.Path().string() + ".");
   EXPECT_TRUE(dir_.Files().empty());
   EXPECT_TRUE(temporary.Files().empty());
 }

@@ -35,9 +35,9 @@ TEST_P(SchemaWriterTest, WritesAnExitsWithholdingsUnderTheirColumns) {
   writer.Write(EmpresaRow{3, "Gama", std::nullopt, std::nullopt});
   writer.Write(EstabRow{3, 2, "Filial", std::nullopt, std::nullopt, std::nullopt});
   writer.Write(PessoaRow{10, "Cliente", std::nullopt, std::nullopt, std::nullopt, std::nullopt});
-  writer.Write(
-      SaidaRow{3, 41, 2, 10, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
-  SaidaRetidoRow row{3, 41, 2, TSQLDate{EncodeDate(2026, 7, 15)}, {}};
+  writer.Write(SaidaRow{
+      3, 41, 2, 10, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}});
+  SaidaRetidoRow row{3, 41, 2, TSQLDate{EncodeDate(2026, 7, 15)}, {}, {}};
   row.Impostos.Irpj = TaxAmounts{50000, 4.8, 2400};
   row.Impostos.Csll = TaxAmounts{50000, 1, 500};
   row.Impostos.CsllCode = TaxCode{6190, 2};

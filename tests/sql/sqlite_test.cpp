@@ -251,13 +251,15 @@ TEST_F(SQLiteTest, CreateSchemaRefusesADatabaseWithTables) {
 
 TEST_F(SQLiteTest, SchemaDeclaresTheMovementColumns) {
   auto rows = ExecutarSQL("select * from LCTOFISSAIRETIDO", {});
-  EXPECT_EQ(rows->FieldCount(), 33);
+  EXPECT_EQ(rows->FieldCount(), 37);  // with the four INSS service fields of EFD-Reinf
   EXPECT_EQ(rows->FieldByName("DATALCTOFIS").DataType(), TFieldType::ftDate);
   EXPECT_EQ(rows->FieldByName("ALIQIRPJ").DataType(), TFieldType::ftFloat);
   EXPECT_EQ(rows->FieldByName("VARIACAOIMPOSTOCOFINS").DataType(), TFieldType::ftInteger);
   auto entries = ExecutarSQL("select * from LCTOFISENTRETIDO", {});
-  EXPECT_EQ(entries->FieldCount(), 36);
+  EXPECT_EQ(entries->FieldCount(), 42);  // with the six fields of EFD-Reinf
   EXPECT_EQ(entries->FieldByName("SERIENF").Size(), 5);
+  EXPECT_EQ(entries->FieldByName("DATAPAGAMENTO").DataType(), TFieldType::ftDate);
+  EXPECT_EQ(entries->FieldByName("CNO").Size(), 14);
 }
 
 struct OpenCase {

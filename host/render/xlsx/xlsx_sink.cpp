@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "host/render/code_points.h"
 #include "host/render/rows/report_rows.h"
 #include "host/render/run_text.h"
+#include "host/render/xlsx/workbook_readback.h"
 #include "host/rtl/fault_injection.h"
 #include "host/rtl/file_error.h"
 #include "host/rtl/scratch_folder.h"
@@ -26,6 +29,7 @@ using retidos::host::FileErrorCause;
 using retidos::host::OutputError;
 using retidos::host::ScratchFolder;
 using retidos::host::SourceDateEpoch;
+using retidos::host::SystemTemporaryFolder;
 using retidos::host::TemporaryFile;
 namespace fault = retidos::host::fault;
 
@@ -105,8 +109,10 @@ class XlsxSink : public SectionSink {
                  lxw_format* format);
   void WriteParameters();
   void SetProperties();
+  std::map<std::string, int64_t> FlushRowData() const;
   void Check(lxw_error error) const;
   [[noreturn]] void Fail(int cause) const;
+  [[noreturn]] void FailScratch(const std::string& cause) const;
 
   SinkContext context_;
   uint32_t rowsPerSheet_;
@@ -213,6 +219,7 @@ void XlsxSink::Finish(const std::string&) {
   }
   WriteParameters();
   SetProperties();
+  const std::map<std::string, int64_t> rowData = FlushRowData();
   // Closing writes the file and frees the workbook, whatever it returns.
   lxw_error closed = LXW_NO_ERROR;
   {
@@ -221,7 +228,34 @@ void XlsxSink::Finish(const std::string&) {
     closed = workbook_close(workbook_.release());
   }
   Check(closed);
+  // The library copied its scratch files into the zip without looking at how their writes went:
+  // only the zip read back tells that every part is whole.
+  if (IncompletePart(scratch_.Path(), rowData)) {
+    FailScratch("a pasta temporária " + SystemTemporaryFolder() +
+                " não comportou os arquivos de trabalho da planilha");
+  }
   scratch_.Commit();
+}
+
+// Every sheet's row data, which the library keeps in a scratch file until it is closed, on the
+// disk now; by the name of the sheet's part in the zip, how many bytes it holds. Raises
+// OutputError when some of it could not be written.
+std::map<std::string, int64_t> XlsxSink::FlushRowData() const {
+  std::map<std::string, int64_t> sizes;
+  int part = 0;  // the library names the worksheets' parts by their order, from 1
+  lxw_worksheet* sheet = nullptr;
+  LXW_FOREACH_WORKSHEET(sheet, workbook_.get()) {
+    ++part;
+    FILE* rows = sheet->optimize_tmpfile;
+    if (rows == nullptr) continue;
+    errno = 0;
+    if (fflush(rows) != 0 || ferror(rows) != 0) {
+      FailScratch(FileErrorCause(errno != 0 ? errno : EIO) + " na pasta temporária " +
+                  SystemTemporaryFolder());
+    }
+    sizes["xl/worksheets/sheet" + std::to_string(part) + ".xml"] = ftello(rows);
+  }
+  return sizes;
 }
 
 void XlsxSink::WriteParameters() {
@@ -275,8 +309,12 @@ void XlsxSink::Check(lxw_error error) const {
 
 // The library's codes are not for the user: the cause is the system's, when it left one.
 void XlsxSink::Fail(int cause) const {
+  FailScratch(cause != 0 ? FileErrorCause(cause) : "a planilha não pôde ser montada");
+}
+
+void XlsxSink::FailScratch(const std::string& cause) const {
   throw OutputError("Não foi possível gravar o arquivo de saída " + context_.OutputPath + ": " +
-                    (cause != 0 ? FileErrorCause(cause) : "a planilha não pôde ser montada") + ".");
+                    cause + ".");
 }
 
 }  // namespace

@@ -200,6 +200,32 @@ void PgConnection::Rollback() noexcept {
   }
 }
 
+// Writers of one schema take the same advisory lock, held to the end of their transaction; the
+// wait for it is bounded by lock_timeout, for this wait only.
+void PgConnection::BeginWriting(const WriterWait& wait) {
+  constexpr const char* kTryLock =
+      "select case when pg_try_advisory_xact_lock(1919251561, hashtext(current_schema())) then 1 "
+      "else 0 end as HELD";
+  constexpr const char* kLock =
+      "select count(*) as HELD from (select pg_advisory_xact_lock(1919251561, "
+      "hashtext(current_schema()))) as LOCKED";
+  Begin();
+  TzClientDataSet held;
+  Query(kTryLock, {}, held);
+  if (held.Fields(0).AsLargeInt() == 1) return;
+  if (wait.BeforeWaiting) wait.BeforeWaiting();
+  TzClientDataSet ignored;
+  Query("select set_config('lock_timeout', :t, true) as T",
+        {std::to_string(wait.Limit.count()) + "ms"}, ignored);
+  try {
+    Query(kLock, {}, ignored);
+  } catch (const DatabaseError&) {
+    Rollback();
+    RaiseWriterBusy(uri_.Public(), wait.Limit);
+  }
+  Run("set local lock_timeout to default", DatabaseWork::Write);
+}
+
 // The snapshot is taken at the transaction's first statement and kept until it ends; no
 // statement of the run writes, so there is nothing to pipeline.
 void PgConnection::BeginSnapshot() {

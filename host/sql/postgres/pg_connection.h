@@ -32,6 +32,7 @@ class PgConnection final : public TzSQLConnection {
   void Commit() override;
   void Rollback() noexcept override;
   void BeginSnapshot() override;
+  void BeginWriting(const WriterWait& wait) override;
   bool HasTables() override;
   std::string PublicText() const override { return uri_.Public(); }
 

@@ -2,8 +2,10 @@
 
 #include <libpq-fe.h>
 
+#include <cctype>
 #include <map>
 #include <memory>
+#include <string_view>
 
 #include "retidos/plugin/rtl.h"
 
@@ -15,8 +17,15 @@ struct FreeOptions {
   void operator()(PQconninfoOption* options) const { PQconninfoFree(options); }
 };
 
+// The scheme as libpq knows it, in small letters (libpq reads "POSTGRESQL://" as no URI at all).
 std::string Scheme(const std::string& uri) {
-  return uri.substr(0, uri.find("://") + 3);
+  std::string scheme = uri.substr(0, uri.find("://") + 3);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme;
+}
+
+std::string WithSchemeInSmallLetters(const std::string& uri) {
+  return Scheme(uri) + uri.substr(uri.find("://") + 3);
 }
 
 // The user information as written: between "://" and the URI's last "@". A password's reserved
@@ -38,9 +47,22 @@ using Options = std::unique_ptr<PQconninfoOption, FreeOptions>;
 // of the URI, is dropped).
 Options Parse(const std::string& uri) {
   char* error = nullptr;
-  Options options(PQconninfoParse(uri.c_str(), &error));
+  Options options(PQconninfoParse(WithSchemeInSmallLetters(uri).c_str(), &error));
   PQfreemem(error);
   return options;
+}
+
+// Whether every port libpq read is a number. One that is not is most often a password written
+// without its user's "@" ("postgresql://u:senha" reads "senha" as the port), which libpq would
+// quote when connecting.
+bool PortsAreNumbers(const Options& options) {
+  for (const PQconninfoOption* option = options.get(); option->keyword != nullptr; ++option) {
+    if (std::string_view(option->keyword) != "port" || option->val == nullptr) continue;
+    for (const char c : std::string_view(option->val)) {
+      if (c != ',' && (c < '0' || c > '9')) return false;
+    }
+  }
+  return true;
 }
 
 // The options libpq read from the URI, by keyword; only those the URI gives.
@@ -76,14 +98,21 @@ std::string UriRefusal(const std::string& uri) {
            "): o usuário ou a senha tem um caractere reservado (/ @ : ? #); escreva-o codificado "
            "com %, por exemplo / como %2F e @ como %40.";
   }
-  if (!Parse(uri)) {
+  const Options options = Parse(uri);
+  if (!options) {
     return "URI de banco de dados inválida (" + Scheme(uri) +
            "): confira a sintaxe; no usuário e na senha, / @ : ? # e % se escrevem "
            "codificados, como %2F %40 %3A %3F %23 e %25.";
   }
+  if (!PortsAreNumbers(options)) {
+    return "URI de banco de dados inválida (" + Scheme(uri) +
+           "): a porta não é um número; a senha vem depois do usuário e antes de @, como em "
+           "postgresql://usuário:senha@servidor:5432/banco.";
+  }
   return {};
 }
 
-PgUri::PgUri(std::string uri) : full_(std::move(uri)), public_(PublicText(ParsedOptions(full_))) {}
+PgUri::PgUri(const std::string& uri)
+    : full_(WithSchemeInSmallLetters(uri)), public_(PublicText(ParsedOptions(full_))) {}
 
 }  // namespace retidos::host

@@ -69,7 +69,7 @@ void RowBatches::Read(RowBatch& batch) const {
       cell.Float = sqlite3_column_double(statement_, i);
     } else {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, i));
-      cell.Kind = BatchCell::kText;
+      cell.Kind = storage == SQLITE_BLOB ? BatchCell::kBlob : BatchCell::kText;
       cell.TextOffset = static_cast<uint32_t>(batch.Texts.size());
       cell.TextLength = static_cast<uint32_t>(sqlite3_column_bytes(statement_, i));
       if (text != nullptr) batch.Texts.append(text, cell.TextLength);

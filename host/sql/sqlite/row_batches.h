@@ -19,9 +19,10 @@
 namespace retidos::host::sqlite {
 
 // A cell as the dataset takes it: the field's type decides, as SQLite gives the value, whether it
-// is read as an integer, a float or a text (see FillFromStatement).
+// is read as an integer, a float or a text (see FillFromStatement); a BLOB keeps its bytes, which
+// a text field takes as its text and no other field takes at all.
 struct BatchCell {
-  enum Kind : uint8_t { kNull, kInteger, kFloat, kText } Kind = kNull;
+  enum Kind : uint8_t { kNull, kInteger, kFloat, kText, kBlob } Kind = kNull;
   int64_t Integer = 0;
   double Float = 0;
   uint32_t TextOffset = 0;

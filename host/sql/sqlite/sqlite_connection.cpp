@@ -201,6 +201,21 @@ void SQLiteConnection::Rollback() noexcept {
   sqlite3_exec(db_.get(), "rollback", nullptr, nullptr, nullptr);
 }
 
+// "begin immediate" takes the write lock at once: a deferred transaction that read first could
+// not wait for another writer (SQLite answers busy at once rather than risk a deadlock).
+void SQLiteConnection::BeginWriting(const WriterWait& wait) {
+  sqlite3_busy_timeout(db_.get(), 0);
+  int rc = sqlite3_exec(db_.get(), "begin immediate", nullptr, nullptr, nullptr);
+  if ((rc & 0xFF) == SQLITE_BUSY) {
+    if (wait.BeforeWaiting) wait.BeforeWaiting();
+    sqlite3_busy_timeout(db_.get(), static_cast<int>(wait.Limit.count()));
+    rc = sqlite3_exec(db_.get(), "begin immediate", nullptr, nullptr, nullptr);
+  }
+  sqlite3_busy_timeout(db_.get(), BusyTimeoutMs());
+  if ((rc & 0xFF) == SQLITE_BUSY) RaiseWriterBusy(file_, wait.Limit);
+  if (rc != SQLITE_OK) Fail(DatabaseWork::Write);
+}
+
 // A deferred transaction takes its snapshot at its first read: reading the catalogue takes it at
 // once. In WAL mode writers go on committing meanwhile; with a rollback journal the shared lock
 // held until the end keeps them from committing.

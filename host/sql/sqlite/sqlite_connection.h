@@ -29,6 +29,7 @@ class SQLiteConnection final : public TzSQLConnection {
   void Commit() override;
   void Rollback() noexcept override;
   void BeginSnapshot() override;
+  void BeginWriting(const WriterWait& wait) override;
   bool HasTables() override;
   std::string PublicText() const override { return file_; }
 

@@ -73,6 +73,9 @@ void LoadBatch(DataSetLoader& loader, const RowBatch& batch, const std::vector<T
         case BatchCell::kText:
           LoadTextCell(loader, column, fields[i], batch.Text(cell));
           break;
+        case BatchCell::kBlob:
+          LoadBytesCell(loader, column, fields[i], batch.Text(cell));
+          break;
       }
     }
     loader.EndRow();

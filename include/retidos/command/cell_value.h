@@ -30,11 +30,12 @@ struct BadCell {
   std::string Column;  // the real column when Table is known, else the result's name
   std::string Text;
   std::string Table;
-  std::string Key;  // "CODIGOEMPRESA=1 CHAVELCTOFISENTRETIDO=5"
+  std::string Key;     // "CODIGOEMPRESA=1 CHAVELCTOFISENTRETIDO=5"
+  bool Bytes = false;  // the cell is a BLOB, whose bytes Text holds
 };
 
 // "Data inválida na coluna DATAEMISSAO de LCTOFISENTRETIDO, CODIGOEMPRESA=1
-// CHAVELCTOFISENTRETIDO=5: ''." (the text cut as messages echo it).
+// CHAVELCTOFISENTRETIDO=5: ''." (the text cut as messages echo it; a BLOB as x'00FF').
 class HOST_API BadCellError : public InputDataError {
  public:
   explicit BadCellError(BadCell cell);

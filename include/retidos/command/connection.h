@@ -2,12 +2,20 @@
 // and the current connection that the data services use.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "retidos/plugin/data_services.h"
 #include "retidos/plugin/dataset.h"
 #include "retidos/plugin/export.h"
+
+// How long BeginWriting waits for another writer, and what it does before it waits.
+struct WriterWait {
+  std::chrono::milliseconds Limit{0};
+  std::function<void()> BeforeWaiting;  // called once, when the database is held by another
+};
 
 // The connection is a type of the plug-in's interface too (its data services take one).
 class HOST_API TzSQLConnection {
@@ -29,6 +37,11 @@ class HOST_API TzSQLConnection {
   // Starts a read-only transaction in which every statement, until Rollback, reads the database
   // as one consistent state, whatever other programs commit meanwhile.
   virtual void BeginSnapshot() = 0;
+  // Starts a transaction that holds the database for writing until it ends, so that two
+  // programs that write the same books (two imports) run one after the other. When another
+  // holds it, calls wait.BeforeWaiting and waits for it at most wait.Limit; then raises
+  // host::DatabaseError naming the database.
+  virtual void BeginWriting(const WriterWait& wait) = 0;
   // Whether the database already holds tables of its own (system catalogues aside).
   virtual bool HasTables() = 0;
   // What to show the user of this database: the file, or the URI without its password.
@@ -37,9 +50,15 @@ class HOST_API TzSQLConnection {
 
 namespace retidos::host {
 
-// Whether the database names a PostgreSQL server ("postgresql://" or "postgres://" URI) rather
-// than a SQLite file.
+// Whether the database names a PostgreSQL server ("postgresql://" or "postgres://" URI, the
+// scheme in any letter case) rather than a SQLite file.
 HOST_API bool IsServerUri(const std::string& database);
+
+// Whether a database text that is no server URI has the shape of a connection text rather than
+// of a file name: another scheme ("mysql://", a misspelt one), a libpq keyword string
+// ("host=… password=…") or user information ("u:senha@host"). Such a text may hold a password,
+// so it is never echoed.
+HOST_API bool IsConnectionText(const std::string& database);
 
 // Holds one read-only snapshot of a connection (BeginSnapshot) while it lives, and ends it on
 // every way out. A null connection: nothing to hold.

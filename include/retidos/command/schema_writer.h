@@ -85,6 +85,15 @@ struct Withholdings {
   std::optional<TaxCode> CofinsCode;
 };
 
+// The INSS service data of a posting that EFD-Reinf declares (R-2010, R-2020).
+struct InssService {
+  std::optional<int64_t> TipoServicoInss;  // TIPOSERVICOINSS: 9 digits of Tabela 06
+  std::optional<int64_t>
+      IndObra;  // INDOBRA: 0 not a construction work, 1 empreitada total, 2 parcial
+  std::optional<std::string> Cno;  // CNO: the construction work's registration
+  std::optional<int64_t> IndCprb;  // INDCPRB: 1 when the provider pays CPRB (INSS at 3,5%)
+};
+
 // LCTOFISENTRETIDO: a withheld entry (a purchase from a supplier).
 struct EntradaRetidoRow {
   int64_t CodigoEmpresa = 0;
@@ -97,7 +106,10 @@ struct EntradaRetidoRow {
   std::optional<TSQLDate> DataLctoFis;
   std::optional<TSQLDate> DataEmissao;
   std::optional<double> ValorContabil;
-  Withholdings Impostos;  // Irpj must be empty
+  Withholdings Impostos;                      // Irpj must be empty
+  std::optional<TSQLDate> DataPagamento;      // payment or credit
+  std::optional<int64_t> NaturezaRendimento;  // 5 digits of Tabela 01
+  InssService Servico;
 };
 
 // LCTOFISSAI: an exit posting (a sale to a customer).
@@ -111,6 +123,7 @@ struct SaidaRow {
   std::optional<std::string> SerieNF;
   std::optional<TSQLDate> DataLctoFis;
   std::optional<double> ValorContabil;
+  std::optional<TSQLDate> DataEmissao;  // the note's issue date
 };
 
 // LCTOFISSAIRETIDO: what the customer withheld on an exit.
@@ -120,6 +133,22 @@ struct SaidaRetidoRow {
   std::optional<int64_t> CodigoEstab;
   std::optional<TSQLDate> DataLctoFis;
   Withholdings Impostos;
+  InssService Servico;
+};
+
+// REINFCONTRIBUINTE: a company's profile as EFD-Reinf's R-1000 declares it.
+struct ReinfContribuinteRow {
+  int64_t CodigoEmpresa = 0;
+  std::optional<std::string> ClassTrib;  // 2 digits of Tabela 08
+  std::optional<int64_t> IndEscrituracao;
+  std::optional<int64_t> IndDesoneracao;
+  std::optional<int64_t> IndAcordoIsenMulta;
+  std::optional<int64_t> IndSitPj;
+  std::optional<std::string> NomeContato;
+  std::optional<std::string> CpfContato;
+  std::optional<std::string> FoneContato;
+  std::optional<std::string> EmailContato;
+  std::optional<std::string> InicioValidade;  // AAAA-MM
 };
 
 // NFSEIMPORTADA: what became of a national NFS-e that was imported.
@@ -131,6 +160,8 @@ struct NfseImportadaRow {
   std::string Situacao;  // "importada", "substituida", "cancelada"
   std::optional<std::string> HashArquivo;
   std::optional<TSQLDate> DataImportacao;
+  std::optional<int64_t> NumeroNf;      // of the posting written
+  std::optional<int64_t> CodigoPessoa;  // of the posting written
 };
 
 // Writes rows on a connection; each table's insert statement is built once and reused.
@@ -147,6 +178,7 @@ class HOST_API SchemaWriter {
   void Write(const SaidaRow& row);
   void Write(const SaidaRetidoRow& row);
   void Write(const NfseImportadaRow& row);
+  void Write(const ReinfContribuinteRow& row);
 
  private:
   using Columns = std::vector<std::pair<std::string_view, TSQLValue>>;

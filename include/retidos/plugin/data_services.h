@@ -60,6 +60,14 @@ HOST_API std::string FilterInterval(const std::vector<std::string>& columns,
                                     const std::string& text, TzpqTypeInclusionExV kinds, int a,
                                     bool b, int c);
 
+// The period of a report's postings, from its first day to its last: a date stored with a time
+// of day ("2026-09-30 10:00:00", as other programs write on SQLite) belongs to its day. The
+// condition compares the column with :pDataInicial and :pDiaAposFinal (the day after the last),
+// so that it keeps to an index on the column; ValoresPeriodo gives the two values, in that
+// order, to bind where the condition stands in the statement. Every report reads its period so.
+HOST_API std::string CondicaoPeriodo(const std::string& coluna);
+HOST_API TSQLValues ValoresPeriodo(TDateTime dataInicial, TDateTime dataFinal);
+
 // The SQL literal of an integer value (ftInteger): its decimal text.
 HOST_API std::string ValorParaSQL(int64_t value, TFieldType type);
 

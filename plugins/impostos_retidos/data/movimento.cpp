@@ -9,18 +9,6 @@
 
 namespace retidos::impostos_retidos {
 
-namespace {
-
-// What the statements compare the posting dates with, from below: the day after the period's
-// last. 31/12/9999 has no day after in the dates' ISO form; its bound is its last second.
-TDateTime DiaAposFinal(TDateTime dataFinal) {
-  const TDateTime ultimoDia = EncodeDate(9999, 12, 31);
-  constexpr TDateTime kUltimoSegundo = 86399.0 / 86400.0;
-  return dataFinal < ultimoDia ? dataFinal + 1 : ultimoDia + kUltimoSegundo;
-}
-
-}  // namespace
-
 void TVaroORRelacaoImpostoRetido::AbrirEntradas() {
   AbrirMovimento(curEntrada);
 }
@@ -32,11 +20,11 @@ void TVaroORRelacaoImpostoRetido::AbrirSaidas() {
 // The first open of the run composes the statement and sets the order; every later company
 // re-executes the same statement, in the same order, with its own values.
 void TVaroORRelacaoImpostoRetido::AbrirMovimento(std::unique_ptr<TzClientDataSet>& dataset) {
-  // Bound by position to :pDataInicial, :pDiaAposFinal (the day after the last of the period)
-  // and :pCodigoEmpresa.
+  // Bound by position to the period's two dates and :pCodigoEmpresa.
   const auto valores = [this] {
-    return TSQLValues{TSQLDate{FDataInicial}, TSQLDate{DiaAposFinal(FDataFinal)},
-                      int64_t{Q->Fields(ixQ_CODIGOEMPRESA).AsInteger()}};
+    TSQLValues valores = ValoresPeriodo(FDataInicial, FDataFinal);
+    valores.emplace_back(int64_t{Q->Fields(ixQ_CODIGOEMPRESA).AsInteger()});
+    return valores;
   };
   if (dataset) {
     RefreshSQL(*dataset, valores(), true);

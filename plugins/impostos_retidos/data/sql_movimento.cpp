@@ -12,33 +12,45 @@ namespace retidos::impostos_retidos {
 namespace {
 
 // Both statements keep the same order of columns: thirteen that describe the posting, then one
-// group of base, rate and amount per tax from position 13 on. The period is the posting dates
-// from the first day up to, not including, the day after the last: a date stored with a time of
-// day ("2026-07-31 10:00:00", as other programs write on SQLite) belongs to its day, and the
-// comparison keeps to the index on company and date.
-constexpr const char* kSqlEntradas =
-    "select LER.CODIGOESTAB ,LER.CHAVELCTOFISENTRETIDO CHAVELCTOFIS ,P.CODIGOPESSOA ,P.NOMEPESSOA "
-    ",P.SIGLAESTADO ,P.INSCRFEDERAL ,P.INSCRESTAD ,P.TIPOINSCR ,LER.NUMERONF ,LER.ESPECIENF "
-    ",LER.SERIENF ,LER.DATAEMISSAO DATALCTO ,LER.VALORCONTABIL ,LER.BASECALCULOINSS ,LER.ALIQINSS "
-    ",LER.VALORINSS ,LER.BASECALCULOIRRF ,LER.ALIQIRRF ,LER.VALORIRRF ,LER.BASECALCULOISSQN "
-    ",LER.ALIQISSQN ,LER.VALORISSQN ,LER.BASECALCULOPIS ,LER.ALIQPIS ,LER.VALORPIS "
-    ",LER.BASECALCULOCOFINS ,LER.ALIQCOFINS ,LER.VALORCOFINS ,LER.BASECALCULOCSLL ,LER.ALIQCSLL "
-    ",LER.VALORCSLL from LCTOFISENTRETIDO LER join PESSOA P on LER.CODIGOPESSOA = P.CODIGOPESSOA "
-    "where LER.DATALCTOFIS >= :pDataInicial and LER.DATALCTOFIS < :pDiaAposFinal and "
-    "LER.CODIGOEMPRESA = :pCodigoEmpresa ";
+// group of base, rate and amount per tax from position 13 on. The period is the host's, on the
+// posting date, then the company.
+std::string SqlEntradas() {
+  return std::string(
+             "select LER.CODIGOESTAB ,LER.CHAVELCTOFISENTRETIDO CHAVELCTOFIS ,P.CODIGOPESSOA "
+             ",P.NOMEPESSOA "
+             ",P.SIGLAESTADO ,P.INSCRFEDERAL ,P.INSCRESTAD ,P.TIPOINSCR ,LER.NUMERONF "
+             ",LER.ESPECIENF "
+             ",LER.SERIENF ,LER.DATAEMISSAO DATALCTO ,LER.VALORCONTABIL ,LER.BASECALCULOINSS "
+             ",LER.ALIQINSS "
+             ",LER.VALORINSS ,LER.BASECALCULOIRRF ,LER.ALIQIRRF ,LER.VALORIRRF "
+             ",LER.BASECALCULOISSQN "
+             ",LER.ALIQISSQN ,LER.VALORISSQN ,LER.BASECALCULOPIS ,LER.ALIQPIS ,LER.VALORPIS "
+             ",LER.BASECALCULOCOFINS ,LER.ALIQCOFINS ,LER.VALORCOFINS ,LER.BASECALCULOCSLL "
+             ",LER.ALIQCSLL "
+             ",LER.VALORCSLL from LCTOFISENTRETIDO LER join PESSOA P on LER.CODIGOPESSOA = "
+             "P.CODIGOPESSOA "
+             "where ") +
+         CondicaoPeriodo("LER.DATALCTOFIS") + " and LER.CODIGOEMPRESA = :pCodigoEmpresa ";
+}
 
-constexpr const char* kSqlSaidas =
-    "select LSR.CODIGOESTAB ,LS.CHAVELCTOFISSAI CHAVELCTOFIS ,P.CODIGOPESSOA ,P.NOMEPESSOA "
-    ",P.INSCRFEDERAL ,P.INSCRESTAD ,P.TIPOINSCR ,P.SIGLAESTADO ,LS.NUMERONF ,LS.ESPECIENF "
-    ",LS.SERIENF ,LS.DATALCTOFIS DATALCTO ,LS.VALORCONTABIL ,LSR.BASECALCULOINSS ,LSR.ALIQINSS "
-    ",LSR.VALORINSS ,LSR.BASECALCULOIRPJ ,LSR.ALIQIRPJ ,LSR.VALORIRPJ ,LSR.BASECALCULOIRRF "
-    ",LSR.ALIQIRRF ,LSR.VALORIRRF ,LSR.BASECALCULOISSQN ,LSR.ALIQISSQN ,LSR.VALORISSQN "
-    ",LSR.BASECALCULOPIS ,LSR.ALIQPIS ,LSR.VALORPIS ,LSR.BASECALCULOCOFINS ,LSR.ALIQCOFINS "
-    ",LSR.VALORCOFINS ,LSR.BASECALCULOCSLL ,LSR.ALIQCSLL ,LSR.VALORCSLL from LCTOFISSAIRETIDO LSR "
-    "join LCTOFISSAI LS on LS.CODIGOEMPRESA = LSR.CODIGOEMPRESA and LS.CHAVELCTOFISSAI = "
-    "LSR.CHAVELCTOFISSAI join PESSOA P on P.CODIGOPESSOA = LS.CODIGOPESSOA where LSR.DATALCTOFIS "
-    ">= :pDataInicial and LSR.DATALCTOFIS < :pDiaAposFinal and LSR.CODIGOEMPRESA = "
-    ":pCodigoEmpresa ";
+std::string SqlSaidas() {
+  return std::string(
+             "select LSR.CODIGOESTAB ,LS.CHAVELCTOFISSAI CHAVELCTOFIS ,P.CODIGOPESSOA "
+             ",P.NOMEPESSOA "
+             ",P.INSCRFEDERAL ,P.INSCRESTAD ,P.TIPOINSCR ,P.SIGLAESTADO ,LS.NUMERONF ,LS.ESPECIENF "
+             ",LS.SERIENF ,LS.DATALCTOFIS DATALCTO ,LS.VALORCONTABIL ,LSR.BASECALCULOINSS "
+             ",LSR.ALIQINSS "
+             ",LSR.VALORINSS ,LSR.BASECALCULOIRPJ ,LSR.ALIQIRPJ ,LSR.VALORIRPJ "
+             ",LSR.BASECALCULOIRRF "
+             ",LSR.ALIQIRRF ,LSR.VALORIRRF ,LSR.BASECALCULOISSQN ,LSR.ALIQISSQN ,LSR.VALORISSQN "
+             ",LSR.BASECALCULOPIS ,LSR.ALIQPIS ,LSR.VALORPIS ,LSR.BASECALCULOCOFINS "
+             ",LSR.ALIQCOFINS "
+             ",LSR.VALORCOFINS ,LSR.BASECALCULOCSLL ,LSR.ALIQCSLL ,LSR.VALORCSLL from "
+             "LCTOFISSAIRETIDO LSR "
+             "join LCTOFISSAI LS on LS.CODIGOEMPRESA = LSR.CODIGOEMPRESA and LS.CHAVELCTOFISSAI = "
+             "LSR.CHAVELCTOFISSAI join PESSOA P on P.CODIGOPESSOA = LS.CODIGOPESSOA where ") +
+         CondicaoPeriodo("LSR.DATALCTOFIS") + " and LSR.CODIGOEMPRESA = :pCodigoEmpresa ";
+}
 
 // The taxes that carry a tax code, in the order of their pieces in the condition.
 struct TFiltroCodigo {
@@ -68,7 +80,7 @@ void AcrescentarComparacao(std::string& texto, std::string_view alias, std::stri
 std::string TVaroORRelacaoImpostoRetido::MontarSQLMovimento() {
   const bool entradas = FTipoMovimento == "A";
   const std::string_view alias = entradas ? "LER" : "LSR";
-  std::string sql = entradas ? kSqlEntradas : kSqlSaidas;
+  std::string sql = entradas ? SqlEntradas() : SqlSaidas();
 
   const std::string pessoas = Trim(Rep->RepParam("pCodigoPessoa"));
   if (!pessoas.empty()) {

@@ -1,15 +1,22 @@
 // retidos importar on real databases: a month of notes of two companies, with the files an
 // office meets (broken, hostile, of another company, without withholding, of the test
 // environment), imported twice, then substituted and cancelled; the report prints what came in.
+// A year of ABRASF notes gives the same books whatever the order and number of runs.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "app/import/nfse_document.h"
 #include "retidos/command/connection.h"
 #include "retidos/command/schema.h"
 #include "retidos/command/schema_writer.h"
 #include "tests/app/command_runner.h"
+#include "tests/app/import/abrasf_samples.h"
+#include "tests/app/import/import_office.h"
 #include "tests/app/import/nfse_samples.h"
 #include "tests/plugin/fixture_db.h"
 #include "tests/support/read_file.h"
@@ -18,53 +25,21 @@ namespace retidos::app {
 
 namespace {
 
+using fixture::Rows;
+using import_office::Between;
+using import_office::CountOf;
+using import_office::kAlfaFilial;
+using import_office::kAlfaMatriz;
+using import_office::kBeta;
+using import_office::kDelta;
+using import_office::kGama;
+using import_office::kJoana;
+using import_office::kStranger;
+using import_office::PisCofins100;
+using import_office::Quoted;
+using import_office::WriteOffice;
 using nfse_sample::Note;
 using nfse_sample::Party;
-
-const Party kAlfaMatriz{"11222333000181", "", "Alfa Servicos Ltda", "3550308"};
-const Party kAlfaFilial{"11222333000262", "", "Alfa Servicos Ltda - Filial", "3550308"};
-const Party kDelta{"44555666000177", "", "Delta Engenharia Ltda", "4106902"};
-const Party kBeta{"12345678000195", "", "Prestadora Beta Ltda", "3550308"};
-const Party kGama{"98765432000110", "", "Cliente Gama SA", "3304557"};
-const Party kJoana{"", "12345678909", "Joana Prestadora", "3106200"};
-const Party kStranger{"99888777000166", "", "Outra Empresa Ltda", "3550308"};
-
-// Two companies, one with two establishments, one known supplier, the tax codes of the demo
-// except 8045.
-void WriteOffice(const std::string& database) {
-  const auto db = host::OpenConnection(database, true);
-  host::CreateSchema(*db);
-  host::SchemaWriter writer(*db);
-  db->Begin();
-  writer.Write(host::EmpresaRow{1, "Alfa Servicos Ltda", 1, "11222333000181"});
-  writer.Write(host::EmpresaRow{2, "Delta Engenharia Ltda", 1, "44555666000177"});
-  writer.Write(host::EstabRow{1, 1, "Matriz", "", 1, "11.222.333/0001-81"});
-  writer.Write(host::EstabRow{1, 2, "Filial", "", 1, "11222333000262"});
-  writer.Write(host::EstabRow{2, 1, "Matriz", "", 1, "44555666000177"});
-  writer.Write(
-      host::PessoaRow{100, "Prestadora Beta Ltda", "SP", 1, "12345678000195", std::nullopt});
-  const host::ImpostoRow codes[] = {{1708, 1, "IRRF - Serviços profissionais (1,5%)", "1.02"},
-                                    {1708, 2, "IRRF - Limpeza e conservação (1%)", "1.02"},
-                                    {5952, 1, "CSRF - PIS, COFINS e CSLL (4,65%)", "1.11"},
-                                    {5979, 1, "PIS retido (0,65%)", "1.11"},
-                                    {5960, 1, "COFINS retida (3%)", "1.11"},
-                                    {5987, 1, "CSLL retida (1%)", "1.11"}};
-  for (const host::ImpostoRow& code : codes) writer.Write(code);
-  db->Commit();
-}
-
-Note Between(const Party& provider, const Party& taker, int key) {
-  Note note;
-  note.Key = nfse_sample::Key(key);
-  note.Provider = provider;
-  note.Taker = taker;
-  return note;
-}
-
-// An entry of Alfa's head office (version 1.00).
-Note PisCofins100(int key) {
-  return nfse_sample::PisCofins100(Between(kBeta, kAlfaMatriz, key));
-}
 
 // An exit of Alfa's branch to a new customer, for an advertising service (version 1.01).
 Note AllThree101() {
@@ -104,12 +79,13 @@ void WriteMonth(const TempFolder& folder) {
 }
 
 const std::string kRefused =
-    "notas/lixo/g-truncado.xml: recusado: XML mal formado na linha 7: Premature end of data in "
-    "tag DPS line 7.\n"
+    "notas/lixo/g-truncado.xml: recusado: XML mal formado na linha 7: o elemento DPS não foi "
+    "fechado "
+    "(o arquivo termina antes).\n"
     "notas/lixo/h-hostil.xml: recusado: o XML declara um DOCTYPE, que uma NFS-e não tem "
     "(entidades não são aceitas).\n"
-    "notas/lixo/i-nfe.xml: recusado: não é uma NFS-e nacional nem um evento de NFS-e (elemento "
-    "raiz nfeProc).\n"
+    "notas/lixo/i-nfe.xml: recusado: não é uma NFS-e (nacional ou ABRASF) nem um evento de "
+    "NFS-e (elemento raiz nfeProc).\n"
     "notas/lixo/j-grande.xml: recusado: arquivo de 200 MB, maior que o limite de 4 MB de uma "
     "NFS-e.\n";
 
@@ -122,40 +98,14 @@ const std::string kFirstImport =
     "notas/f-teste.xml: ignorado: nota do ambiente de testes (tpAmb 2).\n"
     "notas/k-confirmacao.xml: ignorado: evento 202201, que não cancela a nota.\n"
     "Notas lidas: 11\nEntradas gravadas: 2\nSaídas gravadas: 1\nSubstituídas: 0\n"
-    "Canceladas: 0\nIgnoradas (nenhuma empresa do banco é parte): 1\n"
+    "Canceladas: 0\nCancelamentos de notas fora dos livros (registrados): 0\n"
+    "Ignoradas (nenhuma empresa do banco é parte): 1\n"
     "Ignoradas (sem retenção): 1\nIgnoradas (outros motivos): 2\nRecusadas: 4\n";
 
 std::string Listed(const std::string& firstLine) {
   return "Gravado: empresa 1, entrada, lançamento 1, NF 2600000000196, pessoa 100 Prestadora "
          "Beta Ltda\n" +
          firstLine;
-}
-
-int64_t CountOf(const std::string& database, const std::string& table) {
-  const auto db = host::OpenConnection(database);
-  TzClientDataSet rows;
-  db->Query("select count(*) as N from " + table, {}, rows);
-  return rows.FieldByName("N").AsLargeInt();
-}
-
-// The rows of the query, one a line, the values separated by blanks.
-std::string Rows(const std::string& database, const std::string& sql) {
-  const auto db = host::OpenConnection(database);
-  TzClientDataSet rows;
-  db->Query(sql, {}, rows);
-  std::string text;
-  for (rows.First(); !rows.Eof(); rows.Next()) {
-    for (int i = 0; i < rows.FieldCount(); ++i) {
-      if (i > 0) text += ' ';
-      text += rows.Fields(i).AsString();
-    }
-    text += '\n';
-  }
-  return text;
-}
-
-std::string Quoted(const std::string& database) {
-  return "'" + database + "'";
 }
 
 // The first import, simulated then done, then done again: the second changes nothing.
@@ -192,6 +142,39 @@ TEST(Import, MonthOnSQLite) {
   const std::string database = (folder / "escritorio.db").string();
   WriteOffice(database);
   ImportMonthTwice(folder, database);
+}
+
+// Files that are no notes an office's disk holds: each is refused in our words with its name
+// (invalid bytes of the name escaped), and nothing of libxml2's own reaches standard error — a
+// FIFO and a device are no files to read, sizes tell the file from the limit, a file declared
+// in one encoding that holds bytes of another says where.
+TEST(Import, FilesThatAreNoNotesAreRefusedInOurWords) {
+  const TempFolder folder;
+  WriteOffice((folder / "escritorio.db").string());
+  ASSERT_EQ(mkfifo((folder / "fila.xml").c_str(), 0600), 0);
+  folder.Write("nota-\xe7.xml", "<?xml version=\"1.0\"?>\n<NFSe>\n<a>");
+  folder.Write("latin.xml",
+               "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
+               "<NFSe xmlns=\"http://www.sped.fazenda.gov.br/nfse\">\n<a>caf\x81</a></NFSe>\n");
+  std::filesystem::resize_file(folder.Write("limite.xml", ""), kMaxNfseBytes + 1);
+  std::filesystem::resize_file(folder.Write("grande.xml", ""), kMaxNfseBytes + kMaxNfseBytes / 16);
+
+  const CommandResult result =
+      RunRetidos(folder,
+                 "importar --db escritorio.db fila.xml /dev/null 'nota-\xe7.xml' latin.xml "
+                 "limite.xml grande.xml");
+
+  EXPECT_EQ(result.Status, 3);
+  EXPECT_EQ(result.Err,
+            "fila.xml: recusado: não é um arquivo comum, e sim um FIFO (pipe nomeado).\n"
+            "/dev/null: recusado: não é um arquivo comum, e sim um dispositivo.\n"
+            "nota-\\xe7.xml: recusado: XML mal formado na linha 3: o elemento a não foi fechado "
+            "(o arquivo termina antes).\n"
+            "latin.xml: recusado: XML mal formado na linha 3: há bytes que não são da codificação "
+            "declarada do arquivo (windows-1252).\n"
+            "limite.xml: recusado: arquivo de 4194305 bytes, maior que o limite de 4 MB (4194304 "
+            "bytes) de uma NFS-e.\n"
+            "grande.xml: recusado: arquivo de 4,2 MB, maior que o limite de 4 MB de uma NFS-e.\n");
 }
 
 TEST(Import, MonthOnPostgreSQL) {
@@ -233,7 +216,8 @@ const std::string kLaterImport =
     "depois/o-cancelada.xml: ignorado: nota cancelada.\n"
     "depois/p-original.xml: ignorado: nota substituída por outra.\n"
     "Notas lidas: 5\nEntradas gravadas: 1\nSaídas gravadas: 0\nSubstituídas: 1\n"
-    "Canceladas: 2\nIgnoradas (nenhuma empresa do banco é parte): 0\n"
+    "Canceladas: 1\nCancelamentos de notas fora dos livros (registrados): 1\n"
+    "Ignoradas (nenhuma empresa do banco é parte): 0\n"
     "Ignoradas (sem retenção): 0\nIgnoradas (outros motivos): 2\nRecusadas: 0\n";
 
 TEST(Import, SubstitutionsAndCancellationsThenTheReport) {
@@ -338,7 +322,7 @@ void UpgradeThenImport(const std::string& database, const std::string& widened) 
   const CommandResult upgrade = RunRetidos(folder, "init-db --atualizar --db " + Quoted(database));
   EXPECT_EQ(upgrade.Status, 0) << upgrade.Err;
   EXPECT_TRUE(upgrade.Out.starts_with("Banco de dados atualizado: " + shown)) << upgrade.Out;
-  EXPECT_TRUE(upgrade.Out.ends_with(widened)) << upgrade.Out;
+  EXPECT_NE(upgrade.Out.find(widened), std::string::npos) << upgrade.Out;
 
   const CommandResult imported = RunRetidos(folder, "importar --db " + Quoted(database) + " a.xml");
   EXPECT_EQ(imported.Status, 0) << imported.Err;
@@ -354,7 +338,8 @@ void UpgradeThenImport(const std::string& database, const std::string& widened) 
 
 TEST(Import, OlderSQLiteFileIsUpgraded) {
   const TempFolder folder;
-  UpgradeThenImport((folder / "antigo.db").string(), " (tabela NFSEIMPORTADA criada).\n");
+  UpgradeThenImport((folder / "antigo.db").string(),
+                    " (tabela NFSEIMPORTADA criada; campos da EFD-Reinf criados: ");
 }
 
 TEST(Import, OlderPostgreSQLSchemaIsWidened) {
@@ -362,7 +347,216 @@ TEST(Import, OlderPostgreSQLSchemaIsWidened) {
   const fixture::EsquemaNoServidor schema("import-upgrade");
   UpgradeThenImport(schema.Uri(),
                     " (NUMERONF de 64 bits e SERIENF de 5 caracteres; tabela NFSEIMPORTADA "
-                    "criada).\n");
+                    "criada; campos da EFD-Reinf criados: ");
+}
+
+// A table of imported notes of the first version gains the posting's number and person, and
+// the import is refused until it has them; IMPOSTO gains the standard codes it lacks, and the
+// office's own rows (1708-01 with its own description) stay as they are.
+TEST(Import, OlderImportsTableGainsColumns) {
+  const TempFolder folder;
+  const std::string database = (folder / "escritorio.db").string();
+  WriteOffice(database);
+  host::OpenConnection(database)->ExecuteScript(
+      "alter table NFSEIMPORTADA drop column NUMERONF;"
+      "alter table NFSEIMPORTADA drop column CODIGOPESSOA");
+  folder.Write("a.xml", nfse_sample::NoteXml(PisCofins100(1)));
+  EXPECT_EQ(RunRetidos(folder, "importar --db escritorio.db a.xml").Status, 1);
+
+  const CommandResult upgrade = RunRetidos(folder, "init-db --atualizar --db escritorio.db");
+
+  EXPECT_EQ(upgrade.Out,
+            "Banco de dados atualizado: escritorio.db (NFSEIMPORTADA com NUMERONF e "
+            "CODIGOPESSOA; 9 códigos de retenção acrescentados em IMPOSTO).\n");
+  EXPECT_EQ(Rows(database,
+                 "select count(*), min(DESCRIMPOSTO) from IMPOSTO where CODIGOIMPOSTO = 1708 and "
+                 "VARIACAOIMPOSTO = 1"),
+            "1 IRRF - Serviços profissionais (1,5%)\n");
+  EXPECT_EQ(RunRetidos(folder, "importar --db escritorio.db a.xml").Status, 0);
+  EXPECT_EQ(Rows(database, "select NUMERONF, CODIGOPESSOA from NFSEIMPORTADA"),
+            "2600000000196 100\n");
+}
+
+// INSS of 127,40 on 1.158,15 is 11% as the note has it: stored at two places, and the
+// conference's model 3 raises no rate finding on it.
+TEST(Import, InssAtTheRateOfTheNote) {
+  const TempFolder folder;
+  const std::string database = (folder / "escritorio.db").string();
+  WriteOffice(database);
+  Note note = Between(kBeta, kAlfaMatriz, 1);
+  note.Service = note.IssBase = "1158.15";
+  note.Iss = "23.16";
+  note.Inss = "127.40";
+  note.Net = "1030.75";
+  folder.Write("a.xml", nfse_sample::NoteXml(note));
+  ASSERT_EQ(RunRetidos(folder, "importar --db escritorio.db a.xml").Status, 0);
+
+  const CommandResult model3 =
+      RunRetidos(folder,
+                 "run --db escritorio.db --relatorio conferencia --output - --quiet --param "
+                 "pDataInicial=01/01/2026 --param pDataFinal=31/01/2026 --param pModelo=3");
+
+  EXPECT_EQ(Rows(database, "select BASECALCULOINSS, ALIQINSS, VALORINSS from LCTOFISENTRETIDO"),
+            "1158,15 11 127,4\n");
+  ASSERT_EQ(model3.Status, 0) << model3.Err;
+  EXPECT_EQ(model3.Out.find("alíquota de INSS"), std::string::npos) << model3.Out;
+}
+
+// A database made by init-db knows the standard codes: an import into it writes IRRF 1708 and
+// the CSRF 5952 with no "sem código" line, and model 3 raises no finding 5.
+TEST(Import, FreshDatabaseKnowsTheCodes) {
+  const TempFolder folder;
+  ASSERT_EQ(RunRetidos(folder, "init-db --db novo.db").Status, 0);
+  const std::string database = (folder / "novo.db").string();
+  EXPECT_EQ(Rows(database,
+                 "select count(*) from IMPOSTO where CODIGOIMPOSTO in (1708, 8045, 3280, 5952, "
+                 "5979, 5960, 5987, 6147, 6190, 588, 3208)"),
+            "15\n");
+  host::OpenConnection(database)->ExecuteScript(
+      "insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (1, 'Alfa');"
+      "insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, INSCRFEDERAL) values (1, 1, "
+      "'11222333000181')");
+  folder.Write("a.xml", nfse_sample::NoteXml(PisCofins100(1)));
+
+  const CommandResult imported = RunRetidos(folder, "importar --db novo.db a.xml");
+
+  EXPECT_EQ(imported.Status, 0) << imported.Err;
+  EXPECT_EQ(imported.Out.find("sem código"), std::string::npos) << imported.Out;
+  EXPECT_EQ(Rows(database,
+                 "select CODIGOIMPOSTOIRRF, VARIACAOIMPOSTOIRRF, CODIGOIMPOSTOPIS, "
+                 "CODIGOIMPOSTOCSLL from LCTOFISENTRETIDO"),
+            "1708 1 5952 5952\n");
+}
+
+// The ABRASF samples into the folder (folder/name/...).
+void CopyAbrasf(const TempFolder& folder, const std::string& name,
+                const std::vector<std::string>& files) {
+  std::filesystem::create_directories(folder / name);
+  for (const std::string& file : files) {
+    std::filesystem::copy_file(abrasf_sample::Folder() / file, folder / name / file);
+  }
+}
+
+// What the books hold of the imported notes, whatever the posting and person codes.
+std::string AbrasfBooks(const std::string& database) {
+  const std::string person =
+      "(select INSCRFEDERAL from PESSOA p where p.CODIGOPESSOA = x.CODIGOPESSOA)";
+  return Rows(database,
+              "select 'E', CODIGOEMPRESA, CODIGOESTAB, " + person +
+                  ", NUMERONF, SERIENF, DATALCTOFIS, VALORCONTABIL, VALORINSS, VALORIRRF, "
+                  "VALORISSQN, ALIQISSQN, VALORPIS, VALORCOFINS, VALORCSLL, CODIGOIMPOSTOIRRF, "
+                  "CODIGOIMPOSTOPIS from LCTOFISENTRETIDO x union all select 'S', "
+                  "x.CODIGOEMPRESA, x.CODIGOESTAB, " +
+                  person +
+                  ", x.NUMERONF, x.SERIENF, x.DATALCTOFIS, x.VALORCONTABIL, r.VALORINSS, "
+                  "r.VALORIRRF, r.VALORISSQN, r.ALIQISSQN, r.VALORPIS, r.VALORCOFINS, "
+                  "r.VALORCSLL, r.CODIGOIMPOSTOIRRF, r.CODIGOIMPOSTOPIS from LCTOFISSAI x join "
+                  "LCTOFISSAIRETIDO r on r.CODIGOEMPRESA = x.CODIGOEMPRESA and "
+                  "r.CHAVELCTOFISSAI = x.CHAVELCTOFISSAI order by 1, 2, 5");
+}
+
+// March's notes, then June's answer with the note that substitutes one of March's, then all
+// again; the 15-digit number is written and printed whole.
+std::string AbrasfInRuns(const std::string& database) {
+  const TempFolder folder;
+  CopyAbrasf(folder, "marco",
+             {"nota-1.00.xml", "nota-2.02-tomador.xml", "nota-2.04-tomadorservico.xml"});
+  CopyAbrasf(folder, "junho", {"consulta-tres-notas.xml", "nota-1.00-substituida.xml"});
+  const std::string command = "importar --db " + Quoted(database) + " --listar ";
+
+  const CommandResult march = RunRetidos(folder, command + "marco");
+  EXPECT_EQ(march.Status, 0) << march.Err;
+  EXPECT_EQ(march.Out,
+            "Gravado: empresa 1, entrada, lançamento 1, NF 202500000000101, pessoa 100 "
+            "Prestadora Beta Ltda\n"
+            "marco/nota-2.02-tomador.xml: IRRF gravado sem código DARF (8045/2 não está em "
+            "IMPOSTO).\n"
+            "Gravado: empresa 1, saída, lançamento 1, NF 12, pessoa 101 Cliente Gama SA\n"
+            "Gravado: empresa 2, entrada, lançamento 1, NF 7, pessoa 102 Joana Prestadora\n"
+            "Notas lidas: 3\nEntradas gravadas: 2\nSaídas gravadas: 1\nSubstituídas: 0\n"
+            "Canceladas: 0\nCancelamentos de notas fora dos livros (registrados): 0\n"
+            "Ignoradas (nenhuma empresa do banco é parte): 0\n"
+            "Ignoradas (sem retenção): 0\nIgnoradas (outros motivos): 0\nRecusadas: 0\n");
+  const CommandResult report = RunRetidos(
+      folder, "run --db " + Quoted(database) +
+                  " --empresas 1 --param pDataInicial=01/03/2025 --param pDataFinal=31/03/2025 "
+                  "--output marco.csv");
+  EXPECT_EQ(report.Status, 0) << report.Err;
+  EXPECT_NE(ReadFile(folder / "marco.csv")
+                .find("Lançamento;1 - Alfa Servicos Ltda;1 - Matriz;Entrada;ISSQN;1;100  "
+                      "Prestadora Beta Ltda;;;10/03/2025;202500000000101;NFSE;A1;10000,00;"
+                      "10000,00;5,00;500,00\r\n"),
+            std::string::npos)
+      << ReadFile(folder / "marco.csv");
+
+  const CommandResult june = RunRetidos(folder, command + "junho");
+  EXPECT_EQ(june.Status, 0) << june.Err;
+  EXPECT_EQ(june.Out,
+            "Gravado: empresa 1, entrada, lançamento 2, NF 301, pessoa 100 Prestadora Beta "
+            "Ltda\n"
+            "junho/consulta-tres-notas.xml: cancelamento da nota 3550308/12345678000195/302, "
+            "que não foi importada: registrado.\n"
+            "junho/consulta-tres-notas.xml (NFS-e 302): ignorado: nota cancelada.\n"
+            "Removido: empresa 1, entrada, lançamento 1, NF 202500000000101, pessoa 100 "
+            "Prestadora Beta Ltda\n"
+            "Gravado: empresa 1, entrada, lançamento 1, NF 303, pessoa 100 Prestadora Beta "
+            "Ltda\n"
+            "junho/nota-1.00-substituida.xml: ignorado: nota já substituída por outra.\n"
+            "junho/nota-1.00-substituida.xml: ignorado: nota substituída por outra.\n"
+            "Notas lidas: 4\nEntradas gravadas: 2\nSaídas gravadas: 0\nSubstituídas: 1\n"
+            "Canceladas: 0\nCancelamentos de notas fora dos livros (registrados): 1\n"
+            "Ignoradas (nenhuma empresa do banco é parte): 0\n"
+            "Ignoradas (sem retenção): 0\nIgnoradas (outros motivos): 3\nRecusadas: 0\n");
+
+  const std::string books = AbrasfBooks(database);
+  const CommandResult again = RunRetidos(folder, command + "marco junho");
+  EXPECT_EQ(again.Status, 0) << again.Err;
+  EXPECT_NE(again.Out.find("Entradas gravadas: 0\nSaídas gravadas: 0\n"), std::string::npos)
+      << again.Out;
+  EXPECT_EQ(AbrasfBooks(database), books);
+  return books;
+}
+
+// The same notes in one run, in the opposite order: the substituting note before the note it
+// substitutes, the cancellation with its note.
+std::string AbrasfReversed(const std::string& database) {
+  const TempFolder folder;
+  CopyAbrasf(folder, "ano",
+             {"nota-1.00.xml", "nota-2.02-tomador.xml", "nota-2.04-tomadorservico.xml",
+              "consulta-tres-notas.xml", "nota-1.00-substituida.xml"});
+  const CommandResult run = RunRetidos(
+      folder, "importar --db " + Quoted(database) +
+                  " ano/nota-1.00-substituida.xml ano/consulta-tres-notas.xml "
+                  "ano/nota-2.04-tomadorservico.xml ano/nota-2.02-tomador.xml ano/nota-1.00.xml");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  return AbrasfBooks(database);
+}
+
+// The entries of June's note 301 and of 303, which replaced March's 202500000000101 (1.00), and
+// the note with INSS whose ISS an intermediary withheld (2.04); the exit with every federal tax
+// and ISS at 2% (2.02), its IRRF without a code (8045 is not in IMPOSTO).
+const std::string kAbrasfBooks =
+    "E 1 1 12345678000195 301  01/06/2025 5000  75      1708 \n"
+    "E 1 1 12345678000195 303  01/06/2025 10000  150   65 300 100 1708 5952\n"
+    "E 2 1 12345678909 7  01/05/2025 3000 330 45      1708 \n"
+    "S 1 2 98765432000110 12 UNICA 01/04/2025 20000  285 380 2 123,5 570 190  5952\n";
+
+TEST(Import, AbrasfNotesGiveTheSameBooksInAnyOrder) {
+  const TempFolder folder;
+  const std::string inRuns = (folder / "em-etapas.db").string();
+  const std::string reversed = (folder / "invertido.db").string();
+  WriteOffice(inRuns);
+  WriteOffice(reversed);
+  const std::string books = AbrasfInRuns(inRuns);
+  EXPECT_EQ(books, kAbrasfBooks);
+  EXPECT_EQ(AbrasfReversed(reversed), books);
+}
+
+TEST(Import, AbrasfNotesOnPostgreSQL) {
+  if (fixture::UriDoServidor().empty()) GTEST_SKIP() << "RETIDOS_PG_URI not set";
+  const fixture::EsquemaNoServidor schema("import-abrasf");
+  WriteOffice(schema.Uri());
+  EXPECT_EQ(AbrasfInRuns(schema.Uri()), kAbrasfBooks);
 }
 
 struct UsageCase {

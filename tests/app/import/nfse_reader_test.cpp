@@ -4,6 +4,7 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "app/import/nfse_document.h"
 #include "app/import/note_taxes.h"
@@ -15,6 +16,13 @@ namespace retidos::app {
 namespace {
 
 using nfse_sample::Note;
+
+// The one document of a national file.
+NfseDocument ReadOne(const std::string& xml) {
+  const std::vector<NfseDocument> documents = ReadNfseDocuments(xml);
+  EXPECT_EQ(documents.size(), 1U);
+  return documents.at(0);
+}
 
 Note WithParties(Note note) {
   note.Key = nfse_sample::Key(1);
@@ -73,7 +81,7 @@ Note Code1RestIsCsll() {
 class NoteTaxesTest : public testing::TestWithParam<TaxCase> {};
 
 TEST_P(NoteTaxesTest, ReadsTheWithheldTaxes) {
-  const NfseDocument document = ReadNfseDocument(nfse_sample::NoteXml(GetParam().Input));
+  const NfseDocument document = ReadOne(nfse_sample::NoteXml(GetParam().Input));
   const NoteTaxes taxes = ReadNoteTaxes(std::get<NfseNote>(document));
   const auto amount = [](const std::optional<NoteTax>& tax) { return tax ? tax->Amount : 0; };
   EXPECT_EQ(taxes.Reading, GetParam().Reading);
@@ -104,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NoteReader, ReadsTheNoteFields) {
   Note input = AllThree101();
   input.Substitutes = nfse_sample::Key(9);
-  const NfseNote note = std::get<NfseNote>(ReadNfseDocument(nfse_sample::NoteXml(input)));
+  const NfseNote note = std::get<NfseNote>(ReadOne(nfse_sample::NoteXml(input)));
   EXPECT_EQ(note.AccessKey, nfse_sample::Key(1));
   EXPECT_EQ(note.Number, 2600000000196);
   EXPECT_EQ(note.Series, "70000");
@@ -116,7 +124,7 @@ TEST(NoteReader, ReadsTheNoteFields) {
   EXPECT_EQ(note.Taker->Municipality, "4106902");
   EXPECT_EQ(note.SubstitutedKey, nfse_sample::Key(9));
   const NfseEvent event =
-      std::get<NfseEvent>(ReadNfseDocument(nfse_sample::EventXml(nfse_sample::Key(4), "101101")));
+      std::get<NfseEvent>(ReadOne(nfse_sample::EventXml(nfse_sample::Key(4), "101101")));
   EXPECT_EQ(event.AccessKey, nfse_sample::Key(4));
   EXPECT_EQ(event.Code, "101101");
 }
@@ -135,14 +143,17 @@ Note Unbalanced() {
 
 class NoteReaderRefusal : public testing::TestWithParam<BadCase> {};
 
+// The reason in our words, and nothing of libxml2's own on standard error.
 TEST_P(NoteReaderRefusal, SaysWhy) {
+  testing::internal::CaptureStderr();
   try {
-    const NfseDocument document = ReadNfseDocument(GetParam().Xml);
+    const NfseDocument document = ReadOne(GetParam().Xml);
     ReadNoteTaxes(std::get<NfseNote>(document));
-    FAIL() << "read";
+    ADD_FAILURE() << "read";
   } catch (const Exception& error) {
     EXPECT_EQ(std::string(error.Message()), GetParam().Message);
   }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 const std::string kDoctypeRefused =
@@ -157,10 +168,32 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"file:///etc/passwd\">]><NFSe xmlns=\"http://www.sped.fazenda.gov.br/nfse\">&x;"
                 "</NFSe>",
                 kDoctypeRefused},
-        BadCase{"Truncated", nfse_sample::NoteXml(PisCofins100()).substr(0, 700),
-                "XML mal formado na linha 7: Premature end of data in tag DPS line 7"},
-        BadCase{"OtherDocument", "<?xml version=\"1.0\"?><nfeProc><NFe/></nfeProc>",
-                "não é uma NFS-e nacional nem um evento de NFS-e (elemento raiz nfeProc)"},
+        BadCase{
+            "Truncated", nfse_sample::NoteXml(PisCofins100()).substr(0, 700),
+            "XML mal formado na linha 7: o elemento DPS não foi fechado (o arquivo termina antes)"},
+        BadCase{"BytesOfAnotherEncoding",
+                "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<NFSe>\n<a>\x81\x8d</a>"
+                "</NFSe>",
+                "XML mal formado na linha 3: há bytes que não são da codificação declarada do "
+                "arquivo (windows-1252)"},
+        BadCase{"NotUtf8", "<?xml version=\"1.0\"?>\n<NFSe>\n\n<a>caf\xe9</a></NFSe>",
+                "XML mal formado na linha 4: há bytes que não são da codificação declarada do "
+                "arquivo (ou caracteres que o XML não admite)"},
+        BadCase{"TooDeep",
+                "<NFSe>" +
+                    [] {
+                      std::string deep;
+                      for (int i = 0; i < 300; ++i) deep += "<a>";
+                      return deep;
+                    }() +
+                    "</NFSe>",
+                "XML mal formado na linha 1: o documento passa dos limites do leitor de XML "
+                "(elementos aninhados demais, ou um nome ou texto longo demais)"},
+        BadCase{"Mismatch", "<?xml version=\"1.0\"?>\n<NFSe>\n<a></b></NFSe>",
+                "XML mal formado na linha 3: o elemento a é fechado por </b>"},
+        BadCase{
+            "OtherDocument", "<?xml version=\"1.0\"?><nfeProc><NFe/></nfeProc>",
+            "não é uma NFS-e (nacional ou ABRASF) nem um evento de NFS-e (elemento raiz nfeProc)"},
         BadCase{"TooLarge", std::string(kMaxNfseBytes + 1, ' '),
                 "arquivo maior que 4 MB, o limite de uma NFS-e"},
         BadCase{"Unbalanced", nfse_sample::NoteXml(Unbalanced()),
