@@ -1,6 +1,7 @@
 #include "app/serve/serve_command.h"
 
 #include <pthread.h>
+#include <systemd/sd-daemon.h>
 
 #include <algorithm>
 #include <cctype>
@@ -38,6 +39,8 @@ namespace retidos::app {
 namespace {
 
 constexpr const char* kTokenVariable = "RETIDOS_SERVE_TOKEN";
+// Set by the service's start script: the file the token came from, which its messages name.
+constexpr const char* kTokenFileVariable = "RETIDOS_SERVE_TOKEN_FILE";
 constexpr size_t kMinTokenLength = 16;
 // A token of a few characters repeated is guessed far sooner than its length says.
 constexpr size_t kMinTokenDistinct = 8;
@@ -59,6 +62,13 @@ struct ServeOptions {
 std::string Token() {
   const char* token = std::getenv(kTokenVariable);
   return token == nullptr ? std::string() : std::string(token);
+}
+
+// The token as a message names it: the file the administrator edits, or the variable.
+std::string TokenName() {
+  const char* file = std::getenv(kTokenFileVariable);
+  return file == nullptr || *file == '\0' ? std::string(kTokenVariable)
+                                          : std::string("O token de ") + file;
 }
 
 // Whether the token has no blanks and enough distinct characters.
@@ -83,10 +93,10 @@ void CheckSecurity(const ListenAddress& address, const ServeOptions& options,
     throw host::UsageError(std::string("Com --public-url, defina ") + kTokenVariable + ".");
   }
   if (!token.empty() && token.size() < kMinTokenLength) {
-    throw host::UsageError(std::string(kTokenVariable) + " deve ter ao menos 16 caracteres.");
+    throw host::UsageError(TokenName() + " deve ter ao menos 16 caracteres.");
   }
   if (!token.empty() && !StrongToken(token)) {
-    throw host::UsageError(std::string(kTokenVariable) +
+    throw host::UsageError(TokenName() +
                            " fraco: use ao menos 8 caracteres diferentes, sem espaços, por "
                            "exemplo 48 dígitos hexadecimais aleatórios.");
   }
@@ -176,10 +186,13 @@ int Serve(const ServeOptions& options, const ListenAddress& address, const std::
     const std::unique_ptr<HttpDaemon> daemon = StartDaemon(options, socket, web, log);
     std::cout << "Servindo em " << (options.Cert.empty() ? "http://" : "https://")
               << address.Authority(socket.Port) << "/" << std::endl;
+    // Under systemd (Type=notify) the start succeeds only now; elsewhere this does nothing.
+    sd_notify(0, "READY=1");
     // Ends expired sessions and results now and then.
     const PeriodicTask expiry(kExpiryInterval, [&sessions] { sessions.Expire(); });
     int signal = 0;
     sigwait(&signals, &signal);
+    sd_notify(0, "STOPPING=1");
   }
   queue.Stop();
   sessions.Clear();

@@ -140,8 +140,7 @@ bool SessionStore::MakeRoom(const Session& session, size_t bytes) {
   }
   std::sort(others.begin(), others.end(),
             [](const auto& a, const auto& b) { return a->LastSeen < b->LastSeen; });
-  for (auto other = others.begin(); other != others.end() && total > limits_.TotalBudget;
-       ++other) {
+  for (auto other = others.begin(); other != others.end() && total > limits_.TotalBudget; ++other) {
     // A session busy in a request now is not idle; nor is one with a run going.
     std::unique_lock busy((*other)->Mutex, std::try_to_lock);
     bool running = !busy.owns_lock();
