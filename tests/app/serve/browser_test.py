@@ -48,10 +48,24 @@ def named(driver, name):
     return driver.find_element(By.CSS_SELECTOR, '#parametros [name="%s"]' % name)
 
 
-def open_page(driver, url):
-    driver.get(url)
+def wait_ready(driver):
     WebDriverWait(driver, 30).until(
         lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-pronto") == "1")
+
+
+def open_page(driver, url):
+    driver.get(url)
+    wait_ready(driver)
+
+
+def open_september_model_2(driver, url):
+    """A tab of a new session whose screen holds September and model 2; its handle."""
+    driver.delete_all_cookies()
+    open_page(driver, url)
+    named(driver, "pDataInicial").send_keys("01/09/2026\t")
+    Select(named(driver, "pModelo")).select_by_value("2")
+    settled(driver)
+    return driver.current_window_handle
 
 
 def pages(pdf):
@@ -208,12 +222,7 @@ def check_report_picker(driver, url, retidos):
 def print_one_company(driver, url, folder, retidos):
     """Tab A holds another period and model; tab B prints its own screen, which a reload during
     the run keeps, and its PDF is the command's."""
-    driver.delete_all_cookies()
-    open_page(driver, url)
-    first = driver.current_window_handle
-    named(driver, "pDataInicial").send_keys("01/09/2026\t")
-    Select(named(driver, "pModelo")).select_by_value("2")
-    settled(driver)
+    first = open_september_model_2(driver, url)
     driver.switch_to.new_window("tab")
     open_page(driver, url)
     assert named(driver, "pModelo").get_attribute("value") == "1", "the new tab shares a screen"
@@ -229,8 +238,7 @@ def print_one_company(driver, url, folder, retidos):
     WebWait(driver).until(lambda d: d.find_element(By.ID, "andamento").is_displayed() or
                           d.find_element(By.ID, "resultado").is_displayed())
     driver.refresh()  # the run goes on, and the reloaded tab follows it to its result
-    WebWait(driver).until(
-        lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-pronto") == "1")
+    wait_ready(driver)
     assert named(driver, "pDataInicial").get_attribute("value") == "01/07/2026"
     ticked = [box.get_attribute("value")
               for box in driver.find_elements(By.CSS_SELECTOR, 'input[name="empresa"]:checked')]
@@ -254,8 +262,7 @@ def print_one_company(driver, url, folder, retidos):
         assert a.read() == b.read(), "the page's PDF differs from the command's"
     driver.switch_to.window(first)
     driver.refresh()
-    WebWait(driver).until(
-        lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-pronto") == "1")
+    wait_ready(driver)
     assert named(driver, "pModelo").get_attribute("value") == "2"
     assert named(driver, "pDataInicial").get_attribute("value") == "01/09/2026"
     assert not driver.find_element(By.ID, "resultado").is_displayed()
@@ -321,17 +328,11 @@ def check_preview_follows_last_print(driver, url):
 def check_duplicated_tab(driver, url):
     """A tab opened from the page starts with a copy of the original's screen and then has its
     own: its edits leave what the original prints as it was."""
-    driver.delete_all_cookies()
-    open_page(driver, url)
-    original = driver.current_window_handle
-    named(driver, "pDataInicial").send_keys("01/09/2026\t")
-    Select(named(driver, "pModelo")).select_by_value("2")
-    settled(driver)
+    original = open_september_model_2(driver, url)
     driver.execute_script("window.open(location.href)")
     copy = next(handle for handle in driver.window_handles if handle != original)
     driver.switch_to.window(copy)
-    WebWait(driver).until(
-        lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-pronto") == "1")
+    wait_ready(driver)
     ids = [driver.execute_script("return sessionStorage.getItem('retidos-aba')")]
     assert named(driver, "pModelo").get_attribute("value") == "2"
     assert named(driver, "pDataInicial").get_attribute("value") == "01/09/2026"
@@ -346,8 +347,7 @@ def check_duplicated_tab(driver, url):
     assert ids[0] != ids[1], ids
     assert server_screen(driver)["pDataInicial"] == "01/09/2026"
     driver.refresh()  # a reload keeps the tab's own screen
-    WebWait(driver).until(
-        lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-pronto") == "1")
+    wait_ready(driver)
     assert driver.execute_script("return sessionStorage.getItem('retidos-aba')") == ids[1]
     assert named(driver, "pModelo").get_attribute("value") == "2"
 
