@@ -462,12 +462,17 @@ void WebServer::Print(Session& session, const HttpRequest& request, HttpResponse
   if (HasActiveRun(tab)) {
     return SendMessage(response, "Já há uma impressão em andamento nesta aba.", 409);
   }
-  // The tab shows its last run only: the earlier results go now.
-  tab.Runs.clear();
   const std::string id = RandomKey();
   const std::shared_ptr<PrintRun> run = NewRun(session.Number, tab, companies, *format, id);
+  if (!runs_.Submit(run, ClientAddress(request))) {
+    return SendMessage(response,
+                       "Já há duas impressões deste endereço na fila ou em andamento; aguarde "
+                       "o fim de uma delas.",
+                       429);
+  }
+  // The tab shows its last run only: the earlier results go now.
+  tab.Runs.clear();
   tab.Runs.emplace(id, run);
-  runs_.Submit(run);
   nlohmann::json answer = RunJson(*run);
   answer["run"] = id;
   SendJson(response, answer);

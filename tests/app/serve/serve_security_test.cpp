@@ -366,6 +366,34 @@ TEST(ServeCancel, CancelledAndStoppedRunsLeaveNoFile) {
   EXPECT_TRUE(FilesUnder(server.Temporary()).empty());
 }
 
+// An address holds at most two prints queued or running: its third is refused with a message,
+// and another address's print is second in line, not behind all of the first's.
+TEST(ServeQueue, AnAddressHoldsTwoPrints) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+  WriteLock::UseRollbackJournal(folder / "small.db");
+  ServeProcess server(folder, {"--db", "small.db", "--jobs", "1"},
+                      {"RETIDOS_BUSY_TIMEOUT_MS=600000"});
+  const WriteLock lock(folder / "small.db");
+  lock.Hold();
+  WebSession busy(server.Url(), "127.0.0.1");
+  busy.SetTab("aba1");
+  ASSERT_EQ(busy.WaitFor(busy.Print({7}, "pdf"), "running")["state"], "running");
+  busy.SetTab("aba2");
+  busy.Print({7}, "pdf");
+  busy.SetTab("aba3");
+  const httplib::Result third = busy.Post("/api/imprimir", {{"companies", {7}}, {"format", "pdf"}});
+  EXPECT_EQ(third->status, 429);
+  EXPECT_EQ(nlohmann::json::parse(third->body)["message"],
+            "Já há duas impressões deste endereço na fila ou em andamento; aguarde o fim de uma "
+            "delas.");
+
+  WebSession other(server.Url(), "127.0.0.2");
+  const std::string waiting = other.Print({7}, "pdf");
+  EXPECT_EQ(nlohmann::json::parse(other.Get("/api/execucoes/" + waiting)->body)["position"], 2);
+  EXPECT_EQ(server.Stop(), 0);
+}
+
 }  // namespace
 
 }  // namespace retidos::app
