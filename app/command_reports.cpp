@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "app/report_registry.h"
-#include "retidos/command/report_declarations.h"
 
 namespace retidos::app {
 
@@ -15,18 +14,17 @@ class ReportsCommand : public Command {
     Subcommand = app.add_subcommand("relatorios", "Lista os relatórios instalados e suas versões");
   }
 
-  // A report whose layout cannot be read is listed with the layout's message instead of its
-  // title, and the command fails after the list.
+  // A report whose layout cannot be read is listed by the layout's file name with the layout's
+  // message instead of its title, and the command fails after the list.
   int Execute() override {
     int status = 0;
     for (const InstalledReport& report : InstalledReports()) {
-      try {
-        const host::ReportDeclarations declared = host::ReadReportDeclarations(report.LayoutPath);
-        std::cout << report.Id << "  " << declared.Version << "  " << declared.Title << '\n';
-      } catch (const std::exception& error) {
-        std::cout << report.Id << "  ?  " << error.what() << '\n';
+      if (!report.Problem.empty()) {
+        std::cout << report.Id << "  ?  " << report.Problem << '\n';
         status = 1;
+        continue;
       }
+      std::cout << report.Id << "  " << report.Version << "  " << report.Title << '\n';
     }
     return status;
   }

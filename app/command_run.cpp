@@ -114,9 +114,9 @@ host::BadCellError WithKey(ReportSession& session, const host::BadCellError& err
 
 Written Print(ReportSession& session, const RunRequest& request) {
   ProgressBar progress(ProgressBar::Wanted(request.Quiet));
-  host::ReportRun run(
-      session.Report(),
-      host::RunOptions{request.Trace, false, ProgressCallback(progress, request.ProgressFd)});
+  host::ReportRun run(session.Report(),
+                      host::RunOptions{.TracePath = request.Trace,
+                                       .Progress = ProgressCallback(progress, request.ProgressFd)});
   try {
     // A section output is written while the run goes: made before it, dropped with a failure.
     run.PrepareOutput(request.Output);
@@ -151,23 +151,31 @@ void CheckFilesApart(const RunRequest& request, const std::string& pluginPath,
   CheckOutputsAreNotInputs(outputs, inputs);
 }
 
-// The parameters of the screen that --param sets, as the report declares them for the help.
-std::string ParameterHelp(const std::string& reportId) {
-  constexpr size_t kNameWidth = 22;
-  std::string help =
+// What run --help says of the report: its title in the description, then the parameters of the
+// screen that --param sets, as the report declares them.
+struct ReportHelp {
+  std::string Description = "Imprime um relatório instalado";
+  std::string Parameters =
       "Parâmetros da tela (--param NOME=VALOR, aplicados em ordem, como edições da tela):";
+};
+
+ReportHelp HelpOf(const std::string& reportId) {
+  constexpr size_t kNameWidth = 22;
+  ReportHelp help;
   try {
-    for (const host::DeclaredParameter& parameter :
-         host::ReadReportDeclarations(FindReport(reportId).LayoutPath).Parameters) {
+    const host::ReportDeclarations declared =
+        host::ReadReportDeclarations(FindReport(reportId).LayoutPath);
+    help.Description = "Imprime o relatório " + declared.Title + " (" + declared.Id + ")";
+    for (const host::DeclaredParameter& parameter : declared.Parameters) {
       std::string indent = "  " + parameter.Name;
       indent.append(kNameWidth - std::min(kNameWidth - 1, parameter.Name.size()), ' ');
       for (const std::string& line : parameter.Help) {
-        help += "\n" + indent + line;
+        help.Parameters += "\n" + indent + line;
         indent.assign(indent.size(), ' ');
       }
     }
   } catch (const std::exception& error) {
-    help += "\n  " + std::string(error.what());
+    help.Parameters += "\n  " + std::string(error.what());
   }
   return help;
 }
@@ -184,7 +192,7 @@ void PrintSummary(const std::string& output, const Written& written) {
 class RunCommand : public Command {
  public:
   explicit RunCommand(CLI::App& app) {
-    Subcommand = app.add_subcommand("run", "Imprime o relatório de impostos retidos");
+    Subcommand = app.add_subcommand("run");
     Subcommand
         ->add_option("--db", request_.Database, "Arquivo SQLite ou URI postgresql:// (obrigatória)")
         ->type_name("BANCO");
@@ -222,11 +230,11 @@ class RunCommand : public Command {
         ->add_option("--relatorio", request_.Report,
                      "Relatório instalado (padrão: " + std::string(kDefaultReport) +
                          "; veja retidos relatorios)")
-        ->type_name("ID")
-        // The help that follows lists the parameters of the report named before it.
-        ->each([this](const std::string& id) { Subcommand->footer(ParameterHelp(id)); });
-    Subcommand->footer(ParameterHelp(request_.Report));
+        ->type_name("ID");
   }
+
+  // The help describes, and lists the parameters of, the report the command line names.
+  void BeforeHelp() override { Describe(request_.Report); }
 
   int Execute() override {
     if (request_.DatabaseFromInput) request_.Database = DatabaseFromInput();
@@ -242,6 +250,12 @@ class RunCommand : public Command {
   }
 
  private:
+  void Describe(const std::string& reportId) {
+    const ReportHelp help = HelpOf(reportId);
+    Subcommand->description(help.Description);
+    Subcommand->footer(help.Parameters);
+  }
+
   RunRequest request_;
 };
 

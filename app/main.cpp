@@ -58,6 +58,9 @@ int Main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& success) {
+    for (const auto& command : commands) {
+      if (command->Subcommand->parsed()) command->BeforeHelp();
+    }
     return app.exit(success);
   } catch (const CLI::ParseError& error) {
     return Fail(ParseErrorMessage(error).c_str(), ExitStatusFor(ErrorKind::Usage));

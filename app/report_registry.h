@@ -1,10 +1,8 @@
-// The reports installed with the command. Each is known by an id and is its plug-in and its
-// layout file, which declares everything else of it (identity, layout, parameters, spreadsheet
-// rows). The command holds nothing else of any report.
-//
-// Adding a report: its folder with the plug-in's sources and its layout file, the CMake lines
-// that build the plug-in and install both (as plugins/impostos_retidos/CMakeLists.txt does
-// for the withheld-tax report), and one line in the registration list of report_registry.cpp.
+// The reports installed with the command: every layout file in the layouts folder (layouts/
+// beside the command in the build folder, share/retidos/layouts/ once installed) is one report,
+// and declares everything of it (identity, plug-in library, layout, parameters, spreadsheet
+// rows). The command holds no list of reports: a report is installed by installing its layout
+// and its library (cmake/retidos_add_report.cmake).
 #pragma once
 
 #include <string>
@@ -13,17 +11,21 @@
 
 namespace retidos::app {
 
+// A report of the layouts folder. A layout that cannot be read, or declares no report, is one
+// too, known by its file name, with the reason it cannot run.
 struct InstalledReport {
   std::string Id;
-  std::string PluginPath;
+  std::string Title;
+  std::string Version;
+  std::string PluginPath;  // the library the layout names, beside the command or installed
   std::string LayoutPath;
+  std::string Problem;  // empty for a report that can run
 };
 
 // The report that run, screen and serve print when none is named.
 inline constexpr std::string_view kDefaultReport = "impostos-retidos";
 
-// Every registered report, in registration order, with the paths of its files beside the
-// command (the build folder) or in the prefix it is installed in.
+// Every installed report: the default one first, the others by id (one id twice: by layout file).
 std::vector<InstalledReport> InstalledReports();
 
 // The report of that id; raises UsageError naming it when no report has it.

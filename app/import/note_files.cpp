@@ -12,6 +12,7 @@
 
 #include "app/import/nfse_document.h"
 #include "retidos/command/errors.h"
+#include "retidos/command/hex_text.h"
 #include "retidos/command/message_text.h"
 #include "retidos/plugin/rtl.h"
 
@@ -135,13 +136,7 @@ std::string Sha256Hex(const std::string& bytes) {
   if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) {
     throw Exception("não foi possível calcular o SHA-256 do arquivo");
   }
-  static const char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 0xF];
-  }
-  return hex;
+  return host::LowerHex({reinterpret_cast<const char*>(digest.data()), length});
 }
 
 }  // namespace retidos::app

@@ -8,10 +8,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
+#include "retidos/command/file_contents.h"
 #include "retidos/plugin/rtl.h"
 
 namespace retidos::app {
@@ -92,10 +91,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 }
 
 std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  return host::ReadWholeFile(path).value_or(std::string());
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "app/serve/page_assets.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "retidos/command/file_contents.h"
 #include "retidos/plugin/rtl.h"
 
 namespace retidos::app {
@@ -26,11 +24,9 @@ constexpr KnownFile kFiles[] = {
 PageAssets::PageAssets(const std::filesystem::path& folder) {
   for (const KnownFile& file : kFiles) {
     const std::filesystem::path path = folder / file.Name;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Exception("Arquivo da página não encontrado: " + path.string() + ".");
-    std::ostringstream content;
-    content << in.rdbuf();
-    assets_[file.Name] = PageAsset{content.str(), file.MimeType};
+    std::optional<std::string> content = host::ReadWholeFile(path);
+    if (!content) throw Exception("Arquivo da página não encontrado: " + path.string() + ".");
+    assets_[file.Name] = PageAsset{std::move(*content), file.MimeType};
   }
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 
+#include "retidos/command/hex_text.h"
 #include "retidos/plugin/rtl.h"
 
 namespace retidos::app {
@@ -17,17 +18,7 @@ std::string RandomKey() {
     if (n <= 0) throw Exception("Não foi possível gerar uma chave de sessão.");
     filled += static_cast<size_t>(n);
   }
-  return Hexadecimal(bytes.data(), bytes.size());
-}
-
-std::string Hexadecimal(const unsigned char* bytes, size_t size) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (size_t i = 0; i < size; ++i) {
-    text += kDigits[bytes[i] >> 4];
-    text += kDigits[bytes[i] & 0xF];
-  }
-  return text;
+  return host::LowerHex({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 bool SameSecret(const std::string& given, const std::string& expected) {

@@ -8,8 +8,6 @@ namespace retidos::app {
 
 // 32 random bytes from the system, as 64 hexadecimal digits.
 std::string RandomKey();
-// The bytes as hexadecimal digits, two a byte.
-std::string Hexadecimal(const unsigned char* bytes, size_t size);
 // Whether both texts are equal, in a time that does not depend on where they differ.
 bool SameSecret(const std::string& given, const std::string& expected);
 

@@ -9,11 +9,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "app/command_run.h"
@@ -31,6 +29,7 @@
 #include "app/serve/session_store.h"
 #include "app/serve/web_server.h"
 #include "retidos/command/errors.h"
+#include "retidos/command/file_contents.h"
 
 extern char** environ;
 
@@ -140,10 +139,7 @@ sigset_t StopSignals() {
 }
 
 std::string ReadPem(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  return host::ReadWholeFile(path).value_or(std::string());
 }
 
 std::unique_ptr<HttpDaemon> StartDaemon(const ServeOptions& options, ListenSocket socket,

@@ -4,6 +4,7 @@
 #include <openssl/hmac.h>
 
 #include "app/serve/secrets.h"
+#include "retidos/command/hex_text.h"
 #include "retidos/plugin/rtl.h"
 
 namespace retidos::app {
@@ -25,7 +26,7 @@ std::string CookieSigner::Mac(const std::string& purpose, const std::string& num
            &length) == nullptr) {
     throw Exception("Não foi possível assinar a sessão.");
   }
-  return Hexadecimal(digest, length);
+  return host::LowerHex({reinterpret_cast<const char*>(digest), length});
 }
 
 std::string CookieSigner::NewCookie() const {

@@ -1,13 +1,14 @@
 #include "host/engine/layout.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <type_traits>
 
 #include "host/render/rows/row_declarations.h"
+#include "retidos/command/file_contents.h"
 #include "retidos/plugin/rtl.h"
 
 namespace retidos::host {
@@ -47,6 +48,12 @@ class LayoutReader {
     return std::move(layout_);
   }
 
+  // A plain file name, so that a layout can only name a library of the installed ones.
+  static bool IsLibraryName(const std::string& name) {
+    return name.size() > 6 && name.starts_with("lib") && name.ends_with(".so") &&
+           name.find('/') == std::string::npos;
+  }
+
   [[noreturn]] void Fail(const std::string& problem) const {
     throw Exception("Layout inválido: " + layout_.Path + " (" + problem + ").");
   }
@@ -58,9 +65,9 @@ class LayoutReader {
   }
 
   Json Parse() const {
-    std::ifstream in(layout_.Path, std::ios::binary);
-    if (!in) throw Exception("Layout não encontrado: " + layout_.Path + ".");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<std::string> read = ReadWholeFile(layout_.Path);
+    if (!read) throw Exception("Layout não encontrado: " + layout_.Path + ".");
+    const std::string& text = *read;
     try {
       return Json::parse(text);
     } catch (const Json::parse_error& error) {
@@ -164,8 +171,12 @@ class LayoutReader {
     layout_.Report.Id = Text(report, "id", where, "");
     layout_.Report.Title = Text(report, "title", where, "");
     layout_.Report.Version = Text(report, "version", where, "");
+    layout_.Report.Library = Text(report, "library", where, nullptr);
     if (layout_.Report.Id.empty() || layout_.Report.Title.empty()) {
       Fail(where + ": \"id\" e \"title\" são obrigatórios");
+    }
+    if (!IsLibraryName(layout_.Report.Library)) {
+      Fail(where + ": \"library\" deve ser o nome de um arquivo lib….so, sem pastas");
     }
   }
 
@@ -287,6 +298,17 @@ class LayoutReader {
     }
   }
 
+  // A value of an enumeration: anything else is refused, with the values it may take.
+  std::string OneOf(const std::string& value, const std::string& where,
+                    std::initializer_list<std::string_view> values) const {
+    if (std::find(values.begin(), values.end(), value) != values.end()) return value;
+    std::string allowed;
+    for (const std::string_view each : values) {
+      allowed += (allowed.empty() ? "" : ", ") + std::string(each);
+    }
+    Fail(where + ": valor desconhecido \"" + value + "\" (use " + allowed + ")");
+  }
+
   std::vector<std::string> Texts(const Json& object, const char* key,
                                  const std::string& where) const {
     std::vector<std::string> texts;
@@ -303,8 +325,12 @@ class LayoutReader {
     if (!control.is_object()) Fail(where + ": esperado um objeto");
     item.Caption = Text(control, "caption", where, "");
     item.Help = Text(control, "help", where, "");
-    item.Kind = Text(control, "kind", where, nullptr);
+    item.Kind = OneOf(Text(control, "kind", where, nullptr), where + ": kind",
+                      {"date", "select", "check", "digits", "interval", "taxcode"});
     item.Picker = Text(control, "picker", where, "");
+    if (!item.Picker.empty()) {
+      OneOf(item.Picker, where + ": picker", {"establishments", "persons", "taxes"});
+    }
     item.Groups = Texts(control, "groups", where);
     item.Sets = Texts(control, "sets", where);
     if (const Json* options = Optional(control, "options")) {

@@ -104,11 +104,13 @@ struct HeaderStyle {
 };
 
 // Who the report is: the id it is installed and chosen by, its title (the header's and the
-// outputs' properties) and its version.
+// outputs' properties), its version and the file name of its plug-in library, which the command
+// looks for among the installed libraries.
 struct ReportIdentity {
   std::string Id;
   std::string Title;
   std::string Version;
+  std::string Library;  // "lib<name>.so"
 };
 
 struct Layout {

@@ -13,6 +13,7 @@
 #include "host/engine/trace.h"
 #include "host/rtl/fault_injection.h"
 #include "retidos/plugin/report.h"
+#include "retidos/plugin/rtl.h"
 
 using retidos::host::kWroteCaption;
 using retidos::host::LayoutSection;
@@ -22,6 +23,7 @@ using retidos::host::Page;
 using retidos::host::PrintedSection;
 using retidos::host::RegisterLiveReport;
 using retidos::host::RepeatedLine;
+using retidos::host::RowDeclarations;
 using retidos::host::SectionSink;
 using retidos::host::TextsByField;
 using retidos::host::Trace;
@@ -124,9 +126,13 @@ bool TzrwReport::Impl::DrawSection(const LayoutSection& section) {
   return hasContent;
 }
 
+const RowDeclarations* TzrwReport::Impl::RunRows() const {
+  return layout_.RowsFor(Trim(params_.Text(layout_.RowsParameter)));
+}
+
 void TzrwReport::Impl::AttachRun(Trace* trace, std::function<void(int, int)> progress,
                                  std::vector<SectionSink*> sinks) {
-  run_.Attach(trace, std::move(progress), std::move(sinks), layout_.Rows.get());
+  run_.Attach(trace, std::move(progress), std::move(sinks), RunRows());
 }
 
 void TzrwReport::Impl::ResetRun() {

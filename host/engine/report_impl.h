@@ -46,7 +46,10 @@ struct TzrwReport::Impl {
   // REQUIRES: a page is open.
   bool DrawSection(const retidos::host::LayoutSection& section);
 
-  // Attaches a run (RunAttachments::Attach), with the continued headings the layout's rows
+  // The rows of a run: those the layout declares, or those of its rows parameter's current value
+  // (nullptr when that value has none).
+  const retidos::host::RowDeclarations* RunRows() const;
+  // Attaches a run (RunAttachments::Attach), with the continued headings the run's rows
   // declare.
   void AttachRun(retidos::host::Trace* trace, std::function<void(int, int)> progress,
                  std::vector<retidos::host::SectionSink*> sinks);

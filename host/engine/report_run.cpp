@@ -37,10 +37,10 @@ namespace {
 // The rows of the run: those the report declares, or those of its parameter's value.
 void ChooseRows(const TzrwReport::Impl& report, SinkContext& context) {
   const Layout& layout = report.Definition();
-  const std::string choice = Trim(report.Params().Text(layout.RowsParameter));
-  context.Rows = layout.RowsFor(choice);
+  context.Rows = report.RunRows();
   if (context.Rows == nullptr && !layout.RowsParameter.empty()) {
-    context.RowsChoice = layout.RowsParameter + " = " + choice;
+    context.RowsChoice =
+        layout.RowsParameter + " = " + Trim(report.Params().Text(layout.RowsParameter));
   }
 }
 

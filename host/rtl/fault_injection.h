@@ -1,6 +1,7 @@
 // The host's side of the test-only fault switch (retidos/testing/fault_switch.h): every public
 // operation of the host's data services, datasets and report engine calls Checkpoint() first. Off
-// by default, where a checkpoint costs one load and one branch.
+// by default, where a checkpoint costs one load and one branch; in a build without the switch
+// (RETIDOS_FAULT_SWITCH off, as a build without the tests), a checkpoint is nothing at all.
 #pragma once
 
 #include <functional>
@@ -26,9 +27,13 @@ long Calls();
 bool Fired();
 }  // namespace detail
 
+#ifdef RETIDOS_FAULT_SWITCH
 inline void Checkpoint(const char* operation) {
   if (detail::g_mode != Mode::kOff) detail::Hit(operation);
 }
+#else
+inline void Checkpoint(const char*) {}
+#endif
 
 }  // namespace fault
 

@@ -4,8 +4,9 @@ target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/calendar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/date_time.cpp
   ${CMAKE_CURRENT_LIST_DIR}/errors.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/fault_injection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_contents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_error.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hex_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/iso_date.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/number_format.cpp

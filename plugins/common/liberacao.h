@@ -4,6 +4,9 @@
 #pragma once
 
 #include <exception>
+#include <memory>
+
+#include "retidos/plugin/report.h"
 
 namespace retidos::plugins {
 
@@ -38,6 +41,28 @@ void ExecutarELiberar(Corpo&& corpo, Liberar&& liberar) {
     throw;
   }
   if (const std::exception_ptr falha = liberar()) std::rethrow_exception(falha);
+}
+
+// A run under the standard header: while the body runs, the header prints on each page's header
+// section (secaoCabecalho); then, however the body ended, the clean-up frees the header, takes
+// the plug-in's own steps (liberar(TLiberacao&), which must not raise) and removes the handler.
+template <class Corpo, class Liberar>
+void ExecutarComCabecalho(TzrwReport& rep, std::unique_ptr<TzCabecalhoRelatorio>& cabecalho,
+                          int secaoCabecalho, Corpo&& corpo, Liberar&& liberar) {
+  ExecutarELiberar(
+      [&] {
+        rep.SetOnPrintSection([&cabecalho, secaoCabecalho](TObject*, int secao) {
+          if (secao == secaoCabecalho) cabecalho->ImpressaoCabecalho();
+        });
+        corpo();
+      },
+      [&]() noexcept {
+        TLiberacao liberacao;
+        liberacao.Passo([&] { cabecalho.reset(); });
+        liberar(liberacao);
+        liberacao.Passo([&] { rep.ClearOnPrintSection(); });
+        return liberacao.Falha();
+      });
 }
 
 }  // namespace retidos::plugins

@@ -48,7 +48,7 @@ TParametrosConferencia LerParametrosConferencia(TzrwReport& rep) {
 }
 
 std::string TConferenciaRetencoes::Versao() {
-  return "[versao: 1.0.0.0]";
+  return plugins::VersaoDoRelatorio();
 }
 
 void TConferenciaRetencoes::ImprimirInterno() {
@@ -59,16 +59,14 @@ void TConferenciaRetencoes::ImprimirInterno() {
                                                       std::vector<int>{11, 11}, 12, -1, -1,
                                                       std::string(), std::string(), false);
   // From here on the run's objects are released and the handler removed however the run ends.
-  plugins::ExecutarELiberar(
+  plugins::ExecutarComCabecalho(
+      *Rep, FCabecalho, secao::kCabecalho,
       [this] {
-        Rep->SetOnPrintSection([this](TObject*, int secaoImpressa) {
-          if (secaoImpressa == secao::kCabecalho) FCabecalho->ImpressaoCabecalho();
-        });
         FLeitorEntradas = std::make_unique<TLeitorLancamentos>(true);
         FLeitorSaidas = std::make_unique<TLeitorLancamentos>(false);
         PercorrerEmpresas();
       },
-      [this] { return LiberarExecucao(); });
+      [this](plugins::TLiberacao& liberacao) { LiberarExecucao(liberacao); });
 }
 
 // Only the headings of the run's model show over the columns.
@@ -157,30 +155,9 @@ void TConferenciaRetencoes::ImprimirEmpresa(int32_t codigo) {
   if (!saidas.empty()) ImprimirInconsistencias(*Rep, false, saidas);
 }
 
-std::exception_ptr TConferenciaRetencoes::LiberarExecucao() noexcept {
-  plugins::TLiberacao liberacao;
-  liberacao.Passo([this] { FCabecalho.reset(); });
+void TConferenciaRetencoes::LiberarExecucao(plugins::TLiberacao& liberacao) noexcept {
   liberacao.Passo([this] { FLeitorEntradas.reset(); });
   liberacao.Passo([this] { FLeitorSaidas.reset(); });
-  liberacao.Passo([this] { Rep->ClearOnPrintSection(); });
-  return liberacao.Falha();
-}
-
-namespace {
-
-class TConferenciaRetencoesClass final : public TzrwBaseDllClass {
- public:
-  const char* ClassName() const override { return "TConferenciaRetencoes"; }
-  std::unique_ptr<TzrwBaseDll> Create(TzrwReport* _ARep) const override {
-    return std::make_unique<TConferenciaRetencoes>(_ARep);
-  }
-};
-
-}  // namespace
-
-const TzrwBaseDllClass& ClasseConferenciaRetencoes() {
-  static const TConferenciaRetencoesClass kClasse;
-  return kClasse;
 }
 
 }  // namespace retidos::conferencia
@@ -188,7 +165,8 @@ const TzrwBaseDllClass& ClasseConferenciaRetencoes() {
 namespace retidos::plugins {
 
 const TzrwBaseDllClass& ClasseDoPlugin() {
-  return conferencia::ClasseConferenciaRetencoes();
+  static const TClassePlugin<conferencia::TConferenciaRetencoes> kClasse("TConferenciaRetencoes");
+  return kClasse;
 }
 
 }  // namespace retidos::plugins

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/common/liberacao.h"
 #include "plugins/conferencia/lancamento.h"
 #include "plugins/conferencia/leitura.h"
 #include "plugins/conferencia/recolhimento.h"
@@ -51,14 +52,13 @@ class TConferenciaRetencoes : public TzrwBaseDll {
   // Prints the company's lines of the model, from a page of its own; nothing when it has none.
   void ImprimirEmpresa(int32_t codigo);
   void MostrarCabecalhos();
-  std::exception_ptr LiberarExecucao() noexcept;
+  // The run's readers, released after the header and before the handler goes.
+  void LiberarExecucao(plugins::TLiberacao& liberacao) noexcept;
 
   TParametrosConferencia FParametros;
   std::unique_ptr<TzCabecalhoRelatorio> FCabecalho;     // only during a run
   std::unique_ptr<TLeitorLancamentos> FLeitorEntradas;  // only during a run
   std::unique_ptr<TLeitorLancamentos> FLeitorSaidas;    // only during a run
 };
-
-const TzrwBaseDllClass& ClasseConferenciaRetencoes();
 
 }  // namespace retidos::conferencia

@@ -1,8 +1,8 @@
 #!/bin/bash
 # Installs the build into a fresh prefix and runs the installed command from there: the demo
 # report, importar with its shipped DARF codes, the list of installed reports (read from their
-# layouts in the prefix), a run of the second report, and serve answering its page, all finding the plug-in, layout, codes and
-# page in the prefix.
+# layouts in the prefix) and a run of each, and serve answering its page, all finding the
+# plug-ins, layouts, codes and page in the prefix.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -16,12 +16,16 @@ pages=$(pdfinfo demo.pdf | awk '/^Pages:/ {print $2}')
 [ -f "$prefix/usr/share/retidos/nfse/codigos-darf.txt" ]
 mkdir notas
 "$prefix/usr/bin/retidos" importar --db demo.db --simular notas | grep -q '^Notas lidas: 0$'
-"$prefix/usr/bin/retidos" relatorios | grep -qx 'impostos-retidos  [0-9.]*  Relação de Impostos Retidos'
-"$prefix/usr/bin/retidos" relatorios | grep -qx 'conferencia  [0-9.]*  Conferência de Retenções'
-# The conference's plug-in and layout are in the prefix too: one model of it runs from there.
-"$prefix/usr/bin/retidos" run --relatorio conferencia --db demo.db --quiet --output conferencia.csv \
-  --param pDataInicial=01/07/2026 --param pDataFinal=30/09/2026 --param pModelo=2
-head -c 16 conferencia.csv | grep -q 'Linha;Evento'
+# One report per installed layout, the default one first; each one's plug-in is in the prefix
+# too, and it runs from there.
+"$prefix/usr/bin/retidos" relatorios >reports
+[ "$(wc -l <reports)" -eq "$(ls "$prefix/usr/share/retidos/layouts/"*.json | wc -l)" ]
+head -1 reports | grep -qx 'impostos-retidos  [0-9.]*  Relação de Impostos Retidos'
+while read -r id _; do
+  "$prefix/usr/bin/retidos" run --relatorio "$id" --db demo.db --quiet --output "$id.csv" \
+    --param pDataInicial=01/07/2026 --param pDataFinal=30/09/2026 </dev/null
+  head -c 16 "$id.csv" | grep -q 'Linha;'
+done <reports
 mkfifo address
 "$prefix/usr/bin/retidos" serve --db demo.db --listen 127.0.0.1:0 >address &
 server=$!

@@ -3,12 +3,16 @@
 // list it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "command_runner.h"
 #include "retidos/command/report_declarations.h"
+#include "tests/support/command_output.h"
 #include "tests/support/read_file.h"
 
 namespace retidos::app {
@@ -24,23 +28,60 @@ const host::ReportDeclarations& Declared() {
   return kDeclared;
 }
 
+// One line per layout beside the command, the default report's first.
 TEST(InstalledReports, RelatoriosListsIdVersionAndTitle) {
   TempFolder folder;
   const CommandResult result = RunRetidos(folder, "relatorios");
   EXPECT_EQ(result.Status, 0) << result.Err;
-  const host::ReportDeclarations conferencia = DeclaredIn("conferencia_retencoes.json");
-  EXPECT_EQ(result.Out, "impostos-retidos  " + Declared().Version +
-                            "  Relação de Impostos Retidos\nconferencia  " + conferencia.Version +
-                            "  Conferência de Retenções\n");
-  EXPECT_EQ(Declared().Id, "impostos-retidos");
-  EXPECT_EQ(conferencia.Id, "conferencia");
+  const std::vector<std::string> lines = Lines(result.Out);
+  size_t layouts = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(RETIDOS_BINARY_DIR) + "/layouts")) {
+    ++layouts;
+    const host::ReportDeclarations declared = DeclaredIn(entry.path().filename());
+    const std::string line = declared.Id + "  " + declared.Version + "  " + declared.Title;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+  }
+  EXPECT_EQ(lines.size(), layouts);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "impostos-retidos  " + Declared().Version + "  " + Declared().Title);
 }
 
-// The help of a named report lists its own parameters, not the default report's.
+// A layout that cannot be read, or repeats another's id, is listed with its problem, and the
+// command fails after the list; the others still run.
+TEST(InstalledReports, AFaultyLayoutIsListedWithItsProblem) {
+  const TempFolder installed;
+  std::filesystem::create_directories(installed / "layouts");
+  std::filesystem::copy_file(RETIDOS_BINARY_DIR "/retidos", installed / "retidos");
+  std::filesystem::copy_file(RETIDOS_BINARY_DIR "/librelacaoimpostoretido.so",
+                             installed / "librelacaoimpostoretido.so");
+  const std::string layout = RETIDOS_BINARY_DIR "/layouts/relatorio_impostos_retidos.json";
+  std::filesystem::copy_file(layout, installed / "layouts/relatorio_impostos_retidos.json");
+  std::filesystem::copy_file(layout, installed / "layouts/repetido.json");
+  std::ofstream(installed / "layouts/quebrado.json") << "{";
+  const CommandOutput listed = RunCommand((installed / "retidos").string() + " relatorios 2>&1");
+  EXPECT_NE(listed.Status, 0);
+  const std::string folder = (installed / "layouts").string();
+  const std::vector<std::string> expected = {
+      "impostos-retidos  " + Declared().Version + "  " + Declared().Title,
+      "impostos-retidos  ?  O layout " + folder + "/repetido.json declara o relatório " +
+          "impostos-retidos, já declarado por " + folder + "/relatorio_impostos_retidos.json.",
+      "quebrado  ?  Layout inválido: " + folder +
+          "/quebrado.json (JSON malformado perto da linha 1).",
+  };
+  EXPECT_EQ(Lines(listed.Out), expected);
+}
+
+// The help of a named report opens with its own title and lists its own parameters, not the
+// default report's; it has no English of the parser.
 TEST(InstalledReports, HelpOfANamedReportListsItsParameters) {
   TempFolder folder;
   const CommandResult result = RunRetidos(folder, "run --relatorio conferencia --help");
   EXPECT_EQ(result.Status, 0) << result.Err;
+  EXPECT_TRUE(
+      result.Out.starts_with("Imprime o relatório Conferência de Retenções (conferencia)\n"))
+      << result.Out;
+  EXPECT_EQ(result.Out.find("Excludes"), std::string::npos) << result.Out;
   for (const host::DeclaredParameter& parameter :
        DeclaredIn("conferencia_retencoes.json").Parameters) {
     EXPECT_NE(result.Out.find("  " + parameter.Name + " "), std::string::npos) << parameter.Name;

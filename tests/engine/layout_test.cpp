@@ -114,6 +114,17 @@ INSTANTIATE_TEST_SUITE_P(
                   WithRows("\"t\": [\"A: \", {\"part\": \"a\"}, {\"part\": \"b\"}]", "Linha",
                            "{\"section\": 9}"),
                   "rows: duas partes de valor seguidas em um texto composto"},
+        BadLayout{"UnknownControlKind",
+                  Replaced(SmallLayoutText(), "\"default\": \"1\"",
+                           "\"default\": \"1\", \"control\": {\"kind\": \"slect\"}"),
+                  "parâmetro pModelo: control: kind: valor desconhecido \"slect\" (use date, "
+                  "select, check, digits, interval, taxcode)"},
+        BadLayout{"UnknownPicker",
+                  Replaced(SmallLayoutText(), "\"default\": \"1\"",
+                           "\"default\": \"1\", \"control\": {\"kind\": \"digits\", "
+                           "\"picker\": \"people\"}"),
+                  "parâmetro pModelo: control: picker: valor desconhecido \"people\" (use "
+                  "establishments, persons, taxes)"},
         BadLayout{"RowsByAMissingParameter", WithRowsByParameter("pQuebra"),
                   "rows: parâmetro não declarado: pQuebra"},
         BadLayout{"RowsOfAChoiceNameAMissingColumn",

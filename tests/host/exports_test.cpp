@@ -1,6 +1,6 @@
-// The host library's dynamic symbols: each one belongs to a class or function that a public
-// header of include/retidos/ declares with HOST_API, so that nothing internal to the host becomes
-// part of its interface.
+// The host library's dynamic symbols, read as whole names: each one is a class or function that a
+// public header of include/retidos/ declares with HOST_API, or a member of such classes, so that
+// nothing internal to the host (a public class's Impl, a helper) becomes part of its interface.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -65,16 +65,45 @@ std::set<std::string> DeclaredNames() {
   return names;
 }
 
-// The class or function a symbol belongs to: "vtable for retidos::host::ReportRun" and
-// "retidos::host::ReportRun::Begin()" give ReportRun (the command's view is in the host's
-// namespace; the plug-in's is global).
-std::string OwnerOf(std::string symbol) {
+// The whole name of what a symbol defines, scope by scope, and whether it is a class's (its
+// type information or virtual table) rather than a function's: "vtable for
+// retidos::host::ReportRun" gives {"ReportRun"}, "TzrwReport::Impl::EnsurePage()" gives
+// {"TzrwReport", "Impl", "EnsurePage"} (the command's view is in the host's namespace; the
+// plug-in's is global).
+struct SymbolName {
+  std::vector<std::string> Scopes;
+  bool OfClass = false;
+};
+
+SymbolName NameOf(std::string symbol) {
+  SymbolName name;
   for (const char* prefix : {"typeinfo name for ", "typeinfo for ", "vtable for ", "VTT for "}) {
-    if (symbol.rfind(prefix, 0) == 0) symbol.erase(0, std::string(prefix).size());
+    if (symbol.rfind(prefix, 0) == 0) {
+      symbol.erase(0, std::string(prefix).size());
+      name.OfClass = true;
+    }
   }
   const std::string hostNamespace = "retidos::host::";
   if (symbol.rfind(hostNamespace, 0) == 0) symbol.erase(0, hostNamespace.size());
-  return symbol.substr(0, symbol.find_first_of(":(<[ "));
+  symbol = symbol.substr(0, symbol.find_first_of("([ "));
+  for (size_t at = 0;;) {
+    const size_t end = symbol.find("::", at);
+    name.Scopes.push_back(symbol.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 2;
+  }
+  return name;
+}
+
+// A class's symbol names declared classes only; a function's is a declared function, or a
+// member of declared classes. A class nested in a public one (an Impl) is not public by that.
+bool IsDeclared(const SymbolName& name, const std::set<std::string>& declared) {
+  const size_t scopes =
+      name.OfClass || name.Scopes.size() == 1 ? name.Scopes.size() : name.Scopes.size() - 1;
+  for (size_t i = 0; i < scopes; ++i) {
+    if (declared.count(name.Scopes[i]) == 0) return false;
+  }
+  return true;
 }
 
 TEST(HostLibrary, ExportsOnlyWhatThePublicFoldersDeclare) {
@@ -82,8 +111,28 @@ TEST(HostLibrary, ExportsOnlyWhatThePublicFoldersDeclare) {
   const std::vector<std::string> symbols = DefinedDynamicSymbols(RETIDOS_HOST_LIBRARY);
   ASSERT_GT(symbols.size(), 100u) << "nm read nothing from " << RETIDOS_HOST_LIBRARY;
   for (const std::string& symbol : symbols) {
-    EXPECT_TRUE(declared.count(OwnerOf(symbol)) == 1) << symbol;
+    EXPECT_TRUE(IsDeclared(NameOf(symbol), declared)) << symbol;
   }
+}
+
+// The names the test reads: a nested part of a public class is refused, its members are not.
+TEST(HostLibrary, SymbolNamesAreReadWhole) {
+  const std::set<std::string> declared = {"TzrwReport", "ReportRun", "FaultSwitch"};
+  const struct {
+    const char* Symbol;
+    bool Declared;
+  } cases[] = {
+      {"TzrwReport::Impl::EnsurePage()", false},
+      {"vtable for TzrwReport::Impl", false},
+      {"TzrwReport::PrintSection(int)", true},
+      {"retidos::host::ReportRun::~ReportRun()", true},
+      {"typeinfo for retidos::host::ReportRun", true},
+      {"retidos::host::FaultSwitch(retidos::host::FaultSwitchCommand, long)", true},
+      {"retidos::host::fault::detail::Hit(char const*)", false},
+      {"Hidden()", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsDeclared(NameOf(c.Symbol), declared), c.Declared) << c.Symbol;
 }
 
 }  // namespace

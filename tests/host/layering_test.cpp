@@ -3,27 +3,38 @@
 // include of the host's implementation from either side is a fault this test names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "built_reports.h"
 #include "tests/support/read_file.h"
 
 namespace retidos::host {
 namespace {
 
 struct Side {
-  const char* Folder;
+  std::filesystem::path Folder;
   std::vector<std::string> Allowed;  // prefixes of the project's includes it may use
 };
 
-const Side kSides[] = {
-    {"plugins/impostos_retidos",
-     {"retidos/plugin/", "plugins/impostos_retidos/", "plugins/common/"}},
-    {"plugins/conferencia", {"retidos/plugin/", "plugins/conferencia/", "plugins/common/"}},
-    {"plugins/common", {"retidos/plugin/", "plugins/common/"}},
-    {"app", {"retidos/plugin/", "retidos/command/", "app/"}},
-};
+// The command, what the plug-ins share, and every report the build makes (a report's folder is
+// plugins/<name>/ and includes its own headers as "plugins/<name>/...").
+std::vector<Side> Sides() {
+  const std::filesystem::path source(RETIDOS_SOURCE_DIR);
+  std::vector<Side> sides = {
+      {source / "plugins/common", {"retidos/plugin/", "plugins/common/"}},
+      {source / "app", {"retidos/plugin/", "retidos/command/", "app/"}},
+  };
+  for (const BuiltReport& report : kBuiltReports) {
+    const std::filesystem::path folder(report.Folder);
+    sides.push_back(
+        {folder,
+         {"retidos/plugin/", "plugins/" + folder.filename().string() + "/", "plugins/common/"}});
+  }
+  return sides;
+}
 
 // The quoted includes of a source file: the project's own headers.
 std::vector<std::string> ProjectIncludes(const std::filesystem::path& file) {
@@ -45,10 +56,9 @@ bool StartsWithAny(const std::string& text, const std::vector<std::string>& pref
 }
 
 TEST(Layering, EachSideIncludesOnlyItsViewsOfTheHost) {
-  for (const Side& side : kSides) {
+  for (const Side& side : Sides()) {
     int files = 0;
-    const std::filesystem::path folder = std::filesystem::path(RETIDOS_SOURCE_DIR) / side.Folder;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(side.Folder)) {
       const std::string extension = entry.path().extension().string();
       if (extension != ".cpp" && extension != ".h") continue;
       ++files;
@@ -60,6 +70,18 @@ TEST(Layering, EachSideIncludesOnlyItsViewsOfTheHost) {
       }
     }
     EXPECT_GT(files, 0) << side.Folder;
+  }
+}
+
+// A folder of plugins/ the build does not make would be checked by nobody.
+TEST(Layering, EveryFolderOfThePlugInsIsABuiltReport) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(RETIDOS_SOURCE_DIR) / "plugins")) {
+    if (!entry.is_directory() || entry.path().filename() == "common") continue;
+    const bool built =
+        std::any_of(std::begin(kBuiltReports), std::end(kBuiltReports),
+                    [&](const BuiltReport& report) { return entry.path() == report.Folder; });
+    EXPECT_TRUE(built) << entry.path().string();
   }
 }
 

@@ -1,4 +1,5 @@
-// The plug-in's two exports as the host reaches them through dlopen.
+// The plug-in's two exports as the host reaches them through dlopen (tests/reports checks that
+// they are all it exports).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +8,6 @@
 #include <vector>
 
 #include "retidos/plugin/dataset.h"
-#include "tests/plugin/plugin_exports.h"
 #include "tests/plugin/plugin_harness.h"
 
 namespace retidos::impostos_retidos {
@@ -19,13 +19,7 @@ TEST(ClassDll, ReturnsTheReportClassOnLoad) {
   ASSERT_NE(classe, nullptr);
   EXPECT_STREQ(classe->ClassName(), "TVaroORRelacaoImpostoRetido");
   const auto relatorio = harness::NovoRelatorio({});
-  EXPECT_EQ(classe->Create(relatorio.get())->Versao(), "[versao: 1.1.35.0]");
-}
-
-TEST(RelacaoExports, AreTheTwoOfEveryPlugin) {
-  EXPECT_EQ(plugin_exports::SimbolosDoPlugin(std::string(RETIDOS_BINARY_DIR) +
-                                             "/librelacaoimpostoretido.so"),
-            (std::vector<std::string>{"ClassDll", "Imprimir"}));
+  EXPECT_EQ(classe->Create(relatorio.get())->Versao(), harness::VersaoDeclarada());
 }
 
 std::string MensagemDe(int32_t endereco) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "retidos/command/connection.h"
+#include "retidos/command/report_declarations.h"
 #include "retidos/command/report_run.h"
 #include "retidos/testing/fault_switch.h"
 
@@ -77,6 +78,10 @@ std::string CaminhoLayout() {
   if (std::filesystem::exists(construido)) return construido;
   return std::string(RETIDOS_SOURCE_DIR) +
          "/plugins/impostos_retidos/layouts/relatorio_impostos_retidos.json";
+}
+
+std::string VersaoDeclarada() {
+  return "[versao: " + retidos::host::ReadReportDeclarations(CaminhoLayout()).Version + ".0]";
 }
 
 std::unique_ptr<TzrwReport> NovoRelatorio(const std::vector<int64_t>& empresas) {

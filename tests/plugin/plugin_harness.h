@@ -22,6 +22,8 @@ void Imprimir(int32_t endereco);
 
 // The report layout the engine copies beside the build, or the one in the source tree.
 std::string CaminhoLayout();
+// What Versao() answers: "[versao: " and the version that layout declares, then ".0]".
+std::string VersaoDeclarada();
 
 // A host report with these companies in Q.
 std::unique_ptr<TzrwReport> NovoRelatorio(const std::vector<int64_t>& empresas);

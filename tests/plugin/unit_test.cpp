@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RelatorioObjeto, VersionBeforeAnyRun) {
   RelatorioNaTela o(harness::Edicoes{});
-  EXPECT_EQ(o.Objeto.Versao(), "[versao: 1.1.35.0]");
+  EXPECT_EQ(o.Objeto.Versao(), harness::VersaoDeclarada());
   EXPECT_EQ(o.Objeto.cdsTotal, nullptr);
 }
 

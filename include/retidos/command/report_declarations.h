@@ -38,6 +38,7 @@ struct HOST_API ReportDeclarations {
   std::string Id;
   std::string Title;
   std::string Version;
+  std::string Library;                        // the plug-in's file name, "lib<name>.so"
   std::vector<DeclaredParameter> Parameters;  // in screen order
 };
 

@@ -109,7 +109,7 @@ class HOST_API ReportRun {
   // failure leaves no file and an older file untouched.
   void Render(const std::string& outputPath) const;
 
-  struct Impl;
+  struct HOST_LOCAL Impl;
 
  private:
   std::unique_ptr<Impl> impl_;

@@ -120,7 +120,7 @@ class HOST_API TzControleImposto {
 
   const std::vector<std::string>& Grupos() const;
 
-  struct Impl;
+  struct HOST_LOCAL Impl;
 
  private:
   std::unique_ptr<Impl> impl_;

@@ -143,7 +143,7 @@ class HOST_API TzClientDataSet : public TObject {
   void SetFiltered(bool value);
   bool Filtered() const;
 
-  struct Impl;
+  struct HOST_LOCAL Impl;
 
  private:
   friend struct ImplAccess;

@@ -3,3 +3,5 @@
 #pragma once
 
 #define HOST_API __attribute__((visibility("default")))
+// A public class's hidden part: its Impl, which the host alone defines and calls.
+#define HOST_LOCAL __attribute__((visibility("hidden")))

@@ -34,7 +34,7 @@ class HOST_API TzrwLabel {
   void SetLeft(int value);
   void SetFlag(bool value);
 
-  struct Impl;
+  struct HOST_LOCAL Impl;
   explicit TzrwLabel(Impl* impl) : impl_(impl) {}
 
  private:
@@ -52,7 +52,7 @@ class HOST_API TzParamField {
   const std::string& AsString() const;
   void AddValidator(std::function<void()> validator);
 
-  struct Impl;
+  struct HOST_LOCAL Impl;
   explicit TzParamField(Impl* impl) : impl_(impl) {}
 
  private:
@@ -64,7 +64,7 @@ class HOST_API TzpqParamItem : public TObject {
  public:
   const std::string& Name() const;
 
-  struct Impl;
+  struct HOST_LOCAL Impl;
   explicit TzpqParamItem(Impl* impl) : impl_(impl) {}
 
  private:
@@ -79,7 +79,7 @@ class HOST_API TzFraControle : public TObject {
   void SetAsString(const std::string& value);
   TzParamField& FieldValido();
 
-  struct Impl;
+  struct HOST_LOCAL Impl;
   explicit TzFraControle(Impl* impl) : impl_(impl) {}
 
  private:
@@ -93,7 +93,7 @@ class HOST_API TzpqPowerParam {
   TzpqParamItem& Items(int index);
   TzpqParamItem* Find(std::string_view name);
 
-  struct Impl;
+  struct HOST_LOCAL Impl;
   explicit TzpqPowerParam(Impl* impl) : impl_(impl) {}
 
  private:
@@ -162,7 +162,7 @@ class HOST_API TzrwReport : public TzpqPowerQuery {
   // The companies of the run (column CODIGOEMPRESA), owned by the report.
   TzClientDataSet* Companies();
 
-  struct Impl;
+  struct HOST_LOCAL Impl;
 
  private:
   friend struct ImplAccess;
@@ -187,7 +187,7 @@ class HOST_API TzCabecalhoRelatorio {
   // is the one of the page's first section with content.
   void ImpressaoCabecalho();
 
-  struct Impl;
+  struct HOST_LOCAL Impl;
 
  private:
   std::unique_ptr<Impl> impl_;

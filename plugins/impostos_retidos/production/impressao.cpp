@@ -23,16 +23,15 @@ void TVaroORRelacaoImpostoRetido::ImprimirInterno() {
       porImposto ? 12 : 14, -1, -1, Trim(Rep->RepParam("pCodigoEstab")), std::string(), false);
   // From here on the header exists, and whatever happens the run's objects are released and the
   // handler removed before the run ends.
-  plugins::ExecutarELiberar(
+  plugins::ExecutarComCabecalho(
+      *Rep, FCabecalho, secao::kCabecalho,
       [this] {
-        Rep->SetOnPrintSection(
-            [this](TObject* Sender, int ASecao) { DoImprimirCabecalho(Sender, ASecao); });
         curEstab.reset();
         curEntrada.reset();
         curSaida.reset();
         PercorrerEmpresas();
       },
-      [this] { return LiberarExecucao(); });
+      [this](plugins::TLiberacao& liberacao) { LiberarExecucao(liberacao); });
 }
 
 void TVaroORRelacaoImpostoRetido::PercorrerEmpresas() {
@@ -61,20 +60,12 @@ void TVaroORRelacaoImpostoRetido::PercorrerEmpresas() {
   }
 }
 
-// Every step runs even when an earlier one raises, so that one failure cannot leave the handler
-// installed or a dataset open; the first failure is returned.
-std::exception_ptr TVaroORRelacaoImpostoRetido::LiberarExecucao() noexcept {
-  plugins::TLiberacao liberacao;
-  liberacao.Passo([this] { FCabecalho.reset(); });
+// Every step runs even when an earlier one raises, so that one failure cannot leave a dataset
+// open.
+void TVaroORRelacaoImpostoRetido::LiberarExecucao(plugins::TLiberacao& liberacao) noexcept {
   liberacao.Passo([this] { DestruirSQL(curEstab); });
   liberacao.Passo([this] { DestruirSQL(curEntrada); });
   liberacao.Passo([this] { DestruirSQL(curSaida); });
-  liberacao.Passo([this] { Rep->ClearOnPrintSection(); });
-  return liberacao.Falha();
-}
-
-void TVaroORRelacaoImpostoRetido::DoImprimirCabecalho(TObject*, int ASecao) {
-  if (ASecao == secao::kCabecalho) FCabecalho->ImpressaoCabecalho();
 }
 
 }  // namespace retidos::impostos_retidos

@@ -19,7 +19,7 @@ TVaroORRelacaoImpostoRetido::~TVaroORRelacaoImpostoRetido() {
 }
 
 std::string TVaroORRelacaoImpostoRetido::Versao() {
-  return "[versao: 1.1.35.0]";
+  return plugins::VersaoDoRelatorio();
 }
 
 void TVaroORRelacaoImpostoRetido::DoParamEnter(TObject*, TzpqParamItem&) {}
@@ -34,30 +34,14 @@ void TVaroORRelacaoImpostoRetido::ZerarValorTotal() {
   FValorTotal.assign(kQuantidadeImpostos, TRecTotalizacao{});
 }
 
-namespace {
-
-class TVaroORRelacaoImpostoRetidoClass final : public TzrwBaseDllClass {
- public:
-  const char* ClassName() const override { return "TVaroORRelacaoImpostoRetido"; }
-  // A constructor that raises leaves nothing behind: the members already built are released.
-  std::unique_ptr<TzrwBaseDll> Create(TzrwReport* _ARep) const override {
-    return std::make_unique<TVaroORRelacaoImpostoRetido>(_ARep);
-  }
-};
-
-}  // namespace
-
-const TzrwBaseDllClass& ClasseRelacaoImpostoRetido() {
-  static const TVaroORRelacaoImpostoRetidoClass kClasse;
-  return kClasse;
-}
-
 }  // namespace retidos::impostos_retidos
 
 namespace retidos::plugins {
 
 const TzrwBaseDllClass& ClasseDoPlugin() {
-  return impostos_retidos::ClasseRelacaoImpostoRetido();
+  static const TClassePlugin<impostos_retidos::TVaroORRelacaoImpostoRetido> kClasse(
+      "TVaroORRelacaoImpostoRetido");
+  return kClasse;
 }
 
 }  // namespace retidos::plugins

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plugins/common/liberacao.h"
 #include "retidos/plugin/data_services.h"
 #include "retidos/plugin/dataset.h"
 #include "retidos/plugin/report.h"
@@ -78,7 +79,6 @@ class TVaroORRelacaoImpostoRetido : public TzrwBaseDll {
   void CriarTotalizador();
 
   // --- Report production ---
-  void DoImprimirCabecalho(TObject* Sender, int ASecao);
   void ConfigurarEtiquetas();
   int PosicaoNivel(int _ANivel) const;
   void ConfigurarTipoPessoa();
@@ -145,11 +145,8 @@ class TVaroORRelacaoImpostoRetido : public TzrwBaseDll {
  private:
   void AbrirMovimento(std::unique_ptr<TzClientDataSet>& dataset);
   void PercorrerEmpresas();
-  // Frees the header, releases the run's datasets and removes the page-header handler.
-  std::exception_ptr LiberarExecucao() noexcept;
+  // Releases the run's datasets, after the header and before the page-header handler goes.
+  void LiberarExecucao(plugins::TLiberacao& liberacao) noexcept;
 };
-
-// The class reference that ClassDll hands to the host: its Create builds a report object.
-const TzrwBaseDllClass& ClasseRelacaoImpostoRetido();
 
 }  // namespace retidos::impostos_retidos

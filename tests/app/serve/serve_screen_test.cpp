@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "retidos/command/report_declarations.h"
 #include "tests/app/command_runner.h"
 #include "tests/app/serve/serve_process.h"
 #include "tests/app/serve/web_session.h"
@@ -338,8 +339,12 @@ TEST_F(ServeTest, ReportsPageAndDateOrder) {
   WebSession session(Server().Url());
   const httplib::Result reports = session.Get("/relatorios");
   ASSERT_EQ(reports->status, 200);
+  const std::string version = retidos::host::ReadReportDeclarations(
+                                  RETIDOS_BINARY_DIR "/layouts/relatorio_impostos_retidos.json")
+                                  .Version;
   EXPECT_NE(reports->body.find("<tr><td>impostos-retidos</td><td>Relação de Impostos "
-                               "Retidos</td><td>1.1.35</td></tr>"),
+                               "Retidos</td><td>" +
+                               version + "</td></tr>"),
             std::string::npos)
       << reports->body;
   const nlohmann::json screen = nlohmann::json::parse(session.Get("/api/tela")->body);
