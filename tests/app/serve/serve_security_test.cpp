@@ -134,6 +134,16 @@ TEST_F(ServeToken, SignInThenSessionCookie) {
   EXPECT_NE(RequestKeyOf(client.Get("/", session)->body), "");
 }
 
+// A server of a small database in the folder that asks for kToken, with these options more.
+std::unique_ptr<ServeProcess> TokenServer(const TempFolder& folder,
+                                          const std::vector<std::string>& options) {
+  MakeSmallDatabase(folder);
+  std::vector<std::string> arguments{"--db", "small.db"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  return std::make_unique<ServeProcess>(
+      folder, arguments, std::vector<std::string>{std::string("RETIDOS_SERVE_TOKEN=") + kToken});
+}
+
 httplib::Result SignIn(httplib::Client& client, const std::string& token,
                        const std::string& forwardedFor = "") {
   httplib::Headers headers;
@@ -168,10 +178,8 @@ TEST_F(ServeToken, GuessingWaits) {
 // changes nothing.
 TEST(ServeProxySignIn, ThrottlesTheClientTheProxyNames) {
   TempFolder folder;
-  MakeSmallDatabase(folder);
-  ServeProcess server(folder, {"--db", "small.db", "--proxy", "127.0.0.1"},
-                      {std::string("RETIDOS_SERVE_TOKEN=") + kToken});
-  httplib::Client client(server.Url());
+  const std::unique_ptr<ServeProcess> server = TokenServer(folder, {"--proxy", "127.0.0.1"});
+  httplib::Client client(server->Url());
   for (int i = 0; i < SignInThrottle::kFailuresBeforeWait; ++i) {
     SignIn(client, kWrongToken, "203.0.113.9");
   }
@@ -210,12 +218,11 @@ TEST_F(ServeToken, TokenOnlyInTheFormAndNeverLogged) {
 // page's edits are taken, the server's own address is not answered, and the cookie is Secure.
 TEST(ServePublicUrl, BehindAProxy) {
   TempFolder folder;
-  MakeSmallDatabase(folder);
-  ServeProcess server(folder, {"--db", "small.db", "--public-url", "https://retidos.example/"},
-                      {std::string("RETIDOS_SERVE_TOKEN=") + kToken});
-  httplib::Client proxy(server.Url());
+  const std::unique_ptr<ServeProcess> server =
+      TokenServer(folder, {"--public-url", "https://retidos.example/"});
+  httplib::Client proxy(server->Url());
   const httplib::Headers publicHost{{"Host", "retidos.example"}};
-  EXPECT_EQ(proxy.Get("/", {{"Host", "127.0.0.1:" + std::to_string(server.Port())}})->status, 403);
+  EXPECT_EQ(proxy.Get("/", {{"Host", "127.0.0.1:" + std::to_string(server->Port())}})->status, 403);
   const httplib::Result signedIn = proxy.Post("/entrar", publicHost, std::string("token=") + kToken,
                                               "application/x-www-form-urlencoded");
   ASSERT_EQ(signedIn->status, 303);
@@ -325,15 +332,22 @@ class WriteLock {
   sqlite3* db_ = nullptr;
 };
 
+// A server of a small database that makes one print at a time, whose runs wait for the
+// database as long as a WriteLock holds it.
+std::unique_ptr<ServeProcess> OnePrintAtATime(const TempFolder& folder) {
+  MakeSmallDatabase(folder);
+  WriteLock::UseRollbackJournal(folder / "small.db");
+  return std::make_unique<ServeProcess>(folder,
+                                        std::vector<std::string>{"--db", "small.db", "--jobs", "1"},
+                                        std::vector<std::string>{"RETIDOS_BUSY_TIMEOUT_MS=600000"});
+}
+
 // A run cancelled while it runs or while it waits, or still running when the server stops,
 // leaves no file in the server's folder, and the server's folder goes with it.
 TEST(ServeCancel, CancelledAndStoppedRunsLeaveNoFile) {
   TempFolder folder;
-  MakeSmallDatabase(folder);
-  WriteLock::UseRollbackJournal(folder / "small.db");
-  ServeProcess server(folder, {"--db", "small.db", "--jobs", "1"},
-                      {"RETIDOS_BUSY_TIMEOUT_MS=600000"});
-  WebSession session(server.Url());
+  const std::unique_ptr<ServeProcess> server = OnePrintAtATime(folder);
+  WebSession session(server->Url());
   session.Edit("pDataInicial", "01/07/2026");
   const WriteLock lock(folder / "small.db");
   lock.Hold();
@@ -341,7 +355,7 @@ TEST(ServeCancel, CancelledAndStoppedRunsLeaveNoFile) {
   const std::string cancelled = session.Print({7}, "pdf");
   const nlohmann::json first = session.WaitFor(cancelled, "running");
   ASSERT_EQ(first["state"], "running") << first.dump();
-  WebSession other(server.Url());
+  WebSession other(server->Url());
   const std::string waiting = other.Print({7}, "pdf");
   const nlohmann::json queued = nlohmann::json::parse(other.Get("/api/execucoes/" + waiting)->body);
   EXPECT_EQ(queued["state"], "queued");
@@ -354,29 +368,26 @@ TEST(ServeCancel, CancelledAndStoppedRunsLeaveNoFile) {
   EXPECT_EQ(session.Get("/resultados/" + cancelled)->status, 404);
   const nlohmann::json second = other.WaitFor(waiting, "running");
   ASSERT_EQ(second["state"], "running") << second.dump();
-  WebSession third(server.Url());
+  WebSession third(server->Url());
   const std::string thirdRun = third.Print({7}, "pdf");
   third.Post("/api/execucoes/" + thirdRun + "/cancelar", nlohmann::json::object());
   EXPECT_EQ(third.WaitForEnd(thirdRun)["state"], "cancelled");
-  for (const std::string& path : FilesUnder(server.Temporary())) {
+  for (const std::string& path : FilesUnder(server->Temporary())) {
     EXPECT_EQ(path.find(cancelled), std::string::npos) << path;
     EXPECT_EQ(path.find(thirdRun), std::string::npos) << path;
   }
-  EXPECT_EQ(server.Stop(), 0);
-  EXPECT_TRUE(FilesUnder(server.Temporary()).empty());
+  EXPECT_EQ(server->Stop(), 0);
+  EXPECT_TRUE(FilesUnder(server->Temporary()).empty());
 }
 
 // An address holds at most two prints queued or running: its third is refused with a message,
 // and another address's print is second in line, not behind all of the first's.
 TEST(ServeQueue, AnAddressHoldsTwoPrints) {
   TempFolder folder;
-  MakeSmallDatabase(folder);
-  WriteLock::UseRollbackJournal(folder / "small.db");
-  ServeProcess server(folder, {"--db", "small.db", "--jobs", "1"},
-                      {"RETIDOS_BUSY_TIMEOUT_MS=600000"});
+  const std::unique_ptr<ServeProcess> server = OnePrintAtATime(folder);
   const WriteLock lock(folder / "small.db");
   lock.Hold();
-  WebSession busy(server.Url(), "127.0.0.1");
+  WebSession busy(server->Url(), "127.0.0.1");
   busy.SetTab("aba1");
   ASSERT_EQ(busy.WaitFor(busy.Print({7}, "pdf"), "running")["state"], "running");
   busy.SetTab("aba2");
@@ -388,10 +399,10 @@ TEST(ServeQueue, AnAddressHoldsTwoPrints) {
             "Já há duas impressões deste endereço na fila ou em andamento; aguarde o fim de uma "
             "delas.");
 
-  WebSession other(server.Url(), "127.0.0.2");
+  WebSession other(server->Url(), "127.0.0.2");
   const std::string waiting = other.Print({7}, "pdf");
   EXPECT_EQ(nlohmann::json::parse(other.Get("/api/execucoes/" + waiting)->body)["position"], 2);
-  EXPECT_EQ(server.Stop(), 0);
+  EXPECT_EQ(server->Stop(), 0);
 }
 
 }  // namespace
