@@ -429,8 +429,9 @@ std::string WebServer::Take(Session& session, TabScreen& tab, const std::string&
                             const std::string& value) {
   const size_t bytes = name.size() + value.size();
   if (tab.Edits.Count() >= kMaxEdits || tab.Edits.Bytes() + bytes > kMaxEditBytes) {
-    return "Edições demais nesta tela (no máximo 500, com 256 KiB ao todo); feche o navegador e "
-           "abra a página de novo.";
+    // A reload keeps the tab's screen; a tab opened anew (not a copy of this one) has its own.
+    return "Edições demais nesta tela (no máximo 500, com 256 KiB ao todo); abra a página numa "
+           "aba nova para começar outra tela.";
   }
   if (session.Bytes + 2 * bytes > sessions_.Limits().SessionBudget) {
     return "Edições demais nas abas desta sessão (no máximo 1 MiB ao todo, com as telas); "
