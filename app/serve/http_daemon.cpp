@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <tuple>
 
 #include "app/serve/serve_log.h"
 #include "retidos/plugin/rtl.h"
@@ -135,6 +136,8 @@ void Completed(void* daemon, MHD_Connection* connection, void** context,
   static_cast<HttpDaemon*>(daemon)->RequestOver(connection);
 }
 
+// The per-address limits are counted here rather than by microhttpd, so that every connection
+// refused leaves its line in the log.
 MHD_Result Admitted(void* daemon, const sockaddr* address, socklen_t) {
   return static_cast<HttpDaemon*>(daemon)->Admits(NumericHost(address)) ? MHD_YES : MHD_NO;
 }
@@ -184,7 +187,6 @@ HttpDaemon::HttpDaemon(ListenSocket socket, const HttpLimits& limits, const Http
       {MHD_OPTION_LISTEN_SOCKET, socket.Fd, nullptr},
       {MHD_OPTION_THREAD_POOL_SIZE, limits_.Threads, nullptr},
       {MHD_OPTION_CONNECTION_LIMIT, limits_.Connections, nullptr},
-      {MHD_OPTION_PER_IP_CONNECTION_LIMIT, limits_.ConnectionsPerAddress, nullptr},
       {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(limits_.ConnectionMemory),
        nullptr},
       {MHD_OPTION_CONNECTION_TIMEOUT, limits_.IdleTimeout.count(), nullptr},
@@ -222,10 +224,21 @@ void HttpDaemon::Opened(MHD_Connection* connection) {
 }
 
 bool HttpDaemon::Admits(const std::string& address) {
-  const std::lock_guard lock(mutex_);
-  if (arrivals_.size() + limits_.Reserve < limits_.Connections) return true;
-  const auto held = perAddress_.find(address);
-  return held == perAddress_.end() || held->second < limits_.ReservePerAddress;
+  std::string why;
+  {
+    const std::lock_guard lock(mutex_);
+    const auto found = perAddress_.find(address);
+    const unsigned held = found == perAddress_.end() ? 0 : found->second;
+    if (held >= limits_.ConnectionsPerAddress) {
+      why = "recusada: " + std::to_string(held) + " conexões abertas deste endereço";
+    } else if (arrivals_.size() + limits_.Reserve >= limits_.Connections &&
+               held >= limits_.ReservePerAddress) {
+      why = "recusada: as últimas conexões ficam para endereços novos";
+    }
+  }
+  if (why.empty()) return true;
+  log_.Connection(address, why, {});
+  return false;
 }
 
 // microhttpd tells of the close before it closes the descriptor, so a descriptor in the table is
@@ -261,15 +274,23 @@ void HttpDaemon::RequestOver(MHD_Connection* connection) {
 }
 
 void HttpDaemon::CutOffSlow() {
-  const std::lock_guard lock(mutex_);
+  std::vector<std::tuple<std::string, std::string, Clock::duration>> cut;  // address, why, open
   const Clock::time_point now = Clock::now();
-  for (auto& [connection, arrival] : arrivals_) {
-    const auto deadline = arrival.Fresh ? limits_.FirstRequestDeadline : limits_.HeaderDeadline;
-    if (arrival.Waiting && now - arrival.Since > deadline) {
-      shutdown(arrival.Fd, SHUT_RDWR);
-      arrival.Waiting = false;
+  {
+    const std::lock_guard lock(mutex_);
+    for (auto& [connection, arrival] : arrivals_) {
+      const auto deadline = arrival.Fresh ? limits_.FirstRequestDeadline : limits_.HeaderDeadline;
+      if (arrival.Waiting && now - arrival.Since > deadline) {
+        shutdown(arrival.Fd, SHUT_RDWR);
+        arrival.Waiting = false;
+        cut.emplace_back(arrival.Address,
+                         std::string("cortada: ") + (arrival.Fresh ? "primeiro pedido" : "pedido") +
+                             " incompleto após " + std::to_string(deadline.count()) + " s",
+                         now - arrival.Since);
+      }
     }
   }
+  for (const auto& [address, why, open] : cut) log_.Connection(address, why, open);
 }
 
 int HttpDaemon::OnRequest(MHD_Connection* connection, const char* url, const char* method,

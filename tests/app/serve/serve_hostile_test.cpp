@@ -101,6 +101,7 @@ TEST_F(ServeHostile, IdleAndSlowConnectionsStarveNobody) {
   RawConnection beyond(Port(), "127.0.1.1");
 
   EXPECT_TRUE(beyond.Closed(seconds(10)));
+  EXPECT_TRUE(server_->Logged("conexão de 127.0.1.1 recusada: 16 conexões abertas deste endereço"));
   WebSession other(server_->Url(), "127.0.0.2");
   EXPECT_TRUE(other.Edit("pQuebra", "2").contains("params"));
   EXPECT_TRUE(held.front()->Closed(kLimits.IdleTimeout + seconds(20)));
@@ -124,6 +125,8 @@ TEST_F(ServeHostile, TheLastConnectionsAreKeptForNewClients) {
   }
   RawConnection oneMore(Port(), "127.0.2.1");
   EXPECT_TRUE(oneMore.Closed(seconds(3)));
+  EXPECT_TRUE(server_->Logged(
+      "conexão de 127.0.2.1 recusada: as últimas conexões ficam para endereços novos"));
   RawConnection newcomer(Port(), "127.0.2.2");
   EXPECT_TRUE(newcomer.Send(Head("GET /", Port())));
   EXPECT_EQ(newcomer.Status(), 200);
@@ -138,6 +141,7 @@ TEST_F(ServeHostile, SilentNewConnectionsCutSooner) {
   RawConnection silent(Port(), "127.0.0.1");
   ASSERT_LT(kLimits.FirstRequestDeadline + seconds(3), kLimits.IdleTimeout);
   EXPECT_TRUE(silent.Closed(kLimits.FirstRequestDeadline + seconds(3)));
+  EXPECT_TRUE(server_->Logged("conexão de 127.0.0.1 cortada: primeiro pedido incompleto após 5 s"));
   EXPECT_FALSE(used.Closed(seconds(1)));
 }
 
@@ -154,6 +158,7 @@ TEST_F(ServeHostile, TricklingRequestCutOff) {
     cut = !slow.Send("X-Devagar: 1\r\n") || slow.Closed(seconds(1));
   }
   EXPECT_TRUE(cut);
+  EXPECT_TRUE(server_->Logged("conexão de 127.0.0.1 cortada: pedido incompleto após 15 s"));
 }
 
 // Visits of the page take no session: after more of them than there are sessions, another
