@@ -12,7 +12,6 @@
 
 #include "command_runner.h"
 #include "retidos/command/report_declarations.h"
-#include "tests/support/command_output.h"
 #include "tests/support/read_file.h"
 
 namespace retidos::app {
@@ -50,18 +49,15 @@ TEST(InstalledReports, RelatoriosListsIdVersionAndTitle) {
 // A layout that cannot be read, or repeats another's id, is listed with its problem, and the
 // command fails after the list; the others still run.
 TEST(InstalledReports, AFaultyLayoutIsListedWithItsProblem) {
-  const TempFolder installed;
-  std::filesystem::create_directories(installed / "layouts");
-  std::filesystem::copy_file(RETIDOS_BINARY_DIR "/retidos", installed / "retidos");
-  std::filesystem::copy_file(RETIDOS_BINARY_DIR "/librelacaoimpostoretido.so",
-                             installed / "librelacaoimpostoretido.so");
+  const CommandCopy installed;
   const std::string layout = RETIDOS_BINARY_DIR "/layouts/relatorio_impostos_retidos.json";
-  std::filesystem::copy_file(layout, installed / "layouts/relatorio_impostos_retidos.json");
-  std::filesystem::copy_file(layout, installed / "layouts/repetido.json");
-  std::ofstream(installed / "layouts/quebrado.json") << "{";
-  const CommandOutput listed = RunCommand((installed / "retidos").string() + " relatorios 2>&1");
+  std::filesystem::copy_file(layout, installed.Layouts() / "relatorio_impostos_retidos.json");
+  std::filesystem::copy_file(layout, installed.Layouts() / "repetido.json");
+  std::ofstream(installed.Layouts() / "quebrado.json") << "{";
+  const TempFolder here;
+  const CommandResult listed = installed.Run(here, "relatorios");
   EXPECT_NE(listed.Status, 0);
-  const std::string folder = (installed / "layouts").string();
+  const std::string folder = installed.Layouts().string();
   const std::vector<std::string> expected = {
       "impostos-retidos  " + Declared().Version + "  " + Declared().Title,
       "impostos-retidos  ?  O layout " + folder + "/repetido.json declara o relatório " +

@@ -80,7 +80,9 @@ Resultado Executar(const Pedido& pedido) {
   screen.Edit("pDataInicial", "01/07/2026");
   screen.Edit("pDataFinal", "30/09/2026");
   for (const auto& [nome, valor] : pedido.Mudancas) screen.Edit(nome, valor);
-  retidos::host::ReportRun run(*relatorio, retidos::host::RunOptions{});
+  retidos::host::RunOptions opcoes;
+  opcoes.OutputPath = pedido.Saida;
+  retidos::host::ReportRun run(*relatorio, std::move(opcoes));
   run.Begin();
   Resultado resultado;
   try {
@@ -93,7 +95,7 @@ Resultado Executar(const Pedido& pedido) {
     resultado.Chamadas = retidos::host::fault::Calls();
     retidos::host::fault::Off();
     run.End();
-    run.Render(pedido.Saida);
+    run.Render();
   } catch (const Exception& falha) {
     retidos::host::fault::Off();
     resultado.Erro = falha.Message();
