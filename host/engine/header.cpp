@@ -100,6 +100,13 @@ void TzCabecalhoRelatorio::Executar(int32_t company) {
   if (impl_->Individual) report.Pages().StartNumberingGroup();
 }
 
+void TzCabecalhoRelatorio::IniciarNumeracao() {
+  fault::Checkpoint("TzCabecalhoRelatorio.IniciarNumeracao");
+  ReportPages& pages = Internals(*impl_->Rep).Pages();
+  pages.EndPage();
+  pages.StartNumberingGroup();
+}
+
 void TzCabecalhoRelatorio::ImpressaoCabecalho() {
   fault::Checkpoint("TzCabecalhoRelatorio.ImpressaoCabecalho");
   TzrwReport::Impl& report = Internals(*impl_->Rep);
