@@ -151,13 +151,20 @@ TEST_F(ComprovanteNoLivro, PessoaFisicaComInssECodigoSemDescricao) {
   EXPECT_EQ(pdf.find("Beta Consultoria"), std::string::npos) << pdf;
 }
 
-TEST_F(ComprovanteNoLivro, RecusaAnoInvalido) {
-  for (const char* ano : {"", "26", "20x6", "02026", "0000"}) {
-    const CommandResult rodada =
-        Rodar(std::string("--param 'pAno=") + ano + "'", "nada.txt");
-    EXPECT_EQ(rodada.Status, 1) << ano;
-    EXPECT_EQ(rodada.Err, "Ano inválido.\n") << ano;
-    EXPECT_FALSE(std::filesystem::exists(*folder_ / "nada.txt")) << ano;
+// The run stops with the report's message, status 1, before anything is written.
+TEST_F(ComprovanteNoLivro, RecusaParametrosInvalidos) {
+  for (const auto& [parametros, mensagem] : std::vector<std::pair<std::string, std::string>>{
+           {"--param pAno=", "Ano inválido.\n"},
+           {"--param pAno=26", "Ano inválido.\n"},
+           {"--param pAno=20x6", "Ano inválido.\n"},
+           {"--param pAno=02026", "Ano inválido.\n"},
+           {"--param pAno=0000", "Ano inválido.\n"},
+           {"--param pAno=2026 --param pTipoBeneficiario=4",
+            "Tipo de beneficiário inválido (use 1, 2 ou 3).\n"}}) {
+    const CommandResult rodada = Rodar(parametros, "nada.txt");
+    EXPECT_EQ(rodada.Status, 1) << parametros;
+    EXPECT_EQ(rodada.Err, mensagem) << parametros;
+    EXPECT_FALSE(std::filesystem::exists(*folder_ / "nada.txt")) << parametros;
   }
 }
 
