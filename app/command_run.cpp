@@ -153,23 +153,31 @@ void CheckFilesApart(const RunRequest& request, const std::string& pluginPath,
   CheckOutputsAreNotInputs(outputs, inputs);
 }
 
-// The parameters of the screen that --param sets, as the report declares them for the help.
-std::string ParameterHelp(const std::string& reportId) {
-  constexpr size_t kNameWidth = 22;
-  std::string help =
+// What run --help says of the report: its title in the description, then the parameters of the
+// screen that --param sets, as the report declares them.
+struct ReportHelp {
+  std::string Description = "Imprime um relatório instalado";
+  std::string Parameters =
       "Parâmetros da tela (--param NOME=VALOR, aplicados em ordem, como edições da tela):";
+};
+
+ReportHelp HelpOf(const std::string& reportId) {
+  constexpr size_t kNameWidth = 22;
+  ReportHelp help;
   try {
-    for (const host::DeclaredParameter& parameter :
-         host::ReadReportDeclarations(FindReport(reportId).LayoutPath).Parameters) {
+    const host::ReportDeclarations declared =
+        host::ReadReportDeclarations(FindReport(reportId).LayoutPath);
+    help.Description = "Imprime o relatório " + declared.Title + " (" + declared.Id + ")";
+    for (const host::DeclaredParameter& parameter : declared.Parameters) {
       std::string indent = "  " + parameter.Name;
       indent.append(kNameWidth - std::min(kNameWidth - 1, parameter.Name.size()), ' ');
       for (const std::string& line : parameter.Help) {
-        help += "\n" + indent + line;
+        help.Parameters += "\n" + indent + line;
         indent.assign(indent.size(), ' ');
       }
     }
   } catch (const std::exception& error) {
-    help += "\n  " + std::string(error.what());
+    help.Parameters += "\n  " + std::string(error.what());
   }
   return help;
 }
@@ -186,7 +194,7 @@ void PrintSummary(const std::string& output, const Written& written) {
 class RunCommand : public Command {
  public:
   explicit RunCommand(CLI::App& app) {
-    Subcommand = app.add_subcommand("run", "Imprime o relatório de impostos retidos");
+    Subcommand = app.add_subcommand("run");
     Subcommand
         ->add_option("--db", request_.Database, "Arquivo SQLite ou URI postgresql:// (obrigatória)")
         ->type_name("BANCO");
@@ -227,8 +235,8 @@ class RunCommand : public Command {
         ->type_name("ID");
   }
 
-  // The help lists the parameters of the report the command line names.
-  void BeforeHelp() override { Subcommand->footer(ParameterHelp(request_.Report)); }
+  // The help describes, and lists the parameters of, the report the command line names.
+  void BeforeHelp() override { Describe(request_.Report); }
 
   int Execute() override {
     if (request_.DatabaseFromInput) request_.Database = DatabaseFromInput();
@@ -244,6 +252,12 @@ class RunCommand : public Command {
   }
 
  private:
+  void Describe(const std::string& reportId) {
+    const ReportHelp help = HelpOf(reportId);
+    Subcommand->description(help.Description);
+    Subcommand->footer(help.Parameters);
+  }
+
   RunRequest request_;
 };
 

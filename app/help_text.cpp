@@ -15,6 +15,7 @@ std::shared_ptr<CLI::Formatter> PortugueseFormatter() {
   formatter->label("REQUIRED", "OBRIGATÓRIA");
   formatter->label("Positionals", "Argumentos");
   formatter->label("TEXT", "TEXTO");
+  formatter->label("Excludes", "Exclui");
   formatter->column_width(34);
   return formatter;
 }

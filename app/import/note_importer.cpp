@@ -225,12 +225,13 @@ void NoteImporter::ApplyNote(const std::string& name, const NfseNote& note,
     const auto reused = replaced.find({company, target.Movement});
     const int64_t posting =
         reused != replaced.end() ? reused->second : NextPosting(company, target.Movement);
-    WritePosting(note, withheld, target, posting, digest);
+    WritePosting(name, note, withheld, target, posting, digest);
   }
 }
 
-void NoteImporter::WritePosting(const NfseNote& note, const host::Withholdings& withheld,
-                                const Target& target, int64_t posting, const std::string& digest) {
+void NoteImporter::WritePosting(const std::string& name, const NfseNote& note,
+                                const host::Withholdings& withheld, const Target& target,
+                                int64_t posting, const std::string& digest) {
   const int64_t company = target.Establishment.Company;
   const bool entry = target.Movement == kEntry;
   const int64_t person = PersonOf(entry ? note.Provider : *note.Taker);
@@ -263,7 +264,8 @@ void NoteImporter::WritePosting(const NfseNote& note, const host::Withholdings& 
   }
   Record(host::NfseImportadaRow{note.AccessKey, company, target.Movement, posting, kImported,
                                 digest, now_, note.Number, person});
-  Listed("Gravado", company, target.Movement, posting, note.Number, person);
+  Listed(name, "gravado",
+         {company, target.Establishment.Code, target.Movement, posting, note.Number, person});
 }
 
 host::Withholdings NoteImporter::WithholdingsOf(const std::string& name, const NfseNote& note,
@@ -405,10 +407,10 @@ bool NoteImporter::RemovePosting(const std::string& name, const Imported& row) {
   const int64_t company = row.Company;
   const int64_t posting = *row.Posting;
   TzClientDataSet rows;
-  connection_.Query(entry ? "select NUMERONF, CODIGOPESSOA from LCTOFISENTRETIDO where "
-                            "CODIGOEMPRESA = :c and CHAVELCTOFISENTRETIDO = :k"
-                          : "select NUMERONF, CODIGOPESSOA from LCTOFISSAI where CODIGOEMPRESA = "
-                            ":c and CHAVELCTOFISSAI = :k",
+  connection_.Query(entry ? "select NUMERONF, CODIGOPESSOA, CODIGOESTAB from LCTOFISENTRETIDO "
+                            "where CODIGOEMPRESA = :c and CHAVELCTOFISENTRETIDO = :k"
+                          : "select NUMERONF, CODIGOPESSOA, CODIGOESTAB from LCTOFISSAI where "
+                            "CODIGOEMPRESA = :c and CHAVELCTOFISSAI = :k",
                     {company, posting}, rows);
   if (rows.IsEmpty()) return false;  // removed by hand meanwhile
   const int64_t number = rows.FieldByName("NUMERONF").AsLargeInt();
@@ -434,7 +436,9 @@ bool NoteImporter::RemovePosting(const std::string& name, const Imported& row) {
     connection_.Execute("delete from LCTOFISSAI where CODIGOEMPRESA = :c and CHAVELCTOFISSAI = :k",
                         {company, posting});
   }
-  Listed("Removido", company, row.Movement, posting, number, person);
+  Listed(name, "removido",
+         {company, rows.FieldByName("CODIGOESTAB").AsLargeInt(), row.Movement, posting, number,
+          person});
   return true;
 }
 
@@ -463,13 +467,14 @@ void NoteImporter::ApplyEvent(const std::string& name, const NfseEvent& event,
        << '\n';
 }
 
-void NoteImporter::Listed(const char* action, int64_t company, int64_t movement, int64_t posting,
-                          int64_t number, int64_t person) {
+void NoteImporter::Listed(const std::string& name, const char* action, const PostingShown& shown) {
   if (!listing_) return;
-  out_ << host::ForTerminal(std::string(action) + ": empresa " + std::to_string(company) + ", " +
-                            MovementName(movement) + ", lançamento " + std::to_string(posting) +
-                            ", NF " + std::to_string(number) + ", pessoa " +
-                            std::to_string(person) + " " + personNames_[person])
+  out_ << host::ForTerminal(name + ": " + action + ": empresa " + std::to_string(shown.Company) +
+                            ", estabelecimento " + std::to_string(shown.Estab) + ", " +
+                            MovementName(shown.Movement) + ", lançamento " +
+                            std::to_string(shown.Posting) + ", NF " + std::to_string(shown.Number) +
+                            ", pessoa " + std::to_string(shown.Person) + " " +
+                            personNames_[shown.Person])
        << '\n';
 }
 

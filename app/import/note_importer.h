@@ -96,16 +96,26 @@ class NoteImporter {
   // Removes the posting the row recorded when it still holds the note's number and person;
   // whether it did.
   bool RemovePosting(const std::string& name, const Imported& row);
-  void WritePosting(const NfseNote& note, const host::Withholdings& withheld, const Target& target,
-                    int64_t posting, const std::string& digest);
+  void WritePosting(const std::string& name, const NfseNote& note,
+                    const host::Withholdings& withheld, const Target& target, int64_t posting,
+                    const std::string& digest);
   host::Withholdings WithholdingsOf(const std::string& name, const NfseNote& note,
                                     const NoteTaxes& taxes, int64_t movement);
   std::optional<host::TaxCode> CodeOf(const std::string& name, CodedTax tax, const char* shown,
                                       const NfseNote& note, const NoteTax& amounts, bool allThree);
   int64_t PersonOf(const NfseParty& party);
   int64_t NextPosting(int64_t company, int64_t movement);
-  void Listed(const char* action, int64_t company, int64_t movement, int64_t posting,
-              int64_t number, int64_t person);
+  // What a listed line names of a posting.
+  struct PostingShown {
+    int64_t Company = 0;
+    int64_t Estab = 0;
+    int64_t Movement = 0;
+    int64_t Posting = 0;
+    int64_t Number = 0;
+    int64_t Person = 0;
+  };
+  // With listing, prints the file's line: "name: gravado: empresa 1, estabelecimento 2, ...".
+  void Listed(const std::string& name, const char* action, const PostingShown& shown);
   void Skip(const std::string& name, const std::string& reason, int& count);
 
   TzSQLConnection& connection_;

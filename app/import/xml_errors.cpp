@@ -105,8 +105,11 @@ void XmlErrors::OnError(void* self, xmlErrorPtr error) {
   auto* errors = static_cast<XmlErrors*>(self);
   if (error == nullptr || error->level < XML_ERR_ERROR) return;
   if (errors->caught_ && IsConversionError(errors->caught_->Code)) return;
-  errors->caught_ = Caught{error->domain,     error->code,       error->line,
-                           Text(error->str1), Text(error->str2), errors->CurrentEncoding()};
+  errors->caught_ = Caught{.Code = error->code,
+                           .Line = error->line,
+                           .Name = Text(error->str1),
+                           .Other = Text(error->str2),
+                           .Encoding = errors->CurrentEncoding()};
 }
 
 void XmlErrors::Discard(void*, const char*, ...) {}

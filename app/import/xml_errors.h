@@ -37,7 +37,6 @@ class XmlErrors {
 
  private:
   struct Caught {
-    int Domain = 0;
     int Code = 0;
     int Line = 0;
     std::string Name;      // the element or entity the error is about, when it names one

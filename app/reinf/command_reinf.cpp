@@ -1,8 +1,10 @@
 #include "app/reinf/command_reinf.h"
 
+#include <algorithm>
 #include <ctime>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,12 +22,11 @@
 #include "app/reinf/sealed_events.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
+#include "retidos/plugin/rtl.h"
 
-namespace retidos::app {
+namespace retidos::app::reinf {
 
 namespace {
-
-using namespace reinf;
 
 struct ReinfOptions {
   std::string Database;
@@ -132,8 +133,8 @@ class ReinfCommand : public Command {
     }
     const ReinfMonth month = ParseMonth(options_.Period);
     const CompanySelection selection(options_.Companies);
-    EventChoice choice{ChosenKinds(options_.Events), EnvironmentCode(options_.Environment),
-                       options_.Rectify};
+    const EventChoice choice{ChosenKinds(options_.Events), EnvironmentCode(options_.Environment),
+                             options_.Rectify};
     const SchemaFolder schemas(options_.Schemas.empty() ? ReinfSchemaFolder() : options_.Schemas);
     const std::optional<A1Certificate> certificate = OpenCertificate();
     std::optional<EventSigner> signer;
@@ -169,49 +170,76 @@ class ReinfCommand : public Command {
     return std::optional<A1Certificate>(std::in_place, options_.Certificate, password);
   }
 
+  // What the run's companies share.
+  struct RunParts {
+    const ReinfMonth& Month;
+    const EventChoice& Choice;
+    const A1Certificate* Certificate;  // null: unsigned
+    const EventSigner* Signer;
+    const SchemaFolder& Schemas;
+    const ReinfReceipts& Receipts;
+    std::time_t Now;
+  };
+
+  // What the run wrote or would write.
+  struct RunTotals {
+    std::vector<OutputFile> Files;
+    size_t Events = 0;
+    size_t Batches = 0;
+    int PostingDates = 0;
+    std::vector<Refusal> Refusals;
+  };
+
   int Run(TzSQLConnection& connection, const CompanySelection& selection, const ReinfMonth& month,
-          EventChoice choice, const A1Certificate* certificate, const EventSigner* signer,
+          const EventChoice& choice, const A1Certificate* certificate, const EventSigner* signer,
           const SchemaFolder& schemas) const {
     const ReinfReceipts receipts(connection);
-    const std::time_t now = std::time(nullptr);
-    std::vector<Refusal> refusals;
-    std::vector<OutputFile> files;
-    size_t events = 0;
-    size_t batches = 0;
-    int postingDates = 0;
+    const RunParts parts{month, choice, certificate, signer, schemas, receipts, std::time(nullptr)};
+    RunTotals totals;
     for (const int company : CompanyCodes(connection, selection)) {
-      const CompanyMonth books =
-          ReadCompanyMonth(connection, company, month, {options_.PostingDateForPayment}, refusals);
-      if (certificate != nullptr) certificate->CheckFor(books.Root, now);
-      EventChoice companyChoice = choice;
-      if (options_.Events.empty() && receipts.Find(company, EventKind::R1000, "", "")) {
-        companyChoice.Kinds.erase(EventKind::R1000);  // sent before: not again unless asked
-      }
-      EventIds ids(books.Root, now);
-      const ReceiptLookup lookup = [&receipts, company](EventKind kind, const std::string& period,
-                                                        const std::string& key) {
-        return receipts.Find(company, kind, period, key);
-      };
-      std::vector<BuiltEvent> built =
-          BuildCompanyEvents(books, companyChoice, ids, lookup, refusals);
-      SealedMonth sealed = SealCompanyEvents(built, books, schemas, signer, refusals);
-      events += sealed.Events;
-      batches += sealed.Batches;
-      postingDates += books.PostingDatesUsed;
-      for (OutputFile& file : sealed.Files) files.push_back(std::move(file));
+      AddCompany(connection, company, parts, totals);
     }
-    if (!refusals.empty()) return ListRefusals(refusals);
-    WriteAllOrNothing(options_.Output, files);
-    std::cout << "Eventos gravados: " << events << " em " << host::Echoed(options_.Output)
-              << "; lotes: " << batches << ".\n";
-    if (signer == nullptr) {
+    if (!totals.Refusals.empty()) return ListRefusals(totals.Refusals);
+    WriteAllOrNothing(options_.Output, totals.Files);
+    PrintSummary(totals, signer != nullptr);
+    return exit_status::kDone;
+  }
+
+  void AddCompany(TzSQLConnection& connection, int company, const RunParts& parts,
+                  RunTotals& totals) const {
+    const CompanyMonth books = ReadCompanyMonth(connection, company, parts.Month,
+                                                {options_.PostingDateForPayment}, totals.Refusals);
+    if (parts.Certificate != nullptr && books.HasCnpj) {
+      parts.Certificate->CheckFor(books.Root, parts.Now);
+    }
+    EventChoice choice = parts.Choice;
+    if (options_.Events.empty() && parts.Receipts.Find(company, EventKind::R1000, "", "")) {
+      choice.Kinds.erase(EventKind::R1000);  // sent before: not again unless asked
+    }
+    EventIds ids(books.Root, parts.Now);
+    const ReceiptLookup lookup = [&parts, company](EventKind kind, const std::string& period,
+                                                   const std::string& key) {
+      return parts.Receipts.Find(company, kind, period, key);
+    };
+    std::vector<BuiltEvent> built = BuildCompanyEvents(books, choice, ids, lookup, totals.Refusals);
+    SealedMonth sealed =
+        SealCompanyEvents(built, books, parts.Schemas, parts.Signer, totals.Refusals);
+    totals.Events += sealed.Events;
+    totals.Batches += sealed.Batches;
+    totals.PostingDates += books.PostingDatesUsed;
+    for (OutputFile& file : sealed.Files) totals.Files.push_back(std::move(file));
+  }
+
+  void PrintSummary(const RunTotals& totals, bool signedEvents) const {
+    std::cout << "Eventos gravados: " << totals.Events << " em " << host::Echoed(options_.Output)
+              << "; lotes: " << totals.Batches << ".\n";
+    if (!signedEvents) {
       std::cout << "Sem assinatura: os eventos devem ser assinados pelo programa que os "
                    "transmite.\n";
     }
-    if (postingDates > 0) {
-      std::cout << "Pagamentos datados pela data do lançamento: " << postingDates << ".\n";
+    if (totals.PostingDates > 0) {
+      std::cout << "Pagamentos datados pela data do lançamento: " << totals.PostingDates << ".\n";
     }
-    return exit_status::kDone;
   }
 
   static int ListRefusals(const std::vector<Refusal>& refusals) {
@@ -228,8 +256,12 @@ class ReinfCommand : public Command {
 
 }  // namespace
 
+}  // namespace retidos::app::reinf
+
+namespace retidos::app {
+
 std::unique_ptr<Command> AddReinfCommand(CLI::App& app) {
-  return std::make_unique<ReinfCommand>(app);
+  return std::make_unique<reinf::ReinfCommand>(app);
 }
 
 }  // namespace retidos::app

@@ -1,5 +1,6 @@
 #include "app/reinf/month_books.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -142,7 +143,9 @@ class MonthReader {
   CompanyMonth Read() {
     CompanyMonth books;
     books.Company = company_;
-    books.Root = CompanyRoot();
+    const std::optional<std::string> root = CompanyRoot();
+    books.HasCnpj = root.has_value();
+    books.Root = root.value_or(std::string(kRootDigits, '0'));
     books.Period = month_.Text();
     root_ = books.Root;
     books.Profile = Profile();
@@ -174,7 +177,8 @@ class MonthReader {
 
   EventHeader Header() const { return {"", month_.Text(), root_, 2, std::nullopt}; }
 
-  std::string CompanyRoot() {
+  // The root of the company's CNPJ; empty (refused) when it has none.
+  std::optional<std::string> CompanyRoot() {
     TzClientDataSet rows;
     connection_.Query("select TIPOINSCR, INSCRFEDERAL from EMPRESA where CODIGOEMPRESA = :c",
                       {int64_t{company_}}, rows);
@@ -182,7 +186,7 @@ class MonthReader {
     const std::string cnpj = RegistrationKey(rows.FieldByName("INSCRFEDERAL").AsString());
     if (rows.Eof() || rows.FieldByName("TIPOINSCR").AsInteger() != kCnpj || cnpj.size() != 14) {
       RefuseCompany("INSCRFEDERAL", "a empresa não tem CNPJ de 14 caracteres");
-      return std::string(kRootDigits, '0');
+      return std::nullopt;
     }
     return cnpj.substr(0, kRootDigits);
   }

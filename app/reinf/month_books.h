@@ -45,8 +45,9 @@ struct BooksOptions {
 
 struct CompanyMonth {
   int Company = 0;
-  std::string Root;    // 8 digits
-  std::string Period;  // AAAA-MM
+  std::string Root;      // 8 digits; zeros when the company has no CNPJ
+  bool HasCnpj = false;  // false: the company is refused for it
+  std::string Period;    // AAAA-MM
   std::optional<TaxpayerProfile> Profile;
   std::vector<ServiceEvent> Taken;        // R-2010
   std::vector<ServiceEvent> Provided;     // R-2020

@@ -110,7 +110,18 @@ void DefinirValoresReinf(TzrwReport& rep, const TLinhaReinf& linha) {
                 {campo::kIrrf, seIrrf(linha.Irrf)},
                 {campo::kPis, seIrrf(linha.Pis)},
                 {campo::kCofins, seIrrf(linha.Cofins)},
-                {campo::kCsll, seIrrf(linha.Csll)}});
+                {campo::kCsll, seIrrf(linha.Csll)},
+                {campo::kBaseCsrf, seIrrf(linha.BaseCsrf)},
+                {campo::kCodigoCsrf, inss ? std::string() : linha.CodigoCsrf}});
+}
+
+// An event's page heads the amounts it has: INSS's, or IRRF's and the contributions'.
+void MostrarValoresReinf(TzrwReport& rep, TEventoReinf evento) {
+  const bool inss = EventoInss(evento);
+  for (const std::string_view nome : etiqueta::kModelo2Inss) rep.LabelByName(nome).SetVisible(inss);
+  for (const std::string_view nome : etiqueta::kModelo2Irrf) {
+    rep.LabelByName(nome).SetVisible(!inss);
+  }
 }
 
 void ImprimirLinhaReinf(TzrwReport& rep, const TLinhaReinf& linha) {
@@ -145,7 +156,7 @@ void ImprimirLinhaAchado(TzrwReport& rep, const TLinhaAchado& linha) {
                 {campo::kData, DateToStr(linha.Data)},
                 {campo::kPessoa, linha.Pessoa},
                 {campo::kTributo, linha.Tributo ? std::string(NomeTributo(*linha.Tributo)) : ""},
-                {campo::kAchado, TextoAchado(linha.Achado)},
+                {campo::kAchado, TextoAchado(linha)},
                 {campo::kBase, SeTributo(linha, linha.Valores.Base)},
                 {campo::kAliquota, SeTributo(linha, linha.Valores.Aliquota)},
                 {campo::kValor, SeTributo(linha, linha.Valores.Valor)}});
@@ -181,6 +192,7 @@ void ImprimirReinf(TzrwReport& rep, const std::vector<TLinhaReinf>& linhas) {
   bool iniciado = false;
   for (const TLinhaReinf& linha : linhas) {
     if (!iniciado) {
+      MostrarValoresReinf(rep, linha.Evento);
       IniciarGrupo(rep, linha.Evento != TEventoReinf::kR2020,
                    std::string(DescricaoEvento(linha.Evento)));
       iniciado = true;

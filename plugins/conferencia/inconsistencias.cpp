@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <tuple>
 
 #include "retidos/plugin/check_digits.h"
@@ -141,6 +142,13 @@ std::string TextoAchado(TAchado achado) {
   return IntToStr(numero) + " - " + std::string(kTextosAchado[static_cast<size_t>(numero - 1)]);
 }
 
+std::string TextoAchado(const TLinhaAchado& linha) {
+  if (linha.Achado != TAchado::kInscricaoInvalida || linha.Tipo != TLinhaAchado::TTipo::kAchado) {
+    return TextoAchado(linha.Achado);
+  }
+  return TextoAchado(linha.Achado) + ": \"" + linha.Inscricao + "\"";
+}
+
 bool InscricaoValida(std::string_view numero) {
   const std::string limpo = SemMascara(numero);
   if (limpo.empty() ||
@@ -156,7 +164,9 @@ std::vector<TLinhaAchado> AchadosDoLancamento(const TLancamento& lancamento) {
     const auto achado = static_cast<TAchado>(numero);
     if (achado == TAchado::kInscricaoInvalida) {
       if (!InscricaoValida(lancamento.InscricaoPessoa.Numero)) {
-        linhas.push_back(LinhaDe(lancamento, achado));
+        TLinhaAchado linha = LinhaDe(lancamento, achado);
+        linha.Inscricao = lancamento.InscricaoPessoa.Numero;
+        linhas.push_back(std::move(linha));
       }
       continue;
     }
@@ -183,8 +193,14 @@ std::vector<TLinhaAchado> CalcularInconsistencias(const std::vector<TLancamento>
   });
   std::vector<TLinhaAchado> linhas;
   std::array<int64_t, kQuantidadeAchados> contagem{};
+  // A person's registration is wrong once, not on each of its postings: its first one says so.
+  std::set<int32_t> pessoasComInscricaoInvalida;
   for (const TLancamento* lancamento : ordem) {
     for (TLinhaAchado& linha : AchadosDoLancamento(*lancamento)) {
+      if (linha.Achado == TAchado::kInscricaoInvalida &&
+          !pessoasComInscricaoInvalida.insert(lancamento->CodigoPessoa).second) {
+        continue;
+      }
       ++contagem[static_cast<size_t>(linha.Achado) - 1];
       linhas.push_back(std::move(linha));
     }

@@ -41,9 +41,13 @@ struct TLinhaAchado {
   std::string Pessoa;  // code, blank, name
   std::optional<TTributo> Tributo;
   TValorTributo Valores;
+  std::string Inscricao;  // the registration (finding 6), as stored
   // kTotalAchado: the lines of the finding.
   int64_t Quantidade = 0;
 };
+
+// The finding's text on its line: finding 6 names the registration that failed.
+std::string TextoAchado(const TLinhaAchado& linha);
 
 // The findings of one posting, in finding order; each at most once, with the first tax in the
 // order INSS, IRRF, ISSQN, PIS, COFINS, CSLL, IRPJ that raised it.

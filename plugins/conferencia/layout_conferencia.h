@@ -50,6 +50,8 @@ inline constexpr std::string_view kIrrf = "CIrrf";
 inline constexpr std::string_view kPis = "CPis";
 inline constexpr std::string_view kCofins = "CCofins";
 inline constexpr std::string_view kCsll = "CCsll";
+inline constexpr std::string_view kBaseCsrf = "CBaseCsrf";
+inline constexpr std::string_view kCodigoCsrf = "CCodigoCsrf";
 inline constexpr std::string_view kLancamento = "CLancamento";
 inline constexpr std::string_view kData = "CData";
 inline constexpr std::string_view kPessoa = "CPessoa";
@@ -61,9 +63,13 @@ namespace etiqueta {
 inline constexpr std::array<std::string_view, 10> kModelo1{
     "h1Tributo",     "h1Codigo", "h1Cnpj",  "h1Apuracao",     "h1Vencimento",
     "h1Lancamentos", "h1Base",   "h1Valor", "h1Transportado", "h1ValorDarf"};
-inline constexpr std::array<std::string_view, 14> kModelo2{
-    "h2Evento",   "h2Estab", "h2Contraparte", "h2Apuracao", "h2Codigo", "h2Documentos", "h2Bruto",
-    "h2BaseInss", "h2Inss",  "h2BaseIrrf",    "h2Irrf",     "h2Pis",    "h2Cofins",     "h2Csll"};
+inline constexpr std::array<std::string_view, 7> kModelo2{
+    "h2Evento", "h2Estab", "h2Contraparte", "h2Apuracao", "h2Codigo", "h2Documentos", "h2Bruto"};
+// Model 2's amounts: an event's page shows those of INSS or those of IRRF and the contributions,
+// which take the same place.
+inline constexpr std::array<std::string_view, 2> kModelo2Inss{"h2BaseInss", "h2Inss"};
+inline constexpr std::array<std::string_view, 7> kModelo2Irrf{
+    "h2BaseIrrf", "h2Irrf", "h2Pis", "h2Cofins", "h2Csll", "h2BaseCsrf", "h2CodigoCsrf"};
 inline constexpr std::array<std::string_view, 8> kModelo3{"h3Lancamento", "h3Data",   "h3Pessoa",
                                                           "h3Tributo",    "h3Achado", "h3Base",
                                                           "h3Aliquota",   "h3Valor"};

@@ -1,5 +1,6 @@
 #include "plugins/conferencia/reinf.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -84,6 +85,17 @@ void Somar(TLinhaReinf& linha, const TLancamento& lancamento, TEventoReinf event
   linha.Pis += lancamento.Tributo(TTributo::kPis).Valor;
   linha.Cofins += lancamento.Tributo(TTributo::kCofins).Valor;
   linha.Csll += lancamento.Tributo(TTributo::kCsll).Valor;
+  double base = 0;
+  for (const TTributo tributo : {TTributo::kPis, TTributo::kCofins, TTributo::kCsll}) {
+    const TValorTributo& valor = lancamento.Tributo(tributo);
+    if (!valor.Retido()) continue;
+    base = std::max(base, valor.Base);
+    const std::string codigo = valor.Codigo ? IntToStr(valor.Codigo->Codigo) : kSemCodigo;
+    if (("/" + linha.CodigoCsrf + "/").find("/" + codigo + "/") == std::string::npos) {
+      linha.CodigoCsrf += (linha.CodigoCsrf.empty() ? "" : "/") + codigo;
+    }
+  }
+  linha.BaseCsrf += base;
 }
 
 void SomarLinha(TLinhaReinf& total, const TLinhaReinf& linha) {
@@ -96,6 +108,7 @@ void SomarLinha(TLinhaReinf& total, const TLinhaReinf& linha) {
   total.Pis += linha.Pis;
   total.Cofins += linha.Cofins;
   total.Csll += linha.Csll;
+  total.BaseCsrf += linha.BaseCsrf;
 }
 
 std::map<TChave, TGrupo> Agrupar(const std::vector<TLancamento>& lancamentos) {

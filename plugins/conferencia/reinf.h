@@ -48,6 +48,8 @@ struct TLinhaReinf {
   double Pis = 0;
   double Cofins = 0;
   double Csll = 0;
+  double BaseCsrf = 0;     // R-40xx: the base of PIS, COFINS and CSLL (of each posting the largest)
+  std::string CodigoCsrf;  // R-40xx: "5952", or the separate codes joined ("5979/5960/5987")
 };
 
 // The lines of one company: event by event in the order above, each event's groups by month,

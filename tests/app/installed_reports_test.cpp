@@ -68,11 +68,16 @@ TEST(InstalledReports, AFaultyLayoutIsListedWithItsProblem) {
   EXPECT_EQ(Lines(listed.Out), expected);
 }
 
-// The help of a named report lists its own parameters, not the default report's.
+// The help of a named report opens with its own title and lists its own parameters, not the
+// default report's; it has no English of the parser.
 TEST(InstalledReports, HelpOfANamedReportListsItsParameters) {
   TempFolder folder;
   const CommandResult result = RunRetidos(folder, "run --relatorio conferencia --help");
   EXPECT_EQ(result.Status, 0) << result.Err;
+  EXPECT_TRUE(
+      result.Out.starts_with("Imprime o relatório Conferência de Retenções (conferencia)\n"))
+      << result.Out;
+  EXPECT_EQ(result.Out.find("Excludes"), std::string::npos) << result.Out;
   for (const host::DeclaredParameter& parameter :
        DeclaredIn("conferencia_retencoes.json").Parameters) {
     EXPECT_NE(result.Out.find("  " + parameter.Name + " "), std::string::npos) << parameter.Name;

@@ -87,9 +87,17 @@ TEST(PeriodDates, LastDayOfTheCalendar) {
           "CHAVELCTOFISENTRETIDO = 3");
 
   const CommandResult result = PrintPeriod(folder, database, "01/07/2026 31/12/9999");
+  // The conference's December 9999 has no due date (the calendar has no January after it).
+  const CommandResult conference =
+      RunRetidos(folder, "run --db " + database +
+                             " --relatorio conferencia --quiet --output conferencia.csv --param "
+                             "pDataInicial=01/07/2026 --param pDataFinal=31/12/9999");
 
   ASSERT_EQ(result.Status, 0) << result.Err;
   EXPECT_NE(result.Out.find(" 103 "), std::string::npos) << result.Out;
+  ASSERT_EQ(conference.Status, 0) << conference.Err;
+  EXPECT_NE(ReadFile(folder / "conferencia.csv").find(";12/9999;;"), std::string::npos)
+      << ReadFile(folder / "conferencia.csv");
 }
 
 // Each company's and movement's withheld total of the CSV: the amount column of its lines of

@@ -132,6 +132,7 @@ TEST(Inconsistencias, TellsValidRegistrations) {
 TEST(Inconsistencias, SortsByDateAndPostingAndCountsEachFinding) {
   TLancamento tarde = exemplo::Limpo();
   tarde.Chave = 1;
+  tarde.CodigoPessoa = 8;
   tarde.DataLctoFis = exemplo::Dia(7, 20);
   tarde.InscricaoPessoa = {1, ""};
   TLancamento cedo = exemplo::Limpo();
@@ -154,6 +155,27 @@ TEST(Inconsistencias, SortsByDateAndPostingAndCountsEachFinding) {
                         "6 - inscrição da pessoa não é CNPJ nem CPF válido: 2",
                     }));
   EXPECT_EQ(TextoAchado(TAchado::kValorCalculado), "1 - valor diferente de base × alíquota");
+}
+
+// A wrong CNPJ on a person with several postings is one finding, on its first posting, naming
+// the registration.
+TEST(Inconsistencias, AWrongRegistrationOncePerPerson) {
+  std::vector<TLancamento> lancamentos;
+  for (const int64_t chave : {3, 1, 2}) {
+    TLancamento lancamento = exemplo::Limpo();
+    lancamento.Chave = chave;
+    lancamento.InscricaoPessoa = {1, "11.444.777/0001-62"};
+    lancamentos.push_back(lancamento);
+  }
+  std::vector<std::string> resumo;
+  for (const TLinhaAchado& l : CalcularInconsistencias(lancamentos)) {
+    resumo.push_back(std::to_string(l.Lancamento) + " " + TextoAchado(l));
+  }
+  EXPECT_EQ(resumo, (std::vector<std::string>{
+                        "1 6 - inscrição da pessoa não é CNPJ nem CPF válido: "
+                        "\"11.444.777/0001-62\"",
+                        "0 6 - inscrição da pessoa não é CNPJ nem CPF válido",
+                    }));
 }
 
 }  // namespace

@@ -77,6 +77,17 @@ TEST(Reinf, GroupsAsTheEventsDo) {
   EXPECT_DOUBLE_EQ(r4010.ValorBruto, 10000);
   EXPECT_DOUBLE_EQ(r4010.BaseIrrf, 10000);
   EXPECT_DOUBLE_EQ(r4010.Pis + r4010.Cofins + r4010.Csll, 465);
+  // The contributions' base and code beside them: one code for the three, or each its own.
+  EXPECT_DOUBLE_EQ(r4010.BaseCsrf, 10000);
+  EXPECT_EQ(r4010.CodigoCsrf, "5952");
+  TLancamento separados = exemplo::Limpo();
+  exemplo::Definir(separados, TTributo::kPis, 10000, 0.65, TCodigoImposto{5979, 1});
+  exemplo::Definir(separados, TTributo::kCofins, 8000, 3, TCodigoImposto{5960, 1});
+  exemplo::Definir(separados, TTributo::kCsll, 10000, 1, TCodigoImposto{5987, 1});
+  const TLinhaReinf r4020 = CalcularReinf({separados}).at(2);  // after R-2010 and its total
+  EXPECT_EQ(r4020.Evento, TEventoReinf::kR4020);
+  EXPECT_DOUBLE_EQ(r4020.BaseCsrf, 10000);
+  EXPECT_EQ(r4020.CodigoCsrf, "5979/5960/5987");
 }
 
 // What R-2010 declares per establishment and month, with the INSS of individuals beside it, is

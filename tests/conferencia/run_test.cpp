@@ -156,12 +156,14 @@ TEST_F(ConferenciaNoDemo, PrintsEachModel) {
   for (const char* texto :
        {"Modelo: Recolhimento por código", "Entradas - A recolher", "Saídas - Retido por clientes",
         "Total do mês", "Vencimento", "conforme o município", "CSRF", "5952-01", "sem código",
-        "Tipo: Saída"}) {
+        "Tipo: Saída", "Valor do DARF", "DARF",
+        // a group that goes on to the next page says so below its column headings
+        "Entradas - A recolher (continuação)"}) {
     EXPECT_NE(recolhimento.find(texto), std::string::npos) << texto << "\n" << recolhimento;
   }
   const std::string reinf = Texto({{"pModelo", "2"}}, "reinf.txt");
   for (const char* texto : {"Modelo: EFD-Reinf", "R-2010 - Retenções de INSS", "R-2020", "R-4020",
-                            "Total da empresa - R-2010", "Base IRRF"}) {
+                            "Total da empresa - R-2010", "Base IRRF", "Base CSRF", "Apuração"}) {
     EXPECT_NE(reinf.find(texto), std::string::npos) << texto << "\n" << reinf;
   }
   const std::string achados = Texto({{"pModelo", "3"}}, "achados.txt");
@@ -249,13 +251,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"Recolhimento", "DARF"},
                                    {"Total do mês", "Total da empresa"},
                                    10},
-                    ModeloPlanilha{"2",
-                                   {"Linha", "Evento", "Empresa", "Estabelecimento", "Contraparte",
-                                    "Apuração", "Código", "Documentos", "Valor Bruto", "Base INSS",
-                                    "INSS", "Base IRRF", "IRRF", "PIS", "COFINS", "CSLL"},
-                                   {"Evento"},
-                                   {"Total da empresa"},
-                                   8},
+                    ModeloPlanilha{
+                        "2",
+                        {"Linha", "Evento", "Empresa", "Estabelecimento", "Contraparte", "Apuração",
+                         "Código", "Documentos", "Valor Bruto", "Base INSS", "INSS", "Base IRRF",
+                         "IRRF", "PIS", "COFINS", "CSLL", "Base CSRF", "Código CSRF"},
+                        {"Evento"},
+                        {"Total da empresa"},
+                        8},
                     ModeloPlanilha{"3",
                                    {"Linha", "Empresa", "Movimento", "Lançamento", "Data", "Pessoa",
                                     "Tributo", "Achado", "Base Cálculo", "Alíquota %", "Valor"},

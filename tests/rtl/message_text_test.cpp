@@ -26,10 +26,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ForTerminalTest,
     testing::Values(TerminalCase{"AccentsAndSymbolsKept", "ação € 𝄞", "ação € 𝄞"},
                     TerminalCase{"Escape", "a\x1b[2Jb", "a\\x1b[2Jb"},
-                    TerminalCase{"C1Control",
-                                 "a\xc2\x9b"
-                                 "b",
-                                 "a\\u009bb"},
+                    TerminalCase{"C1Control", std::string("a\xc2\x9b") + "b", "a\\u009bb"},
                     TerminalCase{"Latin1Byte", "nota\xe7\xe3o.xml", "nota\\xe7\\xe3o.xml"},
                     TerminalCase{"StrayContinuation", "\x80x", "\\x80x"},
                     TerminalCase{"CutAtTheEnd", "a\xc3", "a\\xc3"},

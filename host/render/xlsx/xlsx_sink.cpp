@@ -112,7 +112,7 @@ class XlsxSink : public SectionSink {
   std::map<std::string, int64_t> FlushRowData() const;
   void Check(lxw_error error) const;
   [[noreturn]] void Fail(int cause) const;
-  [[noreturn]] void FailScratch(const std::string& cause) const;
+  [[noreturn]] void FailBecause(const std::string& cause) const;
 
   SinkContext context_;
   uint32_t rowsPerSheet_;
@@ -231,7 +231,7 @@ void XlsxSink::Finish(const std::string&) {
   // The library copied its scratch files into the zip without looking at how their writes went:
   // only the zip read back tells that every part is whole.
   if (IncompletePart(scratch_.Path(), rowData)) {
-    FailScratch("a pasta temporária " + SystemTemporaryFolder() +
+    FailBecause("a pasta temporária " + SystemTemporaryFolder() +
                 " não comportou os arquivos de trabalho da planilha");
   }
   scratch_.Commit();
@@ -250,7 +250,7 @@ std::map<std::string, int64_t> XlsxSink::FlushRowData() const {
     if (rows == nullptr) continue;
     errno = 0;
     if (fflush(rows) != 0 || ferror(rows) != 0) {
-      FailScratch(FileErrorCause(errno != 0 ? errno : EIO) + " na pasta temporária " +
+      FailBecause(FileErrorCause(errno != 0 ? errno : EIO) + " na pasta temporária " +
                   SystemTemporaryFolder());
     }
     sizes["xl/worksheets/sheet" + std::to_string(part) + ".xml"] = ftello(rows);
@@ -309,10 +309,10 @@ void XlsxSink::Check(lxw_error error) const {
 
 // The library's codes are not for the user: the cause is the system's, when it left one.
 void XlsxSink::Fail(int cause) const {
-  FailScratch(cause != 0 ? FileErrorCause(cause) : "a planilha não pôde ser montada");
+  FailBecause(cause != 0 ? FileErrorCause(cause) : "a planilha não pôde ser montada");
 }
 
-void XlsxSink::FailScratch(const std::string& cause) const {
+void XlsxSink::FailBecause(const std::string& cause) const {
   throw OutputError("Não foi possível gravar o arquivo de saída " + context_.OutputPath + ": " +
                     cause + ".");
 }

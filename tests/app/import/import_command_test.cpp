@@ -80,8 +80,7 @@ void WriteMonth(const TempFolder& folder) {
 
 const std::string kRefused =
     "notas/lixo/g-truncado.xml: recusado: XML mal formado na linha 7: o elemento DPS não foi "
-    "fechado "
-    "(o arquivo termina antes).\n"
+    "fechado (o arquivo termina antes).\n"
     "notas/lixo/h-hostil.xml: recusado: o XML declara um DOCTYPE, que uma NFS-e não tem "
     "(entidades não são aceitas).\n"
     "notas/lixo/i-nfe.xml: recusado: não é uma NFS-e (nacional ou ABRASF) nem um evento de "
@@ -91,8 +90,10 @@ const std::string kRefused =
 
 const std::string kFirstImport =
     "notas/b-101.xml: IRRF gravado sem código DARF (8045/2 não está em IMPOSTO).\n"
-    "Gravado: empresa 1, saída, lançamento 1, NF 2600000000196, pessoa 101 Cliente Gama SA\n"
-    "Gravado: empresa 2, entrada, lançamento 1, NF 1234, pessoa 102 Joana Prestadora\n"
+    "notas/b-101.xml: gravado: empresa 1, estabelecimento 2, saída, lançamento 1, NF "
+    "2600000000196, pessoa 101 Cliente Gama SA\n"
+    "notas/c-csll.xml: gravado: empresa 2, estabelecimento 1, entrada, lançamento 1, NF 1234, "
+    "pessoa 102 Joana Prestadora\n"
     "notas/d-sem-retencao.xml: ignorado: nota sem retenção.\n"
     "notas/e-outra.xml: ignorado: nenhuma empresa do banco é parte da nota.\n"
     "notas/f-teste.xml: ignorado: nota do ambiente de testes (tpAmb 2).\n"
@@ -103,8 +104,8 @@ const std::string kFirstImport =
     "Ignoradas (sem retenção): 1\nIgnoradas (outros motivos): 2\nRecusadas: 4\n";
 
 std::string Listed(const std::string& firstLine) {
-  return "Gravado: empresa 1, entrada, lançamento 1, NF 2600000000196, pessoa 100 Prestadora "
-         "Beta Ltda\n" +
+  return "notas/a-100.xml: gravado: empresa 1, estabelecimento 1, entrada, lançamento 1, NF "
+         "2600000000196, pessoa 100 Prestadora Beta Ltda\n" +
          firstLine;
 }
 
@@ -202,11 +203,12 @@ void WriteLater(const TempFolder& folder) {
 }
 
 const std::string kLaterImport =
-    "Removido: empresa 1, entrada, lançamento 1, NF 2600000000196, pessoa 100 Prestadora Beta "
-    "Ltda\n"
-    "Gravado: empresa 1, entrada, lançamento 1, NF 2600000000200, pessoa 100 Prestadora Beta "
-    "Ltda\n"
-    "Removido: empresa 2, entrada, lançamento 1, NF 1234, pessoa 102 Joana Prestadora\n"
+    "depois/l-substituta.xml: removido: empresa 1, estabelecimento 1, entrada, lançamento 1, NF "
+    "2600000000196, pessoa 100 Prestadora Beta Ltda\n"
+    "depois/l-substituta.xml: gravado: empresa 1, estabelecimento 1, entrada, lançamento 1, NF "
+    "2600000000200, pessoa 100 Prestadora Beta Ltda\n"
+    "depois/m-cancela.xml: removido: empresa 2, estabelecimento 1, entrada, lançamento 1, NF 1234, "
+    "pessoa 102 Joana Prestadora\n"
     "depois/m-cancela.xml: cancelamento da nota " +
     nfse_sample::Key(3) +
     ": 1 lançamento removido.\n"
@@ -467,12 +469,14 @@ std::string AbrasfInRuns(const std::string& database) {
   const CommandResult march = RunRetidos(folder, command + "marco");
   EXPECT_EQ(march.Status, 0) << march.Err;
   EXPECT_EQ(march.Out,
-            "Gravado: empresa 1, entrada, lançamento 1, NF 202500000000101, pessoa 100 "
-            "Prestadora Beta Ltda\n"
+            "marco/nota-1.00.xml: gravado: empresa 1, estabelecimento 1, entrada, lançamento 1, "
+            "NF 202500000000101, pessoa 100 Prestadora Beta Ltda\n"
             "marco/nota-2.02-tomador.xml: IRRF gravado sem código DARF (8045/2 não está em "
             "IMPOSTO).\n"
-            "Gravado: empresa 1, saída, lançamento 1, NF 12, pessoa 101 Cliente Gama SA\n"
-            "Gravado: empresa 2, entrada, lançamento 1, NF 7, pessoa 102 Joana Prestadora\n"
+            "marco/nota-2.02-tomador.xml: gravado: empresa 1, estabelecimento 2, saída, "
+            "lançamento 1, NF 12, pessoa 101 Cliente Gama SA\n"
+            "marco/nota-2.04-tomadorservico.xml: gravado: empresa 2, estabelecimento 1, entrada, "
+            "lançamento 1, NF 7, pessoa 102 Joana Prestadora\n"
             "Notas lidas: 3\nEntradas gravadas: 2\nSaídas gravadas: 1\nSubstituídas: 0\n"
             "Canceladas: 0\nCancelamentos de notas fora dos livros (registrados): 0\n"
             "Ignoradas (nenhuma empresa do banco é parte): 0\n"
@@ -492,15 +496,15 @@ std::string AbrasfInRuns(const std::string& database) {
   const CommandResult june = RunRetidos(folder, command + "junho");
   EXPECT_EQ(june.Status, 0) << june.Err;
   EXPECT_EQ(june.Out,
-            "Gravado: empresa 1, entrada, lançamento 2, NF 301, pessoa 100 Prestadora Beta "
-            "Ltda\n"
+            "junho/consulta-tres-notas.xml (NFS-e 301): gravado: empresa 1, estabelecimento 1, "
+            "entrada, lançamento 2, NF 301, pessoa 100 Prestadora Beta Ltda\n"
             "junho/consulta-tres-notas.xml: cancelamento da nota 3550308/12345678000195/302, "
             "que não foi importada: registrado.\n"
             "junho/consulta-tres-notas.xml (NFS-e 302): ignorado: nota cancelada.\n"
-            "Removido: empresa 1, entrada, lançamento 1, NF 202500000000101, pessoa 100 "
-            "Prestadora Beta Ltda\n"
-            "Gravado: empresa 1, entrada, lançamento 1, NF 303, pessoa 100 Prestadora Beta "
-            "Ltda\n"
+            "junho/consulta-tres-notas.xml (NFS-e 303): removido: empresa 1, estabelecimento 1, "
+            "entrada, lançamento 1, NF 202500000000101, pessoa 100 Prestadora Beta Ltda\n"
+            "junho/consulta-tres-notas.xml (NFS-e 303): gravado: empresa 1, estabelecimento 1, "
+            "entrada, lançamento 1, NF 303, pessoa 100 Prestadora Beta Ltda\n"
             "junho/nota-1.00-substituida.xml: ignorado: nota já substituída por outra.\n"
             "junho/nota-1.00-substituida.xml: ignorado: nota substituída por outra.\n"
             "Notas lidas: 4\nEntradas gravadas: 2\nSaídas gravadas: 0\nSubstituídas: 1\n"

@@ -141,6 +141,13 @@ Note Unbalanced() {
   return note;
 }
 
+// The element opened count times, never closed.
+std::string Opened(const std::string& element, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += element;
+  return text;
+}
+
 class NoteReaderRefusal : public testing::TestWithParam<BadCase> {};
 
 // The reason in our words, and nothing of libxml2's own on standard error.
@@ -179,14 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NotUtf8", "<?xml version=\"1.0\"?>\n<NFSe>\n\n<a>caf\xe9</a></NFSe>",
                 "XML mal formado na linha 4: há bytes que não são da codificação declarada do "
                 "arquivo (ou caracteres que o XML não admite)"},
-        BadCase{"TooDeep",
-                "<NFSe>" +
-                    [] {
-                      std::string deep;
-                      for (int i = 0; i < 300; ++i) deep += "<a>";
-                      return deep;
-                    }() +
-                    "</NFSe>",
+        BadCase{"TooDeep", "<NFSe>" + Opened("<a>", 300) + "</NFSe>",
                 "XML mal formado na linha 1: o documento passa dos limites do leitor de XML "
                 "(elementos aninhados demais, ou um nome ou texto longo demais)"},
         BadCase{"Mismatch", "<?xml version=\"1.0\"?>\n<NFSe>\n<a></b></NFSe>",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +17,7 @@
 #include "app/reinf/schema_folder.h"
 #include "retidos/command/errors.h"
 #include "tests/app/reinf/reinf_fixtures.h"
+#include "tests/support/read_file.h"
 
 namespace retidos::app::reinf {
 
@@ -126,6 +128,25 @@ TEST(ReinfEventFiles, SchemaRefusesWhatTheLayoutForbids) {
   EXPECT_EQ(Join(schemas.Check(EventKind::R2010, doc.get())),
             "elemento cnpjPrestador: o valor 12ABC345000188 não tem a forma que o esquema "
             "pede\n");
+}
+
+// A newer revision put in the folder is the one used: here one whose CNPJs may hold letters.
+TEST(ReinfEventFiles, NewestSchemaOfTheFolderIsUsed) {
+  const TempFolder folder;
+  for (const auto& entry : std::filesystem::directory_iterator(BuiltSchemaFolder())) {
+    std::filesystem::copy(entry.path(), folder / entry.path().filename().string());
+  }
+  std::string newer = ReadFile(BuiltSchemaFolder() + "/R-2010-evtTomadorServicos-v2_01_02_B.xsd");
+  const std::string digits = "value=\"\\d{14}\"";
+  newer.replace(newer.find(digits), digits.size(), "value=\"[0-9A-Z]{12}[0-9]{2}\"");
+  folder.Write("R-2010-evtTomadorServicos-v2_01_02_Z.xsd", newer);
+  EventIds ids(kRoot, std::time(nullptr));
+  ServiceEvent event = Services(ids);
+  event.CounterpartCnpj = "12ABC345000188";
+  XmlDocument doc = ServiceEventXml(EventKind::R2010, event);
+  AddSignatureTemplate(doc.get());
+  EXPECT_NE(Join(SchemaFolder(BuiltSchemaFolder()).Check(EventKind::R2010, doc.get())), "");
+  EXPECT_EQ(Join(SchemaFolder(folder.Path().string()).Check(EventKind::R2010, doc.get())), "");
 }
 
 TEST(ReinfEventFiles, CertificateChecks) {

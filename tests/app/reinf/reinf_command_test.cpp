@@ -227,6 +227,17 @@ TEST_P(ReinfCommandTest, SignedMonthPassesTheSchemasAndXmlsec) {
   EXPECT_EQ(result.Out.find(kPassword), std::string::npos);
 }
 
+// Without --senha-arquivo the password is the first line of standard input.
+TEST_P(ReinfCommandTest, PasswordFromStandardInput) {
+  const TestCertificate made = MakeCertificate(folder_, "11222333000181");
+  const CommandOutput out =
+      RunCommand("cd '" + folder_.Path().string() + "' && '" RETIDOS_BINARY_DIR "/retidos' reinf " +
+                 database_ + kMonth + " --eventos R-4099 --certificado '" + made.Pfx + "' <'" +
+                 made.Password + "' 2>&1");
+  EXPECT_EQ(out.Status, 0) << out.Out;
+  EXPECT_EQ(out.Out, "Eventos gravados: 1 em eventos; lotes: 1.\n");
+}
+
 TEST_P(ReinfCommandTest, AmountsEqualTheConferenceModel2) {
   ASSERT_EQ(Reinf(" --sem-assinatura").Status, 0);
   const CommandResult conference = RunRetidos(
@@ -275,6 +286,8 @@ TEST_P(ReinfCommandTest, WhatTheBooksLackIsListedAndNothingWritten) {
       {"service", "update LCTOFISSAIRETIDO set TIPOSERVICOINSS = null",
        "Empresa 1, saída, lançamento 1, pessoa 12 Cliente Gama SA: TIPOSERVICOINSS: INSS retido "
        "sem o tipo de serviço."},
+      {"company", "update EMPRESA set TIPOINSCR = 2, INSCRFEDERAL = '12345678909'",
+       "Empresa 1: INSCRFEDERAL: a empresa não tem CNPJ de 14 caracteres."},
       {"profile", "delete from REINFCONTRIBUINTE",
        "Empresa 1: REINFCONTRIBUINTE: a empresa não tem o perfil do contribuinte, que o R-1000 "
        "pede."},
