@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,14 +47,18 @@ TEST(InstalledReports, RelatoriosListsIdVersionAndTitle) {
   EXPECT_EQ(lines.front(), "impostos-retidos  " + Declared().Version + "  " + Declared().Title);
 }
 
-// A layout that cannot be read, or repeats another's id, is listed with its problem, and the
-// command fails after the list; the others still run.
+// A layout that cannot be read, is wrong past its identity, or repeats another's id, is listed
+// with its problem, and the command fails after the list; the others still run.
 TEST(InstalledReports, AFaultyLayoutIsListedWithItsProblem) {
   const CommandCopy installed;
   const std::string layout = RETIDOS_BINARY_DIR "/layouts/relatorio_impostos_retidos.json";
   std::filesystem::copy_file(layout, installed.Layouts() / "relatorio_impostos_retidos.json");
   std::filesystem::copy_file(layout, installed.Layouts() / "repetido.json");
   std::ofstream(installed.Layouts() / "quebrado.json") << "{";
+  nlohmann::json sections = nlohmann::json::parse(ReadFile(layout));
+  sections["report"]["id"] = "secoes";
+  sections["sections"] = "x";
+  std::ofstream(installed.Layouts() / "secoes.json") << sections.dump();
   const TempFolder here;
   const CommandResult listed = installed.Run(here, "relatorios");
   EXPECT_NE(listed.Status, 0);
@@ -64,6 +69,7 @@ TEST(InstalledReports, AFaultyLayoutIsListedWithItsProblem) {
           "impostos-retidos, já declarado por " + folder + "/relatorio_impostos_retidos.json.",
       "quebrado  ?  Layout inválido: " + folder +
           "/quebrado.json (JSON malformado perto da linha 1).",
+      "secoes  ?  Layout inválido: " + folder + "/secoes.json (sections: esperada uma lista).",
   };
   EXPECT_EQ(Lines(listed.Out), expected);
 }
