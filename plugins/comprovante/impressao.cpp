@@ -54,8 +54,8 @@ void ImprimirIdentificacao(TzrwReport& rep, const TFontePagadora& fonte,
   rep.RepParam(campo::kTipo, comprovante.PessoaFisica() ? "Pessoa física" : "Pessoa jurídica");
   rep.RepParam(campo::kFontePagadora, TextoPessoa(fonte.TipoInscr, fonte.Inscricao, fonte.Nome));
   rep.RepPrintSection(secao::kFontePagadora);
-  rep.RepParam(campo::kBeneficiario, TextoPessoa(comprovante.TipoInscr, comprovante.Inscricao,
-                                                 comprovante.Nome));
+  rep.RepParam(campo::kBeneficiario,
+               TextoPessoa(comprovante.TipoInscr, comprovante.Inscricao, comprovante.Nome));
   rep.RepPrintSection(secao::kBeneficiario);
   rep.RepPrintSection(secao::kEspaco);
 }

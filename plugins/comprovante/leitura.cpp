@@ -34,8 +34,8 @@ std::string SqlRetencoes(const TFiltroRetencoes& filtro) {
     retido += std::string(retido.empty() ? "" : " or ") + "L.VALOR" + tributo + " <> 0";
   }
   sql += " from LCTOFISENTRETIDO L join PESSOA P on P.CODIGOPESSOA = L.CODIGOPESSOA where " +
-         CondicaoPeriodo(kDataPagamento) + " and L.CODIGOEMPRESA = :pCodigoEmpresa and (" +
-         retido + ")" + FiltroTipo(filtro.Tipo);
+         CondicaoPeriodo(kDataPagamento) + " and L.CODIGOEMPRESA = :pCodigoEmpresa and (" + retido +
+         ")" + FiltroTipo(filtro.Tipo);
   if (!filtro.Pessoas.empty()) {
     sql += FilterInterval({"P.CODIGOPESSOA"}, filtro.Pessoas,
                           TzpqTypeInclusionExV::Of(TzpqTypeInclusionEx::tieInclusao), 0, true, 1);
@@ -54,8 +54,8 @@ TRetencao RetencaoDaLinha(TzClientDataSet& dataset) {
   retencao.TipoInscr = dataset.FieldByName("TIPOINSCR").AsInteger();
   retencao.Inscricao = dataset.FieldByName("INSCRFEDERAL").AsString();
   const TField& pagamento = dataset.FieldByName("DATAPAGAMENTO");
-  retencao.DataPagamento = pagamento.IsNull() ? dataset.FieldByName("DATALCTOFIS").AsDateTime()
-                                              : pagamento.AsDateTime();
+  retencao.DataPagamento =
+      pagamento.IsNull() ? dataset.FieldByName("DATALCTOFIS").AsDateTime() : pagamento.AsDateTime();
   retencao.ValorContabil = Numero(dataset.FieldByName("VALORCONTABIL"));
   retencao.Inss = Numero(dataset.FieldByName("VALORINSS"));
   for (size_t i = 0; i < kTributos.size(); ++i) {
@@ -103,10 +103,10 @@ TFontePagadora LerFontePagadora(int32_t empresa) {
 }
 
 std::map<int32_t, std::string> LerDescricoes() {
-  const std::unique_ptr<TzClientDataSet> impostos =
-      ExecutarSQL("select CODIGOIMPOSTO, DESCRIMPOSTO from IMPOSTO where DESCRIMPOSTO is not "
-                  "null order by CODIGOIMPOSTO, VARIACAOIMPOSTO",
-                  {});
+  const std::unique_ptr<TzClientDataSet> impostos = ExecutarSQL(
+      "select CODIGOIMPOSTO, DESCRIMPOSTO from IMPOSTO where DESCRIMPOSTO is not "
+      "null order by CODIGOIMPOSTO, VARIACAOIMPOSTO",
+      {});
   std::map<int32_t, std::string> descricoes;
   for (impostos->First(); !impostos->Eof(); impostos->Next()) {
     descricoes.try_emplace(impostos->FieldByName("CODIGOIMPOSTO").AsInteger(),

@@ -56,8 +56,8 @@ class ComprovanteNoLivro : public testing::Test {
   static void TearDownTestSuite() { folder_.reset(); }
 
   static CommandResult Rodar(const std::string& parametros, const std::string& saida) {
-    return RunRetidos(*folder_, "run --relatorio comprovante --quiet --db livro.db " +
-                                    parametros + " --output " + saida);
+    return RunRetidos(*folder_, "run --relatorio comprovante --quiet --db livro.db " + parametros +
+                                    " --output " + saida);
   }
 
   static std::string Texto(const std::string& parametros) {
