@@ -52,6 +52,8 @@ void ImprimirTotal(TzrwReport& rep, int secaoTotal, const std::string& texto, co
 void ImprimirIdentificacao(TzrwReport& rep, const TFontePagadora& fonte,
                            const TComprovante& comprovante) {
   rep.RepParam(campo::kTipo, comprovante.PessoaFisica() ? "Pessoa física" : "Pessoa jurídica");
+  rep.RepParam(campo::kInscrFonte, fonte.Inscricao);
+  rep.RepParam(campo::kInscrBeneficiario, comprovante.Inscricao);
   rep.RepParam(campo::kFontePagadora, TextoPessoa(fonte.TipoInscr, fonte.Inscricao, fonte.Nome));
   rep.RepPrintSection(secao::kFontePagadora);
   rep.RepParam(campo::kBeneficiario,

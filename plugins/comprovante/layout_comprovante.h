@@ -21,6 +21,9 @@ inline constexpr int kEspaco = 9;             // a blank line
 namespace campo {
 inline constexpr std::string_view kAno = "RAno";
 inline constexpr std::string_view kTipo = "RTipo";
+// The registrations as stored: what a folder output names each statement's file by.
+inline constexpr std::string_view kInscrFonte = "RInscrFonte";
+inline constexpr std::string_view kInscrBeneficiario = "RInscrBeneficiario";
 inline constexpr std::string_view kFontePagadora = "CFontePagadora";
 inline constexpr std::string_view kBeneficiario = "CBeneficiario";
 inline constexpr std::string_view kMes = "CMes";

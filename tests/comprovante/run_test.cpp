@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,6 +151,58 @@ TEST_F(ComprovanteNoLivro, PessoaFisicaComInssECodigoSemDescricao) {
   EXPECT_NE(pdf.find("João da Silva"), std::string::npos) << pdf;
   EXPECT_NE(pdf.find("Página 1 de 1"), std::string::npos) << pdf;
   EXPECT_EQ(pdf.find("Beta Consultoria"), std::string::npos) << pdf;
+}
+
+// A folder: one PDF per beneficiary, named by the registrations and the year, each numbered on
+// its own, and the index of the files with their totals.
+TEST_F(ComprovanteNoLivro, PastaComUmPdfPorBeneficiarioEIndice) {
+  const CommandResult rodada = Rodar("--param pAno=2026", "pasta/");
+  ASSERT_EQ(rodada.Status, 0) << rodada.Err;
+  std::set<std::string> arquivos;
+  for (const auto& entrada : std::filesystem::directory_iterator(*folder_ / "pasta")) {
+    arquivos.insert(entrada.path().filename().string());
+  }
+  const std::vector<std::pair<std::string, std::string>> pdfs{
+      {"11222333000181_11444777000161_2026.pdf", "Beta Consultoria Ltda"},
+      {"11222333000181_33000167000101_2026.pdf", "Gama Serviços Ltda"},
+      {"11222333000181_52998224725_2026.pdf", "João da Silva"}};
+  std::set<std::string> esperados{"indice.csv"};
+  for (const auto& [arquivo, nome] : pdfs) {
+    esperados.insert(arquivo);
+    const std::string texto = PdfText(*folder_ / "pasta" / arquivo);
+    EXPECT_NE(texto.find(nome), std::string::npos) << arquivo << "\n" << texto;
+    EXPECT_NE(texto.find("Página 1 de 1"), std::string::npos) << arquivo;
+  }
+  EXPECT_EQ(arquivos, esperados);
+  const std::vector<nlohmann::json> indice = CsvRows(*folder_ / "pasta" / "indice.csv", ';');
+  ASSERT_EQ(indice.size(), 4U);
+  EXPECT_EQ(indice[0], (nlohmann::json{"Fonte pagadora", "Beneficiário", "Arquivo", "Rendimento",
+                                       "Imposto retido", "Contribuição previdenciária"}));
+  EXPECT_EQ(indice[1], (nlohmann::json{"11.222.333/0001-81  Pagadora Teste Ltda",
+                                       "11.444.777/0001-61  Beta Consultoria Ltda", pdfs[0].first,
+                                       "3.000,00", "184,50", ""}));
+  EXPECT_EQ(indice[3][2], pdfs[2].first);
+  EXPECT_EQ(indice[3][5], "330,00");
+}
+
+// Nothing is left when the folder cannot take every file, nor for a report that does not divide.
+TEST_F(ComprovanteNoLivro, PastaNaoDeixaNadaNaFalha) {
+  std::filesystem::create_directories(*folder_ / "ocupada" / "indice.csv");
+  const CommandResult ocupada = Rodar("--param pAno=2026", "ocupada/");
+  EXPECT_EQ(ocupada.Status, 2);
+  EXPECT_NE(ocupada.Err.find("indice.csv"), std::string::npos) << ocupada.Err;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(*folder_ / "ocupada"),
+                          std::filesystem::directory_iterator()),
+            1);
+  const CommandResult conferencia = RunRetidos(
+      *folder_,
+      "run --relatorio conferencia --quiet --db livro.db --param pDataInicial=01/01/2026 "
+      "--param pDataFinal=31/12/2026 --output outra/");
+  EXPECT_EQ(conferencia.Status, 2);
+  EXPECT_EQ(conferencia.Err,
+            "O relatório conferencia não se divide em arquivos: use em --output um arquivo, não "
+            "uma pasta.\n");
+  EXPECT_FALSE(std::filesystem::exists(*folder_ / "outra"));
 }
 
 // The run stops with the report's message, status 1, before anything is written.
