@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "plugins/common/classe_plugin.h"
+#include "plugins/common/impressao.h"
 #include "plugins/comprovante/impressao.h"
 #include "plugins/comprovante/layout_comprovante.h"
 
@@ -55,13 +56,7 @@ void TComprovanteRetencoes::ImprimirInterno() {
 }
 
 void TComprovanteRetencoes::PercorrerEmpresas() {
-  const int empresas = Q->RecordCount();
-  const int indice = Q->FieldByName("CODIGOEMPRESA").GetIndex();
-  int posicao = 0;
-  for (Q->First(); !Q->Eof(); Q->Next()) {
-    Rep->CSLShowProgress(++posicao, empresas);
-    ImprimirEmpresa(Q->Fields(indice).AsInteger());
-  }
+  plugins::PercorrerEmpresas(*this, [this](int32_t codigo) { ImprimirEmpresa(codigo); });
 }
 
 void TComprovanteRetencoes::ImprimirEmpresa(int32_t codigo) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "plugins/common/impressao.h"
 #include "plugins/comprovante/layout_comprovante.h"
 #include "retidos/plugin/data_services.h"
 
@@ -12,15 +13,8 @@ namespace retidos::comprovante {
 
 namespace {
 
-std::string Valor(double valor) {
-  return FormatFloat("#,##0.00", valor);
-}
-
-// Sets every field of a section, in one call, before it is printed.
-void Definir(TzrwReport& rep,
-             std::initializer_list<std::pair<std::string_view, std::string>> campos) {
-  for (const auto& [nome, texto] : campos) rep.RepParam(nome, texto);
-}
+using plugins::Definir;
+using plugins::Valor;
 
 struct TSoma {
   double Rendimento = 0;

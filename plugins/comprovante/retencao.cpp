@@ -1,6 +1,5 @@
 #include "plugins/comprovante/retencao.h"
 
-#include <cstdio>
 #include <map>
 #include <tuple>
 
@@ -20,14 +19,6 @@ struct TChaveLinha {
     return ordem(a) < ordem(b);
   }
 };
-
-TMes MesDe(TDateTime data) {
-  int ano = 0;
-  int mes = 0;
-  int dia = 0;
-  DecodeDate(data, ano, mes, dia);
-  return {ano, mes};
-}
 
 using TLinhasPorChave = std::map<TChaveLinha, TLinhaComprovante>;
 
@@ -52,12 +43,6 @@ void Acumular(const TRetencao& retencao, bool pessoaFisica, TLinhasPorChave& lin
 }
 
 }  // namespace
-
-std::string TextoMes(const TMes& mes) {
-  char texto[16];
-  std::snprintf(texto, sizeof texto, "%02d/%04d", mes.Mes % 100, mes.Ano % 10000);
-  return texto;
-}
 
 std::vector<TComprovante> CalcularComprovantes(const std::vector<TRetencao>& retencoes) {
   std::map<std::pair<std::string, int32_t>, std::pair<TComprovante, TLinhasPorChave>> porPessoa;

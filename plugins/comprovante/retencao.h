@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/common/impressao.h"
 #include "retidos/plugin/rtl.h"
 
 namespace retidos::comprovante {
@@ -33,15 +34,10 @@ struct TRetencao {
   std::array<TTributoRetido, kTributosComCodigo> Tributos{};
 };
 
-// A month of payment.
-struct TMes {
-  int32_t Ano = 0;
-  int32_t Mes = 0;
-  friend auto operator<=>(const TMes&, const TMes&) = default;
-};
-
-// "MM/AAAA".
-std::string TextoMes(const TMes& mes);
+// A month of payment, "MM/AAAA" as TextoMes writes it.
+using plugins::MesDe;
+using plugins::TextoMes;
+using plugins::TMes;
 
 // One month and code of a beneficiary: what was paid (each posting counted once per code), what
 // was withheld under the code and, for individuals, the INSS withheld on those payments.
