@@ -42,6 +42,7 @@ void TComprovanteRetencoes::ImprimirInterno() {
   FFiltro = LerParametrosComprovante(*Rep);
   Rep->RepParam(campo::kAno, IntToStr(FFiltro.Ano));
   FDescricoes = LerDescricoes();
+  FCamposReinf = TemCamposReinf();
   // Individual printing: each statement's pages are numbered on their own.
   FCabecalho = std::make_unique<TzCabecalhoRelatorio>(Rep, false, false, true, false, true,
                                                       std::vector<int>{11, 11}, 12, -1, -1,
@@ -49,7 +50,7 @@ void TComprovanteRetencoes::ImprimirInterno() {
   plugins::ExecutarComCabecalho(
       *Rep, FCabecalho, secao::kCabecalho,
       [this] {
-        FLeitor = std::make_unique<TLeitorRetencoes>(FFiltro);
+        FLeitor = std::make_unique<TLeitorRetencoes>(FFiltro, FCamposReinf);
         PercorrerEmpresas();
       },
       [this](plugins::TLiberacao& liberacao) { LiberarExecucao(liberacao); });
@@ -62,7 +63,7 @@ void TComprovanteRetencoes::PercorrerEmpresas() {
 void TComprovanteRetencoes::ImprimirEmpresa(int32_t codigo) {
   const std::vector<TComprovante> comprovantes = CalcularComprovantes(FLeitor->Ler(codigo));
   if (comprovantes.empty()) return;
-  const TFontePagadora fonte = LerFontePagadora(codigo);
+  const TFontePagadora fonte = LerFontePagadora(codigo, FCamposReinf);
   FCabecalho->Executar(codigo);
   for (size_t i = 0; i < comprovantes.size(); ++i) {
     if (i > 0) FCabecalho->IniciarNumeracao();

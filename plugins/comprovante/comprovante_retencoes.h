@@ -33,6 +33,7 @@ class TComprovanteRetencoes : public TzrwBaseDll {
 
   TFiltroRetencoes FFiltro;
   std::map<int32_t, std::string> FDescricoes;
+  bool FCamposReinf = true;  // the books have the payment date and the payer's profile
   std::unique_ptr<TzCabecalhoRelatorio> FCabecalho;  // only during a run
   std::unique_ptr<TLeitorRetencoes> FLeitor;         // only during a run
 };

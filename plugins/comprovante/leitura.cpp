@@ -24,18 +24,20 @@ std::string FiltroTipo(TTipoBeneficiario tipo) {
   return " and P.TIPOINSCR in (1, 2)";
 }
 
-std::string SqlRetencoes(const TFiltroRetencoes& filtro) {
+// Books of an older version have no payment date: the month is then the posting's.
+std::string SqlRetencoes(const TFiltroRetencoes& filtro, bool comPagamento) {
   std::string sql =
-      "select P.CODIGOPESSOA, P.NOMEPESSOA, P.TIPOINSCR, P.INSCRFEDERAL, L.DATAPAGAMENTO, "
-      "L.DATALCTOFIS, L.VALORCONTABIL, L.VALORINSS";
+      std::string("select P.CODIGOPESSOA, P.NOMEPESSOA, P.TIPOINSCR, P.INSCRFEDERAL, ") +
+      (comPagamento ? "L.DATAPAGAMENTO" : "null DATAPAGAMENTO") +
+      ", L.DATALCTOFIS, L.VALORCONTABIL, L.VALORINSS";
   std::string retido;
   for (const char* tributo : kTributos) {
     sql += std::string(", L.VALOR") + tributo + ", L.CODIGOIMPOSTO" + tributo;
     retido += std::string(retido.empty() ? "" : " or ") + "L.VALOR" + tributo + " <> 0";
   }
   sql += " from LCTOFISENTRETIDO L join PESSOA P on P.CODIGOPESSOA = L.CODIGOPESSOA where " +
-         CondicaoPeriodo(kDataPagamento) + " and L.CODIGOEMPRESA = :pCodigoEmpresa and (" + retido +
-         ")" + FiltroTipo(filtro.Tipo);
+         CondicaoPeriodo(comPagamento ? kDataPagamento : "L.DATALCTOFIS") +
+         " and L.CODIGOEMPRESA = :pCodigoEmpresa and (" + retido + ")" + FiltroTipo(filtro.Tipo);
   if (!filtro.Pessoas.empty()) {
     sql += FilterInterval({"P.CODIGOPESSOA"}, filtro.Pessoas,
                           TzpqTypeInclusionExV::Of(TzpqTypeInclusionEx::tieInclusao), 0, true, 1);
@@ -76,7 +78,7 @@ std::vector<TRetencao> TLeitorRetencoes::Ler(int32_t empresa) {
   if (dataset_) {
     RefreshSQL(*dataset_, valores, true);
   } else {
-    dataset_ = ExecutarSQL(SqlRetencoes(filtro_), valores);
+    dataset_ = ExecutarSQL(SqlRetencoes(filtro_, comPagamento_), valores);
   }
   std::vector<TRetencao> retencoes;
   retencoes.reserve(static_cast<size_t>(dataset_->RecordCount()));
@@ -87,7 +89,13 @@ std::vector<TRetencao> TLeitorRetencoes::Ler(int32_t empresa) {
   return retencoes;
 }
 
-TFontePagadora LerFontePagadora(int32_t empresa) {
+bool TemCamposReinf() {
+  const std::unique_ptr<TzClientDataSet> colunas =
+      ExecutarSQL("select * from LCTOFISENTRETIDO where 1 = 0", {});
+  return colunas->FindField("DATAPAGAMENTO") != nullptr;
+}
+
+TFontePagadora LerFontePagadora(int32_t empresa, bool comContato) {
   const TSQLValues codigo{TSQLValue(int64_t{empresa})};
   const std::unique_ptr<TzClientDataSet> linha = ExecutarSQL(
       "select NOMEEMPRESA, TIPOINSCR, INSCRFEDERAL from EMPRESA where CODIGOEMPRESA = :Codigo",
@@ -96,6 +104,7 @@ TFontePagadora LerFontePagadora(int32_t empresa) {
   TFontePagadora fonte{linha->FieldByName("NOMEEMPRESA").AsString(),
                        linha->FieldByName("TIPOINSCR").AsInteger(),
                        linha->FieldByName("INSCRFEDERAL").AsString(), ""};
+  if (!comContato) return fonte;
   const std::unique_ptr<TzClientDataSet> contato = ExecutarSQL(
       "select NOMECONTATO from REINFCONTRIBUINTE where CODIGOEMPRESA = :Codigo", codigo);
   if (!contato->IsEmpty()) fonte.Responsavel = contato->FieldByName("NOMECONTATO").AsString();

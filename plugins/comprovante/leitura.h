@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plugins/comprovante/retencao.h"
@@ -25,7 +26,9 @@ struct TFiltroRetencoes {
 
 class TLeitorRetencoes {
  public:
-  explicit TLeitorRetencoes(TFiltroRetencoes filtro) : filtro_(std::move(filtro)) {}
+  // comPagamento: the books have DATAPAGAMENTO (TemCamposReinf).
+  TLeitorRetencoes(TFiltroRetencoes filtro, bool comPagamento)
+      : filtro_(std::move(filtro)), comPagamento_(comPagamento) {}
 
   // The company's postings paid in the year (DATAPAGAMENTO, else DATALCTOFIS), of the persons
   // and kind of beneficiary asked for.
@@ -33,6 +36,7 @@ class TLeitorRetencoes {
 
  private:
   TFiltroRetencoes filtro_;
+  bool comPagamento_;
   std::unique_ptr<TzClientDataSet> dataset_;
 };
 
@@ -45,8 +49,13 @@ struct TFontePagadora {
   std::string Responsavel;
 };
 
-// Raises when the company is not in EMPRESA.
-TFontePagadora LerFontePagadora(int32_t empresa);
+// Whether the books carry the EFD-Reinf fields (LCTOFISENTRETIDO.DATAPAGAMENTO and, with it,
+// REINFCONTRIBUINTE): a database of an older version has neither.
+bool TemCamposReinf();
+
+// Raises when the company is not in EMPRESA. Without comContato (older books) no responsible
+// person is read.
+TFontePagadora LerFontePagadora(int32_t empresa, bool comContato);
 
 // Each code's description (IMPOSTO.DESCRIMPOSTO of its lowest variation), by the code's four
 // digits; a code without a row or description is not there.

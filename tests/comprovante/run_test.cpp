@@ -205,6 +205,30 @@ TEST_F(ComprovanteNoLivro, PastaNaoDeixaNadaNaFalha) {
   EXPECT_FALSE(std::filesystem::exists(*folder_ / "outra"));
 }
 
+// Books of an older version, without the payment date and the payer's profile: the month is the
+// posting's, and no responsible person is named.
+TEST(ComprovanteLivroAntigo, UsaADataDoLancamento) {
+  const TempFolder pasta;
+  ASSERT_EQ(RunRetidos(pasta, "init-db --db antigo.db").Status, 0);
+  {
+    const auto conexao = retidos::host::OpenConnection((pasta / "antigo.db").string());
+    conexao->ExecuteScript(kLivro);
+    conexao->ExecuteScript(
+        "alter table LCTOFISENTRETIDO drop column DATAPAGAMENTO; drop table REINFRECIBO; "
+        "drop table REINFCONTRIBUINTE;");
+  }
+  const CommandResult rodada =
+      RunRetidos(pasta,
+                 "run --relatorio comprovante --quiet --db antigo.db --param pAno=2026 "
+                 "--param pCodigoPessoa=10 --output antigo.csv");
+  ASSERT_EQ(rodada.Status, 0) << rodada.Err;
+  std::vector<std::string> meses;
+  for (const nlohmann::json& linha : CsvRows(pasta / "antigo.csv", ';')) {
+    if (linha[0] == "Rendimento" && linha[4] == "1708") meses.push_back(linha[3]);
+  }
+  EXPECT_EQ(meses, (std::vector<std::string>{"03/2026", "05/2026", "12/2026"}));
+}
+
 // The run stops with the report's message, status 1, before anything is written.
 TEST_F(ComprovanteNoLivro, RecusaParametrosInvalidos) {
   for (const auto& [parametros, mensagem] : std::vector<std::pair<std::string, std::string>>{
