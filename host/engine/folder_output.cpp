@@ -1,6 +1,9 @@
 #include "host/engine/folder_output.h"
 
+#include <stdlib.h>
+
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,7 +14,7 @@
 #include "host/render/csv/csv_sink.h"
 #include "host/render/output_file.h"
 #include "host/render/pdf/pdf_renderer.h"
-#include "host/rtl/temporary_file.h"
+#include "host/rtl/file_error.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
 #include "retidos/command/report_run.h"
@@ -23,29 +26,32 @@ namespace {
 constexpr std::string_view kIndexName = "indice.csv";
 constexpr std::string_view kIndexQuotes = ";\"";
 
-// A folder made for the output, removed again unless the output was put in place.
-class MadeFolder {
+// A hidden folder beside the output where its files are written, closed one by one (a run may
+// write tens of thousands), and removed with whatever it still holds however the run ends.
+class StagingFolder {
  public:
-  explicit MadeFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    if (std::filesystem::is_directory(folder, error)) return;
-    if (!std::filesystem::create_directory(folder, error)) {
-      throw OutputError("Não foi possível criar a pasta de saída " + Echoed(folder.string()) +
-                        ": " + error.message() + ".");
+  explicit StagingFolder(const std::filesystem::path& output) {
+    const std::filesystem::path parent = output.parent_path().empty() ? "." : output.parent_path();
+    std::string hidden(".");
+    hidden.append(output.filename().string()).append("-XXXXXX");
+    std::string name = (parent / hidden).string();
+    if (mkdtemp(name.data()) == nullptr) {
+      throw OutputError("Não foi possível gravar na pasta " + Echoed(parent.string()) + ": " +
+                        FileErrorCause(errno) + ".");
     }
-    made_ = folder;
+    path_ = name;
   }
-  ~MadeFolder() {
+  ~StagingFolder() {
     std::error_code ignored;
-    if (!made_.empty()) std::filesystem::remove(made_, ignored);
+    std::filesystem::remove_all(path_, ignored);
   }
-  MadeFolder(const MadeFolder&) = delete;
-  MadeFolder& operator=(const MadeFolder&) = delete;
+  StagingFolder(const StagingFolder&) = delete;
+  StagingFolder& operator=(const StagingFolder&) = delete;
 
-  void Keep() { made_.clear(); }
+  const std::filesystem::path& Path() const { return path_; }
 
  private:
-  std::filesystem::path made_;
+  std::filesystem::path path_;
 };
 
 // The file's name from its name values: their letters, digits and hyphens, joined by "_"; a
@@ -120,11 +126,12 @@ namespace {
 // Writes the groups' files one after the other, each a temporary file until Commit.
 class FolderWriter {
  public:
-  FolderWriter(const TzrwReport::Impl& report, std::string folder)
+  FolderWriter(const TzrwReport::Impl& report, const std::filesystem::path& folder)
       : split_(*report.Definition().Split),
         whole_(report.Pages().Output()),
         groups_(report.Pages().GroupValues()),
-        folder_(std::move(folder)),
+        folder_(folder),
+        staging_(folder),
         index_(csv::kByteOrderMark) {
     std::vector<std::string> header;
     for (const SplitDeclaration::IndexColumn& column : split_.Index) {
@@ -150,19 +157,31 @@ class FolderWriter {
     if (part) WriteGroup(group, *part);
   }
 
-  // Writes the index, then puts every file in place; a folder standing where a file goes stops
-  // it before any is.
+  // Writes the index, then moves every file into the folder (made now when it is not there); a
+  // folder standing where a file goes stops it before any is moved.
   void Commit() {
-    OutputFile out(Add(std::string(kIndexName)).Path());
-    out.Write(index_);
-    out.Close();
-    for (const auto& [target, file] : files_) {
-      std::error_code error;
-      if (std::filesystem::is_directory(target, error)) {
-        throw OutputError("O arquivo de saída " + Echoed(target) + " é uma pasta.");
+    WriteFile(std::string(kIndexName), [this](OutputFile& out) { out.Write(index_); });
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder_, error)) {
+      if (!std::filesystem::create_directory(folder_, error)) {
+        throw OutputError("Não foi possível criar a pasta de saída " + Echoed(folder_.string()) +
+                          ": " + FileErrorCause(error.value()) + ".");
       }
     }
-    for (const auto& [target, file] : files_) file->Commit();
+    for (const std::string& name : names_) {
+      if (std::filesystem::is_directory(folder_ / name, error)) {
+        throw OutputError("O arquivo de saída " + Echoed((folder_ / name).string()) +
+                          " é uma pasta.");
+      }
+    }
+    for (const std::string& name : names_) {
+      std::filesystem::rename(staging_.Path() / name, folder_ / name, error);
+      if (error) {
+        throw OutputError("Não foi possível gravar o arquivo de saída " +
+                          Echoed((folder_ / name).string()) + ": " + FileErrorCause(error.value()) +
+                          ".");
+      }
+    }
   }
 
  private:
@@ -170,7 +189,9 @@ class FolderWriter {
     const std::vector<std::string> none;
     const std::vector<std::string>& values = group < groups_.size() ? groups_[group] : none;
     const std::string name = FileName(values, split_.NameFields.size(), taken_);
-    pdf::PdfRenderer().Render(part, Add(name).Path());
+    // A statement is a page or two: threads of its own would cost more than they save.
+    names_.push_back(name);
+    pdf::WritePdf(part, (staging_.Path() / name).string(), 1);
     std::vector<std::string> cells;
     for (size_t i = 0; i < split_.Index.size(); ++i) {
       const size_t at = split_.NameFields.size() + i;
@@ -183,29 +204,31 @@ class FolderWriter {
     AppendIndexLine(index_, cells);
   }
 
-  TemporaryFile& Add(const std::string& name) {
-    std::string target = folder_ + name;
-    auto file = std::make_unique<TemporaryFile>(target);
-    return *files_.emplace_back(std::move(target), std::move(file)).second;
+  template <class Escrever>
+  void WriteFile(const std::string& name, Escrever&& escrever) {
+    names_.push_back(name);
+    OutputFile out((staging_.Path() / name).string());
+    escrever(out);
+    out.Close();
   }
 
   const SplitDeclaration& split_;
   const Document& whole_;
   const std::vector<std::vector<std::string>>& groups_;
-  std::string folder_;
+  std::filesystem::path folder_;
+  StagingFolder staging_;
   std::string index_;
   std::set<std::string> taken_;
-  std::vector<std::pair<std::string, std::unique_ptr<TemporaryFile>>> files_;
+  std::vector<std::string> names_;  // the files written, in order
 };
 
 }  // namespace
 
 void WriteFolder(const TzrwReport::Impl& report, const std::string& folder) {
-  MadeFolder made(folder);
-  FolderWriter writer(report, folder);  // its files go before the folder
+  // "PASTA/" names the folder PASTA.
+  FolderWriter writer(report, std::filesystem::path(folder).parent_path());
   writer.WriteGroups();
   writer.Commit();
-  made.Keep();
 }
 
 }  // namespace retidos::host

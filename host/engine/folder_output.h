@@ -15,9 +15,9 @@ void CloseNumberingGroup(TzrwReport::Impl& report);
 // Raises OutputError when the report's layout declares no split: it cannot be a folder.
 void CheckFolderReport(const Layout& layout);
 
-// Writes each group's PDF and the index, each to a temporary file of the folder first, and puts
-// them all in place at the end: none when any fails. A folder that was not there is made, and
-// removed again on failure. Raises Exception naming the file at fault.
+// Writes each group's PDF and the index into a hidden folder beside the output first, and moves
+// them all into the folder at the end (making it when it is not there): none when any fails.
+// Raises OutputError naming the file or folder at fault.
 void WriteFolder(const TzrwReport::Impl& report, const std::string& folder);
 
 }  // namespace retidos::host

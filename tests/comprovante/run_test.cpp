@@ -194,6 +194,10 @@ TEST_F(ComprovanteNoLivro, PastaNaoDeixaNadaNaFalha) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(*folder_ / "ocupada"),
                           std::filesystem::directory_iterator()),
             1);
+  // Nor the hidden folder the files were written in.
+  for (const auto& entrada : std::filesystem::directory_iterator(folder_->Path())) {
+    EXPECT_NE(entrada.path().filename().string().front(), '.') << entrada.path();
+  }
   const CommandResult conferencia = RunRetidos(
       *folder_,
       "run --relatorio conferencia --quiet --db livro.db --param pDataInicial=01/01/2026 "
@@ -214,7 +218,8 @@ TEST(ComprovanteLivroAntigo, UsaADataDoLancamento) {
     const auto conexao = retidos::host::OpenConnection((pasta / "antigo.db").string());
     conexao->ExecuteScript(kLivro);
     conexao->ExecuteScript(
-        "alter table LCTOFISENTRETIDO drop column DATAPAGAMENTO; drop table REINFRECIBO; "
+        "drop index IX_LCTOFISENTRETIDO_PAGAMENTO; alter table LCTOFISENTRETIDO drop column "
+        "DATAPAGAMENTO; drop table REINFRECIBO; "
         "drop table REINFCONTRIBUINTE;");
   }
   const CommandResult rodada =
