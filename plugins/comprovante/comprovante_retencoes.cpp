@@ -51,13 +51,9 @@ void TComprovanteRetencoes::ImprimirInterno() {
       *Rep, FCabecalho, secao::kCabecalho,
       [this] {
         FLeitor = std::make_unique<TLeitorRetencoes>(FFiltro, FCamposReinf);
-        PercorrerEmpresas();
+        plugins::PercorrerEmpresas(*this, [this](int32_t codigo) { ImprimirEmpresa(codigo); });
       },
       [this](plugins::TLiberacao& liberacao) { LiberarExecucao(liberacao); });
-}
-
-void TComprovanteRetencoes::PercorrerEmpresas() {
-  plugins::PercorrerEmpresas(*this, [this](int32_t codigo) { ImprimirEmpresa(codigo); });
 }
 
 void TComprovanteRetencoes::ImprimirEmpresa(int32_t codigo) {

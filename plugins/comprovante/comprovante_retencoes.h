@@ -25,7 +25,6 @@ class TComprovanteRetencoes : public TzrwBaseDll {
   void ImprimirInterno() override;
 
  private:
-  void PercorrerEmpresas();
   // The company's statements, each from a page of its own; nothing when it withheld nothing.
   void ImprimirEmpresa(int32_t codigo);
   // The run's reader, released after the header and before the handler goes.
