@@ -72,8 +72,8 @@ std::vector<std::shared_ptr<PrintRun>> DoneRuns(const TempFolder& folder,
   std::vector<std::shared_ptr<PrintRun>> runs;
   for (const int size : sizes) {
     const std::string name = "run" + std::to_string(runs.size());
-    runs.push_back(ShellRun(
-        folder, "head -c " + std::to_string(size) + " /dev/zero > relatorio.pdf", name));
+    runs.push_back(
+        ShellRun(folder, "head -c " + std::to_string(size) + " /dev/zero > relatorio.pdf", name));
     runs.back()->Execute();
   }
   return runs;
