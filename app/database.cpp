@@ -73,6 +73,14 @@ std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& databas
   return connection;
 }
 
+void RequireReinfFields(TzSQLConnection& connection) {
+  if (!host::HasReinfFields(connection)) {
+    throw Exception("O banco de dados " + host::Echoed(connection.PublicText()) +
+                    " não tem os campos da EFD-Reinf (atualize-o com retidos init-db "
+                    "--atualizar).");
+  }
+}
+
 std::string InitializeDatabase(const std::string& database, bool withDemo) {
   RefuseUnusableUri(database);
   const bool created = !host::IsServerUri(database) && !std::filesystem::exists(database);

@@ -13,6 +13,10 @@ namespace retidos::app {
 // when the database holds no tables (an empty file: the report's tables were never made).
 std::unique_ptr<TzSQLConnection> OpenExistingDatabase(const std::string& database);
 
+// Raises Exception, with the hint to run init-db --atualizar, when the database lacks the
+// EFD-Reinf fields or REINFRECIBO (books of an older version). REQUIRES: no transaction open.
+void RequireReinfFields(TzSQLConnection& connection);
+
 // Creates the schema in an empty database (a missing SQLite file is created) and, with
 // withDemo, the demo data. A SQLite file that this call created is removed again when it fails.
 // Returns the database's public text (a server URI without its password).

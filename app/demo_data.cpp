@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "app/deterministic_random.h"
 #include "retidos/command/check_digits.h"
@@ -265,6 +266,86 @@ TaxDraws SaleWithholdings(const CompanySeed& seller, const PersonSeed& customer,
   return taxes;
 }
 
+// --- EFD-Reinf fields ---
+// Derived from the person and the posting's key, never drawn, so that the amounts and dates of
+// the demo stay what they were before these fields existed.
+
+// What a supplier's service is for EFD-Reinf: the natureza de rendimento of its IRRF and CSRF
+// (Tabela 01) and, for a cession of labour, the INSS service type (Tabela 06).
+struct ReinfService {
+  std::string_view NameStart;
+  int64_t Natureza;
+  int64_t ServiceType;  // 0: no INSS service type
+};
+
+constexpr int64_t kConsultancy = 15008;  // assessoria e consultoria técnica
+constexpr int64_t kCommissions = 15052;  // demais comissões e corretagens
+constexpr int64_t kConstruction = 100000003;
+
+constexpr std::array<ReinfService, 10> kServices = {{
+    {"Moraes & Lima Advogados", 15004, 0},         // advocacia
+    {"Contábil Paulista", 15015, 0},               // contabilidade
+    {"Auditores Reunidos", 15010, 0},              // auditoria
+    {"Instituto Delta de Treinamento", 15020, 0},  // ensino e treinamento
+    {"Engenharia Serra Azul", 15019, 0},           // engenharia
+    {"Limpeza Brilho Total", 15043, 100000001},    // limpeza
+    {"Guardiã Segurança", 15045, 100000002},       // segurança e vigilância
+    {"Conserva Bahia", 15044, 100000001},          // conservação
+    {"Mão de Obra Temporária", 15046, 100000031},  // locação de mão de obra, trabalho temporário
+    {"Portaria e Recepção", 15046, 100000025},     // locação de mão de obra, portaria
+}};
+
+ReinfService ServiceOf(const PersonSeed& supplier) {
+  for (const ReinfService& service : kServices) {
+    if (std::string_view(supplier.Name).starts_with(service.NameStart)) return service;
+  }
+  if (supplier.Kind == Profile::kBroker) return {"", kCommissions, 0};
+  if (supplier.Kind == Profile::kBuilder) return {"", 0, kConstruction};
+  return {"", kConsultancy, 0};
+}
+
+// A construction work's CNO (12 digits), one per company.
+std::string WorkRegistration(int64_t company) {
+  return "9001" + std::to_string(10000000 + company * 1234567);
+}
+
+// The payment of a posting: 0 to 6 days after it, so that a posting late in a month is now and
+// then paid in the next.
+TSQLDate PaymentOf(TDateTime posted, int64_t key) {
+  return TSQLDate{posted + static_cast<double>(2 * (key % 4))};
+}
+
+// The EFD-Reinf fields of an entry: the natureza and payment of IRRF and CSRF, and the service
+// data of INSS (a builder's INSS at 3,5% is the CPRB rate, on a total contract work).
+void FillReinfFields(host::EntradaRetidoRow& row, const PersonSeed& supplier, TDateTime posted) {
+  const ReinfService service = ServiceOf(supplier);
+  const host::Withholdings& taxes = row.Impostos;
+  if (taxes.Irrf || taxes.Pis || taxes.Cofins || taxes.Csll) {
+    row.NaturezaRendimento = service.Natureza;
+    row.DataPagamento = PaymentOf(posted, row.ChaveLctoFisEntRetido);
+  }
+  if (!taxes.Inss || service.ServiceType == 0) return;
+  const bool builder = supplier.Kind == Profile::kBuilder;
+  row.Servico = {service.ServiceType, builder ? 1 : 0,
+                 builder ? std::optional(WorkRegistration(row.CodigoEmpresa)) : std::nullopt,
+                 builder ? 1 : 0};
+}
+
+// The taxpayer's profile of each demo company: legal entity in general, bookkeeping kept.
+host::ReinfContribuinteRow ProfileOf(int64_t company) {
+  return {company,
+          "99",
+          1,
+          0,
+          0,
+          0,
+          "Helena Prado",
+          host::CompleteCpf("52998224" + std::to_string(company)),
+          "1133334444",
+          "fiscal@escritorio-prado.example",
+          "2026-07"};
+}
+
 // --- Rows ---
 
 std::optional<host::TaxAmounts> AmountsOf(const Withholding& tax) {
@@ -314,6 +395,7 @@ class DemoWriter {
       ++code;
       const std::string root(seed.Root);
       db_.Write(host::EmpresaRow{code, seed.Name, kTipoCnpj, host::CompleteCnpj(root + Branch(1))});
+      db_.Write(ProfileOf(code));
       for (size_t i = 0; i < seed.Estabs.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
         db_.Write(host::EstabRow{code, number, seed.Estabs[i].Name, seed.Estabs[i].Nickname,
@@ -392,6 +474,7 @@ class DemoWriter {
                                {},
                                {}};
     row.Impostos = ColumnsOf(PurchaseWithholdings(People()[person], value, random_));
+    FillReinfFields(row, People()[person], posted);
     db_.Write(row);
   }
 
@@ -400,16 +483,18 @@ class DemoWriter {
     const double value = random_.Amount(800, 90000);
     const TDateTime posted = DayOf(month);
     const int64_t key = ++exitKeys_[static_cast<size_t>(company)];
-    db_.Write(host::SaidaRow{
-        company, key, estab, codes_[person], 5000 + key, "NFSE", "1", TSQLDate{posted}, value, {}});
+    db_.Write(host::SaidaRow{company, key, estab, codes_[person], 5000 + key, "NFSE", "1",
+                             TSQLDate{posted}, value, TSQLDate{posted}});
     if (random_.Chance(10)) return;  // a sale with no withholding record at all
-    db_.Write(
-        host::SaidaRetidoRow{company,
+    host::SaidaRetidoRow row{company,
                              key,
                              estab,
                              TSQLDate{posted},
                              ColumnsOf(SaleWithholdings(seller, People()[person], value, random_)),
-                             {}});
+                             {}};
+    // The construction company's INSS on its sales: a partial contract work.
+    if (row.Impostos.Inss) row.Servico = {kConstruction, 2, WorkRegistration(company), 0};
+    db_.Write(row);
   }
 
   host::SchemaWriter db_;

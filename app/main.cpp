@@ -15,6 +15,7 @@
 #include "app/exit_status.h"
 #include "app/help_text.h"
 #include "app/import/command_import.h"
+#include "app/payments/command_payments.h"
 #include "app/reinf/command_reinf.h"
 #include "app/serve/serve_command.h"
 #include "retidos/command/errors.h"
@@ -34,8 +35,8 @@ int Execute(const std::vector<std::unique_ptr<Command>>& commands) {
     if (command->Subcommand->parsed()) return command->Execute();
   }
   throw host::UsageError(
-      "Informe um comando: demo, run, screen, init-db, check, serve, importar, reinf ou "
-      "relatorios. Veja retidos --help.");
+      "Informe um comando: demo, run, screen, init-db, check, serve, importar, pagamentos, reinf "
+      "ou relatorios. Veja retidos --help.");
 }
 
 // The command line's parse, the chosen command's run and the exit status of what it raised.
@@ -51,6 +52,7 @@ int Main(int argc, char** argv) {
   commands.push_back(AddCheckCommand(app));
   commands.push_back(AddServeCommand(app));
   commands.push_back(AddImportCommand(app));
+  commands.push_back(AddPaymentsCommand(app));
   commands.push_back(AddReinfCommand(app));
   commands.push_back(AddReportsCommand(app));
   app.require_subcommand(0, 1);

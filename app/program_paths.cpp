@@ -42,6 +42,10 @@ std::string DarfCodesPath() {
   return InstalledFile("nfse/codigos-darf.txt", "share/retidos/nfse/codigos-darf.txt");
 }
 
+std::string ReinfNaturesPath() {
+  return InstalledFile("reinf/naturezas.txt", "share/retidos/reinf/naturezas.txt");
+}
+
 std::string ReinfSchemaFolder() {
   return InstalledFile("reinf/xsd", "share/retidos/reinf/xsd");
 }

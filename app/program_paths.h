@@ -1,6 +1,6 @@
-// Where the command finds the plug-in, the report layout, the page, the DARF codes and the
-// EFD-Reinf schemas: beside itself in the build folder, or, once installed, in lib/retidos/ and
-// share/retidos/ of its prefix.
+// Where the command finds the plug-in, the report layout, the page, the mapping files of the
+// import and the EFD-Reinf schemas: beside itself in the build folder, or, once installed, in
+// lib/retidos/ and share/retidos/ of its prefix.
 #pragma once
 
 #include <string>
@@ -21,6 +21,9 @@ std::string PageFolder();
 // The shipped DARF codes of retidos importar, nfse/codigos-darf.txt beside the command or
 // share/retidos/nfse/codigos-darf.txt.
 std::string DarfCodesPath();
+// The shipped naturezas de rendimento of retidos importar, reinf/naturezas.txt beside the command
+// or share/retidos/reinf/naturezas.txt.
+std::string ReinfNaturesPath();
 // The Receita's EFD-Reinf schema files of retidos reinf, reinf/xsd/ beside the command or
 // share/retidos/reinf/xsd/.
 std::string ReinfSchemaFolder();

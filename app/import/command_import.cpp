@@ -24,24 +24,29 @@ namespace retidos::app {
 
 namespace {
 
-std::string FileText(const std::string& path) {
+// The text of a mapping file; kind says which ("códigos", "naturezas").
+std::string FileText(const std::string& path, const std::string& kind) {
   if (!std::filesystem::is_regular_file(path)) {
-    throw host::UsageError("Arquivo de códigos não encontrado: " + host::Echoed(path) + ".");
+    throw host::UsageError("Arquivo de " + kind + " não encontrado: " + host::Echoed(path) + ".");
   }
   try {
     return ReadNoteFile(path);
   } catch (const Exception& error) {
-    throw host::UsageError("Arquivo de códigos " + host::Echoed(path) + ": " + error.Message() +
-                           ".");
+    throw host::UsageError("Arquivo de " + kind + ' ' + host::Echoed(path) + ": " +
+                           error.Message() + ".");
   }
 }
 
-DarfCodes LoadCodes(const std::string& given) {
-  DarfCodes codes;
+// The shipped DARF codes extended by the given file; the given naturezas in place of the
+// shipped ones.
+ImportRules LoadRules(const std::string& codes, const std::string& natures) {
+  ImportRules rules;
   const std::string shipped = DarfCodesPath();
-  codes.Load(FileText(shipped), shipped);
-  if (!given.empty()) codes.Load(FileText(given), given);
-  return codes;
+  rules.Codes.Load(FileText(shipped, "códigos"), shipped);
+  if (!codes.empty()) rules.Codes.Load(FileText(codes, "códigos"), codes);
+  const std::string naturesFile = natures.empty() ? ReinfNaturesPath() : natures;
+  rules.Natures.Load(FileText(naturesFile, "naturezas"), naturesFile);
+  return rules;
 }
 
 // Another import (or any program writing the books) is waited for up to two minutes, or the
@@ -90,6 +95,10 @@ class ImportCommand : public Command {
         ->type_name("TEXTO");
     Subcommand->add_option("--codigos", codes_, "Arquivo de códigos DARF por serviço")
         ->type_name("ARQUIVO");
+    Subcommand
+        ->add_option("--naturezas", natures_,
+                     "Arquivo de naturezas de rendimento por serviço, no lugar do instalado")
+        ->type_name("ARQUIVO");
     Subcommand->add_flag("--simular", simulate_, "Mostra o que seria feito e não grava nada");
     Subcommand->add_flag("--listar", listing_, "Lista cada lançamento gravado ou removido");
     Subcommand->add_option("arquivos", paths_, "Arquivos XML ou pastas (lidas com subpastas)")
@@ -100,7 +109,7 @@ class ImportCommand : public Command {
     if (database_.empty()) throw host::UsageError("Opção obrigatória não informada: --db.");
     if (paths_.empty()) throw host::UsageError("Informe os arquivos ou pastas das notas.");
     const CompanySelection selection(companies_);
-    const DarfCodes codes = LoadCodes(codes_);
+    const ImportRules rules = LoadRules(codes_, natures_);
     const std::vector<std::string> files = NoteFiles(paths_);
     const auto connection = OpenExistingDatabase(database_);
     if (!host::HasImportedNotesTable(*connection)) {
@@ -108,14 +117,10 @@ class ImportCommand : public Command {
                       " não tem a tabela das notas importadas (atualize-o com retidos init-db "
                       "--atualizar).");
     }
-    if (!host::HasReinfFields(*connection)) {
-      throw Exception("O banco de dados " + host::Echoed(connection->PublicText()) +
-                      " não tem os campos da EFD-Reinf (atualize-o com retidos init-db "
-                      "--atualizar).");
-    }
+    RequireReinfFields(*connection);
     connection->BeginWriting(ImportWait(*connection));
     try {
-      NoteImporter importer(*connection, selection.Condition(), codes, std::cout, std::cerr,
+      NoteImporter importer(*connection, selection.Condition(), rules, std::cout, std::cerr,
                             listing_);
       size_t notes = 0;
       for (const std::string& file : files) notes += ImportFile(importer, file);
@@ -167,6 +172,7 @@ class ImportCommand : public Command {
   std::string database_;
   std::string companies_;
   std::string codes_;
+  std::string natures_;
   bool simulate_ = false;
   bool listing_ = false;
   std::vector<std::string> paths_;

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <limits>
-#include <sstream>
 
 #include "app/import/decimal_text.h"
 #include "app/import/registration.h"
+#include "app/import/rule_file.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
 
@@ -23,11 +23,6 @@ std::optional<CodedTax> TaxNamed(const std::string& name) {
   if (name == "COFINS") return CodedTax::kCofins;
   if (name == "CSLL") return CodedTax::kCsll;
   return std::nullopt;
-}
-
-bool IsService(const std::string& text) {
-  return (text.size() == 4 || text.size() == 6) &&
-         text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 std::optional<int64_t> WholeNumber(const std::string& text) {
@@ -56,20 +51,13 @@ std::optional<int64_t> NamedRate(const std::string& description) {
 }  // namespace
 
 void DarfCodes::Load(const std::string& text, const std::string& shownName) {
-  std::istringstream lines(text);
-  std::string line;
-  for (int number = 1; std::getline(lines, line); ++number) {
-    line = line.substr(0, line.find('#'));
-    std::istringstream fields(line);
-    std::vector<std::string> words;
-    for (std::string word; fields >> word;) words.push_back(word);
-    if (words.empty()) continue;
-    const auto fail = [&](const std::string& why) {
-      throw host::UsageError("Arquivo de códigos " + host::Echoed(shownName) + ", linha " +
-                             std::to_string(number) + ": " + why + ".");
-    };
+  for (const RuleLine& line : RuleLines(text)) {
+    const std::vector<std::string>& words = line.Fields;
+    const auto fail = [&](const std::string& why) { RefuseRule("códigos", shownName, line, why); };
     if (words.size() != 5) fail("esperados serviço, prestador, imposto, código e variação");
-    if (!IsService(words[0])) fail("serviço de 4 ou 6 dígitos esperado: " + host::Echoed(words[0]));
+    if (!IsServiceCode(words[0])) {
+      fail("serviço de 4 ou 6 dígitos esperado: " + host::Echoed(words[0]));
+    }
     const std::optional<CodedTax> tax = TaxNamed(words[2]);
     if (!tax) fail("imposto IRRF, PIS, COFINS ou CSLL esperado: " + host::Echoed(words[2]));
     const std::optional<int64_t> code = WholeNumber(words[3]);

@@ -42,6 +42,7 @@ struct NfseNote {
   std::string Competence;   // yyyy-mm-dd: dCompet
   // cTribNac (6 digits); ABRASF: ItemListaServico as item and subitem (4 digits); may be empty
   std::string ServiceCode;
+  std::string WorkRegistration;  // serv/obra/cObra: the construction work's CNO; may be empty
   NfseParty Provider;
   std::optional<NfseParty> Taker;
   std::optional<std::string> SubstitutedKey;  // subst/chSubstda

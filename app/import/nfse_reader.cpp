@@ -144,6 +144,7 @@ void ReadIdentity(const xmlNode* root, const xmlNode* info, const xmlNode* dps, 
   note.IssueDate = declared.Date({"dhEmi"});
   note.Competence = declared.Date({"dCompet"});
   note.ServiceCode = declared.Text({"serv", "cServ", "cTribNac"}).value_or("");
+  note.WorkRegistration = declared.Text({"serv", "obra", "cObra"}).value_or("");
   if (const auto key = declared.Text({"subst", "chSubstda"})) {
     note.SubstitutedKey = CheckedKey(*key, "subst/chSubstda");
   }

@@ -84,6 +84,18 @@ NoteTaxes TaxesOf(const NfseNote& note) {
   }
 }
 
+// The INSS service data a note gives: the service type its code maps to, and its construction
+// work (serv/obra/cObra, the CNO). The note does not tell a total contract from a partial one:
+// a work is written as empreitada total (INDOBRA 1), which the office corrects where partial;
+// nor whether the provider pays CPRB (INDCPRB stays empty).
+host::InssService ServiceOf(const NfseNote& note, const ReinfNature& nature) {
+  host::InssService service;
+  service.TipoServicoInss = nature.ServiceType;
+  service.IndObra = note.WorkRegistration.empty() ? 0 : 1;
+  if (!note.WorkRegistration.empty()) service.Cno = note.WorkRegistration;
+  return service;
+}
+
 const char* MovementName(int64_t movement) {
   return movement == kEntry ? "entrada" : "saída";
 }
@@ -91,11 +103,11 @@ const char* MovementName(int64_t movement) {
 }  // namespace
 
 NoteImporter::NoteImporter(TzSQLConnection& connection, const std::string& companyCondition,
-                           const DarfCodes& codes, std::ostream& out, std::ostream& err,
+                           const ImportRules& rules, std::ostream& out, std::ostream& err,
                            bool listing)
     : connection_(connection),
       writer_(connection),
-      codes_(codes),
+      rules_(rules),
       out_(out),
       err_(err),
       listing_(listing),
@@ -239,27 +251,20 @@ void NoteImporter::WritePosting(const std::string& name, const NfseNote& note,
       note.Series.empty() ? std::nullopt : std::optional(note.Series);
   const TSQLDate competence = IsoDate(note.Competence);
   const double value = static_cast<double>(note.Service) / 100;
+  const ReinfNature nature = rules_.Natures.Find(note.ServiceCode);
+  const host::InssService service = ServiceOf(note, nature);
   if (entry) {
-    writer_.Write(host::EntradaRetidoRow{company,
-                                         posting,
-                                         target.Establishment.Code,
-                                         person,
-                                         note.Number,
-                                         "NFSE",
-                                         series,
-                                         competence,
-                                         IsoDate(note.IssueDate),
-                                         value,
-                                         withheld,
-                                         {},
-                                         {},
-                                         {}});
+    // A note says nothing of payment: DATAPAGAMENTO stays empty.
+    writer_.Write(host::EntradaRetidoRow{company, posting, target.Establishment.Code, person,
+                                         note.Number, "NFSE", series, competence,
+                                         IsoDate(note.IssueDate), value, withheld, std::nullopt,
+                                         nature.Natureza, service});
     ++counts_.Entries;
   } else {
     writer_.Write(host::SaidaRow{company, posting, target.Establishment.Code, person, note.Number,
                                  "NFSE", series, competence, value, IsoDate(note.IssueDate)});
-    writer_.Write(host::SaidaRetidoRow{
-        company, posting, target.Establishment.Code, competence, withheld, {}});
+    writer_.Write(host::SaidaRetidoRow{company, posting, target.Establishment.Code, competence,
+                                       withheld, service});
     ++counts_.Exits;
   }
   Record(host::NfseImportadaRow{note.AccessKey, company, target.Movement, posting, kImported,
@@ -293,7 +298,7 @@ host::Withholdings NoteImporter::WithholdingsOf(const std::string& name, const N
 std::optional<host::TaxCode> NoteImporter::CodeOf(const std::string& name, CodedTax tax,
                                                   const char* shown, const NfseNote& note,
                                                   const NoteTax& amounts, bool allThree) {
-  std::optional<DarfCode> code = codes_.Find(tax, note.ServiceCode, note.Provider.Document);
+  std::optional<DarfCode> code = rules_.Codes.Find(tax, note.ServiceCode, note.Provider.Document);
   std::string tried;
   if (code) {
     tried = std::to_string(code->Code) + "/" + std::to_string(code->Variation);

@@ -14,6 +14,7 @@
 #include "app/import/darf_codes.h"
 #include "app/import/nfse_document.h"
 #include "app/import/note_taxes.h"
+#include "app/import/reinf_natures.h"
 #include "retidos/command/connection.h"
 #include "retidos/command/schema_writer.h"
 
@@ -38,6 +39,12 @@ struct ImportCounts {
   int Refused = 0;
 };
 
+// The mapping files the import follows.
+struct ImportRules {
+  DarfCodes Codes;
+  ReinfNatures Natures;
+};
+
 class NoteImporter {
  public:
   // Reads the establishments of the companies that the condition selects (CompanySelection's),
@@ -45,7 +52,7 @@ class NoteImporter {
   // connection, held until the importer is done; out and err outlive it. With listing, every
   // posting written or removed is printed on out.
   NoteImporter(TzSQLConnection& connection, const std::string& companyCondition,
-               const DarfCodes& codes, std::ostream& out, std::ostream& err, bool listing);
+               const ImportRules& rules, std::ostream& out, std::ostream& err, bool listing);
 
   // Applies one document read from the file (shown as name; digest its SHA-256 in hex). Raises
   // NoteRefusal when the note is refused, before it writes anything; a database error raises
@@ -120,7 +127,7 @@ class NoteImporter {
 
   TzSQLConnection& connection_;
   host::SchemaWriter writer_;
-  const DarfCodes& codes_;
+  const ImportRules& rules_;
   std::ostream& out_;
   std::ostream& err_;
   bool listing_;

@@ -371,12 +371,6 @@ std::string RefusalLine(const Refusal& refusal) {
   return line + ": " + refusal.Field + ": " + refusal.Problem + ".";
 }
 
-void RequireReinfFields(TzSQLConnection& connection) {
-  if (host::HasReinfFields(connection)) return;
-  throw Exception("O banco de dados " + host::Echoed(connection.PublicText()) +
-                  " não tem os campos da EFD-Reinf (atualize-o com retidos init-db --atualizar).");
-}
-
 CompanyMonth ReadCompanyMonth(TzSQLConnection& connection, int company, const ReinfMonth& month,
                               const BooksOptions& options, std::vector<Refusal>& refusals) {
   return MonthReader(connection, company, month, options, refusals).Read();

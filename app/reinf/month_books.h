@@ -56,10 +56,6 @@ struct CompanyMonth {
   int PostingDatesUsed = 0;               // payments dated by the posting (the option)
 };
 
-// Raises Exception, with the hint to run init-db --atualizar, when the database lacks the
-// EFD-Reinf fields or REINFRECIBO (books of an older version). REQUIRES: no transaction open.
-void RequireReinfFields(TzSQLConnection& connection);
-
 // The company's month; what it lacks goes to refusals. The events' headers hold the period and
 // root, not yet their ids. REQUIRES: the columns of the EFD-Reinf fields and REINFCONTRIBUINTE.
 CompanyMonth ReadCompanyMonth(TzSQLConnection& connection, int company, const ReinfMonth& month,

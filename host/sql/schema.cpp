@@ -66,7 +66,7 @@ void InTransaction(TzSQLConnection& connection, Step step) {
 }
 
 // One statement of schema_reinf.sql, with what it adds ("LCTOFISSAI.DATAEMISSAO") and the query
-// that works once it is there.
+// that works once it is there; an index has neither (its statement makes it only if missing).
 struct ReinfStatement {
   std::string Sql;
   std::string Adds;
@@ -100,17 +100,22 @@ std::vector<ReinfStatement> ReinfStatements() {
           {sql, table + '.' + column, "select " + column + " from " + table + " where 1 = 0"});
     } else if (const std::string created = NameAfter(sql, "create table "); !created.empty()) {
       statements.push_back({sql, created, "select 1 from " + created + " where 1 = 0"});
+    } else if (sql.find("create index if not exists ") != std::string::npos) {
+      statements.push_back({sql, {}, {}});
     }
     sql.clear();
   }
   return statements;
 }
 
-// The statements whose column or table the database lacks, probed outside a transaction.
+// The statements whose column or table the database lacks, probed outside a transaction, and
+// the indexes.
 std::vector<ReinfStatement> MissingReinfFields(TzSQLConnection& connection) {
   std::vector<ReinfStatement> missing;
   for (ReinfStatement& statement : ReinfStatements()) {
-    if (!QueryWorks(connection, statement.Probe)) missing.push_back(std::move(statement));
+    if (statement.Probe.empty() || !QueryWorks(connection, statement.Probe)) {
+      missing.push_back(std::move(statement));
+    }
   }
   return missing;
 }
@@ -134,7 +139,9 @@ bool HasImportedNotesTable(TzSQLConnection& connection) {
 }
 
 bool HasReinfFields(TzSQLConnection& connection) {
-  return MissingReinfFields(connection).empty();
+  const std::vector<ReinfStatement> missing = MissingReinfFields(connection);
+  return std::all_of(missing.begin(), missing.end(),
+                     [](const ReinfStatement& statement) { return statement.Adds.empty(); });
 }
 
 SchemaUpgrade UpgradeSchema(TzSQLConnection& connection, bool server) {
@@ -150,7 +157,7 @@ SchemaUpgrade UpgradeSchema(TzSQLConnection& connection, bool server) {
     if (upgrade.ImportsColumnsAdded) connection.ExecuteScript(kImportsPostingColumns);
     for (const ReinfStatement& statement : reinf) {
       connection.ExecuteScript(statement.Sql);
-      upgrade.ReinfFieldsAdded.push_back(statement.Adds);
+      if (!statement.Adds.empty()) upgrade.ReinfFieldsAdded.push_back(statement.Adds);
     }
   });
   return upgrade;

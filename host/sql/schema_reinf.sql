@@ -5,7 +5,8 @@
 -- date falls back to the posting date).
 --
 -- Each statement ends with a ';' at the end of its line, and no ';' stands elsewhere: `init-db
--- --atualizar` runs, one by one, the statements whose column or table a database lacks.
+-- --atualizar` runs, one by one, the statements whose column or table a database lacks, and
+-- every index (each made only if it is not there).
 
 -- DATAPAGAMENTO: payment or credit (the fato gerador of IRRF and CSRF). NATUREZARENDIMENTO: 5
 -- digits of Tabela 01. TIPOSERVICOINSS: 9 digits of Tabela 06. INDOBRA: 0 not a construction
@@ -16,6 +17,8 @@ alter table LCTOFISENTRETIDO add column TIPOSERVICOINSS INTEGER;
 alter table LCTOFISENTRETIDO add column INDOBRA SMALLINT;
 alter table LCTOFISENTRETIDO add column CNO VARCHAR(14);
 alter table LCTOFISENTRETIDO add column INDCPRB SMALLINT;
+-- The conference reads a company's entries posted or paid in a period.
+create index if not exists IX_LCTOFISENTRETIDO_PAGAMENTO on LCTOFISENTRETIDO (CODIGOEMPRESA, DATAPAGAMENTO);
 -- The note's issue date, which R-2020 needs.
 alter table LCTOFISSAI add column DATAEMISSAO DATE;
 alter table LCTOFISSAIRETIDO add column TIPOSERVICOINSS INTEGER;

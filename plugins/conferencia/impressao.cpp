@@ -42,6 +42,7 @@ void ImprimirLinhaRecolhimento(TzrwReport& rep, const TLinhaRecolhimento& linha)
                 {campo::kCodigo, linha.Codigo},
                 {campo::kCnpj, linha.Cnpj},
                 {campo::kApuracao, TextoMes(linha.Apuracao)},
+                {campo::kDataBase, std::string(TextoDataBase(linha.PeloPagamento))},
                 {campo::kVencimento, linha.Vencimento ? DateToStr(*linha.Vencimento) : ""},
                 {campo::kVencimentoTexto, linha.VencimentoMunicipal ? "conforme o município" : ""},
                 {campo::kLancamentos, IntToStr(linha.Lancamentos)},
@@ -135,6 +136,7 @@ void ImprimirLinhaReinf(TzrwReport& rep, const TLinhaReinf& linha) {
                 {campo::kEstab, linha.Estabelecimento},
                 {campo::kContraparte, linha.Contraparte},
                 {campo::kApuracao, TextoMes(linha.Apuracao)},
+                {campo::kDataBase, std::string(TextoDataBase(linha.PeloPagamento))},
                 {campo::kCodigo, linha.Codigo}});
   DefinirValoresReinf(rep, linha);
   rep.RepPrintSection(secao::kEvento);

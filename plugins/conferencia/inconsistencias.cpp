@@ -22,6 +22,7 @@ constexpr std::array<std::string_view, kQuantidadeAchados> kTextosAchado{
     "inscrição da pessoa não é CNPJ nem CPF válido",
     "alíquota de INSS diferente de 11% e 3,5%",
     "alíquota de ISSQN fora de 2% a 5%",
+    "sem natureza de rendimento (Reinf)",
 };
 
 int64_t Centavos(double valor) {
@@ -108,6 +109,10 @@ TRegra RegraDe(TAchado achado) {
       return [](const TLancamento&, TTributo t, const TValorTributo& v) {
         const int64_t aliquota = Centesimos(v.Aliquota);
         return t == TTributo::kIssqn && v.Retido() && (aliquota < 200 || aliquota > 500);
+      };
+    case TAchado::kSemNatureza:
+      return [](const TLancamento& l, TTributo t, const TValorTributo& v) {
+        return l.Entrada && SegueOPagamento(t) && v.Retido() && !l.NaturezaRendimento;
       };
     case TAchado::kInscricaoInvalida:
       break;

@@ -23,9 +23,10 @@ enum class TAchado : uint8_t {
   kInscricaoInvalida,   // the person's registration is neither a CNPJ nor a CPF
   kAliquotaInss,        // INSS with a rate other than 11% and 3,5%
   kAliquotaIssqn,       // ISSQN with a rate outside 2% to 5%
+  kSemNatureza,         // an entry's IRRF or contribution without its natureza de rendimento
 };
 
-inline constexpr int kQuantidadeAchados = 8;
+inline constexpr int kQuantidadeAchados = 9;
 
 // "1 - valor diferente de base × alíquota".
 std::string TextoAchado(TAchado achado);

@@ -1,5 +1,6 @@
 #include "plugins/conferencia/lancamento.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "retidos/plugin/data_services.h"
@@ -39,6 +40,23 @@ TMes MesLancamento(const TLancamento& lancamento) {
 TMes MesInss(const TLancamento& lancamento) {
   if (lancamento.Entrada && lancamento.DataEmissao) return MesDe(*lancamento.DataEmissao);
   return MesLancamento(lancamento);
+}
+
+TMes MesFederal(const TLancamento& lancamento) {
+  return MesDe(lancamento.DataPagamento.value_or(lancamento.DataLctoFis));
+}
+
+bool PeloPagamento(const TLancamento& lancamento) {
+  return lancamento.DataPagamento.has_value();
+}
+
+std::string_view TextoDataBase(bool pagamento) {
+  return pagamento ? "pagamento" : "lançamento";
+}
+
+bool SegueOPagamento(TTributo tributo) {
+  return std::find(kTributosComCodigo.begin(), kTributosComCodigo.end(), tributo) !=
+         kTributosComCodigo.end();
 }
 
 std::string TextoInscricao(const TInscricao& inscricao) {

@@ -65,6 +65,9 @@ struct TLancamento {
   TInscricao InscricaoPessoa;
   TDateTime DataLctoFis = 0;
   std::optional<TDateTime> DataEmissao;  // entries only; empty when NULL
+  // Entries only, empty when NULL or when the books lack the EFD-Reinf fields.
+  std::optional<TDateTime> DataPagamento;
+  std::optional<int32_t> NaturezaRendimento;
   double ValorContabil = 0;
   std::array<TValorTributo, kTributos.size()> Tributos{};
 
@@ -90,6 +93,16 @@ TMes MesLancamento(const TLancamento& lancamento);
 // The month INSS is declared for: of the issue date for entries (of the posting date when it is
 // NULL), of the posting date for exits.
 TMes MesInss(const TLancamento& lancamento);
+
+// The month of apuração of IRRF and the contributions (PIS, COFINS, CSLL, CSRF): of the payment
+// date when the entry has one (the fato gerador), else of the posting date.
+TMes MesFederal(const TLancamento& lancamento);
+// Whether MesFederal comes from the payment date.
+bool PeloPagamento(const TLancamento& lancamento);
+// The date a line's month came from, as the Data base column shows it.
+std::string_view TextoDataBase(bool pagamento);
+// Whether the tax is IRRF or a contribution, whose month follows the payment.
+bool SegueOPagamento(TTributo tributo);
 
 // The company of the run: its code, name and registration.
 struct TEmpresa {

@@ -31,6 +31,7 @@ inline constexpr std::string_view kTributo = "CTributo";
 inline constexpr std::string_view kCodigo = "CCodigo";
 inline constexpr std::string_view kCnpj = "CCnpj";
 inline constexpr std::string_view kApuracao = "CApuracao";
+inline constexpr std::string_view kDataBase = "CDataBase";
 inline constexpr std::string_view kVencimento = "CVencimento";
 inline constexpr std::string_view kVencimentoTexto = "CVencimentoTexto";
 inline constexpr std::string_view kLancamentos = "CLancamentos";
@@ -60,11 +61,12 @@ inline constexpr std::string_view kAliquota = "CAliquota";
 }  // namespace campo
 
 namespace etiqueta {
-inline constexpr std::array<std::string_view, 10> kModelo1{
-    "h1Tributo",     "h1Codigo", "h1Cnpj",  "h1Apuracao",     "h1Vencimento",
+inline constexpr std::array<std::string_view, 11> kModelo1{
+    "h1Tributo",     "h1Codigo", "h1Cnpj",  "h1Apuracao",     "h1DataBase", "h1Vencimento",
     "h1Lancamentos", "h1Base",   "h1Valor", "h1Transportado", "h1ValorDarf"};
-inline constexpr std::array<std::string_view, 7> kModelo2{
-    "h2Evento", "h2Estab", "h2Contraparte", "h2Apuracao", "h2Codigo", "h2Documentos", "h2Bruto"};
+inline constexpr std::array<std::string_view, 8> kModelo2{
+    "h2Evento",   "h2Estab",  "h2Contraparte", "h2Apuracao",
+    "h2DataBase", "h2Codigo", "h2Documentos",  "h2Bruto"};
 // Model 2's amounts: an event's page shows those of INSS or those of IRRF and the contributions,
 // which take the same place.
 inline constexpr std::array<std::string_view, 2> kModelo2Inss{"h2BaseInss", "h2Inss"};

@@ -16,15 +16,19 @@ constexpr const char* kColunasTributos =
     "CODIGOIMPOSTOIRRF, VARIACAOIMPOSTOIRRF, CODIGOIMPOSTOPIS, VARIACAOIMPOSTOPIS, "
     "CODIGOIMPOSTOCOFINS, VARIACAOIMPOSTOCOFINS, CODIGOIMPOSTOCSLL, VARIACAOIMPOSTOCSLL";
 
-std::string SqlEntradas() {
+// With the payment date, an entry of the period is one posted or paid in it.
+std::string SqlEntradas(bool comPagamento) {
   return std::string(
              "select L.CHAVELCTOFISENTRETIDO CHAVE, L.CODIGOESTAB, E.TIPOINSCR TIPOINSCRESTAB, "
              "E.INSCRFEDERAL INSCRESTAB, P.CODIGOPESSOA, P.NOMEPESSOA, P.TIPOINSCR, "
              "P.INSCRFEDERAL, L.DATALCTOFIS, L.DATAEMISSAO, L.VALORCONTABIL, ") +
-         kColunasTributos +
+         (comPagamento ? "L.DATAPAGAMENTO, L.NATUREZARENDIMENTO, " : "") + kColunasTributos +
          " from LCTOFISENTRETIDO L join ESTAB E on E.CODIGOEMPRESA = L.CODIGOEMPRESA and "
          "E.CODIGOESTAB = L.CODIGOESTAB join PESSOA P on P.CODIGOPESSOA = L.CODIGOPESSOA where " +
-         CondicaoPeriodo("L.DATALCTOFIS") + " and L.CODIGOEMPRESA = :pCodigoEmpresa";
+         (comPagamento ? "((" + CondicaoPeriodo("L.DATALCTOFIS") + ") or (" +
+                             CondicaoPeriodo("L.DATAPAGAMENTO") + "))"
+                       : CondicaoPeriodo("L.DATALCTOFIS")) +
+         " and L.CODIGOEMPRESA = :pCodigoEmpresa";
 }
 
 std::string SqlSaidas() {
@@ -65,6 +69,28 @@ TInscricao Inscricao(TzClientDataSet& dataset, const char* tipo, const char* num
   return {dataset.FieldByName(tipo).AsInteger(), dataset.FieldByName(numero).AsString()};
 }
 
+// The column's date, empty when NULL or when the statement does not read it.
+std::optional<TDateTime> DataOpcional(TzClientDataSet& dataset, const char* coluna) {
+  const TField* campo = dataset.FindField(coluna);
+  if (campo == nullptr || campo->IsNull()) return std::nullopt;
+  return campo->AsDateTime();
+}
+
+// As the statement's period condition: a date with a time of day belongs to its day.
+bool NoPeriodo(TDateTime data, TDateTime dataInicial, TDateTime dataFinal) {
+  return data >= dataInicial && data < dataFinal + 1;
+}
+
+// Clears the taxes of the posting that belong to another period.
+void RecortarPeriodo(TLancamento& lancamento, TDateTime dataInicial, TDateTime dataFinal) {
+  const bool lancado = NoPeriodo(lancamento.DataLctoFis, dataInicial, dataFinal);
+  const bool pago =
+      NoPeriodo(lancamento.DataPagamento.value_or(lancamento.DataLctoFis), dataInicial, dataFinal);
+  for (const TTributo tributo : kTributos) {
+    if (!(SegueOPagamento(tributo) ? pago : lancado)) lancamento.Tributo(tributo) = {};
+  }
+}
+
 }  // namespace
 
 TLancamento LancamentoDaLinha(TzClientDataSet& dataset, bool entrada) {
@@ -77,9 +103,11 @@ TLancamento LancamentoDaLinha(TzClientDataSet& dataset, bool entrada) {
   lancamento.NomePessoa = dataset.FieldByName("NOMEPESSOA").AsString();
   lancamento.InscricaoPessoa = Inscricao(dataset, "TIPOINSCR", "INSCRFEDERAL");
   lancamento.DataLctoFis = dataset.FieldByName("DATALCTOFIS").AsDateTime();
-  if (const TField* emissao = dataset.FindField("DATAEMISSAO");
-      emissao != nullptr && !emissao->IsNull()) {
-    lancamento.DataEmissao = emissao->AsDateTime();
+  lancamento.DataEmissao = DataOpcional(dataset, "DATAEMISSAO");
+  lancamento.DataPagamento = DataOpcional(dataset, "DATAPAGAMENTO");
+  if (const TField* natureza = dataset.FindField("NATUREZARENDIMENTO");
+      natureza != nullptr && !natureza->IsNull()) {
+    lancamento.NaturezaRendimento = natureza->AsInteger();
   }
   lancamento.ValorContabil = dataset.FieldByName("VALORCONTABIL").AsFloat();
   for (const TTributo tributo : kTributos) {
@@ -88,19 +116,35 @@ TLancamento LancamentoDaLinha(TzClientDataSet& dataset, bool entrada) {
   return lancamento;
 }
 
+bool TLeitorLancamentos::ComPagamento() {
+  if (!comPagamento_) {
+    const std::unique_ptr<TzClientDataSet> colunas =
+        ExecutarSQL("select * from LCTOFISENTRETIDO where 1 = 0", {});
+    comPagamento_ = colunas->FindField("DATAPAGAMENTO") != nullptr &&
+                    colunas->FindField("NATUREZARENDIMENTO") != nullptr;
+  }
+  return *comPagamento_;
+}
+
 std::vector<TLancamento> TLeitorLancamentos::Ler(int32_t empresa, TDateTime dataInicial,
                                                  TDateTime dataFinal) {
+  const bool comPagamento = entradas_ && ComPagamento();
   TSQLValues valores = ValoresPeriodo(dataInicial, dataFinal);
+  if (comPagamento) {
+    const TSQLValues pagamento = ValoresPeriodo(dataInicial, dataFinal);
+    valores.insert(valores.end(), pagamento.begin(), pagamento.end());
+  }
   valores.emplace_back(int64_t{empresa});
   if (dataset_) {
     RefreshSQL(*dataset_, valores, true);
   } else {
-    dataset_ = ExecutarSQL(entradas_ ? SqlEntradas() : SqlSaidas(), valores);
+    dataset_ = ExecutarSQL(entradas_ ? SqlEntradas(comPagamento) : SqlSaidas(), valores);
   }
   std::vector<TLancamento> lancamentos;
   lancamentos.reserve(static_cast<size_t>(dataset_->RecordCount()));
   for (dataset_->First(); !dataset_->Eof(); dataset_->Next()) {
     lancamentos.push_back(LancamentoDaLinha(*dataset_, entradas_));
+    RecortarPeriodo(lancamentos.back(), dataInicial, dataFinal);
   }
   // The records hold what the models need: the rows go until the next company refills them.
   dataset_->EmptyDataSet();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "plugins/conferencia/lancamento.h"
@@ -15,11 +16,19 @@ class TLeitorLancamentos {
  public:
   explicit TLeitorLancamentos(bool entradas) : entradas_(entradas) {}
 
-  // The company's postings whose DATALCTOFIS lies in the period, of this reader's movement.
+  // The company's postings of the period, of this reader's movement, each with the taxes that
+  // belong to the period: IRRF and the contributions when the month of their apuração
+  // (MesFederal) lies in it, the others when DATALCTOFIS does. An entry of June paid in July is
+  // July's for IRRF and June's for INSS.
   std::vector<TLancamento> Ler(int32_t empresa, TDateTime dataInicial, TDateTime dataFinal);
 
  private:
+  // Whether the entries carry DATAPAGAMENTO and NATUREZARENDIMENTO (the EFD-Reinf fields that a
+  // database of an earlier schema lacks), read once from the table's columns.
+  bool ComPagamento();
+
   bool entradas_;
+  std::optional<bool> comPagamento_;
   std::unique_ptr<TzClientDataSet> dataset_;
 };
 

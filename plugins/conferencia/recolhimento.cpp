@@ -35,14 +35,15 @@ TOrdem OrdemDe(TTributo tributo) {
   return TOrdem::kIrpj;
 }
 
-// What identifies a line within a company: movement (entries first), month, tax, and the key of
-// the tax (a code, with NULL before every code, or an establishment).
+// What identifies a line within a company: movement (entries first), month, tax, the key of the
+// tax (a code, with NULL before every code, or an establishment), and the date the month is of.
 struct TChave {
   bool Saida = false;
   TMes Apuracao;
   TOrdem Ordem = TOrdem::kIrrf;
   std::optional<TCodigoImposto> Codigo;
   int32_t Estab = 0;
+  bool PeloPagamento = false;
   friend auto operator<=>(const TChave&, const TChave&) = default;
 };
 
@@ -62,8 +63,15 @@ struct TAcumulado {
 
 TParcela ParcelaPorCodigo(const TLancamento& lancamento, TOrdem ordem, std::string tributo,
                           const std::optional<TCodigoImposto>& codigo, const std::string& cnpj) {
+  // IRPJ, of exits only, keeps the posting's month.
+  const bool federal = ordem != TOrdem::kIrpj;
   TParcela parcela;
-  parcela.Chave = {!lancamento.Entrada, MesLancamento(lancamento), ordem, codigo, 0};
+  parcela.Chave = {!lancamento.Entrada,
+                   federal ? MesFederal(lancamento) : MesLancamento(lancamento),
+                   ordem,
+                   codigo,
+                   0,
+                   federal && PeloPagamento(lancamento)};
   parcela.Tributo = std::move(tributo);
   parcela.Cnpj = cnpj;
   return parcela;
@@ -108,7 +116,8 @@ void ParcelasContribuicoes(const TLancamento& lancamento, const std::string& cnp
 TParcela ParcelaPorEstab(const TLancamento& lancamento, TTributo tributo, const TMes& apuracao) {
   const TValorTributo& valor = lancamento.Tributo(tributo);
   TParcela parcela;
-  parcela.Chave = {!lancamento.Entrada, apuracao, OrdemDe(tributo), {}, lancamento.CodigoEstab};
+  parcela.Chave = {!lancamento.Entrada,    apuracao, OrdemDe(tributo), {},
+                   lancamento.CodigoEstab, false};
   parcela.Tributo = std::string(NomeTributo(tributo));
   parcela.Cnpj = TextoInscricao(lancamento.InscricaoEstab);
   parcela.Base = valor.Base;
@@ -228,6 +237,7 @@ std::map<TChave, TAcumulado> Acumular(const TEmpresa& empresa,
         linha.Codigo = TextoCodigoLinha(parcela.Chave);
         linha.Cnpj = std::move(parcela.Cnpj);
         linha.Apuracao = parcela.Chave.Apuracao;
+        linha.PeloPagamento = parcela.Chave.PeloPagamento;
         DefinirVencimento(linha, parcela.Chave);
       }
       linha.Base += parcela.Base;

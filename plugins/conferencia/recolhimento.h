@@ -3,7 +3,9 @@
 // apuração, tax and key, with the due date; after the lines of a revenue code in a month, the
 // DARF that pays them, with what earlier months carried in (a DARF is not paid below R$ 10,00,
 // Lei 9.430/1996, art. 68 §1: the amount goes on to the same code's next months); and the totals
-// of each month and movement.
+// of each month and movement. IRRF and the contributions of entries are of the month of payment
+// when the entry has a payment date (their line says so), the rest of the month of the posting
+// (INSS of entries: of issue).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,7 @@ struct TLinhaRecolhimento {
   std::string Codigo;   // "1708-01", "sem código", or empty (INSS, ISSQN, IRPJ); a DARF's "1708"
   std::string Cnpj;     // masked: the company's, or the establishment's for INSS and ISSQN
   TMes Apuracao;        // also on a month's total; none on a movement's total
+  bool PeloPagamento = false;           // the month is of the entries' payment date (Data base)
   std::optional<TDateTime> Vencimento;  // entries of IRRF, the contributions and INSS
   bool VencimentoMunicipal = false;     // ISSQN of entries: due as the municipality says
   int64_t Lancamentos = 0;              // postings; on a total or a DARF, each posting once

@@ -18,6 +18,7 @@ struct TChave {
   std::string Estabelecimento;
   std::string Contraparte;  // the registration as stored, trimmed
   std::string Codigo;
+  bool PeloPagamento = false;
   friend auto operator<=>(const TChave&, const TChave&) = default;
 };
 
@@ -64,12 +65,14 @@ std::string CodigoIrrf(const TLancamento& lancamento) {
 TChave ChaveDe(const TLancamento& lancamento, TEventoReinf evento) {
   TChave chave;
   chave.Evento = evento;
-  chave.Apuracao = evento == TEventoReinf::kR2010 || evento == TEventoReinf::kInssIndividual
-                       ? MesInss(lancamento)
-                       : MesLancamento(lancamento);
+  // MesInss is the posting's month on exits (R-2020).
+  chave.Apuracao = EventoInss(evento) ? MesInss(lancamento) : MesFederal(lancamento);
   chave.Estabelecimento = TextoInscricao(lancamento.InscricaoEstab);
   chave.Contraparte = Trim(lancamento.InscricaoPessoa.Numero);
-  if (!EventoInss(evento)) chave.Codigo = CodigoIrrf(lancamento);
+  if (!EventoInss(evento)) {
+    chave.Codigo = CodigoIrrf(lancamento);
+    chave.PeloPagamento = PeloPagamento(lancamento);
+  }
   return chave;
 }
 
@@ -124,6 +127,7 @@ std::map<TChave, TGrupo> Agrupar(const std::vector<TLancamento>& lancamentos) {
         linha.Contraparte =
             TextoInscricao(lancamento.InscricaoPessoa) + "  " + lancamento.NomePessoa;
         linha.Apuracao = chave.Apuracao;
+        linha.PeloPagamento = chave.PeloPagamento;
         linha.Codigo = chave.Codigo;
       }
       Somar(linha, lancamento, evento);

@@ -4,8 +4,9 @@
 // an individual (a CPF) is declared elsewhere, not in these events, and its entries form a group
 // of their own, "INSS contribuinte individual", alike; R-4020 and R-4010 (IRRF and the
 // contributions withheld on entries, from a legal entity or an individual) by establishment,
-// beneficiary, month and IRRF code. The tables hold no payment date: R-2010 takes the month of
-// issue (as model 1's INSS), the others the month of the posting.
+// beneficiary, month and IRRF code. R-2010 and the individuals' INSS take the month of issue (as
+// model 1's INSS), R-2020 the month of the posting, and R-4010 and R-4020 the month of payment
+// when the entry has a payment date, else of the posting.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,7 @@ struct TLinhaReinf {
   std::string Estabelecimento;  // masked CNPJ
   std::string Contraparte;      // masked CNPJ or CPF, two blanks, the name
   TMes Apuracao;
+  bool PeloPagamento = false;  // R-40xx: the month is of the payment date (Data base)
   std::string Codigo;  // R-40xx: the IRRF code ("sem código" when NULL; empty without IRRF)
   int64_t Documentos = 0;
   double ValorBruto = 0;

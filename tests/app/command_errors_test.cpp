@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownCommand", "!imprimir", 2,
                   "Argumento não reconhecido: imprimir. Veja retidos --help."},
         ErrorCase{"NoCommand", "!", 2,
-                  "Informe um comando: demo, run, screen, init-db, check, serve, importar, reinf "
-                  "ou relatorios. Veja retidos --help."},
+                  "Informe um comando: demo, run, screen, init-db, check, serve, importar, "
+                  "pagamentos, reinf ou relatorios. Veja retidos --help."},
         ErrorCase{"InitDbWithoutDatabase", "!init-db", 2, "Opção obrigatória não informada: --db."},
         ErrorCase{"InitDbIntoMissingFolder", "!init-db --db nada/novo.db", 1,
                   "Não foi possível criar o banco de dados nada/novo.db: a pasta nada não existe."},

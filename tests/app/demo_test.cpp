@@ -132,6 +132,42 @@ TEST_F(DemoDatabase, EveryTaxOccurs) {
   }
 }
 
+// The EFD-Reinf fields: a natureza de rendimento and a payment date (most in the posting's
+// month, a few in the next) for every posting with IRRF or CSRF, the INSS service type of a
+// cession of labour, and one taxpayer profile per company.
+TEST_F(DemoDatabase, FillsTheReinfFields) {
+  const std::string federal =
+      "(VALORIRRF is not null or VALORPIS is not null or VALORCSLL is not null)";
+  const std::string paidLater = "strftime('%Y%m', DATAPAGAMENTO) > strftime('%Y%m', DATALCTOFIS)";
+  EXPECT_EQ(Count("LCTOFISENTRETIDO",
+                  federal + " and (NATUREZARENDIMENTO is null or DATAPAGAMENTO is null)"),
+            0);
+  EXPECT_EQ(Count("LCTOFISENTRETIDO", "not " + federal + " and DATAPAGAMENTO is not null"), 0);
+  EXPECT_EQ(Count("LCTOFISENTRETIDO", "DATAPAGAMENTO < DATALCTOFIS"), 0);
+  EXPECT_GT(Count("LCTOFISENTRETIDO", paidLater), 0);
+  EXPECT_GT(Count("LCTOFISENTRETIDO", federal + " and not " + paidLater),
+            4 * Count("LCTOFISENTRETIDO", paidLater));
+  EXPECT_GT(Count("LCTOFISENTRETIDO",
+                  "NATUREZARENDIMENTO = 15043 and TIPOSERVICOINSS = "
+                  "100000001 and INDOBRA = 0 and INDCPRB = 0"),
+            0);
+  EXPECT_GT(Count("LCTOFISENTRETIDO",
+                  "ALIQINSS = 3.5 and TIPOSERVICOINSS = 100000003 and "
+                  "INDOBRA = 1 and length(CNO) = 12 and INDCPRB = 1"),
+            0);
+  EXPECT_EQ(Count("LCTOFISENTRETIDO",
+                  "ALIQINSS = 11 and TIPOSERVICOINSS is null and "
+                  "CODIGOPESSOA in (select CODIGOPESSOA from PESSOA where "
+                  "TIPOINSCR = 1)"),
+            0);
+  EXPECT_EQ(Count("LCTOFISSAIRETIDO", "VALORINSS is not null and TIPOSERVICOINSS is null"), 0);
+  EXPECT_EQ(Count("LCTOFISSAI", "DATAEMISSAO is null"), 0);
+  EXPECT_EQ(Count("EMPRESA",
+                  "CODIGOEMPRESA not in (select CODIGOEMPRESA from REINFCONTRIBUINTE "
+                  "where CLASSTRIB = '99' and INICIOVALIDADE = '2026-07')"),
+            0);
+}
+
 TEST_F(DemoDatabase, TaxCodesSpreadOverTheGroups) {
   auto rows = Query(
       "select GRUPOIMPOSTO, count(*) N from IMPOSTO group by GRUPOIMPOSTO order by GRUPOIMPOSTO");

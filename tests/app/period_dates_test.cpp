@@ -117,12 +117,14 @@ std::map<std::string, std::string> Totals(const std::string& csv, const std::str
 }
 
 // On the demo's September, with postings stored with a time of day on the last day, the
-// conference's company totals are the withheld-tax report's.
+// conference's company totals are the withheld-tax report's. (Without the payment dates, by which
+// the conference takes IRRF and CSRF and the withheld-tax report does not.)
 TEST(PeriodDates, BothReportsAgree) {
   const TempFolder folder;
   ASSERT_EQ(RunRetidos(folder, "init-db --db demo.db --demo").Status, 0);
   host::OpenConnection((folder / "demo.db").string())
       ->ExecuteScript(
+          "update LCTOFISENTRETIDO set DATAPAGAMENTO = null;"
           "update LCTOFISENTRETIDO set DATALCTOFIS = '2026-09-30 10:00:00' where "
           "DATALCTOFIS >= '2026-09-25' and DATALCTOFIS < '2026-10-01';"
           "update LCTOFISSAIRETIDO set DATALCTOFIS = '2026-09-30 10:00:00' where "
@@ -138,7 +140,7 @@ TEST(PeriodDates, BothReportsAgree) {
   ASSERT_EQ(conference.Status, 0) << conference.Err;
   const auto expected = Totals(ReadFile(folder / "retidos.csv"), "Total do período", 3, 16);
   EXPECT_EQ(expected.size(), 6U);
-  EXPECT_EQ(Totals(ReadFile(folder / "conferencia.csv"), "Total da empresa", 2, 10), expected);
+  EXPECT_EQ(Totals(ReadFile(folder / "conferencia.csv"), "Total da empresa", 2, 11), expected);
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ TEST_P(ReinfFieldsTest, UpgradeAddsThemKeepingEveryRow) {
   EXPECT_EQ(again.Out.find("EFD-Reinf"), std::string::npos) << again.Out;
 }
 
-// The contract's tables alone still print, and check does not ask for the optional fields.
+// The contract's tables alone still print, and check does not ask for the optional fields;
+// pagamentos asks for them.
 TEST_P(ReinfFieldsTest, EarlierBooksStillPrintAndCheck) {
   WriteEarlierBooks(place_->Path());
   for (const char* report : {"impostos-retidos", "conferencia"}) {
@@ -102,6 +103,15 @@ TEST_P(ReinfFieldsTest, EarlierBooksStillPrintAndCheck) {
   }
   const CommandResult check = RunRetidos(folder_, "check --db " + database_);
   EXPECT_EQ(check.Status, 0) << check.Out;
+  // Payment dates need the fields.
+  folder_.Write("pagamentos.csv", "CNPJ/CPF;NF;Data do pagamento\n;77;20/07/2026\n");
+  const CommandResult payments =
+      RunRetidos(folder_, "pagamentos --db " + database_ + " pagamentos.csv");
+  EXPECT_EQ(payments.Status, 1);
+  EXPECT_TRUE(
+      payments.Err.ends_with(" não tem os campos da EFD-Reinf (atualize-o com retidos "
+                             "init-db --atualizar).\n"))
+      << payments.Err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, ReinfFieldsTest,

@@ -55,6 +55,7 @@ void Fill(TzSQLConnection& connection) {
     host::EntradaRetidoRow row{7,   e.Key,       e.Estab,         e.Person, e.Number, "NFSE",
                                "A", Date(e.Day), Date(e.Day - 2), e.Value,  {},       {},
                                {},  {}};
+    row.NaturezaRendimento = 15043;  // limpeza: every withholding is one EFD-Reinf declares
     host::Withholdings& taxes = row.Impostos;
     taxes.Inss = Tax(e.Value, e.Inss);
     taxes.Irrf = Tax(e.Value, e.Irrf);

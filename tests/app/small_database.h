@@ -1,5 +1,6 @@
 // A small database for the command's tests: made with `retidos init-db`, then filled with one
-// company of two establishments, three persons, three entries and two exits in July 2026.
+// company of two establishments, three persons, three entries (with their natureza de rendimento)
+// and two exits in July 2026.
 #pragma once
 
 #include <memory>

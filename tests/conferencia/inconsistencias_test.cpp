@@ -90,6 +90,19 @@ const Caso kCasos[] = {
     {"AliquotaDeIssqn",
      [](TLancamento& l) { exemplo::Definir(l, TTributo::kIssqn, 10000, 1.5); },
      {"8 ISSQN"}},
+    {"SemNatureza", [](TLancamento& l) { l.NaturezaRendimento.reset(); }, {"9 IRRF"}},
+    {"SemNaturezaNemIrrf",
+     [](TLancamento& l) {
+       l.NaturezaRendimento.reset();
+       l.Tributo(TTributo::kIrrf) = {};
+     },
+     {"9 PIS"}},
+    {"SaidaNaoTemNatureza",
+     [](TLancamento& l) {
+       l.NaturezaRendimento.reset();
+       l.Entrada = false;
+     },
+     {}},
     // The first tax in finding order is named, once.
     {"UmaLinhaPorAchado",
      [](TLancamento& l) {

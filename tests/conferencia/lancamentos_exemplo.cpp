@@ -29,6 +29,7 @@ TLancamento Limpo() {
   lancamento.DataLctoFis = Dia(7, 10);
   lancamento.DataEmissao = Dia(7, 5);
   lancamento.ValorContabil = 10000;
+  lancamento.NaturezaRendimento = 15043;
   const TCodigoImposto csrf{kCodigoCsrf, 1};
   Definir(lancamento, TTributo::kInss, 10000, 11);
   Definir(lancamento, TTributo::kIrrf, 10000, 1.5, TCodigoImposto{1708, 1});

@@ -193,6 +193,59 @@ TEST_F(ConferenciaNoDemo, RefusesParametersItCannotRunWith) {
   }
 }
 
+// An entry of January 2024 paid in February: its IRRF is February's, by the payment date, in
+// model 1 (its DARF line) and in model 2 (R-4020); its INSS stays January's, by the posting.
+// The first line of the text that starts so, its columns separated by one blank.
+std::string LinhaQueComeca(const std::string& texto, const std::string& inicio) {
+  for (size_t linha = 0; linha < texto.size();) {
+    const size_t fim = std::min(texto.find('\n', linha), texto.size());
+    if (texto.compare(linha, inicio.size(), inicio) == 0) {
+      std::string colunas;
+      for (size_t i = linha; i < fim; ++i) {
+        if (texto[i] != ' ' || (!colunas.empty() && colunas.back() != ' ')) colunas += texto[i];
+      }
+      return colunas;
+    }
+    linha = fim + 1;
+  }
+  return {};
+}
+
+TEST(ConferenciaPorPagamento, ParteDoMesDoPagamento) {
+  fixture::Banco banco;
+  banco.Estabs = {fixture::Estab{1, 1, "Matriz", ""}};
+  banco.Pessoas = {fixture::Pessoa{7, "Limpeza Ltda", 1, "11444777000161", ""}};
+  banco.Entradas = {fixture::Lancamento{
+      1, 1, 1, 7, 501, 20, 10000, {{"INSS", 10000, 11, 1100}, {"IRRF", 10000, 1, 100, 1708, 2}}}};
+  const std::string arquivo = fixture::Gravar(banco, "pago-depois.db");
+  retidos::host::OpenConnection(arquivo)->ExecuteScript(
+      "update LCTOFISENTRETIDO set DATAPAGAMENTO = '2024-02-05', NATUREZARENDIMENTO = 15043");
+  const TempFolder pasta;
+  const auto rodar = [&](const std::string& modelo, const std::string& fim, const char* mes) {
+    const retidos::app::CommandResult rodada = retidos::app::RunRetidos(
+        pasta, "run --relatorio conferencia --quiet --db '" + arquivo +
+                   "' --param pModelo=" + modelo + " --param pDataInicial=01/" + mes +
+                   "/2024 --param pDataFinal=" + fim + "/" + mes + "/2024 --output -");
+    EXPECT_EQ(rodada.Status, 0) << rodada.Err;
+    return rodada.Out;
+  };
+  const std::string janeiro = rodar("1", "31", "01");
+  EXPECT_EQ(LinhaQueComeca(janeiro, "IRRF"), "");
+  EXPECT_NE(LinhaQueComeca(janeiro, "INSS").find("01/2024 lançamento"), std::string::npos)
+      << janeiro;
+  const std::string fevereiro = rodar("1", "29", "02");
+  EXPECT_EQ(LinhaQueComeca(fevereiro, "INSS"), "");
+  EXPECT_NE(LinhaQueComeca(fevereiro, "IRRF").find("02/2024 pagamento 20/03/2024"),
+            std::string::npos)
+      << fevereiro;
+  const std::string reinf = rodar("2", "29", "02");
+  EXPECT_EQ(LinhaQueComeca(reinf, "R-2010  "), "");
+  EXPECT_NE(LinhaQueComeca(reinf, "R-4020  ").find("02/2024 pagamento 1708-02"), std::string::npos)
+      << reinf;
+  EXPECT_NE(LinhaQueComeca(rodar("2", "31", "01"), "R-2010  ").find("01/2024 lançamento"),
+            std::string::npos);
+}
+
 // Each model's workbook and CSV file from the command, read back: the model's own columns, its
 // kinds of line in the "Linha" column, totals in bold, numbers as numbers in the workbook and the
 // same rows in the CSV file.
@@ -242,27 +295,27 @@ TEST_P(PlanilhaDoModelo, TemAsColunasEAsLinhasDoModelo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modelos, PlanilhaDoModelo,
-    testing::Values(ModeloPlanilha{"1",
-                                   {"Linha", "Empresa", "Movimento", "Tributo", "Código", "CNPJ",
-                                    "Apuração", "Vencimento", "Lançamentos", "Base Cálculo",
-                                    "Valor Retido", "Transportado", "Valor do DARF"},
-                                   {"Recolhimento", "DARF"},
-                                   {"Total do mês", "Total da empresa"},
-                                   10},
-                    ModeloPlanilha{
-                        "2",
-                        {"Linha", "Evento", "Empresa", "Estabelecimento", "Contraparte", "Apuração",
-                         "Código", "Documentos", "Valor Bruto", "Base INSS", "INSS", "Base IRRF",
-                         "IRRF", "PIS", "COFINS", "CSLL", "Base CSRF", "Código CSRF"},
-                        {"Evento"},
-                        {"Total da empresa"},
-                        8},
-                    ModeloPlanilha{"3",
-                                   {"Linha", "Empresa", "Movimento", "Lançamento", "Data", "Pessoa",
-                                    "Tributo", "Achado", "Base Cálculo", "Alíquota %", "Valor"},
-                                   {"Achado"},
-                                   {"Total do achado"},
-                                   10}),
+    testing::Values(
+        ModeloPlanilha{"1",
+                       {"Linha", "Empresa", "Movimento", "Tributo", "Código", "CNPJ", "Apuração",
+                        "Data base", "Vencimento", "Lançamentos", "Base Cálculo", "Valor Retido",
+                        "Transportado", "Valor do DARF"},
+                       {"Recolhimento", "DARF"},
+                       {"Total do mês", "Total da empresa"},
+                       11},
+        ModeloPlanilha{"2",
+                       {"Linha", "Evento", "Empresa", "Estabelecimento", "Contraparte", "Apuração",
+                        "Data base", "Código", "Documentos", "Valor Bruto", "Base INSS", "INSS",
+                        "Base IRRF", "IRRF", "PIS", "COFINS", "CSLL", "Base CSRF", "Código CSRF"},
+                       {"Evento"},
+                       {"Total da empresa"},
+                       9},
+        ModeloPlanilha{"3",
+                       {"Linha", "Empresa", "Movimento", "Lançamento", "Data", "Pessoa", "Tributo",
+                        "Achado", "Base Cálculo", "Alíquota %", "Valor"},
+                       {"Achado"},
+                       {"Total do achado"},
+                       10}),
     [](const testing::TestParamInfo<ModeloPlanilha>& info) {
       return std::string("Modelo") + info.param.Modelo;
     });

@@ -352,6 +352,73 @@ TEST(Import, OlderPostgreSQLSchemaIsWidened) {
                     "criada; campos da EFD-Reinf criados: ");
 }
 
+// What EFD-Reinf needs of a note: the natureza de rendimento and INSS service type of its
+// service code (shipped file or --naturezas), its construction work, an exit's issue date; never
+// a payment date.
+struct NatureCase {
+  const char* Service;
+  const char* Work;
+  const char* Inss;
+};
+
+TEST(Import, ServiceCodesGiveTheReinfFields) {
+  const TempFolder folder;
+  const std::string database = (folder / "escritorio.db").string();
+  WriteOffice(database);
+  std::filesystem::create_directories(folder / "notas");
+  const NatureCase cases[] = {{"170501", "", ""},
+                              {"170101", "", ""},
+                              {"071001", "", "1100.00"},
+                              {"070201", "900112345670", "1100.00"},
+                              {"990101", "", ""}};
+  int key = 20;
+  for (const NatureCase& c : cases) {
+    Note note = PisCofins100(++key);
+    note.Number = std::to_string(key);
+    note.ServiceCode = c.Service;
+    note.WorkCode = c.Work;
+    if (*c.Inss != '\0') {
+      note.Inss = c.Inss;
+      note.Net = "8285.00";
+    }
+    folder.Write("notas/" + note.Number + ".xml", nfse_sample::NoteXml(note));
+  }
+  Note exit = AllThree101();
+  exit.ServiceCode = "071001";
+  exit.Inss = "1100.00";
+  exit.Net = "8085.00";
+  folder.Write("notas/saida.xml", nfse_sample::NoteXml(exit));
+  folder.Write("naturezas.txt", "# só limpeza\n0710 15099 100000025\n");
+
+  const CommandResult result = RunRetidos(folder, "importar --db escritorio.db notas");
+
+  EXPECT_EQ(result.Status, 0) << result.Err;
+  const std::string entries =
+      "select NUMERONF, NATUREZARENDIMENTO, TIPOSERVICOINSS, INDOBRA, CNO, DATAPAGAMENTO from "
+      "LCTOFISENTRETIDO order by NUMERONF";
+  EXPECT_EQ(Rows(database, entries),
+            "21 15046  0  \n"
+            "22 15008  0  \n"
+            "23 15043 100000001 0  \n"
+            "24  100000003 1 900112345670 \n"
+            "25   0  \n");
+  EXPECT_EQ(Rows(database,
+                 "select s.DATAEMISSAO, r.TIPOSERVICOINSS, r.INDOBRA from LCTOFISSAI s join "
+                 "LCTOFISSAIRETIDO r on r.CODIGOEMPRESA = s.CODIGOEMPRESA and r.CHAVELCTOFISSAI = "
+                 "s.CHAVELCTOFISSAI"),
+            "14/01/2026 100000001 0\n");
+
+  // Another file takes the place of the shipped one.
+  const auto db = host::OpenConnection(database);
+  db->ExecuteScript("delete from NFSEIMPORTADA; delete from LCTOFISENTRETIDO");
+  const CommandResult replaced =
+      RunRetidos(folder,
+                 "importar --db escritorio.db --naturezas naturezas.txt notas/23.xml "
+                 "notas/21.xml");
+  EXPECT_EQ(replaced.Status, 0) << replaced.Err;
+  EXPECT_EQ(Rows(database, entries), "21   0  \n23 15099 100000025 0  \n");
+}
+
 // A table of imported notes of the first version gains the posting's number and person, and
 // the import is refused until it has them; IMPOSTO gains the standard codes it lacks, and the
 // office's own rows (1708-01 with its own description) stay as they are.
@@ -597,6 +664,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "imposto, código e variação.\n"},
         UsageCase{"CodesMissing", "importar --db escritorio.db --codigos falta.txt a.xml", 2,
                   "Arquivo de códigos não encontrado: falta.txt.\n"},
+        UsageCase{"BadNaturesLine", "importar --db escritorio.db --naturezas codigos.txt a.xml", 2,
+                  "Arquivo de naturezas codigos.txt, linha 2: esperados serviço, natureza e "
+                  "serviço do INSS.\n"},
         UsageCase{"CompaniesNotAnInterval", "importar --db escritorio.db --empresas x a.xml", 2,
                   "Seleção inválida: \"x\".\n"}),
     [](const auto& info) { return std::string(info.param.Name); });

@@ -49,7 +49,10 @@ std::string DpsXml(const Note& note) {
          PartyXml("prest", note.Provider) + (note.Taker ? PartyXml("toma", *note.Taker) : "") +
          "<serv><locPrest><cLocPrestacao>3550308</cLocPrestacao></locPrest><cServ>" +
          Element("cTribNac", note.ServiceCode) +
-         "<xDescServ>Servicos prestados no mes</xDescServ></cServ></serv>\n"
+         "<xDescServ>Servicos prestados no mes</xDescServ></cServ>" +
+         (note.WorkCode.empty() ? std::string()
+                                : "<obra>" + Element("cObra", note.WorkCode) + "</obra>") +
+         "</serv>\n"
          "<valores><vServPrest>" +
          Element("vServ", note.Service) + "</vServPrest>" +
          (note.UnconditionalDiscount.empty()

@@ -27,6 +27,7 @@ struct Note {
   Party Provider;
   std::optional<Party> Taker;
   std::string ServiceCode = "170101";
+  std::string WorkCode;  // serv/obra/cObra, the construction work's CNO; empty: no obra group
   std::string Service = "10000.00";
   std::string UnconditionalDiscount;  // empty: no discount group
   int IssRetention = 1;

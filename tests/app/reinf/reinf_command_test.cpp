@@ -146,15 +146,17 @@ AmountsByGroup ConferenceAmounts(const std::string& csv) {
   for (std::string line : Split(csv, '\n')) {
     if (line.ends_with('\r')) line.pop_back();
     const std::vector<std::string> cells = Split(line, ';');
-    if (cells.size() < 16 || cells[0] != "Evento") continue;
+    // Linha, Evento, Empresa, Estabelecimento, Contraparte, Apuração, Data base, Código,
+    // Documentos, then the amounts.
+    if (cells.size() < 17 || cells[0] != "Evento") continue;
     const std::string counterpart = DigitsOf(cells[4].substr(0, cells[4].find("  ")));
     Amounts& sum = groups[{cells[1], counterpart}];
-    sum.Gross += CentsOf(cells[8]);
-    sum.InssBase += CentsOf(cells[9]);
-    sum.Inss += CentsOf(cells[10]);
-    sum.IrBase += CentsOf(cells[11]);
-    sum.Ir += CentsOf(cells[12]);
-    sum.Contributions += CentsOf(cells[13]) + CentsOf(cells[14]) + CentsOf(cells[15]);
+    sum.Gross += CentsOf(cells[9]);
+    sum.InssBase += CentsOf(cells[10]);
+    sum.Inss += CentsOf(cells[11]);
+    sum.IrBase += CentsOf(cells[12]);
+    sum.Ir += CentsOf(cells[13]);
+    sum.Contributions += CentsOf(cells[14]) + CentsOf(cells[15]) + CentsOf(cells[16]);
   }
   return groups;
 }
