@@ -95,6 +95,13 @@ std::vector<TLancamento> TConferenciaRetencoes::LerMovimento(int32_t empresa, bo
   return leitor.Ler(empresa, FParametros.DataInicial, FParametros.DataFinal);
 }
 
+void TConferenciaRetencoes::PercorrerMovimento(
+    int32_t empresa, bool entradas, const std::function<void(const TLancamento&)>& visitar) {
+  if (!(entradas ? FParametros.Entradas : FParametros.Saidas)) return;
+  TLeitorLancamentos& leitor = entradas ? *FLeitorEntradas : *FLeitorSaidas;
+  leitor.Percorrer(empresa, FParametros.DataInicial, FParametros.DataFinal, visitar);
+}
+
 // The entries of the months before the period's first, from the books' first day: the small
 // amounts a code carries in may come from any of them.
 TTransportes TConferenciaRetencoes::LerTransportes(const TEmpresa& empresa) {
@@ -106,8 +113,22 @@ TTransportes TConferenciaRetencoes::LerTransportes(const TEmpresa& empresa) {
   DecodeDate(FParametros.DataInicial, ano, mes, dia);
   const TDateTime fimDoMesAnterior = EncodeDate(ano, mes, 1) - 1;
   if (fimDoMesAnterior < inicioDosLivros) return {};
-  return CalcularTransportes(
-      empresa, FLeitorEntradas->Ler(empresa.Codigo, inicioDosLivros, fimDoMesAnterior));
+  TAcumuladorRecolhimento anteriores(empresa);
+  FLeitorEntradas->Percorrer(
+      empresa.Codigo, inicioDosLivros, fimDoMesAnterior,
+      [&anteriores](const TLancamento& lancamento) { anteriores.Somar(lancamento); });
+  return anteriores.Transportes();
+}
+
+// Both movements go into one accumulator: its lines are the entries', then the exits'.
+std::vector<TLinhaRecolhimento> TConferenciaRetencoes::CalcularRecolhimentoDaEmpresa(
+    const TEmpresa& empresa) {
+  const TTransportes transportes = LerTransportes(empresa);
+  TAcumuladorRecolhimento acumulador(empresa);
+  const auto somar = [&acumulador](const TLancamento& lancamento) { acumulador.Somar(lancamento); };
+  PercorrerMovimento(empresa.Codigo, true, somar);
+  PercorrerMovimento(empresa.Codigo, false, somar);
+  return acumulador.Linhas(transportes);
 }
 
 template <class Calcular>
@@ -122,12 +143,7 @@ auto TConferenciaRetencoes::CalcularPorMovimento(int32_t empresa, Calcular&& cal
 void TConferenciaRetencoes::ImprimirEmpresa(int32_t codigo) {
   switch (FParametros.Modelo) {
     case TModeloConferencia::kRecolhimento: {
-      const TEmpresa empresa = LerEmpresa(codigo);
-      const TTransportes transportes = LerTransportes(empresa);
-      const auto linhas =
-          CalcularPorMovimento(codigo, [&empresa, &transportes](const auto& lancamentos) {
-            return CalcularRecolhimento(empresa, lancamentos, transportes);
-          });
+      const auto linhas = CalcularRecolhimentoDaEmpresa(LerEmpresa(codigo));
       if (linhas.empty()) return;
       FCabecalho->Executar(codigo);
       ImprimirRecolhimento(*Rep, linhas);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <exception>
 #include <memory>
 #include <string>
@@ -43,8 +44,13 @@ class TConferenciaRetencoes : public TzrwBaseDll {
   void PercorrerEmpresas();
   // The company's postings of that movement, none when the run does not ask for it.
   std::vector<TLancamento> LerMovimento(int32_t empresa, bool entradas);
+  // The company's postings of that movement handed to visitar one at a time.
+  void PercorrerMovimento(int32_t empresa, bool entradas,
+                          const std::function<void(const TLancamento&)>& visitar);
   // What the company's entries before the period carry into its DARFs.
   TTransportes LerTransportes(const TEmpresa& empresa);
+  // Model 1's lines of the company, accumulated while its postings are read.
+  std::vector<TLinhaRecolhimento> CalcularRecolhimentoDaEmpresa(const TEmpresa& empresa);
   // The lines the computation makes of the entries, then those it makes of the exits: one
   // movement's postings are held at a time.
   template <class Calcular>

@@ -126,8 +126,8 @@ bool TLeitorLancamentos::ComPagamento() {
   return *comPagamento_;
 }
 
-std::vector<TLancamento> TLeitorLancamentos::Ler(int32_t empresa, TDateTime dataInicial,
-                                                 TDateTime dataFinal) {
+TzClientDataSet& TLeitorLancamentos::Consultar(int32_t empresa, TDateTime dataInicial,
+                                               TDateTime dataFinal) {
   const bool comPagamento = entradas_ && ComPagamento();
   TSQLValues valores = ValoresPeriodo(dataInicial, dataFinal);
   if (comPagamento) {
@@ -140,14 +140,29 @@ std::vector<TLancamento> TLeitorLancamentos::Ler(int32_t empresa, TDateTime data
   } else {
     dataset_ = ExecutarSQL(entradas_ ? SqlEntradas(comPagamento) : SqlSaidas(), valores);
   }
-  std::vector<TLancamento> lancamentos;
-  lancamentos.reserve(static_cast<size_t>(dataset_->RecordCount()));
-  for (dataset_->First(); !dataset_->Eof(); dataset_->Next()) {
-    lancamentos.push_back(LancamentoDaLinha(*dataset_, entradas_));
-    RecortarPeriodo(lancamentos.back(), dataInicial, dataFinal);
+  return *dataset_;
+}
+
+void TLeitorLancamentos::Percorrer(int32_t empresa, TDateTime dataInicial, TDateTime dataFinal,
+                                   const std::function<void(const TLancamento&)>& visitar) {
+  TzClientDataSet& dataset = Consultar(empresa, dataInicial, dataFinal);
+  for (dataset.First(); !dataset.Eof(); dataset.Next()) {
+    TLancamento lancamento = LancamentoDaLinha(dataset, entradas_);
+    RecortarPeriodo(lancamento, dataInicial, dataFinal);
+    visitar(lancamento);
   }
-  // The records hold what the models need: the rows go until the next company refills them.
-  dataset_->EmptyDataSet();
+  // What the models need is in their records: the rows go until the next company refills them.
+  dataset.EmptyDataSet();
+}
+
+std::vector<TLancamento> TLeitorLancamentos::Ler(int32_t empresa, TDateTime dataInicial,
+                                                 TDateTime dataFinal) {
+  std::vector<TLancamento> lancamentos;
+  // The query runs first: its rows say how many records to make room for.
+  Percorrer(empresa, dataInicial, dataFinal, [&lancamentos, this](const TLancamento& lancamento) {
+    if (lancamentos.empty()) lancamentos.reserve(static_cast<size_t>(dataset_->RecordCount()));
+    lancamentos.push_back(lancamento);
+  });
   return lancamentos;
 }
 
