@@ -131,12 +131,17 @@ std::vector<TLinhaRecolhimento> TConferenciaRetencoes::CalcularRecolhimentoDaEmp
   return acumulador.Linhas(transportes);
 }
 
-template <class Calcular>
-auto TConferenciaRetencoes::CalcularPorMovimento(int32_t empresa, Calcular&& calcular) {
-  auto linhas = calcular(LerMovimento(empresa, true));
-  auto saidas = calcular(LerMovimento(empresa, false));
-  linhas.insert(linhas.end(), std::make_move_iterator(saidas.begin()),
-                std::make_move_iterator(saidas.end()));
+// Each movement's groups accumulated apart, while its postings are read: entries, then exits.
+std::vector<TLinhaReinf> TConferenciaRetencoes::CalcularReinfDaEmpresa(int32_t empresa) {
+  std::vector<TLinhaReinf> linhas;
+  for (const bool entradas : {true, false}) {
+    TAcumuladorReinf acumulador;
+    PercorrerMovimento(empresa, entradas, [&acumulador](const TLancamento& lancamento) {
+      acumulador.Somar(lancamento);
+    });
+    const std::vector<TLinhaReinf> movimento = acumulador.Linhas();
+    linhas.insert(linhas.end(), movimento.begin(), movimento.end());
+  }
   return linhas;
 }
 
@@ -150,7 +155,7 @@ void TConferenciaRetencoes::ImprimirEmpresa(int32_t codigo) {
       return;
     }
     case TModeloConferencia::kReinf: {
-      auto linhas = CalcularPorMovimento(codigo, CalcularReinf);
+      auto linhas = CalcularReinfDaEmpresa(codigo);
       if (linhas.empty()) return;
       // Each event is of one movement: the exits' R-2020 goes between the entries' events.
       std::stable_sort(

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "plugins/conferencia/lancamento.h"
 #include "plugins/conferencia/leitura.h"
 #include "plugins/conferencia/recolhimento.h"
+#include "plugins/conferencia/reinf.h"
 #include "retidos/plugin/report.h"
 
 namespace retidos::conferencia {
@@ -51,10 +52,8 @@ class TConferenciaRetencoes : public TzrwBaseDll {
   TTransportes LerTransportes(const TEmpresa& empresa);
   // Model 1's lines of the company, accumulated while its postings are read.
   std::vector<TLinhaRecolhimento> CalcularRecolhimentoDaEmpresa(const TEmpresa& empresa);
-  // The lines the computation makes of the entries, then those it makes of the exits: one
-  // movement's postings are held at a time.
-  template <class Calcular>
-  auto CalcularPorMovimento(int32_t empresa, Calcular&& calcular);
+  // Model 2's lines of the company's entries, then of its exits.
+  std::vector<TLinhaReinf> CalcularReinfDaEmpresa(int32_t empresa);
   // Prints the company's lines of the model, from a page of its own; nothing when it has none.
   void ImprimirEmpresa(int32_t codigo);
   void MostrarCabecalhos();
