@@ -193,11 +193,8 @@ TzClientDataSet& TLeitorLancamentos::Consultar(int32_t empresa, TDateTime dataIn
     valores.insert(valores.end(), pagamento.begin(), pagamento.end());
   }
   valores.emplace_back(int64_t{empresa});
-  if (dataset_) {
-    RefreshSQL(*dataset_, valores, true);
-  } else {
-    dataset_ = ExecutarSQL(entradas_ ? SqlEntradas(comPagamento) : SqlSaidas(), valores);
-  }
+  if (sql_.empty()) sql_ = entradas_ ? SqlEntradas(comPagamento) : SqlSaidas();
+  dataset_ = ExecutarSQL(sql_, valores);
   return *dataset_;
 }
 
@@ -210,8 +207,9 @@ void TLeitorLancamentos::Percorrer(int32_t empresa, TDateTime dataInicial, TDate
     RecortarPeriodo(lancamento, dataInicial, dataFinal);
     visitar(lancamento);
   }
-  // What the models need is in their records: the rows go until the next company refills them.
-  dataset.EmptyDataSet();
+  // What the models need is in their records: the rows go at once, so that one movement's rows
+  // are held at a time (emptied, a dataset would keep their room until the next company).
+  DestruirSQL(dataset_);
 }
 
 std::vector<TLancamento> TLeitorLancamentos::Ler(int32_t empresa, TDateTime dataInicial,

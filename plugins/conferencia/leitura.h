@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "plugins/conferencia/lancamento.h"
@@ -36,7 +37,8 @@ class TLeitorLancamentos {
 
   bool entradas_;
   std::optional<bool> comPagamento_;
-  std::unique_ptr<TzClientDataSet> dataset_;
+  std::string sql_;                           // the movement's statement, composed once
+  std::unique_ptr<TzClientDataSet> dataset_;  // the rows of the current read only
 };
 
 // The company's name and registration (EMPRESA); raises when it is not there.
