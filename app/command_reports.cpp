@@ -3,10 +3,21 @@
 #include <iostream>
 
 #include "app/report_registry.h"
+#include "retidos/command/report_declarations.h"
 
 namespace retidos::app {
 
 namespace {
+
+// What is wrong with the rest of a report's layout, which finding it did not read; empty: nothing.
+std::string LayoutProblem(const InstalledReport& report) {
+  try {
+    host::ReadReportDeclarations(report.LayoutPath);
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return std::string();
+}
 
 class ReportsCommand : public Command {
  public:
@@ -19,8 +30,9 @@ class ReportsCommand : public Command {
   int Execute() override {
     int status = 0;
     for (const InstalledReport& report : InstalledReports()) {
-      if (!report.Problem.empty()) {
-        std::cout << report.Id << "  ?  " << report.Problem << '\n';
+      const std::string problem = report.Problem.empty() ? LayoutProblem(report) : report.Problem;
+      if (!problem.empty()) {
+        std::cout << report.Id << "  ?  " << problem << '\n';
         status = 1;
         continue;
       }

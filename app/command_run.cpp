@@ -114,12 +114,14 @@ host::BadCellError WithKey(ReportSession& session, const host::BadCellError& err
 
 Written Print(ReportSession& session, const RunRequest& request) {
   ProgressBar progress(ProgressBar::Wanted(request.Quiet));
-  host::ReportRun run(session.Report(),
-                      host::RunOptions{.TracePath = request.Trace,
-                                       .Progress = ProgressCallback(progress, request.ProgressFd)});
+  host::RunOptions options;
+  options.OutputPath = request.Output;
+  options.TracePath = request.Trace;
+  options.Progress = ProgressCallback(progress, request.ProgressFd);
+  host::ReportRun run(session.Report(), std::move(options));
   try {
     // A section output is written while the run goes: made before it, dropped with a failure.
-    run.PrepareOutput(request.Output);
+    run.PrepareOutput();
     run.Begin();
     session.Plugin().Imprimir(session.Report().PackedAddress());
   } catch (const host::BadCellError& error) {
@@ -135,7 +137,7 @@ Written Print(ReportSession& session, const RunRequest& request) {
   progress.Clear();
   run.End();
   if (!run.PrintedAnything()) return {};
-  run.Render(request.Output);
+  run.Render();
   return {run.PageCount(), run.OutputRowCount()};
 }
 

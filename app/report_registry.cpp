@@ -17,7 +17,7 @@ InstalledReport Installed(const std::filesystem::path& layout) {
   report.Id = layout.stem();
   report.LayoutPath = layout;
   try {
-    const host::ReportDeclarations declared = host::ReadReportDeclarations(layout);
+    const host::ReportDeclarations declared = host::ReadReportIdentity(layout);
     if (declared.Id.empty()) {
       report.Problem = "O layout " + layout.string() + " não declara um relatório.";
     } else {

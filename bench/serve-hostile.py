@@ -15,6 +15,7 @@ import re
 import socket
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -35,16 +36,20 @@ def memory(pid):
 class Server:
     def __init__(self, *options, environment=None):
         env = dict(os.environ, **(environment or {}))
+        # The log goes to a file: a pipe nobody reads until the end would fill and hold the
+        # server's every request.
+        self.log = tempfile.TemporaryFile(mode="w+")
         self.process = subprocess.Popen([BINARY, "serve", "--db", DB, "--listen", "127.0.0.1:0"] +
                                         list(options), stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, text=True, env=env)
+                                        stderr=self.log, text=True, env=env)
         line = self.process.stdout.readline()
         self.port = int(re.search(r":(\d+)/", line).group(1))
 
     def stop(self):
         self.process.terminate()
-        _, err = self.process.communicate(timeout=30)
-        return err
+        self.process.communicate(timeout=30)
+        self.log.seek(0)
+        return self.log.read()
 
 
 def connect(port, source="127.0.0.1", timeout=PROBE_WAIT):
@@ -91,10 +96,11 @@ class Session:
         found = re.search(rb'name="retidos-chave" content="([0-9a-f]+)"', page)
         self.key = found.group(1).decode() if found else ""
 
-    def post(self, path, body):
+    def post(self, path, body, tab=""):
         return request(self.port, "POST", path, {
             "Cookie": self.cookie, "X-Retidos-Chave": self.key, "Content-Type": "application/json",
-            "Origin": "http://127.0.0.1:%d" % self.port}, json.dumps(body).encode(), self.source)
+            "Origin": "http://127.0.0.1:%d" % self.port, "X-Retidos-Aba": tab},
+            json.dumps(body).encode(), self.source)
 
     def get(self, path):
         return request(self.port, "GET", path, {"Cookie": self.cookie}, source=self.source)
@@ -216,6 +222,29 @@ def edits_case():
     server.stop()
 
 
+def memory_case():
+    """200 sessions (20 from each of 10 addresses), each with 8 tabs filled with 60 KB edits
+    until the server refuses them."""
+    server = Server()
+    before = memory(server.process.pid)
+    codes = "1," * 30000 + "7"
+    answers = {}
+    begin = time.monotonic()
+    for address in range(1, 11):
+        for _ in range(20):
+            session = Session(server.port, "127.0.1.%d" % address)
+            for tab in range(8):
+                for _ in range(6):
+                    status, _, body, _ = session.post(
+                        "/api/editar", {"name": "pCodigoPessoa", "value": codes}, "aba%d" % tab)
+                    answer = "taken" if status == 200 and b"refusal" not in body else str(status)
+                    answers[answer] = answers.get(answer, 0) + 1
+    took = time.monotonic() - begin
+    row("200 sessions × 8 tabs of 60 KB edits", "%s in %.0f s" % (answers, took), before,
+        memory(server.process.pid), probe(server.port))
+    server.stop()
+
+
 def download_case():
     server = Server()
     session = Session(server.port)
@@ -270,6 +299,7 @@ CASES = {
     "slow": lambda: idle_case(40, True),
     "visits": visits_case,
     "edits": edits_case,
+    "memory": memory_case,
     "download": download_case,
     "token": token_in_address_case,
 }

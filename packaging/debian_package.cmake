@@ -33,7 +33,7 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright DESTINATION share/doc/r
 
 # What belongs to the package alone, never to cmake --install into another prefix: the service in
 # the system's folders (/etc, /usr/lib/systemd), the Debian changelog and lintian's overrides.
-install(FILES ${retidos_package_dir}/changelog.Debian.gz
+install(FILES ${retidos_package_dir}/changelog.Debian.gz ${CMAKE_CURRENT_LIST_DIR}/doc/administracao.md
   DESTINATION share/doc/retidos COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides
   DESTINATION share/lintian/overrides RENAME retidos COMPONENT debian EXCLUDE_FROM_ALL)

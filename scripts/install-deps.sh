@@ -15,7 +15,7 @@ packages=(
   libmicrohttpd-dev libcpp-httplib-dev libssl-dev openssl dpkg-dev chromium chromium-driver python3-selenium
   libharfbuzz-dev zlib1g-dev
   libxml2-dev libxmlsec1-dev libxmlsec1-openssl xmlsec1 libcsv-dev
-  lintian systemd bash-completion
+  lintian systemd bash-completion libsystemd-dev
 )
 
 missing=()

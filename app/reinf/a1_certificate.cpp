@@ -5,10 +5,11 @@
 #include <openssl/x509v3.h>
 
 #include <array>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <utility>
 
 #include "retidos/command/errors.h"
+#include "retidos/command/file_contents.h"
 #include "retidos/command/message_text.h"
 
 namespace retidos::app::reinf {
@@ -24,9 +25,9 @@ struct Pkcs12Free {
 };
 
 std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw host::UsageError("Certificado não encontrado: " + host::Echoed(path) + ".");
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::optional<std::string> bytes = host::ReadWholeFile(path);
+  if (!bytes) throw host::UsageError("Certificado não encontrado: " + host::Echoed(path) + ".");
+  return std::move(*bytes);
 }
 
 std::string Digits(std::string_view text) {

@@ -61,6 +61,19 @@ ListenAddress ParseListenAddress(const std::string& text) {
   return ListenAddress{host, ParsePort(text.substr(colon + 1), text)};
 }
 
+std::string ParseNumericAddress(const std::string& text, const std::string& option) {
+  in6_addr bytes{};
+  char written[INET6_ADDRSTRLEN] = {};
+  for (const int family : {AF_INET, AF_INET6}) {
+    if (inet_pton(family, text.c_str(), &bytes) == 1 &&
+        inet_ntop(family, &bytes, written, sizeof written) != nullptr) {
+      return written;
+    }
+  }
+  throw host::UsageError("Endereço inválido em " + option + ": \"" + text +
+                         "\" (use um endereço IP).");
+}
+
 ListenSocket OpenListenSocket(const ListenAddress& address, const std::string& text) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;

@@ -18,6 +18,10 @@ struct ListenAddress {
 // Raises UsageError `Endereço inválido: "<texto>" (use HOST:PORTA).` when the text is not one.
 ListenAddress ParseListenAddress(const std::string& text);
 
+// The numeric address (IPv4 or IPv6) as the server writes a peer's, e.g. "127.0.0.1", "::1".
+// Raises UsageError `Endereço inválido em <option>: "<texto>" (use um endereço IP).` otherwise.
+std::string ParseNumericAddress(const std::string& text, const std::string& option);
+
 // A socket bound to the address and listening, and the port it got.
 struct ListenSocket {
   int Fd = -1;

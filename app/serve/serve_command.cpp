@@ -1,13 +1,17 @@
 #include "app/serve/serve_command.h"
 
 #include <pthread.h>
+#include <systemd/sd-daemon.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "app/command_run.h"
@@ -34,7 +38,11 @@ namespace retidos::app {
 namespace {
 
 constexpr const char* kTokenVariable = "RETIDOS_SERVE_TOKEN";
+// Set by the service's start script: the file the token came from, which its messages name.
+constexpr const char* kTokenFileVariable = "RETIDOS_SERVE_TOKEN_FILE";
 constexpr size_t kMinTokenLength = 16;
+// A token of a few characters repeated is guessed far sooner than its length says.
+constexpr size_t kMinTokenDistinct = 8;
 constexpr auto kExpiryInterval = std::chrono::seconds(30);
 
 struct ServeOptions {
@@ -46,12 +54,29 @@ struct ServeOptions {
   std::string Key;
   std::string PublicUrl;
   std::optional<app::PublicUrl> Public;  // parsed from PublicUrl
+  std::string Proxy;                     // the trusted reverse proxy's numeric address
   int Parallel = 0;
 };
 
 std::string Token() {
   const char* token = std::getenv(kTokenVariable);
   return token == nullptr ? std::string() : std::string(token);
+}
+
+// The token as a message names it: the file the administrator edits, or the variable.
+std::string TokenName() {
+  const char* file = std::getenv(kTokenFileVariable);
+  return file == nullptr || *file == '\0' ? std::string(kTokenVariable)
+                                          : std::string("O token de ") + file;
+}
+
+// Whether the token has no blanks and enough distinct characters.
+bool StrongToken(const std::string& token) {
+  if (std::any_of(token.begin(), token.end(),
+                  [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; })) {
+    return false;
+  }
+  return std::set<char>(token.begin(), token.end()).size() >= kMinTokenDistinct;
 }
 
 void CheckSecurity(const ListenAddress& address, const ServeOptions& options,
@@ -67,7 +92,12 @@ void CheckSecurity(const ListenAddress& address, const ServeOptions& options,
     throw host::UsageError(std::string("Com --public-url, defina ") + kTokenVariable + ".");
   }
   if (!token.empty() && token.size() < kMinTokenLength) {
-    throw host::UsageError(std::string(kTokenVariable) + " deve ter ao menos 16 caracteres.");
+    throw host::UsageError(TokenName() + " deve ter ao menos 16 caracteres.");
+  }
+  if (!token.empty() && !StrongToken(token)) {
+    throw host::UsageError(TokenName() +
+                           " fraco: use ao menos 8 caracteres diferentes, sem espaços, por "
+                           "exemplo 48 dígitos hexadecimais aleatórios.");
   }
   for (const std::string& file : {options.Cert, options.Key}) {
     if (!file.empty() && !std::filesystem::exists(file)) {
@@ -146,16 +176,19 @@ int Serve(const ServeOptions& options, const ListenAddress& address, const std::
   WebServer web(WebSettings{options.Database, options.Locale, ProgramPath(), RunEnvironment(),
                             folder.Path(), token, !options.Cert.empty() || publicUrl.has_value(),
                             Authorities(address, socket.Port, publicUrl),
-                            publicUrl ? publicUrl->Origin() : ""},
+                            publicUrl ? publicUrl->Origin() : "", options.Proxy},
                 screens, sessions, queue, assets, locale, log);
   {
     const std::unique_ptr<HttpDaemon> daemon = StartDaemon(options, socket, web, log);
     std::cout << "Servindo em " << (options.Cert.empty() ? "http://" : "https://")
               << address.Authority(socket.Port) << "/" << std::endl;
+    // Under systemd (Type=notify) the start succeeds only now; elsewhere this does nothing.
+    sd_notify(0, "READY=1");
     // Ends expired sessions and results now and then.
     const PeriodicTask expiry(kExpiryInterval, [&sessions] { sessions.Expire(); });
     int signal = 0;
     sigwait(&signals, &signal);
+    sd_notify(0, "STOPPING=1");
   }
   queue.Stop();
   sessions.Clear();
@@ -187,6 +220,10 @@ class ServeCommand : public Command {
                      "Endereço público (HTTPS próprio ou proxy reverso); exige o token")
         ->type_name("URL");
     Subcommand
+        ->add_option("--proxy", options_.Proxy,
+                     "Endereço IP do proxy reverso cujo X-Forwarded-For identifica o cliente")
+        ->type_name("ENDEREÇO");
+    Subcommand
         ->add_option("--jobs", options_.Parallel,
                      "Impressões ao mesmo tempo (padrão: metade dos núcleos)")
         ->type_name("N");
@@ -201,6 +238,7 @@ class ServeCommand : public Command {
     const std::string token = Token();
     CheckSecurity(address, options_, token);
     if (!options_.PublicUrl.empty()) options_.Public = ParsePublicUrl(options_.PublicUrl);
+    if (!options_.Proxy.empty()) options_.Proxy = ParseNumericAddress(options_.Proxy, "--proxy");
     if (!host::IsServerUri(options_.Database)) options_.Database = Absolute(options_.Database);
     options_.PluginPath =
         options_.PluginPath.empty() ? DefaultPluginPath() : Absolute(options_.PluginPath);

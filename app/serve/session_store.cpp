@@ -20,6 +20,25 @@ Session::~Session() {
   });
 }
 
+std::string TabScreen::Edit(const std::string& name, const std::string& value) {
+  std::string refusal = Screen().Edit(name, value);
+  if (refusal.empty()) Edits.Add(name, value);
+  return refusal;
+}
+
+SessionScreen& TabScreen::Screen() {
+  if (screen_ == nullptr) {
+    auto screen = std::make_unique<SessionScreen>(*Report.Screens);
+    // Each was taken before, in this order.
+    for (const std::string& edit : Edits.Entries()) {
+      const auto equals = edit.find('=');
+      screen->Edit(edit.substr(0, equals), edit.substr(equals + 1));
+    }
+    screen_ = std::move(screen);
+  }
+  return *screen_;
+}
+
 bool HasActiveRun(const TabScreen& tab) {
   return std::any_of(tab.Runs.begin(), tab.Runs.end(), [](const auto& entry) {
     const RunState state = entry.second->State();
@@ -41,8 +60,10 @@ TabScreen& Session::Tab(const std::string& id) {
       tabs_.erase(ended);
     }
     found = tabs_.emplace(id, std::make_unique<TabScreen>(reports_.Default())).first;
+    Recount();
   }
   found->second->LastUsed = ++uses_;
+  ReleaseIdleScreens();
   return *found->second;
 }
 
@@ -52,7 +73,37 @@ TabScreen& Session::Pick(const std::string& id, const OfferedReport& report) {
   for (const auto& [runId, run] : tab->Runs) run->Cancel();
   tab = std::make_unique<TabScreen>(report);
   tab->LastUsed = ++uses_;
+  Recount();
   return *tab;
+}
+
+void Session::ReleaseIdleScreens() {
+  std::vector<TabScreen*> byUse;
+  for (const auto& [id, tab] : tabs_) byUse.push_back(tab.get());
+  std::sort(byUse.begin(), byUse.end(),
+            [](const TabScreen* a, const TabScreen* b) { return a->LastUsed > b->LastUsed; });
+  for (size_t i = kLiveScreens; i < byUse.size(); ++i) byUse[i]->Release();
+}
+
+void Session::Recount() {
+  size_t bytes = std::min(tabs_.size(), kLiveScreens) * kScreenCost;
+  for (const auto& [id, tab] : tabs_) bytes += 2 * tab->Edits.Bytes();
+  Bytes = bytes;
+}
+
+TabScreen& Session::CopyTab(const std::string& id, const std::string& original) {
+  const auto from = tabs_.find(original);
+  if (tabs_.contains(id) || from == tabs_.end() || id == original) return Tab(id);
+  const OfferedReport& report = from->second->Report;
+  // Read first: making the copy may end the original, the least recently used tab.
+  const std::vector<std::string> edits = from->second->Edits.Entries();
+  TabScreen& tab = Pick(id, report);
+  for (const std::string& edit : edits) {
+    const auto equals = edit.find('=');
+    tab.Edit(edit.substr(0, equals), edit.substr(equals + 1));
+  }
+  Recount();
+  return tab;
 }
 
 SessionStore::SessionStore(ReportScreens& reports, SessionLimits limits)
@@ -76,6 +127,31 @@ std::shared_ptr<Session> SessionStore::Create(const std::string& key, const std:
   auto session = std::make_shared<Session>(key, requestKey, number, address, reports_);
   const std::lock_guard lock(mutex_);
   return sessions_.emplace(key, session).first->second;
+}
+
+bool SessionStore::MakeRoom(const Session& session, size_t bytes) {
+  std::vector<std::shared_ptr<Session>> ended;  // ended once the lock is released
+  const std::lock_guard lock(mutex_);
+  size_t total = bytes;
+  std::vector<std::shared_ptr<Session>> others;
+  for (const auto& [key, other] : sessions_) {
+    total += other->Bytes;
+    if (other.get() != &session) others.push_back(other);
+  }
+  std::sort(others.begin(), others.end(),
+            [](const auto& a, const auto& b) { return a->LastSeen < b->LastSeen; });
+  for (auto other = others.begin(); other != others.end() && total > limits_.TotalBudget; ++other) {
+    // A session busy in a request now is not idle; nor is one with a run going.
+    std::unique_lock busy((*other)->Mutex, std::try_to_lock);
+    bool running = !busy.owns_lock();
+    if (!running) (*other)->ForEachTab([&](const TabScreen& tab) { running |= HasActiveRun(tab); });
+    if (running) continue;
+    busy.unlock();
+    total -= (*other)->Bytes;
+    sessions_.erase((*other)->Key);
+    ended.push_back(std::move(*other));
+  }
+  return total <= limits_.TotalBudget;
 }
 
 std::shared_ptr<Session> SessionStore::Find(const std::string& key) {

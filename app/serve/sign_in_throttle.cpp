@@ -22,10 +22,10 @@ void SignInThrottle::Failed(const std::string& address, Clock::time_point now) {
   if (records_.size() >= kRecordsBeforePruning) Prune(now);
   Record& record = records_[address];
   ++record.Failures;
-  const int beyond = record.Failures - kFreeFailures;
-  if (beyond <= 0) return;
+  const int beyond = record.Failures - kFailuresBeforeWait;
+  if (beyond < 0) return;
   Clock::duration wait = kFirstWait;
-  for (int i = 1; i < beyond && wait < kLongestWait; ++i) wait *= 2;
+  for (int i = 0; i < beyond && wait < kLongestWait; ++i) wait *= 2;
   record.Next = now + std::min(wait, kLongestWait);
 }
 

@@ -22,6 +22,8 @@ constexpr const char* kRequestKeyHeader = "X-Retidos-Chave";
 // Each browser tab names its screen with an id of its own, kept across the tab's reloads.
 constexpr const char* kTabHeader = "X-Retidos-Aba";
 constexpr size_t kMaxTabIdLength = 40;
+// A tab opened as a copy of another names the original's id on its first screen request.
+constexpr const char* kCopiedTabHeader = "X-Retidos-Copia-De";
 // A screen's edits are replayed by each of its runs: their number and size are bounded.
 constexpr size_t kMaxEdits = 500;
 constexpr size_t kMaxEditBytes = 256 * 1024;
@@ -71,7 +73,10 @@ std::string CompaniesText(const nlohmann::json& companies) {
   std::sort(codes.begin(), codes.end());
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
   std::string text;
-  for (const int64_t code : codes) text += (text.empty() ? "" : ",") + std::to_string(code);
+  for (const int64_t code : codes) {
+    if (!text.empty()) text += ',';
+    text += std::to_string(code);
+  }
   return text;
 }
 
@@ -201,6 +206,17 @@ bool WebServer::Allowed(const HttpRequest& request, HttpResponse& response) cons
   return true;
 }
 
+std::string WebServer::ClientAddress(const HttpRequest& request) const {
+  if (settings_.TrustedProxy.empty() || request.RemoteAddress != settings_.TrustedProxy) {
+    return request.RemoteAddress;
+  }
+  // The proxy adds the address it was reached from at the end; what comes before it is the
+  // client's own say and proves nothing.
+  const std::string forwarded = request.Header("X-Forwarded-For");
+  const std::string last = Trim(forwarded.substr(forwarded.rfind(',') + 1));
+  return last.empty() ? request.RemoteAddress : last;
+}
+
 std::shared_ptr<Session> WebServer::SessionOf(const HttpRequest& request) {
   const std::string key = ValueOf(request.Cookies, kCookieName);
   return key.empty() ? nullptr : sessions_.Find(key);
@@ -233,7 +249,7 @@ WebServer::Handler WebServer::ForSession(SessionHandler handler, bool changesSta
       return SendMessage(response, "Pedido recusado: não veio da página desta sessão.", 403);
     }
     if (visitor && changesState) {
-      session = sessions_.Create(cookie, requestKey, request.RemoteAddress);
+      session = sessions_.Create(cookie, requestKey, ClientAddress(request));
       if (session == nullptr) {
         return SendMessage(response, "Sessões demais abertas; tente mais tarde.", 503);
       }
@@ -271,16 +287,19 @@ void WebServer::SignIn(const HttpRequest& request, HttpResponse& response) {
     return;
   }
   const SignInThrottle::Clock::time_point now = SignInThrottle::Clock::now();
-  if (!signIns_.Allows(request.RemoteAddress, now)) {
-    return SignInPage("Tentativas demais com token inválido; aguarde alguns minutos.", 429,
-                      response);
-  }
-  // The token is read from the form's body only, never from the address, which logs keep.
+  const std::string client = ClientAddress(request);
+  // The token is read from the form's body only, never from the address, which logs keep. A
+  // right one is taken whatever the wrong ones from the same client (behind a proxy, everyone).
   if (!SameSecret(ValueOf(request.Form, "token"), settings_.Token)) {
-    signIns_.Failed(request.RemoteAddress, now);
+    const bool waiting = !signIns_.Allows(client, now);
+    signIns_.Failed(client, now);
+    if (waiting) {
+      return SignInPage("Tentativas demais com token inválido; aguarde alguns minutos.", 429,
+                        response);
+    }
     return SignInPage("Token inválido.", 403, response);
   }
-  signIns_.Succeeded(request.RemoteAddress);
+  signIns_.Succeeded(client);
   const std::shared_ptr<Session> session = sessions_.Create(RandomKey(), RandomKey(), "");
   if (session == nullptr) {
     response.Status = 503;
@@ -352,10 +371,13 @@ void WebServer::ScreenState(Session& session, const HttpRequest& request, HttpRe
                         {"formats", formats},
                         {"reports", reports}};
   const std::lock_guard lock(session.Mutex);
-  TabScreen& tab = TabOf(session, request);
+  const std::string original = request.Header(kCopiedTabHeader);
+  TabScreen& tab = &session != &blank_ && !original.empty() && IsTabId(original)
+                       ? session.CopyTab(request.Header(kTabHeader), original)
+                       : TabOf(session, request);
   answer["report"] = tab.Report.Id;
   answer["controls"] = ParamControls(tab.Report.LayoutPath, locale_);
-  answer["params"] = StatesJson(tab.Screen.States());
+  answer["params"] = StatesJson(tab.Screen().States());
   // The tab's last run, going or done: a reloaded tab shows it again.
   if (!tab.Runs.empty()) {
     const auto& [id, run] = *tab.Runs.begin();
@@ -392,27 +414,35 @@ void WebServer::Edit(Session& session, const HttpRequest& request, HttpResponse&
   const std::lock_guard lock(session.Mutex);
   TabScreen& tab = TabOf(session, request);
   // The page's controls offer only the declared choices: anything else is a forged request.
-  if (std::string forged = tab.Screen.OutsideChoices(name, value); !forged.empty()) {
+  if (std::string forged = tab.Screen().OutsideChoices(name, value); !forged.empty()) {
     return SendMessage(response, forged, 400);
   }
-  std::string refusal;
-  const size_t bytes = name.size() + value.size();
-  if (tab.Edits.size() >= kMaxEdits || tab.EditBytes + bytes > kMaxEditBytes) {
-    refusal =
-        "Edições demais nesta tela (no máximo 500, com 256 KiB ao todo); feche o navegador e "
-        "abra a página de novo.";
-  } else {
-    refusal = tab.Screen.Edit(name, value);
-    if (refusal.empty()) {
-      tab.Edits.push_back(name + "=" + value);
-      tab.EditBytes += bytes;
-    }
-  }
-  nlohmann::json answer{{"params", StatesJson(tab.Screen.States())}};
+  const std::string refusal = Take(session, tab, name, value);
+  nlohmann::json answer{{"params", StatesJson(tab.Screen().States())}};
   if (!refusal.empty()) answer["refusal"] = {{"name", name}, {"message", refusal}};
   // The page numbers its edits and drops an answer older than the last it showed.
   if (body.contains("seq") && body["seq"].is_number_unsigned()) answer["seq"] = body["seq"];
   SendJson(response, answer);
+}
+
+std::string WebServer::Take(Session& session, TabScreen& tab, const std::string& name,
+                            const std::string& value) {
+  const size_t bytes = name.size() + value.size();
+  if (tab.Edits.Count() >= kMaxEdits || tab.Edits.Bytes() + bytes > kMaxEditBytes) {
+    // A reload keeps the tab's screen; a tab opened anew (not a copy of this one) has its own.
+    return "Edições demais nesta tela (no máximo 500, com 256 KiB ao todo); abra a página numa "
+           "aba nova para começar outra tela.";
+  }
+  if (session.Bytes + 2 * bytes > sessions_.Limits().SessionBudget) {
+    return "Edições demais nas abas desta sessão (no máximo 1 MiB ao todo, com as telas); "
+           "continue nas abas que já tem.";
+  }
+  if (!sessions_.MakeRoom(session, 2 * bytes)) {
+    return "Servidor sem memória livre para mais edições; tente de novo daqui a pouco.";
+  }
+  std::string refusal = tab.Edit(name, value);
+  session.Recount();
+  return refusal;
 }
 
 void WebServer::Print(Session& session, const HttpRequest& request, HttpResponse& response) {
@@ -433,12 +463,17 @@ void WebServer::Print(Session& session, const HttpRequest& request, HttpResponse
   if (HasActiveRun(tab)) {
     return SendMessage(response, "Já há uma impressão em andamento nesta aba.", 409);
   }
-  // The tab shows its last run only: the earlier results go now.
-  tab.Runs.clear();
   const std::string id = RandomKey();
   const std::shared_ptr<PrintRun> run = NewRun(session.Number, tab, companies, *format, id);
+  if (!runs_.Submit(run, ClientAddress(request))) {
+    return SendMessage(response,
+                       "Já há duas impressões deste endereço na fila ou em andamento; aguarde "
+                       "o fim de uma delas.",
+                       429);
+  }
+  // The tab shows its last run only: the earlier results go now.
+  tab.Runs.clear();
   tab.Runs.emplace(id, run);
-  runs_.Submit(run);
   nlohmann::json answer = RunJson(*run);
   answer["run"] = id;
   SendJson(response, answer);
@@ -472,7 +507,7 @@ std::shared_ptr<PrintRun> WebServer::NewRun(int number, const TabScreen& tab,
                      "--output=" + (child.Folder / result).string()};
   child.Environment = settings_.RunEnvironment;
   // The edits go through the pipe, not the command line, which has a length limit.
-  child.Input = settings_.Database + "\n" + nlohmann::json(tab.Edits).dump() + "\n";
+  child.Input = settings_.Database + "\n" + nlohmann::json(tab.Edits.Entries()).dump() + "\n";
   return std::make_shared<PrintRun>(
       std::move(child), result,
       [this, number, name = format.Name](const std::string& state, PrintRun::Clock::duration took) {

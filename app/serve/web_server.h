@@ -34,6 +34,9 @@ struct WebSettings {
   std::vector<std::string> Authorities;
   // The page's origin, fixed by a public address; empty: the scheme and the request's Host.
   std::string Origin;
+  // The numeric address of the reverse proxy whose X-Forwarded-For names the client; empty: none,
+  // every client is the connection's address.
+  std::string TrustedProxy;
 };
 
 class WebServer {
@@ -63,6 +66,8 @@ class WebServer {
   Handler ForSession(SessionHandler handler, bool changesState);
   bool FromOwnPage(const HttpRequest& request, const std::string& requestKey) const;
   std::shared_ptr<Session> SessionOf(const HttpRequest& request);
+  // The client's address: the one the trusted proxy reports, otherwise the connection's.
+  std::string ClientAddress(const HttpRequest& request) const;
 
   void Page(const HttpRequest& request, HttpResponse& response);
   void SignIn(const HttpRequest& request, HttpResponse& response);
@@ -83,6 +88,10 @@ class WebServer {
   void Result(Session& session, const HttpRequest& request, HttpResponse& response);
 
   TabScreen& TabOf(Session& session, const HttpRequest& request);
+  // Applies the edit within the tab's bounds and the memory budgets; the refusal, empty when
+  // the screen took it. Called with the session's Mutex held.
+  std::string Take(Session& session, TabScreen& tab, const std::string& name,
+                   const std::string& value);
   std::shared_ptr<PrintRun> NewRun(int number, const TabScreen& tab, const std::string& companies,
                                    const OfferedFormat& format, const std::string& id);
   nlohmann::json RunJson(const PrintRun& run) const;

@@ -32,6 +32,18 @@ class LayoutReader {
     }
   }
 
+  // The report's identity alone, checked as Read checks it; empty when the layout declares none.
+  ReportIdentity ReadIdentity() {
+    try {
+      const Json root = Parse();
+      if (!root.is_object()) Fail("o conteúdo não é um objeto JSON");
+      if (const Json* report = Optional(root, "report")) ReadReport(*report);
+      return std::move(layout_.Report);
+    } catch (const Json::exception&) {
+      Fail("valor fora da faixa ou de tipo inesperado");
+    }
+  }
+
  private:
   Layout ReadChecked() {
     const Json root = Parse();
@@ -457,6 +469,10 @@ const RowDeclarations* Layout::RowsFor(std::string_view value) const {
 
 Layout LoadLayout(const std::string& path) {
   return LayoutReader(path).Read();
+}
+
+ReportIdentity LoadReportIdentity(const std::string& path) {
+  return LayoutReader(path).ReadIdentity();
 }
 
 }  // namespace retidos::host

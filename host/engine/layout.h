@@ -148,5 +148,8 @@ struct Layout {
 // or unreadable file, malformed JSON, a missing or mistyped entry, a duplicate name, or an item
 // that names a field, label or font the layout does not declare.
 Layout LoadLayout(const std::string& path);
+// The report identity of the layout file, without reading the rest of it (the list of installed
+// reports). Raises as LoadLayout does for the file, its JSON and its "report".
+ReportIdentity LoadReportIdentity(const std::string& path);
 
 }  // namespace retidos::host

@@ -10,4 +10,13 @@ ReportDeclarations ReadReportDeclarations(const std::string& layoutPath) {
           layout.Parameters};
 }
 
+ReportDeclarations ReadReportIdentity(const std::string& layoutPath) {
+  ReportIdentity identity = LoadReportIdentity(layoutPath);
+  return {std::move(identity.Id),
+          std::move(identity.Title),
+          std::move(identity.Version),
+          std::move(identity.Library),
+          {}};
+}
+
 }  // namespace retidos::host

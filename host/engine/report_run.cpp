@@ -29,7 +29,6 @@ struct ReportRun::Impl {
   std::unique_ptr<Trace> Recorder;  // nullptr when the run is not traced
   std::vector<SectionSink*> Sinks;
   std::unique_ptr<SectionSink> OutputSink;  // the sink of a section format's output
-  std::string OutputPath;                   // the output OutputSink is for
 };
 
 namespace {
@@ -67,8 +66,7 @@ void Detach(ReportRun::Impl& run) {
 }  // namespace
 
 ReportRun::ReportRun(TzrwReport& report, RunOptions options)
-    : impl_(std::make_unique<Impl>(
-          Impl{Internals(report), std::move(options), nullptr, {}, {}, {}})) {
+    : impl_(std::make_unique<Impl>(Impl{Internals(report), std::move(options), nullptr, {}, {}})) {
   if (!impl_->Options.TracePath.empty() || impl_->Options.TraceInMemory) {
     impl_->Recorder =
         std::make_unique<Trace>(impl_->Options.TracePath, impl_->Options.TraceInMemory);
@@ -83,13 +81,14 @@ void ReportRun::AttachSink(SectionSink& sink) {
   impl_->Sinks.push_back(&sink);
 }
 
-void ReportRun::PrepareOutput(const std::string& outputPath) {
+void ReportRun::PrepareOutput() {
+  const std::string& outputPath = impl_->Options.OutputPath;
+  if (outputPath.empty()) return;
   const OutputFormat& format = FormatForPath(outputPath);
   if (!format.MakeSink) return;
   SinkContext context = ContextOfSink(impl_->Report, outputPath);
   impl_->OutputSink = context.Rows == nullptr ? MakeUndeclaredRowsSink(context)
                                               : format.MakeSink(std::move(context));
-  impl_->OutputPath = outputPath;
   impl_->Sinks.push_back(impl_->OutputSink.get());
 }
 
@@ -143,11 +142,13 @@ const std::vector<std::string>& ReportRun::TraceLines() const {
   return impl_->Recorder ? impl_->Recorder->Lines() : kNone;
 }
 
-void ReportRun::Render(const std::string& outputPath) const {
+void ReportRun::Render() const {
+  const std::string& outputPath = impl_->Options.OutputPath;
+  if (outputPath.empty()) throw std::logic_error("ReportRun::Render: the run has no output");
   const OutputFormat& format = FormatForPath(outputPath);
   const std::unique_ptr<Renderer> renderer = format.MakeRenderer ? format.MakeRenderer() : nullptr;
-  if (!renderer && (!impl_->OutputSink || impl_->OutputPath != outputPath)) {
-    throw std::logic_error("ReportRun::Render: the run was not made for " + outputPath);
+  if (!renderer && !impl_->OutputSink) {
+    throw std::logic_error("ReportRun::Render: PrepareOutput was not called for " + outputPath);
   }
   if (outputPath == "-") {
     renderer->Render(impl_->Report.Pages().Output(), outputPath);

@@ -129,7 +129,7 @@ void ImprimirLinhaReinf(TzrwReport& rep, const TLinhaReinf& linha) {
   if (linha.Tipo == TLinhaReinf::TTipo::kTotalEmpresa) {
     rep.RepParam(campo::kTotal, "Total da empresa - " + std::string(NomeEvento(linha.Evento)));
     DefinirValoresReinf(rep, linha);
-    rep.RepPrintSection(secao::kTotalEvento);
+    rep.RepPrintSection(EventoInss(linha.Evento) ? secao::kTotalEventoInss : secao::kTotalEvento);
     return;
   }
   Definir(rep, {{campo::kEvento, std::string(NomeEvento(linha.Evento))},
@@ -139,7 +139,7 @@ void ImprimirLinhaReinf(TzrwReport& rep, const TLinhaReinf& linha) {
                 {campo::kDataBase, std::string(TextoDataBase(linha.PeloPagamento))},
                 {campo::kCodigo, linha.Codigo}});
   DefinirValoresReinf(rep, linha);
-  rep.RepPrintSection(secao::kEvento);
+  rep.RepPrintSection(EventoInss(linha.Evento) ? secao::kEventoInss : secao::kEvento);
 }
 
 std::string SeTributo(const TLinhaAchado& linha, double valor) {

@@ -1,6 +1,7 @@
 // Runs the built command retidos in a folder of its own and collects what it did.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "tests/support/temp_folder.h"
@@ -22,5 +23,23 @@ CommandResult RunRetidos(const TempFolder& folder, const std::string& arguments)
 // --reuid=65534 ..." that runs it as another user); its output is still captured as root's.
 CommandResult RunRetidosThrough(const std::string& launcher, const TempFolder& folder,
                                 const std::string& arguments);
+
+// The same for another copy of the command: program is its path as a shell word (quoted).
+CommandResult RunProgram(const std::string& program, const TempFolder& folder,
+                         const std::string& arguments);
+
+// A copy of the built command with the default report's plug-in beside it and an empty layouts
+// folder, where a test writes the layouts that copy is to find as its installed reports.
+class CommandCopy {
+ public:
+  CommandCopy();
+
+  std::filesystem::path Layouts() const { return place_ / "layouts"; }
+  // Runs the copy as RunRetidos runs the built command.
+  CommandResult Run(const TempFolder& folder, const std::string& arguments) const;
+
+ private:
+  TempFolder place_;
+};
 
 }  // namespace retidos::app

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "command_runner.h"
 #include "retidos/command/report_declarations.h"
-#include "tests/support/command_output.h"
 #include "tests/support/read_file.h"
 
 namespace retidos::app {
@@ -47,27 +47,29 @@ TEST(InstalledReports, RelatoriosListsIdVersionAndTitle) {
   EXPECT_EQ(lines.front(), "impostos-retidos  " + Declared().Version + "  " + Declared().Title);
 }
 
-// A layout that cannot be read, or repeats another's id, is listed with its problem, and the
-// command fails after the list; the others still run.
+// A layout that cannot be read, is wrong past its identity, or repeats another's id, is listed
+// with its problem, and the command fails after the list; the others still run.
 TEST(InstalledReports, AFaultyLayoutIsListedWithItsProblem) {
-  const TempFolder installed;
-  std::filesystem::create_directories(installed / "layouts");
-  std::filesystem::copy_file(RETIDOS_BINARY_DIR "/retidos", installed / "retidos");
-  std::filesystem::copy_file(RETIDOS_BINARY_DIR "/librelacaoimpostoretido.so",
-                             installed / "librelacaoimpostoretido.so");
+  const CommandCopy installed;
   const std::string layout = RETIDOS_BINARY_DIR "/layouts/relatorio_impostos_retidos.json";
-  std::filesystem::copy_file(layout, installed / "layouts/relatorio_impostos_retidos.json");
-  std::filesystem::copy_file(layout, installed / "layouts/repetido.json");
-  std::ofstream(installed / "layouts/quebrado.json") << "{";
-  const CommandOutput listed = RunCommand((installed / "retidos").string() + " relatorios 2>&1");
+  std::filesystem::copy_file(layout, installed.Layouts() / "relatorio_impostos_retidos.json");
+  std::filesystem::copy_file(layout, installed.Layouts() / "repetido.json");
+  std::ofstream(installed.Layouts() / "quebrado.json") << "{";
+  nlohmann::json sections = nlohmann::json::parse(ReadFile(layout));
+  sections["report"]["id"] = "secoes";
+  sections["sections"] = "x";
+  std::ofstream(installed.Layouts() / "secoes.json") << sections.dump();
+  const TempFolder here;
+  const CommandResult listed = installed.Run(here, "relatorios");
   EXPECT_NE(listed.Status, 0);
-  const std::string folder = (installed / "layouts").string();
+  const std::string folder = installed.Layouts().string();
   const std::vector<std::string> expected = {
       "impostos-retidos  " + Declared().Version + "  " + Declared().Title,
       "impostos-retidos  ?  O layout " + folder + "/repetido.json declara o relatório " +
           "impostos-retidos, já declarado por " + folder + "/relatorio_impostos_retidos.json.",
       "quebrado  ?  Layout inválido: " + folder +
           "/quebrado.json (JSON malformado perto da linha 1).",
+      "secoes  ?  Layout inválido: " + folder + "/secoes.json (sections: esperada uma lista).",
   };
   EXPECT_EQ(Lines(listed.Out), expected);
 }

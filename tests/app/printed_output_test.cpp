@@ -15,7 +15,6 @@
 #include "command_runner.h"
 #include "retidos/command/connection.h"
 #include "retidos/plugin/data_services.h"
-#include "tests/support/command_output.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/read_file.h"
 
@@ -457,26 +456,20 @@ INSTANTIATE_TEST_SUITE_P(
 // withheld-tax report, installed beside a copy of the command with its rows declared once per
 // value of pModelo, prints the same pages.
 TEST_F(DemoReport, RowsChosenByAParameterContinueTheirHeadings) {
-  const TempFolder installed;
-  std::filesystem::create_directories(installed / "layouts");
-  std::filesystem::copy_file(RETIDOS_BINARY_DIR "/retidos", installed / "retidos");
-  std::filesystem::copy_file(RETIDOS_BINARY_DIR "/librelacaoimpostoretido.so",
-                             installed / "librelacaoimpostoretido.so");
+  const CommandCopy installed;
   nlohmann::json layout = nlohmann::json::parse(
       ReadFile(RETIDOS_BINARY_DIR "/layouts/relatorio_impostos_retidos.json"));
   ASSERT_TRUE(layout["rows"].contains("continued"));
   layout["rows"] = {{"parameter", "pModelo"},
                     {"choices", {{"1", layout["rows"]}, {"2", layout["rows"]}}}};
-  std::ofstream(installed / "layouts/relatorio_impostos_retidos.json") << layout.dump();
+  std::ofstream(installed.Layouts() / "relatorio_impostos_retidos.json") << layout.dump();
   const std::string run =
       " run --db demo.db --quiet --output - --param pDataInicial=01/07/2026 "
       "--param pDataFinal=30/09/2026 --param pQuebra=2";
   const std::string expected = RunRetidos(*folder_, run).Out;
   ASSERT_NE(expected.find("(continuação)"), std::string::npos);
-  const CommandOutput chosen =
-      RunCommand("cd '" + folder_->Path().string() + "' && " + "SOURCE_DATE_EPOCH=1790000000 " +
-                 (installed / "retidos").string() + run);
-  EXPECT_EQ(chosen.Status, 0);
+  const CommandResult chosen = installed.Run(*folder_, run);
+  EXPECT_EQ(chosen.Status, 0) << chosen.Err;
   EXPECT_TRUE(chosen.Out == expected) << chosen.Out;
 }
 

@@ -80,7 +80,9 @@ Resultado Executar(const Pedido& pedido) {
   screen.Edit("pDataInicial", "01/07/2026");
   screen.Edit("pDataFinal", "30/09/2026");
   for (const auto& [nome, valor] : pedido.Mudancas) screen.Edit(nome, valor);
-  retidos::host::ReportRun run(*relatorio, retidos::host::RunOptions{});
+  retidos::host::RunOptions opcoes;
+  opcoes.OutputPath = pedido.Saida;
+  retidos::host::ReportRun run(*relatorio, std::move(opcoes));
   run.Begin();
   Resultado resultado;
   try {
@@ -93,7 +95,7 @@ Resultado Executar(const Pedido& pedido) {
     resultado.Chamadas = retidos::host::fault::Calls();
     retidos::host::fault::Off();
     run.End();
-    run.Render(pedido.Saida);
+    run.Render();
   } catch (const Exception& falha) {
     retidos::host::fault::Off();
     resultado.Erro = falha.Message();
@@ -160,8 +162,11 @@ TEST_F(ConferenciaNoDemo, PrintsEachModel) {
     EXPECT_NE(recolhimento.find(texto), std::string::npos) << texto << "\n" << recolhimento;
   }
   const std::string reinf = Texto({{"pModelo", "2"}}, "reinf.txt");
-  for (const char* texto : {"Modelo: EFD-Reinf", "R-2010 - Retenções de INSS", "R-2020", "R-4020",
-                            "Total da empresa - R-2010", "Base IRRF", "Base CSRF", "Apuração"}) {
+  for (const char* texto :
+       {"Modelo: EFD-Reinf", "R-2010 - Retenções de INSS", "R-2020", "R-4020",
+        "Total da empresa - R-2010", "Base IRRF", "Base CSRF Código CSRF", "Apuração",
+        // an INSS event's counterpart is whole: its line has no IRRF amounts
+        "47.677.447/0001-63  Limpeza Brilho Total Serviços Ltda "}) {
     EXPECT_NE(reinf.find(texto), std::string::npos) << texto << "\n" << reinf;
   }
   const std::string achados = Texto({{"pModelo", "3"}}, "achados.txt");

@@ -28,6 +28,12 @@ std::string SmallLayoutText() {
 })";
 }
 
+RunOptions InMemoryTrace() {
+  RunOptions options;
+  options.TraceInMemory = true;
+  return options;
+}
+
 std::unique_ptr<TzrwReport> MakeReport(const std::string& layoutPath) {
   return std::make_unique<TzrwReport>(layoutPath);
 }

@@ -7,6 +7,7 @@
 
 #include "host/render/document.h"
 #include "host/render/page.h"
+#include "retidos/command/report_run.h"
 #include "retidos/plugin/report.h"
 
 namespace retidos::host {
@@ -19,6 +20,9 @@ std::string ProductLayoutPath();
 std::string SmallLayoutText();
 
 // A report on a layout file, made with new so that it lives at a 32-bit address.
+// A run's options with its trace kept in memory (and no file).
+RunOptions InMemoryTrace();
+
 std::unique_ptr<TzrwReport> MakeReport(const std::string& layoutPath);
 
 // The pages the report laid out so far, and the document that holds them.

@@ -45,7 +45,7 @@ class OnceItemTest : public testing::TestWithParam<OnceCase> {};
 TEST_P(OnceItemTest, ShowsTheValueOnlyOnTheFirstSectionAfterItWasSet) {
   TempFolder dir;
   auto report = MakeReport(dir.Write("once.json", kLayout));
-  ReportRun run(*report, RunOptions{"", true, {}});
+  ReportRun run(*report, InMemoryTrace());
   run.Begin();
   for (const Step& step : GetParam().Steps) {
     report->RepParam("RQuebra", step.Quebra);
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OnceItemTrace, KeepsTheFieldInEveryPrintEvent) {
   TempFolder dir;
   auto report = MakeReport(dir.Write("once.json", kLayout));
-  ReportRun run(*report, RunOptions{"", true, {}});
+  ReportRun run(*report, InMemoryTrace());
   run.Begin();
   report->RepParam("pValorTotal", "5,00");
   report->RepPrintSection(8);
@@ -125,7 +125,7 @@ TEST_P(SpillTest, TextRunsOnOverEmptyItems) {
   const SpillCase& c = GetParam();
   TempFolder dir;
   auto report = MakeReport(dir.Write("spill.json", kSpillLayout));
-  ReportRun run(*report, RunOptions{"", false, {}});
+  ReportRun run(*report, RunOptions{});
   run.Begin();
   report->RepParam("RNome", c.Nome);
   report->RepParam("RValor", c.Valor);

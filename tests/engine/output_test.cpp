@@ -19,8 +19,9 @@ namespace {
 
 class OutputTest : public ::testing::Test {
  protected:
-  OutputTest()
-      : report_(MakeReport(ProductLayoutPath())), run_(*report_, RunOptions{"", true, {}}) {
+  // The run renders to that file of the test's folder.
+  explicit OutputTest(const std::string& output = "relatorio.pdf")
+      : report_(MakeReport(ProductLayoutPath())), run_(*report_, OptionsFor(output)) {
     setenv("SOURCE_DATE_EPOCH", "1709648100", 1);  // 05/03/2024 14:15 UTC
     database_ = OpenConnection((dir_ / "empresas.db").string(), true);
     database_->ExecuteScript(
@@ -32,6 +33,12 @@ class OutputTest : public ::testing::Test {
   ~OutputTest() override {
     SetCurrentConnection(nullptr);
     unsetenv("SOURCE_DATE_EPOCH");
+  }
+
+  RunOptions OptionsFor(const std::string& output) const {
+    RunOptions options = InMemoryTrace();
+    options.OutputPath = (dir_ / output).string();
+    return options;
   }
 
   // The standard header as the plug-in makes it, drawn when section 1 prints.
@@ -91,7 +98,7 @@ TEST_F(OutputTest, TheHeaderTakesUpTheCompanyAndFillsThePageTop) {
 TEST_F(OutputTest, APdfHoldsTheHeaderTheFieldsAndTheAccentedCaptions) {
   PrintCompany("1, 3-4");
   const std::string path = (dir_ / "relatorio.pdf").string();
-  run_.Render(path);
+  run_.Render();
   const std::string text = PdfText(path);
   for (const char* expected : {"Comércio Ação Ltda", "Página 1 de 1", "Relação de Impostos Retidos",
                                "Tipo: Entrada", "Estabelecimentos: 1, 3-4", "Valor Contábil",
@@ -137,7 +144,10 @@ struct NumberingCase {
   std::string Pages;             // "Página n de m" of each page, as the text output shows them
 };
 
-class PageNumberingTest : public OutputTest, public testing::WithParamInterface<NumberingCase> {};
+class PageNumberingTest : public OutputTest, public testing::WithParamInterface<NumberingCase> {
+ protected:
+  PageNumberingTest() : OutputTest("r.txt") {}
+};
 
 // Two pages of one company and one of the next: each company numbered on its own, or the run.
 TEST_P(PageNumberingTest, NumbersThePagesOfEachGroup) {
@@ -154,7 +164,7 @@ TEST_P(PageNumberingTest, NumbersThePagesOfEachGroup) {
   run_.End();
   EXPECT_EQ(DocumentOf(*report_).GroupPageCounts, GetParam().Groups);
   const std::string path = (dir_ / "r.txt").string();
-  run_.Render(path);
+  run_.Render();
   std::string pages;
   const std::string text = ReadFile(path);
   for (size_t at = text.find("Página"); at != std::string::npos; at = text.find("Página", at + 1)) {
@@ -186,12 +196,12 @@ TEST_F(OutputTest, AFailedRenderingLeavesAnOlderFileAsItWas) {
   const std::set<std::string> before = dir_.Files();
   // The renderer's first host call fails, once the temporary file exists.
   fault::Arm(1);
-  EXPECT_THROW(run_.Render(path), Exception);
+  EXPECT_THROW(run_.Render(), Exception);
   EXPECT_TRUE(fault::Fired());
   fault::Off();
   EXPECT_EQ(ReadFile(path), "older report");
   EXPECT_EQ(dir_.Files(), before);
-  run_.Render(path);
+  run_.Render();
   EXPECT_NE(PdfText(path).find("Relação de Impostos Retidos"), std::string::npos);
   EXPECT_EQ(dir_.Files(), before);
 }

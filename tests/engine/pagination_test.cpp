@@ -13,7 +13,7 @@ class PaginationTest : public ::testing::Test {
  protected:
   PaginationTest()
       : report_(MakeReport(dir_.Write("small.json", SmallLayoutText()))),
-        run_(*report_, RunOptions{"", true, {}}) {
+        run_(*report_, InMemoryTrace()) {
     report_->SetOnPrintSection([this](TObject*, int section) { handled_.push_back(section); });
     run_.Begin();
   }

@@ -59,7 +59,10 @@ TEST_F(TraceTest, RecordsEveryCallOfARunInOrder) {
   TempFolder dir;
   const std::string path = (dir / "trace.jsonl").string();
   std::vector<int> progress;
-  ReportRun run(*report_, RunOptions{path, true, [&](int i, int n) { progress = {i, n}; }});
+  RunOptions options = InMemoryTrace();
+  options.TracePath = path;
+  options.Progress = [&](int i, int n) { progress = {i, n}; };
+  ReportRun run(*report_, std::move(options));
   Script(run);
   run.End();
   std::vector<std::string> expected = kScriptLines;
@@ -71,7 +74,7 @@ TEST_F(TraceTest, RecordsEveryCallOfARunInOrder) {
 }
 
 TEST_F(TraceTest, AFailedRunEndsWithItsMessage) {
-  ReportRun run(*report_, RunOptions{"", true, {}});
+  ReportRun run(*report_, InMemoryTrace());
   Script(run);
   run.Fail("Data inicial inválida.");
   report_->RepPrintSection(9);  // after the end nothing more is recorded
@@ -84,7 +87,7 @@ TEST_F(TraceTest, ANewRunForgetsTheFieldsAndLabelsOfTheLastOne) {
   ReportRun first(*report_, RunOptions{});
   Script(first);
   first.End();
-  ReportRun second(*report_, RunOptions{"", true, {}});
+  ReportRun second(*report_, InMemoryTrace());
   second.Begin();
   report_->RepPrintSection(9);
   ASSERT_EQ(second.TraceLines().size(), 3u);
@@ -95,7 +98,9 @@ TEST_F(TraceTest, ANewRunForgetsTheFieldsAndLabelsOfTheLastOne) {
 
 TEST_F(TraceTest, AnUnwritableTraceFileIsRefusedBeforeTheRun) {
   try {
-    ReportRun run(*report_, RunOptions{"/nonexistent-folder/trace.jsonl", false, {}});
+    RunOptions options;
+    options.TracePath = "/nonexistent-folder/trace.jsonl";
+    ReportRun run(*report_, std::move(options));
     FAIL() << "trace file accepted";
   } catch (const Exception& error) {
     EXPECT_STREQ(error.Message(),

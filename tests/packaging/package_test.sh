@@ -16,6 +16,11 @@ deb=$(echo "$work"/package/retidos_*.deb)
 lintian --fail-on error,warning "$deb" 2>/dev/null
 dpkg-deb -f "$deb" Depends | grep -q 'fonts-dejavu-core'
 dpkg-deb -x "$deb" "$root"
+dpkg-deb -e "$deb" "$work/control"
+dpkg-deb -f "$deb" Depends | grep -q 'libsystemd0'
+for topic in Instalação 'Token de acesso' 'Banco de dados' 'Proxy reverso' Atualização Remoção; do
+  grep -q "^## $topic" "$root/usr/share/doc/retidos/administracao.md"
+done
 
 # No file of the package points into the build folder; the libraries the command loads are the
 # package's (RUNPATH beside the command), and so are the layout and the page (found from it).
@@ -83,8 +88,32 @@ if "$root/usr/lib/retidos/retidos-serve" 2>"$work/no-token"; then
   echo "serviço iniciado sem token" >&2
   exit 1
 fi
-grep -q 'Token de acesso não encontrado' "$work/no-token"
-token=$(openssl rand -hex 24)
+grep -q 'Token de acesso não encontrado: crie /etc/retidos/token' "$work/no-token"
+# An empty token (the unit's stand-in when the file is missing) and a weak one stop it with
+# status 2, which the unit does not restart, and a message that names the file.
+: >"$CREDENTIALS_DIRECTORY/token"
+status=0
+"$root/usr/lib/retidos/retidos-serve" 2>"$work/empty-token" || status=$?
+[ "$status" = 2 ] || { echo "token vazio: status $status" >&2; exit 1; }
+grep -q 'Token de acesso vazio ou ausente em /etc/retidos/token' "$work/empty-token"
+echo "tokentokentokentoken" >"$CREDENTIALS_DIRECTORY/token"
+status=0
+"$root/usr/lib/retidos/retidos-serve" 2>"$work/weak-token" || status=$?
+[ "$status" = 2 ] || { echo "token fraco: status $status" >&2; exit 1; }
+grep -q '^O token de /etc/retidos/token fraco' "$work/weak-token"
+grep -qx 'Type=notify' "$unit" && grep -qxF 'SetCredential=token:\n' "$unit"
+
+# The postinst's token: made when there is none (0600, 48 hexadecimal digits, in a folder of
+# mode 0700), kept when there is one.
+sed -n '/^make_token() {/,/^}/p' "$work/control/postinst" | sed "s|/etc/retidos|$work/etc-retidos|g" \
+  >"$work/make_token.sh"
+printf 'make_token\n' >>"$work/make_token.sh"
+sh "$work/make_token.sh"
+[ "$(stat -c %a "$work/etc-retidos")" = 700 ] && [ "$(stat -c %a "$work/etc-retidos/token")" = 600 ]
+grep -qxE '[0-9a-f]{48}' "$work/etc-retidos/token"
+token=$(cat "$work/etc-retidos/token")
+sh "$work/make_token.sh"
+[ "$(cat "$work/etc-retidos/token")" = "$token" ]
 echo "$token" >"$CREDENTIALS_DIRECTORY/token"
 mkfifo "$work/address"
 "$root/usr/lib/retidos/retidos-serve" >"$work/address" &

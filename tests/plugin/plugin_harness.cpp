@@ -114,8 +114,10 @@ Resultado Executar(const std::string& banco, const std::vector<int64_t>& empresa
   for (const auto& [nome, valor] : edicoes) screen.Edit(nome, valor);
 
   Resultado resultado;
-  retidos::host::ReportRun run(*relatorio,
-                               retidos::host::RunOptions{std::string(), true, aoProgredir});
+  retidos::host::RunOptions opcoes;
+  opcoes.TraceInMemory = true;
+  opcoes.Progress = aoProgredir;
+  retidos::host::ReportRun run(*relatorio, std::move(opcoes));
   run.Begin();
   const int32_t endereco = relatorio->PackedAddress();
   if (falharNaChamada > 0) {

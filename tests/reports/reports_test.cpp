@@ -10,7 +10,6 @@
 #include "retidos/command/report_declarations.h"
 #include "tests/app/command_runner.h"
 #include "tests/plugin/plugin_exports.h"
-#include "tests/support/command_output.h"
 #include "tests/support/read_file.h"
 
 namespace retidos::app {
@@ -30,12 +29,9 @@ TEST(BuiltReports, EachExportsTheTwoFunctionsOfEveryPlugin) {
 // command finds the reports of the layouts folder beside itself).
 class CopiedReport : public testing::Test {
  protected:
-  // The copied command run in the test's folder, standard error with standard output.
+  // The copied command run in the test's folder.
   CommandResult RunCopy(const std::string& arguments) const {
-    const CommandOutput output =
-        RunCommand("cd '" + folder_.Path().string() + "' && SOURCE_DATE_EPOCH=1790000000 '" +
-                   RETIDOS_COPY_FOLDER "/retidos' " + arguments + " 2>&1 </dev/null");
-    return {output.Status, output.Out, std::string()};
+    return RunProgram("'" RETIDOS_COPY_FOLDER "/retidos'", folder_, arguments);
   }
 
   TempFolder folder_;
@@ -61,7 +57,7 @@ TEST_F(CopiedReport, PrintsWhatTheOriginalPrints) {
     const CommandResult original = RunRetidos(folder_, "run --relatorio conferencia" + arguments);
     const CommandResult copied = RunCopy("run --relatorio copia" + arguments);
     ASSERT_EQ(original.Status, 0) << original.Err;
-    ASSERT_EQ(copied.Status, 0) << copied.Out;
+    ASSERT_EQ(copied.Status, 0) << copied.Err;
     std::string expected = original.Out;
     const std::string title = "Conferência de Retenções";
     for (size_t at = expected.find(title); at != std::string::npos;

@@ -13,8 +13,18 @@ function newTabId() {
   return Array.from(bytes, (byte) => byte.toString(16).padStart(2, "0")).join("");
 }
 
-const tabId = sessionStorage.getItem("retidos-aba") || newTabId();
+// A tab keeps its id in sessionStorage across its reloads. A tab opened from it (window.open, the
+// browser's "Duplicate tab") starts with a copy of that storage, and so of the id: the open page
+// keeps a mark beside the id, which it takes away as it unloads, so that a page finding the mark
+// is a copy. A copy takes an id of its own and a screen copied from the original's.
+const openMark = "retidos-aba-aberta";
+const keptId = sessionStorage.getItem("retidos-aba");
+const copiedFrom = keptId && sessionStorage.getItem(openMark) ? keptId : "";
+const tabId = keptId && !copiedFrom ? keptId : newTabId();
 sessionStorage.setItem("retidos-aba", tabId);
+sessionStorage.setItem(openMark, "1");
+window.addEventListener("pagehide", () => sessionStorage.removeItem(openMark));
+window.addEventListener("pageshow", () => sessionStorage.setItem(openMark, "1"));
 
 function sleep(milliseconds) {
   return new Promise((resolve) => setTimeout(resolve, milliseconds));
@@ -34,10 +44,11 @@ function element(tag, attributes = {}, text = "") {
 }
 
 // One request to the server; while the server cannot be reached, says so and tries again.
-async function call(path, body) {
-  const options = body === undefined ? { headers: { "X-Retidos-Aba": tabId } } : {
+async function call(path, body, extraHeaders = {}) {
+  const headers = { "X-Retidos-Aba": tabId, ...extraHeaders };
+  const options = body === undefined ? { headers } : {
     method: "POST",
-    headers: { "Content-Type": "application/json", "X-Retidos-Chave": requestKey, "X-Retidos-Aba": tabId },
+    headers: { ...headers, "Content-Type": "application/json", "X-Retidos-Chave": requestKey },
     body: JSON.stringify(body),
   };
   let response;
@@ -311,18 +322,25 @@ function showRun(status) {
   bar.max = Math.max(status.steps, 1);
   bar.value = status.step;
   if (status.message) showMessage(status.message);
-  if (status.file) {
-    const link = document.getElementById("resultado");
-    const address = "/resultados/" + state.run;
-    link.href = address;
-    link.download = status.file;
-    link.textContent = "Baixar " + status.file;
-    link.hidden = false;
-    const view = document.getElementById("visualizacao");
-    view.hidden = !status.file.endsWith(".pdf");
-    if (!view.hidden) view.src = address;
-  }
+  showResult(status.file ? "/resultados/" + state.run : "", status.file || "");
   return running;
+}
+
+// The result of the tab's last run: its link, and its preview when it is a PDF. No result (a
+// run going, refused or failed) shows neither.
+function showResult(address, file) {
+  const link = document.getElementById("resultado");
+  link.hidden = file === "";
+  if (file) {
+    link.href = address;
+    link.download = file;
+    link.textContent = "Baixar " + file;
+  }
+  const view = document.getElementById("visualizacao");
+  const preview = file.endsWith(".pdf") ? address : "";
+  view.hidden = preview === "";
+  // An old document would keep its viewer's buttons, hidden or not: it goes.
+  if (view.getAttribute("src") !== (preview || "about:blank")) view.src = preview || "about:blank";
 }
 
 async function follow() {
@@ -344,8 +362,7 @@ async function print(event) {
   event.preventDefault();
   clearMessages();
   if (!askEmpty()) return;
-  document.getElementById("resultado").hidden = true;
-  document.getElementById("visualizacao").hidden = true;
+  showResult("", "");
   if (!(await sendPending())) return;
   const companies = Array.from(document.querySelectorAll('input[name="empresa"]:checked')).map((box) => Number(box.value));
   const answer = await call("/api/imprimir", { companies, format: document.getElementById("formato").value });
@@ -387,7 +404,8 @@ function buildReports(screen) {
 }
 
 async function start() {
-  const screen = await call("/api/tela");
+  // A copied tab names the original: the server makes its screen from the original's.
+  const screen = await call("/api/tela", undefined, copiedFrom ? { "X-Retidos-Copia-De": copiedFrom } : {});
   if (!screen.ok) {
     document.getElementById("mensagem").textContent = screen.message;
     return;

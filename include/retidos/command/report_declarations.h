@@ -45,5 +45,9 @@ struct HOST_API ReportDeclarations {
 // Reads the report's layout file. Raises Exception naming the file when it cannot be read or
 // is not a valid layout.
 HOST_API ReportDeclarations ReadReportDeclarations(const std::string& layoutPath);
+// Reads only the identity (Id, Title, Version, Library; no parameters), what finding an
+// installed report needs: the rest of the layout is checked when the report is loaded. Raises as
+// ReadReportDeclarations for the file, its JSON and its "report".
+HOST_API ReportDeclarations ReadReportIdentity(const std::string& layoutPath);
 
 }  // namespace retidos::host

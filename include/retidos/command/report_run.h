@@ -61,7 +61,12 @@ class HOST_API ParameterScreen {
   TWinControl parent_;
 };
 
+// A run's options, each by name, all with defaults: set the ones the run needs on a
+// default-made RunOptions.
 struct HOST_API RunOptions {
+  // The output the run is for, in the format its suffix names (retidos/command/output_formats.h;
+  // "-": text on standard output); empty: the run renders nothing (its pages are looked at).
+  std::string OutputPath;
   // Where the trace goes, one JSON object a line; empty: no trace file.
   std::string TracePath;
   // Keep the trace lines in memory as well (for tests).
@@ -82,10 +87,10 @@ class HOST_API ReportRun {
   // Has the sink consume every section the run prints from Begin on; the run does not own it.
   // REQUIRES: sink outlives the run.
   void AttachSink(SectionSink& sink);
-  // Readies the output the run is for: a format that consumes printed sections gets its sink made
-  // and attached, for Render to finish; a page format needs nothing. Raises for a suffix no format
-  // has. REQUIRES: called before Begin.
-  void PrepareOutput(const std::string& outputPath);
+  // Readies the output the run is for (RunOptions::OutputPath): a format that consumes printed
+  // sections gets its sink made and attached, for Render to finish; a page format needs nothing.
+  // Raises for a suffix no format has. REQUIRES: called before Begin.
+  void PrepareOutput();
   // Writes the start event with every parameter's value and clears pages, fields and labels.
   void Begin();
   // The run ended normally ("end" event).
@@ -102,12 +107,12 @@ class HOST_API ReportRun {
   // The trace lines recorded in memory.
   const std::vector<std::string>& TraceLines() const;
 
-  // Writes the output in the format its suffix names (retidos/command/output_formats.h): the
-  // finished pages drawn by a page format (PDF for ".pdf", text for ".txt", text on standard
-  // output for "-"), or the sink PrepareOutput made for it finished, through a temporary
-  // file beside it renamed at the end. Raises when the folder is missing or not writable; a
-  // failure leaves no file and an older file untouched.
-  void Render(const std::string& outputPath) const;
+  // Writes the output the run is for (RunOptions::OutputPath): the finished pages drawn by a page
+  // format (PDF for ".pdf", text for ".txt", text on standard output for "-"), or the sink
+  // PrepareOutput made for it finished, through a temporary file beside it renamed at the end.
+  // Raises when the folder is missing or not writable; a failure leaves no file and an older file
+  // untouched. REQUIRES: an output path, and PrepareOutput called for a section format.
+  void Render() const;
 
   struct HOST_LOCAL Impl;
 

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The page of `retidos serve` in a real headless Chromium: the screen's rules as the host applies
-them, a refused tax code beside its field, one screen per tab, a reload during a run, quick clicks,
-the phone-width layout, and a printed PDF equal to the command's.
+them, a refused tax code beside its field, one screen per tab and per duplicated tab, a reload
+during a run, quick clicks, the phone-width layout, a preview of the last PDF printed only, and a
+printed PDF equal to the command's.
 
 Usage: browser_test.py BUILD_DIR [--screenshot FILE]
 """
@@ -47,10 +48,24 @@ def named(driver, name):
     return driver.find_element(By.CSS_SELECTOR, '#parametros [name="%s"]' % name)
 
 
-def open_page(driver, url):
-    driver.get(url)
+def wait_ready(driver):
     WebDriverWait(driver, 30).until(
         lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-pronto") == "1")
+
+
+def open_page(driver, url):
+    driver.get(url)
+    wait_ready(driver)
+
+
+def open_september_model_2(driver, url):
+    """A tab of a new session whose screen holds September and model 2; its handle."""
+    driver.delete_all_cookies()
+    open_page(driver, url)
+    named(driver, "pDataInicial").send_keys("01/09/2026\t")
+    Select(named(driver, "pModelo")).select_by_value("2")
+    settled(driver)
+    return driver.current_window_handle
 
 
 def pages(pdf):
@@ -207,12 +222,7 @@ def check_report_picker(driver, url, retidos):
 def print_one_company(driver, url, folder, retidos):
     """Tab A holds another period and model; tab B prints its own screen, which a reload during
     the run keeps, and its PDF is the command's."""
-    driver.delete_all_cookies()
-    open_page(driver, url)
-    first = driver.current_window_handle
-    named(driver, "pDataInicial").send_keys("01/09/2026\t")
-    Select(named(driver, "pModelo")).select_by_value("2")
-    settled(driver)
+    first = open_september_model_2(driver, url)
     driver.switch_to.new_window("tab")
     open_page(driver, url)
     assert named(driver, "pModelo").get_attribute("value") == "1", "the new tab shares a screen"
@@ -228,8 +238,7 @@ def print_one_company(driver, url, folder, retidos):
     WebWait(driver).until(lambda d: d.find_element(By.ID, "andamento").is_displayed() or
                           d.find_element(By.ID, "resultado").is_displayed())
     driver.refresh()  # the run goes on, and the reloaded tab follows it to its result
-    WebWait(driver).until(
-        lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-pronto") == "1")
+    wait_ready(driver)
     assert named(driver, "pDataInicial").get_attribute("value") == "01/07/2026"
     ticked = [box.get_attribute("value")
               for box in driver.find_elements(By.CSS_SELECTOR, 'input[name="empresa"]:checked')]
@@ -253,8 +262,7 @@ def print_one_company(driver, url, folder, retidos):
         assert a.read() == b.read(), "the page's PDF differs from the command's"
     driver.switch_to.window(first)
     driver.refresh()
-    WebWait(driver).until(
-        lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-pronto") == "1")
+    wait_ready(driver)
     assert named(driver, "pModelo").get_attribute("value") == "2"
     assert named(driver, "pDataInicial").get_attribute("value") == "01/09/2026"
     assert not driver.find_element(By.ID, "resultado").is_displayed()
@@ -280,6 +288,70 @@ def check_messages_at_fields(driver, url):
     WebDriverWait(driver, 60).until(lambda d: message.text.startswith("Data inicial deve"))
     assert start.get_attribute("aria-invalid") == "true"
 
+def preview_shown(driver):
+    return driver.find_element(By.ID, "visualizacao").is_displayed()
+
+
+def print_and_wait(driver, start, end, format_name):
+    """Prints the tab's screen for that period and format; waits until the run has ended."""
+    for name, value in (("pDataInicial", start), ("pDataFinal", end)):
+        field = named(driver, name)
+        field.clear()
+        field.send_keys(value + "\t")
+    settled(driver)
+    Select(driver.find_element(By.ID, "formato")).select_by_value(format_name)
+    driver.find_element(By.ID, "imprimir").click()
+    WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "resultado").is_displayed() or
+                                    d.find_element(By.ID, "mensagem").text != "")
+    WebWait(driver).until(lambda d: not d.find_element(By.ID, "andamento").is_displayed())
+
+
+def check_preview_follows_last_print(driver, url):
+    """The preview shows the tab's last print only, and only a PDF: no frame on the first
+    screen, none after a print that found nothing or made another format."""
+    driver.delete_all_cookies()
+    open_page(driver, url)
+    assert not preview_shown(driver), "an empty preview on the first screen"
+    for start, end, format_name, shown in (
+            ("01/07/2026", "30/09/2026", "pdf", True),
+            ("01/07/2026", "30/09/2026", "csv", False),
+            ("01/07/2026", "30/09/2026", "pdf", True),
+            ("01/01/2001", "31/01/2001", "pdf", False)):
+        print_and_wait(driver, start, end, format_name)
+        assert preview_shown(driver) == shown, (start, format_name, shown)
+        source = driver.find_element(By.ID, "visualizacao").get_attribute("src")
+        assert ("/resultados/" in source) == shown, source
+    assert driver.find_element(By.ID, "mensagem").text.startswith("Nenhum dado a imprimir")
+    assert not driver.find_element(By.ID, "resultado").is_displayed()
+
+
+def check_duplicated_tab(driver, url):
+    """A tab opened from the page starts with a copy of the original's screen and then has its
+    own: its edits leave what the original prints as it was."""
+    original = open_september_model_2(driver, url)
+    driver.execute_script("window.open(location.href)")
+    copy = next(handle for handle in driver.window_handles if handle != original)
+    driver.switch_to.window(copy)
+    wait_ready(driver)
+    ids = [driver.execute_script("return sessionStorage.getItem('retidos-aba')")]
+    assert named(driver, "pModelo").get_attribute("value") == "2"
+    assert named(driver, "pDataInicial").get_attribute("value") == "01/09/2026"
+    field = named(driver, "pDataInicial")
+    field.clear()
+    field.send_keys("01/08/2026\t")
+    settled(driver)
+    assert server_screen(driver)["pDataInicial"] == "01/08/2026"
+    driver.close()
+    driver.switch_to.window(original)
+    ids.append(driver.execute_script("return sessionStorage.getItem('retidos-aba')"))
+    assert ids[0] != ids[1], ids
+    assert server_screen(driver)["pDataInicial"] == "01/09/2026"
+    driver.refresh()  # a reload keeps the tab's own screen
+    wait_ready(driver)
+    assert driver.execute_script("return sessionStorage.getItem('retidos-aba')") == ids[1]
+    assert named(driver, "pModelo").get_attribute("value") == "2"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
@@ -301,6 +373,8 @@ def main():
         check_phone_layout(driver, url)
         check_messages_at_fields(driver, url)
         check_report_picker(driver, url, retidos)
+        check_preview_follows_last_print(driver, url)
+        check_duplicated_tab(driver, url)
         print_one_company(driver, url, folder, retidos)
         if args.screenshot:
             driver.save_screenshot(args.screenshot)

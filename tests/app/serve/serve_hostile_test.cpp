@@ -144,8 +144,8 @@ TEST_F(ServeHostile, VisitsTakeNoSessionAndAnAddressMakesFew) {
 // edit it took, however long they are together, and prints.
 TEST_F(ServeHostile, EditsBoundedAndRunsReplayThemAll) {
   const std::string message =
-      "Edições demais nesta tela (no máximo 500, com 256 KiB ao todo); feche o navegador e abra "
-      "a página de novo.";
+      "Edições demais nesta tela (no máximo 500, com 256 KiB ao todo); abra a página numa aba "
+      "nova para começar outra tela.";
   WebSession session(server_->Url());
   std::string codes;
   while (codes.size() < 60000) codes += "1,";
@@ -163,6 +163,48 @@ TEST_F(ServeHostile, EditsBoundedAndRunsReplayThemAll) {
   const std::string run = session.Print({7}, "pdf");
   const nlohmann::json end = session.WaitForEnd(run);
   EXPECT_EQ(end["state"], "done") << end.dump();
+}
+
+// Screens and edits live within a memory budget: a session past its own is refused with a
+// message, and sessions filling the server's end the least recently seen idle one, whose
+// screen is then gone; the newest go on.
+TEST_F(ServeHostile, MemoryBudgetsEndTheOldestIdleSession) {
+  std::string value;
+  while (value.size() < 60000) value += "1,";
+  value += "7";
+  WebSession oldest(server_->Url(), "127.0.2.1");
+  ASSERT_TRUE(oldest.Edit("pQuebra", "2").contains("params"));
+
+  WebSession greedy(server_->Url(), "127.0.2.2");
+  std::string refusal;
+  for (int tab = 0; tab < 8 && refusal.empty(); ++tab) {
+    greedy.SetTab("aba" + std::to_string(tab));
+    for (int i = 0; i < 4 && refusal.empty(); ++i) {
+      const nlohmann::json answer = greedy.Edit("pCodigoPessoa", value);
+      if (answer.contains("refusal")) refusal = answer["refusal"]["message"];
+    }
+  }
+  EXPECT_EQ(refusal,
+            "Edições demais nas abas desta sessão (no máximo 1 MiB ao todo, com as telas); "
+            "continue nas abas que já tem.");
+
+  // Each fills one tab (4 edits of 60 KB): a hundred of them are past the server's budget.
+  std::unique_ptr<WebSession> newest;
+  for (int i = 0; i < 100; ++i) {
+    newest = std::make_unique<WebSession>(server_->Url(), "127.0.3." + std::to_string(i / 20 + 1));
+    for (int edit = 0; edit < 4; ++edit) {
+      ASSERT_FALSE(newest->Edit("pCodigoPessoa", value).contains("refusal")) << i;
+    }
+  }
+  const auto breakOf = [](const nlohmann::json& params) {
+    for (const auto& param : params) {
+      if (param["name"] == "pQuebra") return param["value"].get<std::string>();
+    }
+    return std::string();
+  };
+  EXPECT_NE(breakOf(oldest.Screen()), "2") << "the oldest session's screen is still there";
+  EXPECT_TRUE(newest->Edit("pQuebra", "2").contains("params"));
+  EXPECT_EQ(breakOf(newest->Screen()), "2");
 }
 
 }  // namespace

@@ -55,6 +55,10 @@ TEST_P(ServeStartTest, RefusesToStart) {
 const char* const kNeedsBoth =
     "Para escutar em 0.0.0.0:0, defina RETIDOS_SERVE_TOKEN e informe --cert e --key (HTTPS).";
 
+const char* const kWeakToken =
+    "RETIDOS_SERVE_TOKEN fraco: use ao menos 8 caracteres diferentes, sem espaços, por exemplo "
+    "48 dígitos hexadecimais aleatórios.";
+
 INSTANTIATE_TEST_SUITE_P(
     Rules, ServeStartTest,
     testing::Values(
@@ -63,6 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedStart{"OtherAddressWithoutToken", "0.0.0.0:0", nullptr, true, kNeedsBoth},
         RefusedStart{"ShortToken", "127.0.0.1:0", "curto", false,
                      "RETIDOS_SERVE_TOKEN deve ter ao menos 16 caracteres."},
+        RefusedStart{"BlankToken", "0.0.0.0:0", "                ", true, kWeakToken},
+        RefusedStart{"FewDistinctCharacters", "127.0.0.1:0", "abcabcabcabcabcabcab", false,
+                     kWeakToken},
+        RefusedStart{"ProxyNotAnAddress", "127.0.0.1:0 --proxy proxy.local", nullptr, false,
+                     "Endereço inválido em --proxy: \"proxy.local\" (use um endereço IP)."},
         RefusedStart{"NotAnAddress", "8080", nullptr, false,
                      "Endereço inválido: \"8080\" (use HOST:PORTA)."},
         RefusedStart{"NoParallelRun", "127.0.0.1:0 --jobs 0", nullptr, false,
@@ -125,23 +134,61 @@ TEST_F(ServeToken, SignInThenSessionCookie) {
   EXPECT_NE(RequestKeyOf(client.Get("/", session)->body), "");
 }
 
-// Guessing the token is slowed down: after a few wrong tokens from an address, even the right one
-// waits. HTTPS answers tell the browser to keep to HTTPS.
+// A server of a small database in the folder that asks for kToken, with these options more.
+std::unique_ptr<ServeProcess> TokenServer(const TempFolder& folder,
+                                          const std::vector<std::string>& options) {
+  MakeSmallDatabase(folder);
+  std::vector<std::string> arguments{"--db", "small.db"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  return std::make_unique<ServeProcess>(
+      folder, arguments, std::vector<std::string>{std::string("RETIDOS_SERVE_TOKEN=") + kToken});
+}
+
+httplib::Result SignIn(httplib::Client& client, const std::string& token,
+                       const std::string& forwardedFor = "") {
+  httplib::Headers headers;
+  if (!forwardedFor.empty()) headers.emplace("X-Forwarded-For", forwardedFor);
+  return client.Post("/entrar", headers, "token=" + token, "application/x-www-form-urlencoded");
+}
+
+const char* const kWrongToken = "outro-token-qualquer-comprido";
+
+// Guessing the token is slowed down: from the fifth wrong token in a row of a client, its wrong
+// tokens are refused at once for a while; the right one is still taken. Without a trusted proxy,
+// X-Forwarded-For is nobody's word. HTTPS answers tell the browser to keep to HTTPS.
 TEST_F(ServeToken, GuessingWaits) {
   httplib::Client& client = *client_;
   EXPECT_EQ(client.Get("/")->get_header_value("Strict-Transport-Security"), "max-age=31536000");
 
-  for (int i = 0; i <= SignInThrottle::kFreeFailures; ++i) {
-    const httplib::Result wrong = client.Post("/entrar", "token=outro-token-qualquer-comprido",
-                                              "application/x-www-form-urlencoded");
-    EXPECT_EQ(wrong->status, 403) << "attempt " << i + 1;
+  for (int i = 1; i <= SignInThrottle::kFailuresBeforeWait; ++i) {
+    EXPECT_EQ(SignIn(client, kWrongToken, "10.1.1." + std::to_string(i))->status, 403)
+        << "attempt " << i;
   }
-  const httplib::Result right =
-      client.Post("/entrar", std::string("token=") + kToken, "application/x-www-form-urlencoded");
-  EXPECT_EQ(right->status, 429);
-  EXPECT_EQ(SetCookieValue(*right, "retidos_sessao"), "");
-  EXPECT_NE(right->body.find("Tentativas demais com token inválido; aguarde alguns minutos."),
+  const httplib::Result waiting = SignIn(client, kWrongToken, "10.1.1.99");
+  EXPECT_EQ(waiting->status, 429);
+  EXPECT_NE(waiting->body.find("Tentativas demais com token inválido; aguarde alguns minutos."),
             std::string::npos);
+  const httplib::Result right = SignIn(client, kToken);
+  EXPECT_EQ(right->status, 303);
+  EXPECT_NE(SetCookieValue(*right, "retidos_sessao"), "");
+}
+
+// Behind a trusted proxy, the client is the last address of its X-Forwarded-For: a stranger's
+// wrong tokens make that stranger wait, not the office, and an address the stranger puts first
+// changes nothing.
+TEST(ServeProxySignIn, ThrottlesTheClientTheProxyNames) {
+  TempFolder folder;
+  const std::unique_ptr<ServeProcess> server = TokenServer(folder, {"--proxy", "127.0.0.1"});
+  httplib::Client client(server->Url());
+  for (int i = 0; i < SignInThrottle::kFailuresBeforeWait; ++i) {
+    SignIn(client, kWrongToken, "203.0.113.9");
+  }
+  EXPECT_EQ(SignIn(client, kWrongToken, "203.0.113.9")->status, 429);
+  EXPECT_EQ(SignIn(client, kWrongToken, "192.0.2.1, 203.0.113.9")->status, 429);
+  EXPECT_EQ(SignIn(client, kWrongToken, "203.0.113.9, 192.0.2.1")->status, 403);
+  EXPECT_EQ(SignIn(client, kWrongToken, "192.0.2.7")->status, 403);
+  EXPECT_EQ(SignIn(client, kToken, "203.0.113.9")->status, 303);
+  EXPECT_EQ(SignIn(client, kToken, "192.0.2.7")->status, 303);
 }
 
 // The token counts only in the form's body: in the address, which logs keep, it signs nobody in.
@@ -171,12 +218,11 @@ TEST_F(ServeToken, TokenOnlyInTheFormAndNeverLogged) {
 // page's edits are taken, the server's own address is not answered, and the cookie is Secure.
 TEST(ServePublicUrl, BehindAProxy) {
   TempFolder folder;
-  MakeSmallDatabase(folder);
-  ServeProcess server(folder, {"--db", "small.db", "--public-url", "https://retidos.example/"},
-                      {std::string("RETIDOS_SERVE_TOKEN=") + kToken});
-  httplib::Client proxy(server.Url());
+  const std::unique_ptr<ServeProcess> server =
+      TokenServer(folder, {"--public-url", "https://retidos.example/"});
+  httplib::Client proxy(server->Url());
   const httplib::Headers publicHost{{"Host", "retidos.example"}};
-  EXPECT_EQ(proxy.Get("/", {{"Host", "127.0.0.1:" + std::to_string(server.Port())}})->status, 403);
+  EXPECT_EQ(proxy.Get("/", {{"Host", "127.0.0.1:" + std::to_string(server->Port())}})->status, 403);
   const httplib::Result signedIn = proxy.Post("/entrar", publicHost, std::string("token=") + kToken,
                                               "application/x-www-form-urlencoded");
   ASSERT_EQ(signedIn->status, 303);
@@ -286,15 +332,22 @@ class WriteLock {
   sqlite3* db_ = nullptr;
 };
 
+// A server of a small database that makes one print at a time, whose runs wait for the
+// database as long as a WriteLock holds it.
+std::unique_ptr<ServeProcess> OnePrintAtATime(const TempFolder& folder) {
+  MakeSmallDatabase(folder);
+  WriteLock::UseRollbackJournal(folder / "small.db");
+  return std::make_unique<ServeProcess>(folder,
+                                        std::vector<std::string>{"--db", "small.db", "--jobs", "1"},
+                                        std::vector<std::string>{"RETIDOS_BUSY_TIMEOUT_MS=600000"});
+}
+
 // A run cancelled while it runs or while it waits, or still running when the server stops,
 // leaves no file in the server's folder, and the server's folder goes with it.
 TEST(ServeCancel, CancelledAndStoppedRunsLeaveNoFile) {
   TempFolder folder;
-  MakeSmallDatabase(folder);
-  WriteLock::UseRollbackJournal(folder / "small.db");
-  ServeProcess server(folder, {"--db", "small.db", "--jobs", "1"},
-                      {"RETIDOS_BUSY_TIMEOUT_MS=600000"});
-  WebSession session(server.Url());
+  const std::unique_ptr<ServeProcess> server = OnePrintAtATime(folder);
+  WebSession session(server->Url());
   session.Edit("pDataInicial", "01/07/2026");
   const WriteLock lock(folder / "small.db");
   lock.Hold();
@@ -302,7 +355,7 @@ TEST(ServeCancel, CancelledAndStoppedRunsLeaveNoFile) {
   const std::string cancelled = session.Print({7}, "pdf");
   const nlohmann::json first = session.WaitFor(cancelled, "running");
   ASSERT_EQ(first["state"], "running") << first.dump();
-  WebSession other(server.Url());
+  WebSession other(server->Url());
   const std::string waiting = other.Print({7}, "pdf");
   const nlohmann::json queued = nlohmann::json::parse(other.Get("/api/execucoes/" + waiting)->body);
   EXPECT_EQ(queued["state"], "queued");
@@ -315,16 +368,41 @@ TEST(ServeCancel, CancelledAndStoppedRunsLeaveNoFile) {
   EXPECT_EQ(session.Get("/resultados/" + cancelled)->status, 404);
   const nlohmann::json second = other.WaitFor(waiting, "running");
   ASSERT_EQ(second["state"], "running") << second.dump();
-  WebSession third(server.Url());
+  WebSession third(server->Url());
   const std::string thirdRun = third.Print({7}, "pdf");
   third.Post("/api/execucoes/" + thirdRun + "/cancelar", nlohmann::json::object());
   EXPECT_EQ(third.WaitForEnd(thirdRun)["state"], "cancelled");
-  for (const std::string& path : FilesUnder(server.Temporary())) {
+  for (const std::string& path : FilesUnder(server->Temporary())) {
     EXPECT_EQ(path.find(cancelled), std::string::npos) << path;
     EXPECT_EQ(path.find(thirdRun), std::string::npos) << path;
   }
-  EXPECT_EQ(server.Stop(), 0);
-  EXPECT_TRUE(FilesUnder(server.Temporary()).empty());
+  EXPECT_EQ(server->Stop(), 0);
+  EXPECT_TRUE(FilesUnder(server->Temporary()).empty());
+}
+
+// An address holds at most two prints queued or running: its third is refused with a message,
+// and another address's print is second in line, not behind all of the first's.
+TEST(ServeQueue, AnAddressHoldsTwoPrints) {
+  TempFolder folder;
+  const std::unique_ptr<ServeProcess> server = OnePrintAtATime(folder);
+  const WriteLock lock(folder / "small.db");
+  lock.Hold();
+  WebSession busy(server->Url(), "127.0.0.1");
+  busy.SetTab("aba1");
+  ASSERT_EQ(busy.WaitFor(busy.Print({7}, "pdf"), "running")["state"], "running");
+  busy.SetTab("aba2");
+  busy.Print({7}, "pdf");
+  busy.SetTab("aba3");
+  const httplib::Result third = busy.Post("/api/imprimir", {{"companies", {7}}, {"format", "pdf"}});
+  EXPECT_EQ(third->status, 429);
+  EXPECT_EQ(nlohmann::json::parse(third->body)["message"],
+            "Já há duas impressões deste endereço na fila ou em andamento; aguarde o fim de uma "
+            "delas.");
+
+  WebSession other(server->Url(), "127.0.0.2");
+  const std::string waiting = other.Print({7}, "pdf");
+  EXPECT_EQ(nlohmann::json::parse(other.Get("/api/execucoes/" + waiting)->body)["position"], 2);
+  EXPECT_EQ(server->Stop(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The sign-in throttle on a clock the test sets: free failures, then waits that double up to
-// the longest, per address.
+// The sign-in throttle on a clock the test sets: free failures, a wait after the fifth wrong
+// token in a row that doubles up to the longest, per address.
 #include "app/serve/sign_in_throttle.h"
 
 #include <gtest/gtest.h>
@@ -38,19 +38,18 @@ TEST_P(SignInThrottleWaitTest, WaitsAfterTheFreeFailures) {
   EXPECT_TRUE(throttle.Allows("10.0.0.8", kStart)) << "another address";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, SignInThrottleWaitTest,
-    testing::Values(WaitCase{"Free", SignInThrottle::kFreeFailures, Clock::duration::zero()},
-                    WaitCase{"FirstBeyond", SignInThrottle::kFreeFailures + 1, seconds(30)},
-                    WaitCase{"Doubles", SignInThrottle::kFreeFailures + 3, minutes(2)},
-                    WaitCase{"Longest", SignInThrottle::kFreeFailures + 40, minutes(15)}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Failures, SignInThrottleWaitTest,
+                         testing::Values(WaitCase{"Free", 4, Clock::duration::zero()},
+                                         WaitCase{"Fifth", 5, seconds(30)},
+                                         WaitCase{"Doubles", 7, minutes(2)},
+                                         WaitCase{"Longest", 45, minutes(15)}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(SignInThrottle, SuccessStartsTheCountAfresh) {
   SignInThrottle throttle;
-  Fail(throttle, "10.0.0.7", SignInThrottle::kFreeFailures, kStart);
+  Fail(throttle, "10.0.0.7", SignInThrottle::kFailuresBeforeWait - 1, kStart);
   throttle.Succeeded("10.0.0.7");
-  Fail(throttle, "10.0.0.7", SignInThrottle::kFreeFailures, kStart);
+  Fail(throttle, "10.0.0.7", SignInThrottle::kFailuresBeforeWait - 1, kStart);
   EXPECT_TRUE(throttle.Allows("10.0.0.7", kStart));
   throttle.Failed("10.0.0.7", kStart);
   EXPECT_FALSE(throttle.Allows("10.0.0.7", kStart));
