@@ -5,21 +5,15 @@
 #include <string_view>
 #include <utility>
 
+#include "plugins/common/impressao.h"
 #include "plugins/conferencia/layout_conferencia.h"
 
 namespace retidos::conferencia {
 
 namespace {
 
-std::string Valor(double valor) {
-  return FormatFloat("#,##0.00", valor);
-}
-
-// Sets every field of a section, in one call, before it is printed.
-void Definir(TzrwReport& rep,
-             std::initializer_list<std::pair<std::string_view, std::string>> campos) {
-  for (const auto& [nome, texto] : campos) rep.RepParam(nome, texto);
-}
+using plugins::Definir;
+using plugins::Valor;
 
 // A movement's or an event's first line: its movement type goes to the page header.
 void IniciarGrupo(TzrwReport& rep, bool entradas, const std::string& titulo) {
