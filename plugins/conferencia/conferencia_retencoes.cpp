@@ -90,6 +90,13 @@ std::vector<TLancamento> TConferenciaRetencoes::LerMovimento(int32_t empresa, bo
   return leitor.Ler(empresa, FParametros.DataInicial, FParametros.DataFinal);
 }
 
+void TConferenciaRetencoes::PercorrerMovimento(
+    int32_t empresa, bool entradas, const std::function<void(const TLancamento&)>& visitar) {
+  if (!(entradas ? FParametros.Entradas : FParametros.Saidas)) return;
+  TLeitorLancamentos& leitor = entradas ? *FLeitorEntradas : *FLeitorSaidas;
+  leitor.Percorrer(empresa, FParametros.DataInicial, FParametros.DataFinal, visitar);
+}
+
 // The entries of the months before the period's first, from the books' first day: the small
 // amounts a code carries in may come from any of them.
 TTransportes TConferenciaRetencoes::LerTransportes(const TEmpresa& empresa) {
@@ -101,35 +108,49 @@ TTransportes TConferenciaRetencoes::LerTransportes(const TEmpresa& empresa) {
   DecodeDate(FParametros.DataInicial, ano, mes, dia);
   const TDateTime fimDoMesAnterior = EncodeDate(ano, mes, 1) - 1;
   if (fimDoMesAnterior < inicioDosLivros) return {};
-  return CalcularTransportes(
-      empresa, FLeitorEntradas->Ler(empresa.Codigo, inicioDosLivros, fimDoMesAnterior));
+  TAcumuladorRecolhimento anteriores(empresa);
+  FLeitorEntradas->Percorrer(
+      empresa.Codigo, inicioDosLivros, fimDoMesAnterior,
+      [&anteriores](const TLancamento& lancamento) { anteriores.Somar(lancamento); });
+  return anteriores.Transportes();
 }
 
-template <class Calcular>
-auto TConferenciaRetencoes::CalcularPorMovimento(int32_t empresa, Calcular&& calcular) {
-  auto linhas = calcular(LerMovimento(empresa, true));
-  auto saidas = calcular(LerMovimento(empresa, false));
-  linhas.insert(linhas.end(), std::make_move_iterator(saidas.begin()),
-                std::make_move_iterator(saidas.end()));
+// Both movements go into one accumulator: its lines are the entries', then the exits'.
+std::vector<TLinhaRecolhimento> TConferenciaRetencoes::CalcularRecolhimentoDaEmpresa(
+    const TEmpresa& empresa) {
+  const TTransportes transportes = LerTransportes(empresa);
+  TAcumuladorRecolhimento acumulador(empresa);
+  const auto somar = [&acumulador](const TLancamento& lancamento) { acumulador.Somar(lancamento); };
+  PercorrerMovimento(empresa.Codigo, true, somar);
+  PercorrerMovimento(empresa.Codigo, false, somar);
+  return acumulador.Linhas(transportes);
+}
+
+// Each movement's groups accumulated apart, while its postings are read: entries, then exits.
+std::vector<TLinhaReinf> TConferenciaRetencoes::CalcularReinfDaEmpresa(int32_t empresa) {
+  std::vector<TLinhaReinf> linhas;
+  for (const bool entradas : {true, false}) {
+    TAcumuladorReinf acumulador;
+    PercorrerMovimento(empresa, entradas, [&acumulador](const TLancamento& lancamento) {
+      acumulador.Somar(lancamento);
+    });
+    const std::vector<TLinhaReinf> movimento = acumulador.Linhas();
+    linhas.insert(linhas.end(), movimento.begin(), movimento.end());
+  }
   return linhas;
 }
 
 void TConferenciaRetencoes::ImprimirEmpresa(int32_t codigo) {
   switch (FParametros.Modelo) {
     case TModeloConferencia::kRecolhimento: {
-      const TEmpresa empresa = LerEmpresa(codigo);
-      const TTransportes transportes = LerTransportes(empresa);
-      const auto linhas =
-          CalcularPorMovimento(codigo, [&empresa, &transportes](const auto& lancamentos) {
-            return CalcularRecolhimento(empresa, lancamentos, transportes);
-          });
+      const auto linhas = CalcularRecolhimentoDaEmpresa(LerEmpresa(codigo));
       if (linhas.empty()) return;
       FCabecalho->Executar(codigo);
       ImprimirRecolhimento(*Rep, linhas);
       return;
     }
     case TModeloConferencia::kReinf: {
-      auto linhas = CalcularPorMovimento(codigo, CalcularReinf);
+      auto linhas = CalcularReinfDaEmpresa(codigo);
       if (linhas.empty()) return;
       // Each event is of one movement: the exits' R-2020 goes between the entries' events.
       std::stable_sort(

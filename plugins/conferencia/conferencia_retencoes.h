@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "plugins/conferencia/lancamento.h"
 #include "plugins/conferencia/leitura.h"
 #include "plugins/conferencia/recolhimento.h"
+#include "plugins/conferencia/reinf.h"
 #include "retidos/plugin/report.h"
 
 namespace retidos::conferencia {
@@ -43,12 +45,15 @@ class TConferenciaRetencoes : public TzrwBaseDll {
   void PercorrerEmpresas();
   // The company's postings of that movement, none when the run does not ask for it.
   std::vector<TLancamento> LerMovimento(int32_t empresa, bool entradas);
+  // The company's postings of that movement handed to visitar one at a time.
+  void PercorrerMovimento(int32_t empresa, bool entradas,
+                          const std::function<void(const TLancamento&)>& visitar);
   // What the company's entries before the period carry into its DARFs.
   TTransportes LerTransportes(const TEmpresa& empresa);
-  // The lines the computation makes of the entries, then those it makes of the exits: one
-  // movement's postings are held at a time.
-  template <class Calcular>
-  auto CalcularPorMovimento(int32_t empresa, Calcular&& calcular);
+  // Model 1's lines of the company, accumulated while its postings are read.
+  std::vector<TLinhaRecolhimento> CalcularRecolhimentoDaEmpresa(const TEmpresa& empresa);
+  // Model 2's lines of the company's entries, then of its exits.
+  std::vector<TLinhaReinf> CalcularReinfDaEmpresa(int32_t empresa);
   // Prints the company's lines of the model, from a page of its own; nothing when it has none.
   void ImprimirEmpresa(int32_t codigo);
   void MostrarCabecalhos();

@@ -45,36 +45,113 @@ std::string SqlSaidas() {
          CondicaoPeriodo("L.DATALCTOFIS") + " and L.CODIGOEMPRESA = :pCodigoEmpresa";
 }
 
-double Numero(TzClientDataSet& dataset, const std::string& coluna) {
-  const TField* campo = dataset.FindField(coluna);
-  return campo == nullptr ? 0 : campo->AsFloat();
-}
-
-TValorTributo ValorDaLinha(TzClientDataSet& dataset, TTributo tributo) {
-  const std::string nome(NomeTributo(tributo));
-  TValorTributo valor;
-  valor.Base = Numero(dataset, "BASECALCULO" + nome);
-  valor.Aliquota = Numero(dataset, "ALIQ" + nome);
-  valor.Valor = Numero(dataset, "VALOR" + nome);
-  const TField* codigo = dataset.FindField("CODIGOIMPOSTO" + nome);
-  if (codigo != nullptr && !codigo->IsNull()) {
-    // A NULL variation is variation 0, as the tax-code selection takes an empty one.
-    valor.Codigo = TCodigoImposto{codigo->AsInteger(),
-                                  dataset.FieldByName("VARIACAOIMPOSTO" + nome).AsInteger()};
-  }
-  return valor;
-}
-
 TInscricao Inscricao(TzClientDataSet& dataset, const char* tipo, const char* numero) {
   return {dataset.FieldByName(tipo).AsInteger(), dataset.FieldByName(numero).AsString()};
 }
 
+// A column's number, 0 when the statement does not read it.
+double Numero(const TField* campo) {
+  return campo == nullptr ? 0 : campo->AsFloat();
+}
+
 // The column's date, empty when NULL or when the statement does not read it.
-std::optional<TDateTime> DataOpcional(TzClientDataSet& dataset, const char* coluna) {
-  const TField* campo = dataset.FindField(coluna);
+std::optional<TDateTime> DataOpcional(const TField* campo) {
   if (campo == nullptr || campo->IsNull()) return std::nullopt;
   return campo->AsDateTime();
 }
+
+// The columns of one tax; those a movement lacks are null.
+struct TColunasTributo {
+  const TField* Base = nullptr;
+  const TField* Aliquota = nullptr;
+  const TField* Valor = nullptr;
+  const TField* Codigo = nullptr;
+  const TField* Variacao = nullptr;
+
+  TColunasTributo(TzClientDataSet& dataset, TTributo tributo) {
+    const std::string nome(NomeTributo(tributo));
+    Base = dataset.FindField("BASECALCULO" + nome);
+    Aliquota = dataset.FindField("ALIQ" + nome);
+    Valor = dataset.FindField("VALOR" + nome);
+    Codigo = dataset.FindField("CODIGOIMPOSTO" + nome);
+    if (Codigo != nullptr) Variacao = &dataset.FieldByName("VARIACAOIMPOSTO" + nome);
+  }
+
+  TValorTributo Ler() const {
+    TValorTributo valor;
+    valor.Base = Numero(Base);
+    valor.Aliquota = Numero(Aliquota);
+    valor.Valor = Numero(Valor);
+    if (Codigo != nullptr && !Codigo->IsNull()) {
+      // A NULL variation is variation 0, as the tax-code selection takes an empty one.
+      valor.Codigo = TCodigoImposto{Codigo->AsInteger(), Variacao->AsInteger()};
+    }
+    return valor;
+  }
+};
+
+// The statement's columns, looked up by name once per result: each row is read through them.
+class TColunasLancamento {
+ public:
+  explicit TColunasLancamento(TzClientDataSet& dataset)
+      : chave_(dataset.FieldByName("CHAVE")),
+        codigoEstab_(dataset.FieldByName("CODIGOESTAB")),
+        tipoInscrEstab_(dataset.FieldByName("TIPOINSCRESTAB")),
+        inscrEstab_(dataset.FieldByName("INSCRESTAB")),
+        codigoPessoa_(dataset.FieldByName("CODIGOPESSOA")),
+        nomePessoa_(dataset.FieldByName("NOMEPESSOA")),
+        tipoInscr_(dataset.FieldByName("TIPOINSCR")),
+        inscrFederal_(dataset.FieldByName("INSCRFEDERAL")),
+        dataLctoFis_(dataset.FieldByName("DATALCTOFIS")),
+        valorContabil_(dataset.FieldByName("VALORCONTABIL")),
+        dataEmissao_(dataset.FindField("DATAEMISSAO")),
+        dataPagamento_(dataset.FindField("DATAPAGAMENTO")),
+        natureza_(dataset.FindField("NATUREZARENDIMENTO")),
+        tributos_(ColunasTributos(dataset)) {}
+
+  // The posting of the dataset's current row.
+  TLancamento Ler(bool entrada) const {
+    TLancamento lancamento;
+    lancamento.Entrada = entrada;
+    lancamento.Chave = chave_.AsLargeInt();
+    lancamento.CodigoEstab = codigoEstab_.AsInteger();
+    lancamento.InscricaoEstab = {tipoInscrEstab_.AsInteger(), inscrEstab_.AsString()};
+    lancamento.CodigoPessoa = codigoPessoa_.AsInteger();
+    lancamento.NomePessoa = nomePessoa_.AsString();
+    lancamento.InscricaoPessoa = {tipoInscr_.AsInteger(), inscrFederal_.AsString()};
+    lancamento.DataLctoFis = dataLctoFis_.AsDateTime();
+    lancamento.DataEmissao = DataOpcional(dataEmissao_);
+    lancamento.DataPagamento = DataOpcional(dataPagamento_);
+    if (natureza_ != nullptr && !natureza_->IsNull()) {
+      lancamento.NaturezaRendimento = natureza_->AsInteger();
+    }
+    lancamento.ValorContabil = valorContabil_.AsFloat();
+    for (size_t i = 0; i < kTributos.size(); ++i) lancamento.Tributos[i] = tributos_[i].Ler();
+    return lancamento;
+  }
+
+ private:
+  static std::vector<TColunasTributo> ColunasTributos(TzClientDataSet& dataset) {
+    std::vector<TColunasTributo> colunas;
+    for (const TTributo tributo : kTributos) colunas.emplace_back(dataset, tributo);
+    return colunas;
+  }
+
+  const TField& chave_;
+  const TField& codigoEstab_;
+  const TField& tipoInscrEstab_;
+  const TField& inscrEstab_;
+  const TField& codigoPessoa_;
+  const TField& nomePessoa_;
+  const TField& tipoInscr_;
+  const TField& inscrFederal_;
+  const TField& dataLctoFis_;
+  const TField& valorContabil_;
+  const TField* dataEmissao_;
+  const TField* dataPagamento_;
+  const TField* natureza_;
+  std::vector<TColunasTributo> tributos_;  // in the order of kTributos
+};
 
 // As the statement's period condition: a date with a time of day belongs to its day.
 bool NoPeriodo(TDateTime data, TDateTime dataInicial, TDateTime dataFinal) {
@@ -94,26 +171,7 @@ void RecortarPeriodo(TLancamento& lancamento, TDateTime dataInicial, TDateTime d
 }  // namespace
 
 TLancamento LancamentoDaLinha(TzClientDataSet& dataset, bool entrada) {
-  TLancamento lancamento;
-  lancamento.Entrada = entrada;
-  lancamento.Chave = dataset.FieldByName("CHAVE").AsLargeInt();
-  lancamento.CodigoEstab = dataset.FieldByName("CODIGOESTAB").AsInteger();
-  lancamento.InscricaoEstab = Inscricao(dataset, "TIPOINSCRESTAB", "INSCRESTAB");
-  lancamento.CodigoPessoa = dataset.FieldByName("CODIGOPESSOA").AsInteger();
-  lancamento.NomePessoa = dataset.FieldByName("NOMEPESSOA").AsString();
-  lancamento.InscricaoPessoa = Inscricao(dataset, "TIPOINSCR", "INSCRFEDERAL");
-  lancamento.DataLctoFis = dataset.FieldByName("DATALCTOFIS").AsDateTime();
-  lancamento.DataEmissao = DataOpcional(dataset, "DATAEMISSAO");
-  lancamento.DataPagamento = DataOpcional(dataset, "DATAPAGAMENTO");
-  if (const TField* natureza = dataset.FindField("NATUREZARENDIMENTO");
-      natureza != nullptr && !natureza->IsNull()) {
-    lancamento.NaturezaRendimento = natureza->AsInteger();
-  }
-  lancamento.ValorContabil = dataset.FieldByName("VALORCONTABIL").AsFloat();
-  for (const TTributo tributo : kTributos) {
-    lancamento.Tributo(tributo) = ValorDaLinha(dataset, tributo);
-  }
-  return lancamento;
+  return TColunasLancamento(dataset).Ler(entrada);
 }
 
 bool TLeitorLancamentos::ComPagamento() {
@@ -126,8 +184,8 @@ bool TLeitorLancamentos::ComPagamento() {
   return *comPagamento_;
 }
 
-std::vector<TLancamento> TLeitorLancamentos::Ler(int32_t empresa, TDateTime dataInicial,
-                                                 TDateTime dataFinal) {
+TzClientDataSet& TLeitorLancamentos::Consultar(int32_t empresa, TDateTime dataInicial,
+                                               TDateTime dataFinal) {
   const bool comPagamento = entradas_ && ComPagamento();
   TSQLValues valores = ValoresPeriodo(dataInicial, dataFinal);
   if (comPagamento) {
@@ -135,19 +193,33 @@ std::vector<TLancamento> TLeitorLancamentos::Ler(int32_t empresa, TDateTime data
     valores.insert(valores.end(), pagamento.begin(), pagamento.end());
   }
   valores.emplace_back(int64_t{empresa});
-  if (dataset_) {
-    RefreshSQL(*dataset_, valores, true);
-  } else {
-    dataset_ = ExecutarSQL(entradas_ ? SqlEntradas(comPagamento) : SqlSaidas(), valores);
+  if (sql_.empty()) sql_ = entradas_ ? SqlEntradas(comPagamento) : SqlSaidas();
+  dataset_ = ExecutarSQL(sql_, valores);
+  return *dataset_;
+}
+
+void TLeitorLancamentos::Percorrer(int32_t empresa, TDateTime dataInicial, TDateTime dataFinal,
+                                   const std::function<void(const TLancamento&)>& visitar) {
+  TzClientDataSet& dataset = Consultar(empresa, dataInicial, dataFinal);
+  const TColunasLancamento colunas(dataset);
+  for (dataset.First(); !dataset.Eof(); dataset.Next()) {
+    TLancamento lancamento = colunas.Ler(entradas_);
+    RecortarPeriodo(lancamento, dataInicial, dataFinal);
+    visitar(lancamento);
   }
+  // What the models need is in their records: the rows go at once, so that one movement's rows
+  // are held at a time (emptied, a dataset would keep their room until the next company).
+  DestruirSQL(dataset_);
+}
+
+std::vector<TLancamento> TLeitorLancamentos::Ler(int32_t empresa, TDateTime dataInicial,
+                                                 TDateTime dataFinal) {
   std::vector<TLancamento> lancamentos;
-  lancamentos.reserve(static_cast<size_t>(dataset_->RecordCount()));
-  for (dataset_->First(); !dataset_->Eof(); dataset_->Next()) {
-    lancamentos.push_back(LancamentoDaLinha(*dataset_, entradas_));
-    RecortarPeriodo(lancamentos.back(), dataInicial, dataFinal);
-  }
-  // The records hold what the models need: the rows go until the next company refills them.
-  dataset_->EmptyDataSet();
+  // The query runs first: its rows say how many records to make room for.
+  Percorrer(empresa, dataInicial, dataFinal, [&lancamentos, this](const TLancamento& lancamento) {
+    if (lancamentos.empty()) lancamentos.reserve(static_cast<size_t>(dataset_->RecordCount()));
+    lancamentos.push_back(lancamento);
+  });
   return lancamentos;
 }
 

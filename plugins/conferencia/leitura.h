@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "plugins/conferencia/lancamento.h"
@@ -21,15 +23,22 @@ class TLeitorLancamentos {
   // (MesFederal) lies in it, the others when DATALCTOFIS does. An entry of June paid in July is
   // July's for IRRF and June's for INSS.
   std::vector<TLancamento> Ler(int32_t empresa, TDateTime dataInicial, TDateTime dataFinal);
+  // The same postings handed to visitar one at a time, none kept: for the models that only
+  // accumulate them.
+  void Percorrer(int32_t empresa, TDateTime dataInicial, TDateTime dataFinal,
+                 const std::function<void(const TLancamento&)>& visitar);
 
  private:
   // Whether the entries carry DATAPAGAMENTO and NATUREZARENDIMENTO (the EFD-Reinf fields that a
   // database of an earlier schema lacks), read once from the table's columns.
   bool ComPagamento();
+  // Runs (or re-runs) the movement's statement for the company and period.
+  TzClientDataSet& Consultar(int32_t empresa, TDateTime dataInicial, TDateTime dataFinal);
 
   bool entradas_;
   std::optional<bool> comPagamento_;
-  std::unique_ptr<TzClientDataSet> dataset_;
+  std::string sql_;                           // the movement's statement, composed once
+  std::unique_ptr<TzClientDataSet> dataset_;  // the rows of the current read only
 };
 
 // The company's name and registration (EMPRESA); raises when it is not there.

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <set>
 
 #include "retidos/plugin/business_days.h"
 
@@ -56,10 +55,8 @@ struct TParcela {
   double Valor = 0;
 };
 
-struct TAcumulado {
-  TLinhaRecolhimento Linha;
-  std::set<int64_t> Lancamentos;
-};
+using TMesCodigo = std::pair<TMes, int32_t>;  // a DARF: month and revenue code
+using TMesMovimento = std::pair<bool, TMes>;  // a month's total: exits or entries, month
 
 TParcela ParcelaPorCodigo(const TLancamento& lancamento, TOrdem ordem, std::string tributo,
                           const std::optional<TCodigoImposto>& codigo, const std::string& cnpj) {
@@ -172,7 +169,7 @@ int64_t Centavos(double valor) {
 // One DARF: the entries' lines of one revenue code in one month.
 struct TDarf {
   std::string Tributo;
-  std::set<int64_t> Lancamentos;
+  int64_t Lancamentos = 0;
   int64_t Retido = 0;  // cents
   TChave Ultima;       // the last of its lines
 };
@@ -196,70 +193,58 @@ std::string TextoReceita(int32_t codigo) {
   return texto;
 }
 
-// A month's total of its lines (a DARF adds nothing the lines have not): the postings counted
-// once and the amount; bases of different taxes are not added.
-struct TTotal {
-  std::set<int64_t> Lancamentos;
-  double Valor = 0;
-
-  void Somar(const TAcumulado& acumulado) {
-    Lancamentos.insert(acumulado.Lancamentos.begin(), acumulado.Lancamentos.end());
-    Valor += acumulado.Linha.Valor;
-  }
-
-  TLinhaRecolhimento Linha(TLinhaRecolhimento::TTipo tipo, bool entrada, const TMes& mes) const {
-    TLinhaRecolhimento linha;
-    linha.Tipo = tipo;
-    linha.Entrada = entrada;
-    linha.Apuracao = mes;
-    linha.Lancamentos = static_cast<int64_t>(Lancamentos.size());
-    linha.Valor = Valor;
-    return linha;
-  }
-};
+// A total of lines (a month's, a movement's; a DARF adds nothing the lines have not): the
+// postings counted once and the amount; bases of different taxes are not added.
+TLinhaRecolhimento Total(TLinhaRecolhimento::TTipo tipo, const TMesMovimento& mes,
+                         int64_t lancamentos, double valor) {
+  TLinhaRecolhimento linha;
+  linha.Tipo = tipo;
+  linha.Entrada = !mes.first;
+  linha.Apuracao = mes.second;
+  linha.Lancamentos = lancamentos;
+  linha.Valor = valor;
+  return linha;
+}
 
 std::string TextoCodigoLinha(const TChave& chave) {
   if (chave.Ordem >= TOrdem::kInss) return std::string();
   return chave.Codigo ? TextoCodigo(*chave.Codigo) : std::string(kSemCodigo);
 }
 
-std::map<TChave, TAcumulado> Acumular(const TEmpresa& empresa,
-                                      const std::vector<TLancamento>& lancamentos) {
-  const std::string cnpjEmpresa = TextoInscricao(empresa.Inscricao);
-  std::map<TChave, TAcumulado> linhas;
-  for (const TLancamento& lancamento : lancamentos) {
-    for (TParcela& parcela : Parcelas(lancamento, cnpjEmpresa)) {
-      auto [item, nova] = linhas.try_emplace(parcela.Chave);
-      TLinhaRecolhimento& linha = item->second.Linha;
-      if (nova) {
-        linha.Entrada = lancamento.Entrada;
-        linha.Tributo = std::move(parcela.Tributo);
-        linha.Codigo = TextoCodigoLinha(parcela.Chave);
-        linha.Cnpj = std::move(parcela.Cnpj);
-        linha.Apuracao = parcela.Chave.Apuracao;
-        linha.PeloPagamento = parcela.Chave.PeloPagamento;
-        DefinirVencimento(linha, parcela.Chave);
-      }
-      linha.Base += parcela.Base;
-      linha.Valor += parcela.Valor;
-      item->second.Lancamentos.insert(lancamento.Chave);
-    }
+// Adds one posting's share to its line, the line made on its first share.
+void SomarParcela(std::map<TChave, TLinhaRecolhimento>& linhas, bool entrada, TParcela& parcela) {
+  auto [item, nova] = linhas.try_emplace(parcela.Chave);
+  TLinhaRecolhimento& linha = item->second;
+  if (nova) {
+    linha.Entrada = entrada;
+    linha.Tributo = std::move(parcela.Tributo);
+    linha.Codigo = TextoCodigoLinha(parcela.Chave);
+    linha.Cnpj = std::move(parcela.Cnpj);
+    linha.Apuracao = parcela.Chave.Apuracao;
+    linha.PeloPagamento = parcela.Chave.PeloPagamento;
+    DefinirVencimento(linha, parcela.Chave);
   }
-  for (auto& [chave, acumulado] : linhas) {
-    acumulado.Linha.Lancamentos = static_cast<int64_t>(acumulado.Lancamentos.size());
-  }
-  return linhas;
+  linha.Base += parcela.Base;
+  linha.Valor += parcela.Valor;
+  ++linha.Lancamentos;
 }
 
-// The DARFs of the lines, by month and code, in that order.
-std::map<std::pair<TMes, int32_t>, TDarf> Darfs(const std::map<TChave, TAcumulado>& linhas) {
-  std::map<std::pair<TMes, int32_t>, TDarf> darfs;
-  for (const auto& [chave, acumulado] : linhas) {
+template <class T>
+void AdicionarUnico(std::vector<T>& itens, const T& item) {
+  if (std::find(itens.begin(), itens.end(), item) == itens.end()) itens.push_back(item);
+}
+
+// The DARFs of the lines, by month and code, in that order; lancamentos: the postings of each.
+std::map<TMesCodigo, TDarf> Darfs(const std::map<TChave, TLinhaRecolhimento>& linhas,
+                                  const std::map<TMesCodigo, int64_t>& lancamentos) {
+  std::map<TMesCodigo, TDarf> darfs;
+  for (const auto& [chave, linha] : linhas) {
     if (!PagaPorDarf(chave)) continue;
-    TDarf& darf = darfs[{chave.Apuracao, chave.Codigo->Codigo}];
-    darf.Tributo = acumulado.Linha.Tributo;
-    darf.Lancamentos.insert(acumulado.Lancamentos.begin(), acumulado.Lancamentos.end());
-    darf.Retido += Centavos(acumulado.Linha.Valor);
+    const TMesCodigo mesCodigo{chave.Apuracao, chave.Codigo->Codigo};
+    TDarf& darf = darfs[mesCodigo];
+    darf.Tributo = linha.Tributo;
+    darf.Lancamentos = lancamentos.at(mesCodigo);
+    darf.Retido += Centavos(linha.Valor);
     darf.Ultima = chave;
   }
   return darfs;
@@ -267,11 +252,11 @@ std::map<std::pair<TMes, int32_t>, TDarf> Darfs(const std::map<TChave, TAcumulad
 
 // The DARF lines, each under the key of the last line it pays, the carries going from month to
 // month of each code.
-std::map<TChave, TLinhaRecolhimento> LinhasDarf(const std::map<TChave, TAcumulado>& linhas,
+std::map<TChave, TLinhaRecolhimento> LinhasDarf(const std::map<TMesCodigo, TDarf>& darfs,
                                                 TTransportes transportes) {
   std::map<TChave, TLinhaRecolhimento> resultado;
   std::map<int32_t, TLinhaRecolhimento*> ultimas;
-  for (const auto& [mesCodigo, darf] : Darfs(linhas)) {
+  for (const auto& [mesCodigo, darf] : darfs) {
     const auto& [mes, codigo] = mesCodigo;
     TLinhaRecolhimento linha;
     linha.Tipo = TLinhaRecolhimento::TTipo::kDarf;
@@ -279,7 +264,7 @@ std::map<TChave, TLinhaRecolhimento> LinhasDarf(const std::map<TChave, TAcumulad
     linha.Codigo = TextoReceita(codigo);
     linha.Apuracao = mes;
     linha.Vencimento = VencimentoFederal(mes);
-    linha.Lancamentos = static_cast<int64_t>(darf.Lancamentos.size());
+    linha.Lancamentos = darf.Lancamentos;
     linha.Valor = static_cast<double>(darf.Retido) / 100;
     int64_t& transporte = transportes[codigo];
     linha.Transportado = static_cast<double>(transporte) / 100;
@@ -299,44 +284,94 @@ std::optional<TDateTime> VencimentoFederal(const TMes& apuracao) {
       EncodeDate(dezembro ? apuracao.Ano + 1 : apuracao.Ano, dezembro ? 1 : apuracao.Mes + 1, 20));
 }
 
-TTransportes CalcularTransportes(const TEmpresa& empresa,
-                                 const std::vector<TLancamento>& anteriores) {
+struct TAcumuladorRecolhimento::TEstado {
+  std::string CnpjEmpresa;
+  std::map<TChave, TLinhaRecolhimento> Linhas;
+  std::map<TMesCodigo, int64_t> PorDarf;    // the postings each DARF counts
+  std::map<TMesMovimento, int64_t> PorMes;  // the postings each month's total counts
+  std::array<int64_t, 2> PorMovimento{};    // the postings of each movement (entries, exits)
+};
+
+TAcumuladorRecolhimento::TAcumuladorRecolhimento(const TEmpresa& empresa)
+    : estado_(std::make_unique<TEstado>()) {
+  estado_->CnpjEmpresa = TextoInscricao(empresa.Inscricao);
+}
+
+TAcumuladorRecolhimento::~TAcumuladorRecolhimento() = default;
+
+// A posting counts once in each DARF and each month's total its shares go to, however many of
+// their lines it has a share in.
+void TAcumuladorRecolhimento::Somar(const TLancamento& lancamento) {
+  TEstado& estado = *estado_;
+  std::vector<TParcela> parcelas = Parcelas(lancamento, estado.CnpjEmpresa);
+  std::vector<TMesCodigo> darfs;
+  std::vector<TMes> meses;
+  for (TParcela& parcela : parcelas) {
+    AdicionarUnico(meses, parcela.Chave.Apuracao);
+    if (PagaPorDarf(parcela.Chave)) {
+      AdicionarUnico(darfs, TMesCodigo{parcela.Chave.Apuracao, parcela.Chave.Codigo->Codigo});
+    }
+    SomarParcela(estado.Linhas, lancamento.Entrada, parcela);
+  }
+  for (const TMes& mes : meses) ++estado.PorMes[{!lancamento.Entrada, mes}];
+  for (const TMesCodigo& darf : darfs) ++estado.PorDarf[darf];
+  if (!parcelas.empty()) ++estado.PorMovimento[lancamento.Entrada ? 0 : 1];
+}
+
+std::vector<TLinhaRecolhimento> TAcumuladorRecolhimento::Linhas(
+    const TTransportes& transportes) const {
+  using TTipo = TLinhaRecolhimento::TTipo;
+  const std::map<TChave, TLinhaRecolhimento>& linhas = estado_->Linhas;
+  const std::map<TChave, TLinhaRecolhimento> darfs =
+      LinhasDarf(Darfs(linhas, estado_->PorDarf), transportes);
+  std::vector<TLinhaRecolhimento> resultado;
+  double totalMes = 0;
+  double totalMovimento = 0;
+  for (auto item = linhas.begin(); item != linhas.end(); ++item) {
+    const auto& [chave, linha] = *item;
+    resultado.push_back(linha);
+    if (const auto darf = darfs.find(chave); darf != darfs.end()) {
+      resultado.push_back(darf->second);
+    }
+    totalMes += linha.Valor;
+    totalMovimento += linha.Valor;
+    const auto proxima = std::next(item);
+    const bool fimMovimento = proxima == linhas.end() || proxima->first.Saida != chave.Saida;
+    if (fimMovimento || proxima->first.Apuracao != chave.Apuracao) {
+      const TMesMovimento mes{chave.Saida, chave.Apuracao};
+      resultado.push_back(Total(TTipo::kTotalMes, mes, estado_->PorMes.at(mes), totalMes));
+      totalMes = 0;
+    }
+    if (fimMovimento) {
+      resultado.push_back(Total(TTipo::kTotalEmpresa, {chave.Saida, TMes{}},
+                                estado_->PorMovimento[chave.Saida ? 1 : 0], totalMovimento));
+      totalMovimento = 0;
+    }
+  }
+  return resultado;
+}
+
+TTransportes TAcumuladorRecolhimento::Transportes() const {
   TTransportes transportes;
-  for (const auto& [mesCodigo, darf] : Darfs(Acumular(empresa, anteriores))) {
+  for (const auto& [mesCodigo, darf] : Darfs(estado_->Linhas, estado_->PorDarf)) {
     Pagar(darf.Retido, transportes[mesCodigo.second]);
   }
   return transportes;
 }
 
+TTransportes CalcularTransportes(const TEmpresa& empresa,
+                                 const std::vector<TLancamento>& anteriores) {
+  TAcumuladorRecolhimento acumulador(empresa);
+  for (const TLancamento& lancamento : anteriores) acumulador.Somar(lancamento);
+  return acumulador.Transportes();
+}
+
 std::vector<TLinhaRecolhimento> CalcularRecolhimento(const TEmpresa& empresa,
                                                      const std::vector<TLancamento>& lancamentos,
                                                      const TTransportes& transportes) {
-  using TTipo = TLinhaRecolhimento::TTipo;
-  const std::map<TChave, TAcumulado> linhas = Acumular(empresa, lancamentos);
-  const std::map<TChave, TLinhaRecolhimento> darfs = LinhasDarf(linhas, transportes);
-  std::vector<TLinhaRecolhimento> resultado;
-  TTotal totalMes;
-  TTotal totalMovimento;
-  for (auto item = linhas.begin(); item != linhas.end(); ++item) {
-    const auto& [chave, acumulado] = *item;
-    resultado.push_back(acumulado.Linha);
-    if (const auto darf = darfs.find(chave); darf != darfs.end()) {
-      resultado.push_back(darf->second);
-    }
-    totalMes.Somar(acumulado);
-    totalMovimento.Somar(acumulado);
-    const auto proxima = std::next(item);
-    const bool fimMovimento = proxima == linhas.end() || proxima->first.Saida != chave.Saida;
-    if (fimMovimento || proxima->first.Apuracao != chave.Apuracao) {
-      resultado.push_back(totalMes.Linha(TTipo::kTotalMes, !chave.Saida, chave.Apuracao));
-      totalMes = TTotal{};
-    }
-    if (fimMovimento) {
-      resultado.push_back(totalMovimento.Linha(TTipo::kTotalEmpresa, !chave.Saida, TMes{}));
-      totalMovimento = TTotal{};
-    }
-  }
-  return resultado;
+  TAcumuladorRecolhimento acumulador(empresa);
+  for (const TLancamento& lancamento : lancamentos) acumulador.Somar(lancamento);
+  return acumulador.Linhas(transportes);
 }
 
 }  // namespace retidos::conferencia

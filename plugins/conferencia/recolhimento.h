@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,14 +49,36 @@ inline constexpr const char* kSemCodigo = "sem código";
 // before it when that is not one; none for December 9999 (the calendar has no year after it).
 std::optional<TDateTime> VencimentoFederal(const TMes& apuracao);
 
+// Model 1 of one company accumulated while its postings are read, one at a time: the lines, and
+// for the DARFs and totals how many postings each counts. It holds what the output lines need,
+// never the postings (each posting is read once: its key is unique in its movement).
+class TAcumuladorRecolhimento {
+ public:
+  explicit TAcumuladorRecolhimento(const TEmpresa& empresa);
+  ~TAcumuladorRecolhimento();
+  TAcumuladorRecolhimento(const TAcumuladorRecolhimento&) = delete;
+  TAcumuladorRecolhimento& operator=(const TAcumuladorRecolhimento&) = delete;
+
+  void Somar(const TLancamento& lancamento);
+
+  // The lines of the postings added: entries first, then exits, each in month order, each
+  // month's lines by tax (IRRF, CSRF, PIS, COFINS, CSLL, INSS, ISSQN, IRPJ) and key, each
+  // entries' revenue code followed by its DARF, then the month's total (of the lines, not of the
+  // DARFs); after a movement's months, its total. transportes: what the months before carry in.
+  std::vector<TLinhaRecolhimento> Linhas(const TTransportes& transportes = {}) const;
+  // What the postings added (entries of the months before the period) carry on, code by code.
+  TTransportes Transportes() const;
+
+ private:
+  struct TEstado;
+  std::unique_ptr<TEstado> estado_;
+};
+
 // What the company's entries before the period carry into it, code by code.
 TTransportes CalcularTransportes(const TEmpresa& empresa,
                                  const std::vector<TLancamento>& anteriores);
 
-// The lines of one company: entries first, then exits, each in month order, each month's lines
-// by tax (IRRF, CSRF, PIS, COFINS, CSLL, INSS, ISSQN, IRPJ) and key, each entries' revenue
-// code followed by its DARF, then the month's total (of the lines, not of the DARFs); after a
-// movement's months, its total. transportes: what the months before carry in.
+// The lines of one company's postings, as TAcumuladorRecolhimento::Linhas.
 std::vector<TLinhaRecolhimento> CalcularRecolhimento(const TEmpresa& empresa,
                                                      const std::vector<TLancamento>& lancamentos,
                                                      const TTransportes& transportes = {});

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <set>
 
 #include "plugins/conferencia/recolhimento.h"
 #include "retidos/plugin/rtl.h"
@@ -20,11 +19,6 @@ struct TChave {
   std::string Codigo;
   bool PeloPagamento = false;
   friend auto operator<=>(const TChave&, const TChave&) = default;
-};
-
-struct TGrupo {
-  TLinhaReinf Linha;
-  std::set<int64_t> Documentos;
 };
 
 bool RetemFederal(const TLancamento& lancamento) {
@@ -114,29 +108,6 @@ void SomarLinha(TLinhaReinf& total, const TLinhaReinf& linha) {
   total.BaseCsrf += linha.BaseCsrf;
 }
 
-std::map<TChave, TGrupo> Agrupar(const std::vector<TLancamento>& lancamentos) {
-  std::map<TChave, TGrupo> grupos;
-  for (const TLancamento& lancamento : lancamentos) {
-    for (const TEventoReinf evento : EventosDe(lancamento)) {
-      const TChave chave = ChaveDe(lancamento, evento);
-      auto [item, novo] = grupos.try_emplace(chave);
-      TLinhaReinf& linha = item->second.Linha;
-      if (novo) {
-        linha.Evento = evento;
-        linha.Estabelecimento = chave.Estabelecimento;
-        linha.Contraparte =
-            TextoInscricao(lancamento.InscricaoPessoa) + "  " + lancamento.NomePessoa;
-        linha.Apuracao = chave.Apuracao;
-        linha.PeloPagamento = chave.PeloPagamento;
-        linha.Codigo = chave.Codigo;
-      }
-      Somar(linha, lancamento, evento);
-      item->second.Documentos.insert(lancamento.Chave);
-    }
-  }
-  return grupos;
-}
-
 }  // namespace
 
 std::string_view NomeEvento(TEventoReinf evento) {
@@ -145,25 +116,57 @@ std::string_view NomeEvento(TEventoReinf evento) {
   return kNomes[static_cast<size_t>(evento)];
 }
 
-std::vector<TLinhaReinf> CalcularReinf(const std::vector<TLancamento>& lancamentos) {
+struct TAcumuladorReinf::TEstado {
+  std::map<TChave, TLinhaReinf> Grupos;
+};
+
+TAcumuladorReinf::TAcumuladorReinf() : estado_(std::make_unique<TEstado>()) {}
+
+TAcumuladorReinf::~TAcumuladorReinf() = default;
+
+// A posting is one document of each group it takes part in (its key is unique in its movement).
+void TAcumuladorReinf::Somar(const TLancamento& lancamento) {
+  for (const TEventoReinf evento : EventosDe(lancamento)) {
+    const TChave chave = ChaveDe(lancamento, evento);
+    auto [item, novo] = estado_->Grupos.try_emplace(chave);
+    TLinhaReinf& linha = item->second;
+    if (novo) {
+      linha.Evento = evento;
+      linha.Estabelecimento = chave.Estabelecimento;
+      linha.Contraparte = TextoInscricao(lancamento.InscricaoPessoa) + "  " + lancamento.NomePessoa;
+      linha.Apuracao = chave.Apuracao;
+      linha.PeloPagamento = chave.PeloPagamento;
+      linha.Codigo = chave.Codigo;
+    }
+    conferencia::Somar(linha, lancamento, evento);
+    ++linha.Documentos;
+  }
+}
+
+std::vector<TLinhaReinf> TAcumuladorReinf::Linhas() const {
   std::vector<TLinhaReinf> resultado;
   std::optional<TLinhaReinf> total;
-  for (auto& [chave, grupo] : Agrupar(lancamentos)) {
+  for (const auto& [chave, linha] : estado_->Grupos) {
     if (total && total->Evento != chave.Evento) {
       resultado.push_back(*total);
       total.reset();
     }
-    grupo.Linha.Documentos = static_cast<int64_t>(grupo.Documentos.size());
-    resultado.push_back(grupo.Linha);
+    resultado.push_back(linha);
     if (!total) {
       total = TLinhaReinf{};
       total->Tipo = TLinhaReinf::TTipo::kTotalEmpresa;
       total->Evento = chave.Evento;
     }
-    SomarLinha(*total, grupo.Linha);
+    SomarLinha(*total, linha);
   }
   if (total) resultado.push_back(*total);
   return resultado;
+}
+
+std::vector<TLinhaReinf> CalcularReinf(const std::vector<TLancamento>& lancamentos) {
+  TAcumuladorReinf acumulador;
+  for (const TLancamento& lancamento : lancamentos) acumulador.Somar(lancamento);
+  return acumulador.Linhas();
 }
 
 }  // namespace retidos::conferencia

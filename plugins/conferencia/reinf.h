@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,24 @@ struct TLinhaReinf {
   double Csll = 0;
   double BaseCsrf = 0;     // R-40xx: the base of PIS, COFINS and CSLL (of each posting the largest)
   std::string CodigoCsrf;  // R-40xx: "5952", or the separate codes joined ("5979/5960/5987")
+};
+
+// Model 2 of one company's movement accumulated while its postings are read, one at a time: it
+// holds the groups, never the postings.
+class TAcumuladorReinf {
+ public:
+  TAcumuladorReinf();
+  ~TAcumuladorReinf();
+  TAcumuladorReinf(const TAcumuladorReinf&) = delete;
+  TAcumuladorReinf& operator=(const TAcumuladorReinf&) = delete;
+
+  void Somar(const TLancamento& lancamento);
+  // The lines of the postings added, as CalcularReinf.
+  std::vector<TLinhaReinf> Linhas() const;
+
+ private:
+  struct TEstado;
+  std::unique_ptr<TEstado> estado_;
 };
 
 // The lines of one company: event by event in the order above, each event's groups by month,

@@ -129,6 +129,24 @@ TEST(Recolhimento, SharesACodeOnlyAmongTheTaxesOfAPostingThatCarryIt) {
   EXPECT_EQ(Linha(linhas, "CSRF").Vencimento, Dia(8, 20));
 }
 
+// The run reads both movements into one accumulator; an exit may carry an entry's key.
+TEST(Recolhimento, BothMovementsAccumulatedTogetherAreEachMovementsLinesInTurn) {
+  TLancamento segundo = exemplo::Limpo();
+  segundo.Chave = 2;
+  segundo.DataLctoFis = Dia(8, 3);
+  const std::vector<TLancamento> entradas{exemplo::Limpo(), segundo};
+  const std::vector<TLancamento> saidas{exemplo::Saida(1, Dia(7, 20)),
+                                        exemplo::Saida(2, Dia(8, 4))};
+  TAcumuladorRecolhimento acumulador(kEmpresa);
+  for (const auto* movimento : {&entradas, &saidas}) {
+    for (const TLancamento& lancamento : *movimento) acumulador.Somar(lancamento);
+  }
+  std::vector<std::string> separados = Resumo(CalcularRecolhimento(kEmpresa, entradas));
+  const std::vector<std::string> dasSaidas = Resumo(CalcularRecolhimento(kEmpresa, saidas));
+  separados.insert(separados.end(), dasSaidas.begin(), dasSaidas.end());
+  EXPECT_EQ(Resumo(acumulador.Linhas()), separados);
+}
+
 TEST(Recolhimento, NeverAddsWhatCustomersWithheldToWhatTheCompanyPays) {
   const std::vector<TLinhaRecolhimento> linhas =
       CalcularRecolhimento(kEmpresa, {exemplo::Limpo(), exemplo::Saida(5, Dia(7, 20))});
