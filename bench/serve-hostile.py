@@ -106,6 +106,17 @@ class Session:
         return request(self.port, "GET", path, {"Cookie": self.cookie}, source=self.source)
 
 
+def still_open(sock):
+    """Whether the server has not closed the connection (nothing to read, no end)."""
+    sock.setblocking(False)
+    try:
+        return sock.recv(1, socket.MSG_PEEK) != b""
+    except BlockingIOError:
+        return True
+    except OSError:
+        return False
+
+
 def probe(port):
     """Seconds a new client of another address waits for the page, and its status."""
     status, _, _, took = request(port, "GET", "/", source="127.0.0.2")
@@ -179,9 +190,33 @@ def idle_case(count, slow):
                 except OSError:
                     pass
     what = "%d %s connections" % (count, "slow-header (a line every 2 s)" if slow else "idle")
-    row(what, "%d held" % len(held), before, memory(server.process.pid), probe(server.port))
+    probe_text = probe(server.port)
+    kept = sum(1 for sock in held if still_open(sock))
+    row(what, "%d kept open by the server" % kept, before, memory(server.process.pid), probe_text)
     for sock in held:
         sock.close()
+    server.stop()
+
+
+def silent_case():
+    """How long the server keeps a connection that sends nothing, and one that sent a request."""
+    server = Server()
+    before = memory(server.process.pid)
+    lasted = []
+    for first in (b"", b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"):
+        sock = connect(server.port)
+        sock.sendall(first)
+        start = time.monotonic()
+        sock.settimeout(PROBE_WAIT)
+        try:
+            while sock.recv(65536):
+                pass
+        except OSError:
+            pass
+        lasted.append(time.monotonic() - start)
+        sock.close()
+    row("a silent connection; one idle after a request", "closed after %.0f s; after %.0f s" %
+        tuple(lasted), before, memory(server.process.pid))
     server.stop()
 
 
@@ -297,6 +332,9 @@ CASES = {
     "chunked": chunked_case,
     "idle": lambda: idle_case(200, False),
     "slow": lambda: idle_case(40, True),
+    # More idle connections than the server takes, from many addresses each at its limit.
+    "flood": lambda: idle_case(300, False),
+    "silent": silent_case,
     "visits": visits_case,
     "edits": edits_case,
     "memory": memory_case,

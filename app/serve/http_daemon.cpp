@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <tuple>
 
 #include "app/serve/serve_log.h"
 #include "retidos/plugin/rtl.h"
@@ -65,16 +66,19 @@ std::map<std::string, std::string> FormOf(MHD_Connection* connection, std::strin
   return form;
 }
 
-std::string PeerAddress(MHD_Connection* connection) {
-  const MHD_ConnectionInfo* info =
-      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-  if (info == nullptr || info->client_addr == nullptr) return {};
-  const sockaddr* address = info->client_addr;
+std::string NumericHost(const sockaddr* address) {
+  if (address == nullptr) return {};
   const socklen_t length =
       address->sa_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
   char host[NI_MAXHOST] = {};
   if (getnameinfo(address, length, host, sizeof host, nullptr, 0, NI_NUMERICHOST) != 0) return {};
   return host;
+}
+
+std::string PeerAddress(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* info =
+      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  return info == nullptr ? std::string() : NumericHost(info->client_addr);
 }
 
 MHD_Response* FileResponse(const std::filesystem::path& file) {
@@ -132,6 +136,12 @@ void Completed(void* daemon, MHD_Connection* connection, void** context,
   static_cast<HttpDaemon*>(daemon)->RequestOver(connection);
 }
 
+// The per-address limits are counted here rather than by microhttpd, so that every connection
+// refused leaves its line in the log.
+MHD_Result Admitted(void* daemon, const sockaddr* address, socklen_t) {
+  return static_cast<HttpDaemon*>(daemon)->Admits(NumericHost(address)) ? MHD_YES : MHD_NO;
+}
+
 void Notified(void* daemon, MHD_Connection* connection, void**,
               MHD_ConnectionNotificationCode code) {
   auto& self = *static_cast<HttpDaemon*>(daemon);
@@ -177,7 +187,6 @@ HttpDaemon::HttpDaemon(ListenSocket socket, const HttpLimits& limits, const Http
       {MHD_OPTION_LISTEN_SOCKET, socket.Fd, nullptr},
       {MHD_OPTION_THREAD_POOL_SIZE, limits_.Threads, nullptr},
       {MHD_OPTION_CONNECTION_LIMIT, limits_.Connections, nullptr},
-      {MHD_OPTION_PER_IP_CONNECTION_LIMIT, limits_.ConnectionsPerAddress, nullptr},
       {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(limits_.ConnectionMemory),
        nullptr},
       {MHD_OPTION_CONNECTION_TIMEOUT, limits_.IdleTimeout.count(), nullptr},
@@ -190,7 +199,7 @@ HttpDaemon::HttpDaemon(ListenSocket socket, const HttpLimits& limits, const Http
   options.push_back({MHD_OPTION_END, 0, nullptr});
   const unsigned flags =
       MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | (secure ? MHD_USE_TLS : 0);
-  daemon_ = MHD_start_daemon(flags, 0, nullptr, nullptr, Access, this, MHD_OPTION_ARRAY,
+  daemon_ = MHD_start_daemon(flags, 0, Admitted, this, Access, this, MHD_OPTION_ARRAY,
                              options.data(), MHD_OPTION_END);
   if (daemon_ == nullptr) {
     close(socket.Fd);
@@ -208,15 +217,45 @@ void HttpDaemon::Opened(MHD_Connection* connection) {
   const MHD_ConnectionInfo* info =
       MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
   if (info == nullptr) return;
+  std::string address = PeerAddress(connection);
   const std::lock_guard lock(mutex_);
-  arrivals_[connection] = Arrival{info->connect_fd, Clock::now(), true};
+  ++perAddress_[address];
+  arrivals_[connection] = Arrival{info->connect_fd, std::move(address), Clock::now()};
+}
+
+bool HttpDaemon::Admits(const std::string& address) {
+  std::string why;
+  {
+    const std::lock_guard lock(mutex_);
+    const auto found = perAddress_.find(address);
+    const unsigned held = found == perAddress_.end() ? 0 : found->second;
+    if (held >= limits_.ConnectionsPerAddress) {
+      why = "recusada: " + std::to_string(held) + " conexões abertas deste endereço";
+    } else if (arrivals_.size() + limits_.Reserve >= limits_.Connections &&
+               held >= limits_.ReservePerAddress) {
+      why = "recusada: as últimas conexões ficam para endereços novos";
+    }
+  }
+  if (why.empty()) return true;
+  log_.Connection(address, why, {});
+  return false;
 }
 
 // microhttpd tells of the close before it closes the descriptor, so a descriptor in the table is
 // never one given to another connection.
 void HttpDaemon::Closed(MHD_Connection* connection) {
   const std::lock_guard lock(mutex_);
-  arrivals_.erase(connection);
+  const auto found = arrivals_.find(connection);
+  if (found == arrivals_.end()) return;
+  const auto held = perAddress_.find(found->second.Address);
+  if (held != perAddress_.end() && --held->second == 0) perAddress_.erase(held);
+  arrivals_.erase(found);
+}
+
+void HttpDaemon::HeadersCame(MHD_Connection* connection) {
+  const std::lock_guard lock(mutex_);
+  const auto found = arrivals_.find(connection);
+  if (found != arrivals_.end()) found->second.Fresh = false;
 }
 
 void HttpDaemon::Arrived(MHD_Connection* connection) {
@@ -228,23 +267,36 @@ void HttpDaemon::Arrived(MHD_Connection* connection) {
 void HttpDaemon::RequestOver(MHD_Connection* connection) {
   const std::lock_guard lock(mutex_);
   const auto found = arrivals_.find(connection);
-  if (found != arrivals_.end()) found->second = Arrival{found->second.Fd, Clock::now(), true};
+  if (found != arrivals_.end()) {
+    found->second.Since = Clock::now();
+    found->second.Waiting = true;
+  }
 }
 
 void HttpDaemon::CutOffSlow() {
-  const std::lock_guard lock(mutex_);
+  std::vector<std::tuple<std::string, std::string, Clock::duration>> cut;  // address, why, open
   const Clock::time_point now = Clock::now();
-  for (auto& [connection, arrival] : arrivals_) {
-    if (arrival.Waiting && now - arrival.Since > limits_.HeaderDeadline) {
-      shutdown(arrival.Fd, SHUT_RDWR);
-      arrival.Waiting = false;
+  {
+    const std::lock_guard lock(mutex_);
+    for (auto& [connection, arrival] : arrivals_) {
+      const auto deadline = arrival.Fresh ? limits_.FirstRequestDeadline : limits_.HeaderDeadline;
+      if (arrival.Waiting && now - arrival.Since > deadline) {
+        shutdown(arrival.Fd, SHUT_RDWR);
+        arrival.Waiting = false;
+        cut.emplace_back(arrival.Address,
+                         std::string("cortada: ") + (arrival.Fresh ? "primeiro pedido" : "pedido") +
+                             " incompleto após " + std::to_string(deadline.count()) + " s",
+                         now - arrival.Since);
+      }
     }
   }
+  for (const auto& [address, why, open] : cut) log_.Connection(address, why, open);
 }
 
 int HttpDaemon::OnRequest(MHD_Connection* connection, const char* url, const char* method,
                           const char* data, size_t* size, void** context) {
   if (*context == nullptr) {
+    HeadersCame(connection);
     *context = new Pending;
     const auto headers = static_cast<size_t>(
         MHD_get_connection_values(connection, MHD_HEADER_KIND, nullptr, nullptr));

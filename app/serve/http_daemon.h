@@ -1,8 +1,10 @@
 // The HTTP server under serve: a few polling threads share every connection, so an idle or slow
 // one holds no thread, and what a connection may send is bounded: connections in all and per
-// client address, the request line and headers in size (431) and count (431), the body whether
-// chunked or not (413), the time a connection may stay silent, and the time a request may take to
-// arrive, however slowly it trickles in. TLS when given a certificate.
+// client address, with the last slots kept for addresses that hold few, the request line and
+// headers in size (431) and count (431), the body whether chunked or not (413), the time a
+// connection may stay silent, the time a new connection has to send its first request (its TLS
+// handshake included), and the time a request may take to arrive, however slowly it trickles in.
+// TLS when given a certificate.
 #pragma once
 
 #include <chrono>
@@ -60,12 +62,19 @@ struct HttpResponse {
 struct HttpLimits {
   unsigned Connections = 256;
   unsigned ConnectionsPerAddress = 16;
+  // The last Reserve of the Connections go only to addresses holding fewer than
+  // ReservePerAddress: many addresses each at their limit cannot take them all.
+  unsigned Reserve = 32;
+  unsigned ReservePerAddress = 2;
   // A request's line and headers must fit in it, with room for the answer's headers.
   size_t ConnectionMemory = 32 * 1024;
   size_t MaxHeaders = 64;
   size_t MaxBody = 64 * 1024;
   // A connection that sends nothing for so long is closed.
   std::chrono::seconds IdleTimeout{10};
+  // A new connection whose first request's headers (after the TLS handshake) have not all come by
+  // then is closed.
+  std::chrono::seconds FirstRequestDeadline{5};
   // A request (line, headers and body) that has not all come by then is cut off.
   std::chrono::seconds HeaderDeadline{15};
   unsigned Threads = 4;
@@ -94,6 +103,8 @@ class HttpDaemon {
   // Called by the connection's thread for each part of a request (microhttpd's access handler).
   int OnRequest(MHD_Connection* connection, const char* url, const char* method, const char* data,
                 size_t* size, void** context);
+  // Called by microhttpd before it takes a connection from that address: whether it may.
+  bool Admits(const std::string& address);
   // Called by microhttpd when a connection opens and closes, and when a request on it is over.
   void Opened(MHD_Connection* connection);
   void Closed(MHD_Connection* connection);
@@ -104,13 +115,17 @@ class HttpDaemon {
   // A connection while it waits for a request's headers.
   struct Arrival {
     int Fd = -1;
+    std::string Address;
     Clock::time_point Since;
     bool Waiting = true;  // the request has not all come yet
+    bool Fresh = true;    // no request's headers have come on it yet
   };
   // Shuts down the connections past the deadline; microhttpd then closes them.
   void CutOffSlow();
   // The request has all come: its answer may take as long as it needs.
   void Arrived(MHD_Connection* connection);
+  // A request's headers have come on the connection.
+  void HeadersCame(MHD_Connection* connection);
 
   const HttpLimits limits_;
   const HttpHandler handler_;
@@ -118,6 +133,8 @@ class HttpDaemon {
   MHD_Daemon* daemon_ = nullptr;
   std::mutex mutex_;
   std::unordered_map<MHD_Connection*, Arrival> arrivals_;
+  // The connections open from each address.
+  std::unordered_map<std::string, unsigned> perAddress_;
   // Calls CutOffSlow every second.
   std::unique_ptr<PeriodicTask> cutter_;
 };

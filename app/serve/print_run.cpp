@@ -105,8 +105,13 @@ void PrintRun::Finish(RunState state, std::string message) {
   const std::lock_guard lock(mutex_);
   state_ = state;
   message_ = std::move(message);
+  ended_ = Clock::now();
   const bool hasResult = state == RunState::Done && message_.empty();
-  if (!hasResult) {
+  if (hasResult) {
+    std::error_code unknown;
+    const uintmax_t bytes = std::filesystem::file_size(child_.Folder / resultName_, unknown);
+    resultBytes_ = unknown ? 0 : bytes;
+  } else {
     settled_ = Clock::now();
     std::error_code ignored;
     std::filesystem::remove_all(child_.Folder, ignored);
@@ -141,6 +146,22 @@ std::filesystem::path PrintRun::FetchResult() {
 bool PrintRun::Expired(Clock::time_point now, Clock::duration keep) const {
   const std::lock_guard lock(mutex_);
   return settled_ && now - *settled_ > keep;
+}
+
+std::optional<PrintRun::KeptResult> PrintRun::Kept() const {
+  const std::lock_guard lock(mutex_);
+  if (state_ != RunState::Done || !message_.empty()) return std::nullopt;
+  return KeptResult{resultBytes_, settled_.has_value(), ended_};
+}
+
+void PrintRun::Discard(std::string message) {
+  const std::lock_guard lock(mutex_);
+  if (state_ != RunState::Done || !message_.empty()) return;
+  message_ = std::move(message);
+  resultBytes_ = 0;
+  if (!settled_) settled_ = Clock::now();
+  std::error_code ignored;
+  std::filesystem::remove_all(child_.Folder, ignored);
 }
 
 }  // namespace retidos::app

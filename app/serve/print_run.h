@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -42,6 +43,17 @@ class PrintRun {
   // Whether the run is over and was fetched (or ended without a result) longer ago than keep.
   bool Expired(Clock::time_point now, Clock::duration keep) const;
 
+  // A result the run's folder holds: its size, whether it was fetched and when the run ended.
+  struct KeptResult {
+    uintmax_t Bytes = 0;
+    bool Fetched = false;
+    Clock::time_point Ended;
+  };
+  // The result the run holds; nothing while it runs or when it ended without one.
+  std::optional<KeptResult> Kept() const;
+  // Removes the result to free the disk; the run then answers with that message and no file.
+  void Discard(std::string message);
+
  private:
   void OnLine(const std::string& line);
   void Finish(const ChildEnd& end);
@@ -61,6 +73,8 @@ class PrintRun {
   bool cancelRequested_ = false;
   ChildProcess* process_ = nullptr;
   std::optional<Clock::time_point> settled_;  // fetched, or ended without a result
+  Clock::time_point ended_;
+  uintmax_t resultBytes_ = 0;
 };
 
 }  // namespace retidos::app

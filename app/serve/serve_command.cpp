@@ -43,7 +43,8 @@ constexpr const char* kTokenFileVariable = "RETIDOS_SERVE_TOKEN_FILE";
 constexpr size_t kMinTokenLength = 16;
 // A token of a few characters repeated is guessed far sooner than its length says.
 constexpr size_t kMinTokenDistinct = 8;
-constexpr auto kExpiryInterval = std::chrono::seconds(30);
+// Also how often the results are brought back within their disk budget.
+constexpr auto kExpiryInterval = std::chrono::seconds(5);
 
 struct ServeOptions {
   std::string Database;

@@ -45,6 +45,11 @@ void ServeLog::Run(int session, const std::string& format, const std::string& st
   Write(session, "impressão " + format + " " + state, took);
 }
 
+void ServeLog::Connection(const std::string& address, const std::string& why,
+                          Clock::duration took) {
+  Write(0, "conexão de " + OneLine(address) + " " + why, took);
+}
+
 void ServeLog::Write(int session, const std::string& what, Clock::duration took) {
   const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
   std::ostringstream line;

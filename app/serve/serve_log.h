@@ -19,6 +19,9 @@ class ServeLog {
   // session: the session's number; 0 for a request of no session.
   void Request(int session, const std::string& route, int status, Clock::duration took);
   void Run(int session, const std::string& format, const std::string& state, Clock::duration took);
+  // A connection the server refused or cut before a request was all in: the client's address
+  // and why; took: how long it was open.
+  void Connection(const std::string& address, const std::string& why, Clock::duration took);
 
  private:
   void Write(int session, const std::string& what, Clock::duration took);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/serve/result_budget.h"
+
 namespace retidos::app {
 
 Session::Session(std::string key, std::string requestKey, int number, std::string address,
@@ -182,14 +184,17 @@ void SessionStore::Expire() {
     const std::lock_guard lock(mutex_);
     for (const auto& [key, session] : sessions_) live.push_back(session);
   }
+  std::vector<std::shared_ptr<PrintRun>> runs;
   for (const auto& session : live) {
     const std::lock_guard lock(session->Mutex);
     session->ForEachTab([&](TabScreen& tab) {
       std::erase_if(tab.Runs, [&](const auto& entry) {
         return entry.second->Expired(now, limits_.KeepResult);
       });
+      for (const auto& [id, run] : tab.Runs) runs.push_back(run);
     });
   }
+  KeepResultsWithin(runs, limits_.ResultBudget);
 }
 
 void SessionStore::Clear() {

@@ -104,6 +104,8 @@ struct SessionLimits {
   size_t MaxPerAddress = 20;
   std::chrono::steady_clock::duration Idle = std::chrono::minutes(30);
   std::chrono::steady_clock::duration KeepResult = std::chrono::minutes(10);
+  // The disk every run's result takes together (KeepResultsWithin).
+  uintmax_t ResultBudget = uintmax_t{512} * 1024 * 1024;
   // The memory budgets of the sessions' screens and edits (Session::Bytes): one session's, and
   // every session's together.
   size_t SessionBudget = 1024 * 1024;
@@ -126,7 +128,8 @@ class SessionStore {
   // Mutex held.
   bool MakeRoom(const Session& session, size_t bytes);
   const SessionLimits& Limits() const { return limits_; }
-  // Ends the sessions idle for longer than Idle and drops the runs expired in the others.
+  // Ends the sessions idle for longer than Idle, drops the runs expired in the others and keeps
+  // the results left within ResultBudget.
   void Expire();
   // Ends every session.
   void Clear();

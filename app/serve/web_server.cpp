@@ -538,12 +538,15 @@ void WebServer::Cancel(Session& session, const HttpRequest& request, HttpRespons
 
 void WebServer::Result(Session& session, const HttpRequest& request, HttpResponse& response) {
   std::filesystem::path file;
+  // Why a run of the session has no result to send (it went for the disk budget, say).
+  std::string why = "Resultado não encontrado.";
   {
     const std::lock_guard lock(session.Mutex);
     const std::shared_ptr<PrintRun> run = FindRun(session, RunIdOf(request));
     if (run != nullptr) file = run->FetchResult();
+    if (run != nullptr && file.empty()) why = run->Status().value("message", why);
   }
-  if (file.empty()) return SendMessage(response, "Resultado não encontrado.", 404);
+  if (file.empty()) return SendMessage(response, why, 404);
   const OfferedFormat* format = FindFormat(formats_, file.extension().string().substr(1));
   response.SetHeader("Content-Disposition",
                      "inline; filename=\"" + file.filename().string() + "\"");

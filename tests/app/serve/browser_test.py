@@ -306,6 +306,18 @@ def print_and_wait(driver, start, end, format_name):
     WebWait(driver).until(lambda d: not d.find_element(By.ID, "andamento").is_displayed())
 
 
+def check_disabled_print_looks_disabled(driver, url):
+    """A disabled Imprimir has neither the colours nor the pointer of an enabled one."""
+    open_page(driver, url)
+    looks = """const b = document.getElementById("imprimir"); const s = getComputedStyle(b);
+               return [s.backgroundColor, s.color, s.cursor].join(" ");"""
+    enabled = driver.execute_script(looks)
+    driver.execute_script('document.getElementById("imprimir").disabled = true')
+    disabled = driver.execute_script(looks)
+    driver.execute_script('document.getElementById("imprimir").disabled = false')
+    assert "not-allowed" in disabled and disabled != enabled, (enabled, disabled)
+
+
 def check_preview_follows_last_print(driver, url):
     """The preview shows the tab's last print only, and only a PDF: no frame on the first
     screen, none after a print that found nothing or made another format."""
@@ -373,6 +385,7 @@ def main():
         check_phone_layout(driver, url)
         check_messages_at_fields(driver, url)
         check_report_picker(driver, url, retidos)
+        check_disabled_print_looks_disabled(driver, url)
         check_preview_follows_last_print(driver, url)
         check_duplicated_tab(driver, url)
         print_one_company(driver, url, folder, retidos)

@@ -101,15 +101,56 @@ TEST_F(ServeHostile, IdleAndSlowConnectionsStarveNobody) {
   RawConnection beyond(Port(), "127.0.1.1");
 
   EXPECT_TRUE(beyond.Closed(seconds(10)));
+  EXPECT_TRUE(server_->Logged("conexão de 127.0.1.1 recusada: 16 conexões abertas deste endereço"));
   WebSession other(server_->Url(), "127.0.0.2");
   EXPECT_TRUE(other.Edit("pQuebra", "2").contains("params"));
   EXPECT_TRUE(held.front()->Closed(kLimits.IdleTimeout + seconds(20)));
 }
 
+// Many addresses, each at its limit, cannot take the last slots: with all but the reserve held,
+// an address holding a few is refused one more, and a new address still gets in.
+TEST_F(ServeHostile, TheLastConnectionsAreKeptForNewClients) {
+  std::vector<std::unique_ptr<RawConnection>> held;
+  const unsigned filled = kLimits.Connections - kLimits.Reserve;
+  for (int address = 1; held.size() < filled; ++address) {
+    for (unsigned i = 0; i < kLimits.ConnectionsPerAddress && held.size() < filled; ++i) {
+      held.push_back(std::make_unique<RawConnection>(Port(), "127.0.1." + std::to_string(address)));
+    }
+  }
+  WebSession other(server_->Url(), "127.0.0.2");
+  ASSERT_TRUE(other.Edit("pQuebra", "2").contains("params"));
+  std::vector<std::unique_ptr<RawConnection>> few;
+  for (unsigned i = 0; i < kLimits.ReservePerAddress; ++i) {
+    few.push_back(std::make_unique<RawConnection>(Port(), "127.0.2.1"));
+  }
+  RawConnection oneMore(Port(), "127.0.2.1");
+  EXPECT_TRUE(oneMore.Closed(seconds(3)));
+  EXPECT_TRUE(server_->Logged(
+      "conexão de 127.0.2.1 recusada: as últimas conexões ficam para endereços novos"));
+  RawConnection newcomer(Port(), "127.0.2.2");
+  EXPECT_TRUE(newcomer.Send(Head("GET /", Port())));
+  EXPECT_EQ(newcomer.Status(), 200);
+}
+
+// A connection that has sent nothing is closed sooner than one that has made a request and
+// waits for the next.
+TEST_F(ServeHostile, SilentNewConnectionsCutSooner) {
+  RawConnection used(Port(), "127.0.0.1");
+  ASSERT_TRUE(used.Send(Head("GET /", Port())));
+  ASSERT_EQ(used.Status(), 200);
+  RawConnection silent(Port(), "127.0.0.1");
+  ASSERT_LT(kLimits.FirstRequestDeadline + seconds(3), kLimits.IdleTimeout);
+  EXPECT_TRUE(silent.Closed(kLimits.FirstRequestDeadline + seconds(3)));
+  EXPECT_TRUE(server_->Logged("conexão de 127.0.0.1 cortada: primeiro pedido incompleto após 5 s"));
+  EXPECT_FALSE(used.Closed(seconds(1)));
+}
+
 // A request that trickles in, a header line a second, is cut off at the deadline, though it is
-// never silent for long.
+// never silent for long. It is the connection's second request: a first one has a shorter time.
 TEST_F(ServeHostile, TricklingRequestCutOff) {
   RawConnection slow(Port(), "127.0.0.1");
+  ASSERT_TRUE(slow.Send(Head("GET /", Port())));
+  ASSERT_EQ(slow.Status(), 200);
   slow.Send("GET / HTTP/1.1\r\n");
   const auto limit = kLimits.HeaderDeadline + seconds(15);
   bool cut = false;
@@ -117,6 +158,7 @@ TEST_F(ServeHostile, TricklingRequestCutOff) {
     cut = !slow.Send("X-Devagar: 1\r\n") || slow.Closed(seconds(1));
   }
   EXPECT_TRUE(cut);
+  EXPECT_TRUE(server_->Logged("conexão de 127.0.0.1 cortada: pedido incompleto após 15 s"));
 }
 
 // Visits of the page take no session: after more of them than there are sessions, another

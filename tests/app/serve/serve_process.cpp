@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "tests/support/read_file.h"
 
@@ -82,6 +84,15 @@ int ServeProcess::Stop(int signal) {
 
 std::string ServeProcess::Log() const {
   return ReadFile(log_);
+}
+
+bool ServeProcess::Logged(const std::string& text, std::chrono::seconds wait) const {
+  const auto until = std::chrono::steady_clock::now() + wait;
+  while (Log().find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
 }
 
 std::vector<std::string> FilesUnder(const std::filesystem::path& folder) {

@@ -6,6 +6,7 @@
 
 #include <csignal>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ class ServeProcess {
   pid_t Pid() const { return pid_; }
   // What the server wrote on standard error so far: its log.
   std::string Log() const;
+  // Whether the log has that text, or comes to have it within the wait.
+  bool Logged(const std::string& text, std::chrono::seconds wait = std::chrono::seconds(5)) const;
   // The folder the server takes as its temporary folder.
   const std::filesystem::path& Temporary() const { return temporary_; }
   // Sends the signal and returns the exit status.

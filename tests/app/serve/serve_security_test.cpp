@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/serve/http_daemon.h"
 #include "app/serve/sign_in_throttle.h"
 #include "tests/app/command_runner.h"
+#include "tests/app/serve/raw_connection.h"
 #include "tests/app/serve/serve_process.h"
 #include "tests/app/serve/web_session.h"
 #include "tests/app/small_database.h"
@@ -149,6 +151,15 @@ httplib::Result SignIn(httplib::Client& client, const std::string& token,
   httplib::Headers headers;
   if (!forwardedFor.empty()) headers.emplace("X-Forwarded-For", forwardedFor);
   return client.Post("/entrar", headers, "token=" + token, "application/x-www-form-urlencoded");
+}
+
+// A TLS handshake begun and left is closed at the first request's deadline, long before the
+// idle time, and the server goes on answering.
+TEST_F(ServeToken, HandshakeLeftHalfWayIsCut) {
+  RawConnection halfWay(server_->Port(), "127.0.0.1");
+  ASSERT_TRUE(halfWay.Send(std::string("\x16\x03\x01\x02\x00", 5)));
+  EXPECT_TRUE(halfWay.Closed(HttpLimits{}.FirstRequestDeadline + std::chrono::seconds(3)));
+  EXPECT_EQ(client_->Get("/")->status, 200);
 }
 
 const char* const kWrongToken = "outro-token-qualquer-comprido";
