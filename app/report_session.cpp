@@ -3,6 +3,7 @@
 #include "app/database.h"
 #include "app/program_paths.h"
 #include "retidos/command/errors.h"
+#include "retidos/command/layout_names.h"
 #include "retidos/command/message_text.h"
 
 namespace retidos::app {
@@ -11,6 +12,13 @@ namespace {
 
 std::unique_ptr<TzSQLConnection> OpenIfGiven(const std::string& database) {
   return database.empty() ? nullptr : OpenExistingDatabase(database);
+}
+
+// The report object, built once the layout is known to declare every name its class uses.
+std::unique_ptr<TzrwBaseDll> CreateChecked(const TzrwBaseDllClass& reportClass,
+                                           TzrwReport& report) {
+  host::CheckLayoutNames(report, reportClass.NomesDoLayout());
+  return reportClass.Create(&report);
 }
 
 }  // namespace
@@ -34,7 +42,7 @@ ReportHost::~ReportHost() = default;
 
 ReportScreen::ReportScreen(const PluginLibrary& plugin, const std::string& layoutPath)
     : report_(std::make_unique<TzrwReport>(layoutPath)),
-      handler_(plugin.ReportClass().Create(report_.get())),
+      handler_(CreateChecked(plugin.ReportClass(), *report_)),
       screen_(std::make_unique<host::ParameterScreen>(*report_, *handler_)) {
   screen_->Open();
 }
