@@ -45,22 +45,22 @@ std::string SqlSaidas() {
          CondicaoPeriodo("L.DATALCTOFIS") + " and L.CODIGOEMPRESA = :pCodigoEmpresa";
 }
 
-double Numero(TzClientDataSet& dataset, const std::string& coluna) {
+double Numero(TzClientDataSet& dataset, std::string_view coluna) {
   const TField* campo = dataset.FindField(coluna);
   return campo == nullptr ? 0 : campo->AsFloat();
 }
 
 TValorTributo ValorDaLinha(TzClientDataSet& dataset, TTributo tributo) {
-  const std::string nome(NomeTributo(tributo));
+  const WithheldTaxColumns& colunas = ColunasTributo(tributo);
   TValorTributo valor;
-  valor.Base = Numero(dataset, "BASECALCULO" + nome);
-  valor.Aliquota = Numero(dataset, "ALIQ" + nome);
-  valor.Valor = Numero(dataset, "VALOR" + nome);
-  const TField* codigo = dataset.FindField("CODIGOIMPOSTO" + nome);
+  valor.Base = Numero(dataset, colunas.Base);
+  valor.Aliquota = Numero(dataset, colunas.Rate);
+  valor.Valor = Numero(dataset, colunas.Amount);
+  const TField* codigo = colunas.Code.empty() ? nullptr : dataset.FindField(colunas.Code);
   if (codigo != nullptr && !codigo->IsNull()) {
     // A NULL variation is variation 0, as the tax-code selection takes an empty one.
-    valor.Codigo = TCodigoImposto{codigo->AsInteger(),
-                                  dataset.FieldByName("VARIACAOIMPOSTO" + nome).AsInteger()};
+    valor.Codigo =
+        TCodigoImposto{codigo->AsInteger(), dataset.FieldByName(colunas.Variation).AsInteger()};
   }
   return valor;
 }
