@@ -267,11 +267,11 @@ int RunReport(const RunRequest& request) {
   const TLocale locale = ParseLocale(request.Locale);
   CheckOutput(request.Output);
   const InstalledReport report = FindReport(request.Report);
-  const std::string pluginPath =
-      request.PluginPath.empty() ? report.PluginPath : request.PluginPath;
-  CheckFilesApart(request, pluginPath, report.LayoutPath);
+  SessionOptions options = SessionFor(report, request.Database, locale);
+  if (!request.PluginPath.empty()) options.PluginPath = request.PluginPath;
+  CheckFilesApart(request, options.PluginPath, report.LayoutPath);
   const CompanySelection companies(request.Companies);
-  ReportSession session(SessionOptions{request.Database, locale, pluginPath, report.LayoutPath});
+  ReportSession session(options);
   if (session.Connection() != nullptr) {
     RequireSoundKeys(*session.Connection(), host::IsServerUri(request.Database));
   }

@@ -2,6 +2,7 @@
 
 #include "app/database.h"
 #include "app/program_paths.h"
+#include "app/report_registry.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/layout_names.h"
 #include "retidos/command/message_text.h"
@@ -29,6 +30,16 @@ ReportHost::CurrentConnection::CurrentConnection(TzSQLConnection* connection) {
 
 ReportHost::CurrentConnection::~CurrentConnection() {
   host::SetCurrentConnection(nullptr);
+}
+
+SessionOptions SessionFor(const InstalledReport& report, const std::string& database,
+                          TLocale locale) {
+  SessionOptions options;
+  options.Database = database;
+  options.Locale = locale;
+  options.PluginPath = report.PluginPath;
+  options.LayoutPath = report.LayoutPath;
+  return options;
 }
 
 ReportHost::ReportHost(const SessionOptions& options)
