@@ -195,9 +195,7 @@ class RunCommand : public Command {
  public:
   explicit RunCommand(CLI::App& app) {
     Subcommand = app.add_subcommand("run");
-    Subcommand
-        ->add_option("--db", request_.Database, "Arquivo SQLite ou URI postgresql:// (obrigatória)")
-        ->type_name("BANCO");
+    AddDatabaseOption(request_.Database);
     Subcommand
         ->add_option("--empresas", request_.Companies,
                      "Códigos das empresas: \"1,3-5\" (padrão: todas)")
@@ -244,9 +242,7 @@ class RunCommand : public Command {
       const std::vector<std::string> edits = EditsFromInput();
       request_.Edits.insert(request_.Edits.end(), edits.begin(), edits.end());
     }
-    if (request_.Database.empty()) {
-      throw host::UsageError("Opção obrigatória não informada: --db.");
-    }
+    RequireOption(request_.Database, "--db");
     CheckProgressFd(request_.ProgressFd);
     return RunReport(request_);
   }
