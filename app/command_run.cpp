@@ -34,9 +34,10 @@ TLocale ParseLocale(const std::string& name) {
 
 namespace {
 
-// The output must end in a registered suffix, or be "-", in a folder that can be written.
+// The output must end in a registered suffix, be "-" or a folder ("PASTA/"), in a folder that
+// can be written.
 void CheckOutput(const std::string& output) {
-  if (!host::IsKnownOutputPath(output)) {
+  if (!host::IsKnownOutputPath(output) && !host::IsFolderOutput(output)) {
     throw host::UsageError("Arquivo de saída deve terminar em " + host::SuffixList(false) + ": " +
                            host::Echoed(output) + ".");
   }
@@ -207,7 +208,8 @@ class RunCommand : public Command {
     Subcommand
         ->add_option("--output", request_.Output,
                      "Arquivo " + host::SuffixList(false) +
-                         ", ou - para texto na saída padrão (padrão: relatorio.pdf)")
+                         ", - para texto na saída padrão, ou PASTA/ para um PDF por documento "
+                         "(padrão: relatorio.pdf)")
         ->type_name("ARQUIVO");
     Subcommand->add_option("--trace", request_.Trace, "Grava o rastro da execução (JSON por linha)")
         ->type_name("ARQUIVO");

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <optional>
 
+#include "host/engine/folder_output.h"
 #include "host/engine/layout.h"
 #include "host/engine/report_fields.h"
 #include "host/engine/report_impl.h"
@@ -15,6 +16,7 @@
 #include "retidos/plugin/report.h"
 
 using retidos::host::Align;
+using retidos::host::CloseNumberingGroup;
 using retidos::host::HeaderStyle;
 using retidos::host::Layout;
 using retidos::host::ReportPages;
@@ -97,7 +99,17 @@ void TzCabecalhoRelatorio::Executar(int32_t company) {
   // The header names the company: a new company never continues another one's page. With
   // individual printing its pages are numbered as a report of its own.
   report.Pages().EndPage();
-  if (impl_->Individual) report.Pages().StartNumberingGroup();
+  if (!impl_->Individual) return;
+  CloseNumberingGroup(report);
+  report.Pages().StartNumberingGroup();
+}
+
+void TzCabecalhoRelatorio::IniciarNumeracao() {
+  fault::Checkpoint("TzCabecalhoRelatorio.IniciarNumeracao");
+  TzrwReport::Impl& report = Internals(*impl_->Rep);
+  report.Pages().EndPage();
+  CloseNumberingGroup(report);
+  report.Pages().StartNumberingGroup();
 }
 
 void TzCabecalhoRelatorio::ImpressaoCabecalho() {

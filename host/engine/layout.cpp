@@ -57,6 +57,7 @@ class LayoutReader {
     ReadSections(Member(root, "sections", "layout"));
     if (const Json* report = Optional(root, "report")) ReadReport(*report);
     ReadRows(root);
+    if (const Json* split = Optional(root, "split")) ReadSplit(*split);
     return std::move(layout_);
   }
 
@@ -219,6 +220,33 @@ class LayoutReader {
     } catch (const std::invalid_argument& error) {
       Fail(where + ": " + error.what());
     }
+  }
+
+  // "split": {"name": [field, ...], "index": [[caption, field], ...]}; an index entry whose
+  // field is "" is the file's name.
+  void ReadSplit(const Json& split) {
+    const std::string where = "split";
+    if (!split.is_object()) Fail(where + ": esperado um objeto");
+    SplitDeclaration declaration;
+    const auto declared = [this, &where](const std::string& field) {
+      if (layout_.FieldIndex(field) < 0) Fail(where + ": campo não declarado: " + field);
+      return field;
+    };
+    for (const Json& field : Array(Member(split, "name", where), where + ": name")) {
+      if (!field.is_string()) Fail(where + ": \"name\" deve ser uma lista de campos");
+      declaration.NameFields.push_back(declared(field.get<std::string>()));
+    }
+    if (declaration.NameFields.empty()) Fail(where + ": \"name\" sem campos");
+    for (const Json& column : Array(Member(split, "index", where), where + ": index")) {
+      if (!column.is_array() || column.size() != 2 || !column[0].is_string() ||
+          !column[1].is_string()) {
+        Fail(where + ": coluna do índice é [legenda, campo]");
+      }
+      const std::string field = column[1].get<std::string>();
+      declaration.Index.push_back(
+          {column[0].get<std::string>(), field.empty() ? field : declared(field)});
+    }
+    layout_.Split = std::move(declaration);
   }
 
   bool DeclaresParameter(std::string_view name) const {

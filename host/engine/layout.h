@@ -42,6 +42,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,6 +114,19 @@ struct ReportIdentity {
   std::string Library;  // "lib<name>.so"
 };
 
+// How a folder output (--output PASTA/) divides a report's pages: one PDF per page numbering
+// group (a company, or a person, printed as a document of its own), named by the values of
+// NameFields joined by "_", and one line per file in the folder's indice.csv. Each value is the
+// one the report field held when the group ended: at its last page, the group's totals.
+struct SplitDeclaration {
+  struct IndexColumn {
+    std::string Caption;
+    std::string Field;  // empty: the column of the file's name
+  };
+  std::vector<std::string> NameFields;
+  std::vector<IndexColumn> Index;
+};
+
 struct Layout {
   std::string Path;  // the file it came from, for messages
   double PageWidth = 595.28;
@@ -134,6 +148,7 @@ struct Layout {
   // Rows chosen by a parameter: its name (empty: Rows serves every run) and each value's rows.
   std::string RowsParameter;
   std::map<std::string, std::shared_ptr<const RowDeclarations>, std::less<>> RowsByValue;
+  std::optional<SplitDeclaration> Split;  // none: the report is not written as a folder
 
   // Index of the name in Fields / Labels, or -1.
   int FieldIndex(std::string_view name) const;

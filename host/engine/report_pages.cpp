@@ -71,7 +71,14 @@ int ReportPages::PageNumber() const {
                                       : static_cast<int>(document_.Pages.Last().NumberInGroup());
 }
 
+void ReportPages::CloseNumberingGroup(std::vector<std::string> values) {
+  if (groupValues_.size() < document_.GroupPageCounts.size()) {
+    groupValues_.push_back(std::move(values));
+  }
+}
+
 void ReportPages::Reset() {
+  groupValues_.clear();
   document_.Pages.Clear();
   document_.GroupPageCounts.clear();
   deferredRun_.Pending = false;

@@ -72,6 +72,11 @@ class ReportPages {
   // The next page opened starts a page numbering group of its own (a company printed as a report
   // of its own).
   void StartNumberingGroup() { newNumberingGroup_ = true; }
+  // The values a folder output names and lists the last numbering group by, when that group has
+  // pages and no values yet (a group is closed once: when the next one starts or the run ends).
+  void CloseNumberingGroup(std::vector<std::string> values);
+  // Per numbering group closed so far, its values, in group order.
+  const std::vector<std::vector<std::string>>& GroupValues() const { return groupValues_; }
 
   // The pages laid out so far.
   const Document& Output() const { return document_; }
@@ -90,6 +95,7 @@ class ReportPages {
   Paginator paginator_;
   DeferredRun deferredRun_;
   bool newNumberingGroup_ = false;
+  std::vector<std::vector<std::string>> groupValues_;
 };
 
 }  // namespace retidos::host

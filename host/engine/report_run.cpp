@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "host/engine/folder_output.h"
 #include "host/engine/layout.h"
 #include "host/engine/report_impl.h"
 #include "host/engine/report_pages.h"
@@ -84,6 +85,10 @@ void ReportRun::AttachSink(SectionSink& sink) {
 void ReportRun::PrepareOutput() {
   const std::string& outputPath = impl_->Options.OutputPath;
   if (outputPath.empty()) return;
+  if (IsFolderOutput(outputPath)) {
+    CheckFolderReport(impl_->Report.Definition());
+    return;
+  }
   const OutputFormat& format = FormatForPath(outputPath);
   if (!format.MakeSink) return;
   SinkContext context = ContextOfSink(impl_->Report, outputPath);
@@ -105,6 +110,7 @@ void ReportRun::Begin() {
 }
 
 void ReportRun::End() {
+  CloseNumberingGroup(impl_->Report);
   impl_->Report.Pages().FinishPage();
   Detach(*impl_);
   if (!impl_->Recorder) return;
@@ -145,6 +151,11 @@ const std::vector<std::string>& ReportRun::TraceLines() const {
 void ReportRun::Render() const {
   const std::string& outputPath = impl_->Options.OutputPath;
   if (outputPath.empty()) throw std::logic_error("ReportRun::Render: the run has no output");
+  if (IsFolderOutput(outputPath)) {
+    CheckOutputPath(outputPath);
+    WriteFolder(impl_->Report, outputPath);
+    return;
+  }
   const OutputFormat& format = FormatForPath(outputPath);
   const std::unique_ptr<Renderer> renderer = format.MakeRenderer ? format.MakeRenderer() : nullptr;
   if (!renderer && !impl_->OutputSink) {
@@ -167,11 +178,23 @@ void ReportRun::Render() const {
 
 void CheckOutputPath(const std::string& outputPath) {
   if (outputPath == "-") return;
-  FormatForPath(outputPath);
-  const std::filesystem::path parent = std::filesystem::path(outputPath).parent_path();
-  const std::string folder = parent.empty() ? "." : parent.string();
+  const bool asFolder = IsFolderOutput(outputPath);
+  // A folder's files go into it: it is the one that must be writable, once made in its parent.
+  const std::string target = asFolder ? outputPath.substr(0, outputPath.size() - 1) : outputPath;
+  if (!asFolder) FormatForPath(outputPath);
   std::error_code error;
-  if (std::filesystem::is_directory(outputPath, error)) {
+  if (asFolder && std::filesystem::is_directory(target, error)) {
+    if (access(target.c_str(), W_OK | X_OK) != 0) {
+      throw OutputError("Sem permissão de escrita em " + Echoed(target) + ".");
+    }
+    return;
+  }
+  if (asFolder && std::filesystem::exists(target, error)) {
+    throw OutputError("A saída " + Echoed(outputPath) + " não é uma pasta.");
+  }
+  const std::filesystem::path parent = std::filesystem::path(target).parent_path();
+  const std::string folder = parent.empty() ? "." : parent.string();
+  if (!asFolder && std::filesystem::is_directory(outputPath, error)) {
     throw OutputError("O arquivo de saída " + Echoed(outputPath) + " é uma pasta.");
   }
   if (!std::filesystem::is_directory(folder, error)) {

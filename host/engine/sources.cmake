@@ -7,6 +7,7 @@ target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/band_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/base_dll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/continued_headings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/folder_output.cpp
   ${CMAKE_CURRENT_LIST_DIR}/header.cpp
   ${CMAKE_CURRENT_LIST_DIR}/label.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layout.cpp

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "plugins/common/classe_plugin.h"
+#include "plugins/common/impressao.h"
 #include "plugins/common/liberacao.h"
 #include "plugins/conferencia/impressao.h"
 #include "plugins/conferencia/layout_conferencia.h"
@@ -80,13 +81,7 @@ void TConferenciaRetencoes::MostrarCabecalhos() {
 }
 
 void TConferenciaRetencoes::PercorrerEmpresas() {
-  const int empresas = Q->RecordCount();
-  const int indice = Q->FieldByName("CODIGOEMPRESA").GetIndex();
-  int posicao = 0;
-  for (Q->First(); !Q->Eof(); Q->Next()) {
-    Rep->CSLShowProgress(++posicao, empresas);
-    ImprimirEmpresa(Q->Fields(indice).AsInteger());
-  }
+  plugins::PercorrerEmpresas(*this, [this](int32_t codigo) { ImprimirEmpresa(codigo); });
 }
 
 std::vector<TLancamento> TConferenciaRetencoes::LerMovimento(int32_t empresa, bool entradas) {

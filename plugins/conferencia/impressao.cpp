@@ -5,21 +5,15 @@
 #include <string_view>
 #include <utility>
 
+#include "plugins/common/impressao.h"
 #include "plugins/conferencia/layout_conferencia.h"
 
 namespace retidos::conferencia {
 
 namespace {
 
-std::string Valor(double valor) {
-  return FormatFloat("#,##0.00", valor);
-}
-
-// Sets every field of a section, in one call, before it is printed.
-void Definir(TzrwReport& rep,
-             std::initializer_list<std::pair<std::string_view, std::string>> campos) {
-  for (const auto& [nome, texto] : campos) rep.RepParam(nome, texto);
-}
+using plugins::Definir;
+using plugins::Valor;
 
 // A movement's or an event's first line: its movement type goes to the page header.
 void IniciarGrupo(TzrwReport& rep, bool entradas, const std::string& titulo) {
@@ -129,7 +123,7 @@ void ImprimirLinhaReinf(TzrwReport& rep, const TLinhaReinf& linha) {
   if (linha.Tipo == TLinhaReinf::TTipo::kTotalEmpresa) {
     rep.RepParam(campo::kTotal, "Total da empresa - " + std::string(NomeEvento(linha.Evento)));
     DefinirValoresReinf(rep, linha);
-    rep.RepPrintSection(secao::kTotalEvento);
+    rep.RepPrintSection(EventoInss(linha.Evento) ? secao::kTotalEventoInss : secao::kTotalEvento);
     return;
   }
   Definir(rep, {{campo::kEvento, std::string(NomeEvento(linha.Evento))},
@@ -139,7 +133,7 @@ void ImprimirLinhaReinf(TzrwReport& rep, const TLinhaReinf& linha) {
                 {campo::kDataBase, std::string(TextoDataBase(linha.PeloPagamento))},
                 {campo::kCodigo, linha.Codigo}});
   DefinirValoresReinf(rep, linha);
-  rep.RepPrintSection(secao::kEvento);
+  rep.RepPrintSection(EventoInss(linha.Evento) ? secao::kEventoInss : secao::kEvento);
 }
 
 std::string SeTributo(const TLinhaAchado& linha, double valor) {

@@ -24,20 +24,6 @@ std::string TextoCodigo(const TCodigoImposto& codigo) {
   return IntToStr(codigo.Codigo) + "-" + variacao;
 }
 
-TMes MesDe(TDateTime data) {
-  int ano = 0;
-  int mes = 0;
-  int dia = 0;
-  DecodeDate(data, ano, mes, dia);
-  return {ano, mes};
-}
-
-std::string TextoMes(const TMes& mes) {
-  char texto[16];
-  std::snprintf(texto, sizeof texto, "%02d/%04d", mes.Mes, mes.Ano);
-  return texto;
-}
-
 TMes MesLancamento(const TLancamento& lancamento) {
   return MesDe(lancamento.DataLctoFis);
 }

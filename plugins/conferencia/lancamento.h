@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "plugins/common/impressao.h"
 #include "retidos/plugin/rtl.h"
 #include "retidos/plugin/taxes.h"
 
@@ -81,17 +82,11 @@ struct TLancamento {
   TValorTributo& Tributo(TTributo tributo) { return Tributos[static_cast<size_t>(tributo)]; }
 };
 
-// A month of apuração.
-struct TMes {
-  int32_t Ano = 0;
-  int32_t Mes = 0;
-  friend bool operator==(const TMes&, const TMes&) = default;
-  friend auto operator<=>(const TMes&, const TMes&) = default;
-};
+// A month of apuração, "MM/AAAA" as TextoMes writes it.
+using plugins::MesDe;
+using plugins::TextoMes;
+using plugins::TMes;
 
-TMes MesDe(TDateTime data);
-// "MM/AAAA".
-std::string TextoMes(const TMes& mes);
 // The month of the posting's date.
 TMes MesLancamento(const TLancamento& lancamento);
 // The month INSS is declared for: of the issue date for entries (of the posting date when it is

@@ -18,11 +18,15 @@ inline constexpr int kRecolhimento = 3;     // model 1: one code, tax or establi
 inline constexpr int kTotalMes = 4;         // model 1: a month's total
 inline constexpr int kTotalMovimento = 10;  // model 1: a movement's total for the company
 inline constexpr int kDarf = 11;            // model 1: the DARF of a revenue code in a month
-inline constexpr int kEvento = 5;           // model 2: one group of an event
-inline constexpr int kTotalEvento = 6;      // model 2: an event's total
-inline constexpr int kAchado = 7;           // model 3: one finding of a posting
-inline constexpr int kTotalAchado = 8;      // model 3: the count of a finding
-inline constexpr int kEspaco = 9;           // a blank line after a total
+inline constexpr int kEvento = 5;           // model 2: one group of an IRRF event (R-40xx)
+inline constexpr int kTotalEvento = 6;      // model 2: an IRRF event's total
+// Model 2's INSS events (R-20xx, and the individuals' INSS) have three amounts: their line gives
+// the counterpart the width the IRRF events' amounts take.
+inline constexpr int kEventoInss = 12;
+inline constexpr int kTotalEventoInss = 13;
+inline constexpr int kAchado = 7;       // model 3: one finding of a posting
+inline constexpr int kTotalAchado = 8;  // model 3: the count of a finding
+inline constexpr int kEspaco = 9;       // a blank line after a total
 }  // namespace secao
 
 namespace campo {
@@ -67,14 +71,15 @@ namespace etiqueta {
 inline constexpr std::array<std::string_view, 11> kModelo1{
     "h1Tributo",     "h1Codigo", "h1Cnpj",  "h1Apuracao",     "h1DataBase", "h1Vencimento",
     "h1Lancamentos", "h1Base",   "h1Valor", "h1Transportado", "h1ValorDarf"};
-inline constexpr std::array<std::string_view, 8> kModelo2{
-    "h2Evento",   "h2Estab",  "h2Contraparte", "h2Apuracao",
-    "h2DataBase", "h2Codigo", "h2Documentos",  "h2Bruto"};
-// Model 2's amounts: an event's page shows those of INSS or those of IRRF and the contributions,
-// which take the same place.
-inline constexpr std::array<std::string_view, 2> kModelo2Inss{"h2BaseInss", "h2Inss"};
-inline constexpr std::array<std::string_view, 7> kModelo2Irrf{
-    "h2BaseIrrf", "h2Irrf", "h2Pis", "h2Cofins", "h2Csll", "h2BaseCsrf", "h2CodigoCsrf"};
+inline constexpr std::array<std::string_view, 3> kModelo2{"h2Evento", "h2Estab", "h2Contraparte"};
+// Model 2's other headings: an event's page shows those of its INSS line or those of its IRRF
+// line (the amounts of IRRF and the contributions), as the event's section places them.
+inline constexpr std::array<std::string_view, 7> kModelo2Inss{
+    "h2ApuracaoInss", "h2DataBaseInss", "h2CodigoInss", "h2DocumentosInss",
+    "h2BrutoInss",    "h2BaseInss",     "h2Inss"};
+inline constexpr std::array<std::string_view, 12> kModelo2Irrf{
+    "h2Apuracao", "h2DataBase", "h2Codigo", "h2Documentos", "h2Bruto",    "h2BaseIrrf",
+    "h2Irrf",     "h2Pis",      "h2Cofins", "h2Csll",       "h2BaseCsrf", "h2CodigoCsrf"};
 inline constexpr std::array<std::string_view, 8> kModelo3{"h3Lancamento", "h3Data",   "h3Pessoa",
                                                           "h3Tributo",    "h3Achado", "h3Base",
                                                           "h3Aliquota",   "h3Valor"};

@@ -21,9 +21,13 @@ mkdir notas
 "$prefix/usr/bin/retidos" relatorios >reports
 [ "$(wc -l <reports)" -eq "$(ls "$prefix/usr/share/retidos/layouts/"*.json | wc -l)" ]
 head -1 reports | grep -qx 'impostos-retidos  [0-9.]*  Relação de Impostos Retidos'
+# Each report is given the period its parameters ask for: dates of the third quarter, or the year.
 while read -r id _; do
+  parameters=$("$prefix/usr/bin/retidos" run --relatorio "$id" --help)
+  period=(--param pDataInicial=01/07/2026 --param pDataFinal=30/09/2026)
+  if grep -q '^  pAno ' <<<"$parameters"; then period=(--param pAno=2026); fi
   "$prefix/usr/bin/retidos" run --relatorio "$id" --db demo.db --quiet --output "$id.csv" \
-    --param pDataInicial=01/07/2026 --param pDataFinal=30/09/2026 </dev/null
+    "${period[@]}" </dev/null
   head -c 16 "$id.csv" | grep -q 'Linha;'
 done <reports
 mkfifo address

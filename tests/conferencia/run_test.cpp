@@ -162,8 +162,11 @@ TEST_F(ConferenciaNoDemo, PrintsEachModel) {
     EXPECT_NE(recolhimento.find(texto), std::string::npos) << texto << "\n" << recolhimento;
   }
   const std::string reinf = Texto({{"pModelo", "2"}}, "reinf.txt");
-  for (const char* texto : {"Modelo: EFD-Reinf", "R-2010 - Retenções de INSS", "R-2020", "R-4020",
-                            "Total da empresa - R-2010", "Base IRRF", "Base CSRF", "Apuração"}) {
+  for (const char* texto :
+       {"Modelo: EFD-Reinf", "R-2010 - Retenções de INSS", "R-2020", "R-4020",
+        "Total da empresa - R-2010", "Base IRRF", "Base CSRF Código CSRF", "Apuração",
+        // an INSS event's counterpart is whole: its line has no IRRF amounts
+        "47.677.447/0001-63  Limpeza Brilho Total Serviços Ltda "}) {
     EXPECT_NE(reinf.find(texto), std::string::npos) << texto << "\n" << reinf;
   }
   const std::string achados = Texto({{"pModelo", "3"}}, "achados.txt");

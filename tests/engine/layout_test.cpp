@@ -126,6 +126,15 @@ INSTANTIATE_TEST_SUITE_P(
                            "\"picker\": \"people\"}"),
                   "parâmetro pModelo: control: picker: valor desconhecido \"people\" (use "
                   "establishments, persons, taxes)"},
+        BadLayout{"SplitNamesAMissingField",
+                  Replaced(SmallLayoutText(), "\"fields\": [",
+                           "\"split\": {\"name\": [\"RInscr\"], \"index\": []}, \"fields\": ["),
+                  "split: campo não declarado: RInscr"},
+        BadLayout{"SplitIndexNotPairs",
+                  Replaced(SmallLayoutText(), "\"fields\": [",
+                           "\"split\": {\"name\": [\"RCampo\"], \"index\": [\"Arquivo\"]}, "
+                           "\"fields\": ["),
+                  "split: coluna do índice é [legenda, campo]"},
         BadLayout{"RowsByAMissingParameter", WithRowsByParameter("pQuebra"),
                   "rows: parâmetro não declarado: pQuebra"},
         BadLayout{"RowsOfAChoiceNameAMissingColumn",

@@ -13,9 +13,6 @@ namespace retidos::host::csv {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kLineEnd = "\r\n";
-
 class CsvSink : public SectionSink {
  public:
   explicit CsvSink(const SinkContext& context);
@@ -73,20 +70,9 @@ void CsvSink::Section(const PrintedSection& section) {
   file_.FlushIfFull();
 }
 
-// Quoted when it holds the separator or a quote (the sanitized text holds no line break).
+// The sanitized text holds no line break.
 void CsvSink::AppendField(std::string_view text) {
-  const std::string_view clean = sanitizer_.Prepare(text);
-  std::string& out = file_.Buffer();
-  if (clean.find_first_of(needsQuotes_) == std::string_view::npos) {
-    out.append(clean);
-    return;
-  }
-  out += '"';
-  for (const char c : clean) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
+  csv::AppendField(file_.Buffer(), sanitizer_.Prepare(text), needsQuotes_);
 }
 
 // The value read back from the printed text: two decimals for an amount, printed from the
@@ -115,6 +101,19 @@ void CsvSink::Finish(const std::string&) {
 
 std::unique_ptr<SectionSink> MakeCsvSink(const SinkContext& context) {
   return std::make_unique<CsvSink>(context);
+}
+
+void AppendField(std::string& out, std::string_view text, std::string_view needsQuotes) {
+  if (text.find_first_of(needsQuotes) == std::string_view::npos) {
+    out.append(text);
+    return;
+  }
+  out += '"';
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
 }
 
 }  // namespace retidos::host::csv

@@ -6,11 +6,21 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "host/render/section_sink.h"
 
 namespace retidos::host::csv {
 
 std::unique_ptr<SectionSink> MakeCsvSink(const SinkContext& context);
+
+// The file's fixed parts: the byte-order mark that starts it and the end of each line.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+// Appends the text as one field: as it is, or quoted with its quotes doubled when it holds a
+// character of needsQuotes (the separator and the quote).
+void AppendField(std::string& out, std::string_view text, std::string_view needsQuotes);
 
 }  // namespace retidos::host::csv

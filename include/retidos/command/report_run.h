@@ -124,4 +124,9 @@ class HOST_API ReportRun {
 // folder exists and can be written, and the output itself is not a folder; raises OutputError.
 HOST_API void CheckOutputPath(const std::string& outputPath);
 
+// Whether the output is a folder ("PASTA/", ending in "/"): one PDF per page numbering group and
+// an index, for a report whose layout declares how it divides ("split"). The folder is made when
+// its parent exists.
+HOST_API bool IsFolderOutput(const std::string& path);
+
 }  // namespace retidos::host

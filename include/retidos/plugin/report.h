@@ -183,6 +183,9 @@ class HOST_API TzCabecalhoRelatorio {
   // Takes up the company (its name and registration from EMPRESA) and ends the page; with
   // individual printing (impIndividual) the company's pages are numbered on their own.
   void Executar(int32_t company);
+  // Ends the page; the pages that follow are numbered on their own, as a company's are with
+  // individual printing: a report that prints one document per person of a company.
+  void IniciarNumeracao();
   // Prints the standard header at the current position of the page. Its movement type (RTipo)
   // is the one of the page's first section with content.
   void ImpressaoCabecalho();
