@@ -88,8 +88,9 @@ inline constexpr std::array<std::string_view, 8> kModelo3{"h3Lancamento", "h3Dat
 // Every name above and the parameters the report reads, for the host's check at load.
 inline TNomesDoLayout NomesDoLayout() {
   TNomesDoLayout nomes{{secao::kCabecalho, secao::kTitulo, secao::kRecolhimento, secao::kTotalMes,
-                        secao::kTotalMovimento, secao::kDarf, secao::kEvento, secao::kTotalEvento,
-                        secao::kAchado, secao::kTotalAchado, secao::kEspaco},
+                        secao::kTotalMovimento, secao::kDarf, secao::kEvento, secao::kEventoInss,
+                        secao::kTotalEventoInss, secao::kTotalEvento, secao::kAchado,
+                        secao::kTotalAchado, secao::kEspaco},
                        {campo::kModelo,
                         campo::kTipo,
                         campo::kTitulo,

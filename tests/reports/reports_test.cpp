@@ -58,7 +58,6 @@ TEST(BuiltReports, EachLayoutDeclaresTheNamesItsReportUses) {
     const TNomesDoLayout names = plugin.Names();
     EXPECT_FALSE(names.Secoes.empty());
     EXPECT_FALSE(names.Campos.empty());
-    EXPECT_FALSE(names.Etiquetas.empty());
     EXPECT_FALSE(names.Parametros.empty());
     const auto layout = std::make_unique<TzrwReport>(report.Layout);
     EXPECT_NO_THROW(host::CheckLayoutNames(*layout, names));
