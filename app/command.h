@@ -3,6 +3,9 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <string>
+
+#include "retidos/command/errors.h"
 
 namespace retidos::app {
 
@@ -17,6 +20,19 @@ class Command {
   virtual void BeforeHelp() {}
   // The subcommand of the parser that selects this command.
   CLI::App* Subcommand = nullptr;
+
+ protected:
+  // Registers --db, the database a command requires (RequireOption(database, "--db") checks it).
+  CLI::Option* AddDatabaseOption(std::string& database) const {
+    return Subcommand
+        ->add_option("--db", database, "Arquivo SQLite ou URI postgresql:// (obrigatória)")
+        ->type_name("BANCO");
+  }
+
+  // Raises the usage error of a required option left without a value.
+  static void RequireOption(const std::string& value, const std::string& name) {
+    if (value.empty()) throw host::UsageError("Opção obrigatória não informada: " + name + ".");
+  }
 };
 
 }  // namespace retidos::app

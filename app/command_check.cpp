@@ -79,12 +79,11 @@ class CheckCommand : public Command {
   explicit CheckCommand(CLI::App& app) {
     Subcommand = app.add_subcommand(
         "check", "Lista o que o relatório não pode mostrar (status 3 se houver)");
-    Subcommand->add_option("--db", database_, "Arquivo SQLite ou URI postgresql:// (obrigatória)")
-        ->type_name("BANCO");
+    AddDatabaseOption(database_);
   }
 
   int Execute() override {
-    if (database_.empty()) throw host::UsageError("Opção obrigatória não informada: --db.");
+    RequireOption(database_, "--db");
     const auto connection = OpenExistingDatabase(database_);
     if (PrintFindings(Check(*connection, host::IsServerUri(database_))) == 0) {
       std::cout << "Nenhum lançamento que o relatório não possa mostrar.\n";

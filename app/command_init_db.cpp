@@ -14,8 +14,7 @@ class InitDbCommand : public Command {
  public:
   explicit InitDbCommand(CLI::App& app) {
     Subcommand = app.add_subcommand("init-db", "Cria as tabelas num banco de dados vazio");
-    Subcommand->add_option("--db", database_, "Arquivo SQLite ou URI postgresql:// (obrigatória)")
-        ->type_name("BANCO");
+    AddDatabaseOption(database_);
     Subcommand->add_flag("--demo", demo_, "Inclui os dados de demonstração");
     Subcommand->add_flag(
         "--atualizar", upgrade_,
@@ -24,7 +23,7 @@ class InitDbCommand : public Command {
   }
 
   int Execute() override {
-    if (database_.empty()) throw host::UsageError("Opção obrigatória não informada: --db.");
+    RequireOption(database_, "--db");
     if (upgrade_ && demo_) throw host::UsageError("Use --demo ou --atualizar, não os dois.");
     if (upgrade_) {
       std::cout << UpgradeDatabase(database_);

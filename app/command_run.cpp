@@ -196,9 +196,7 @@ class RunCommand : public Command {
  public:
   explicit RunCommand(CLI::App& app) {
     Subcommand = app.add_subcommand("run");
-    Subcommand
-        ->add_option("--db", request_.Database, "Arquivo SQLite ou URI postgresql:// (obrigatória)")
-        ->type_name("BANCO");
+    AddDatabaseOption(request_.Database);
     Subcommand
         ->add_option("--empresas", request_.Companies,
                      "Códigos das empresas: \"1,3-5\" (padrão: todas)")
@@ -246,9 +244,7 @@ class RunCommand : public Command {
       const std::vector<std::string> edits = EditsFromInput();
       request_.Edits.insert(request_.Edits.end(), edits.begin(), edits.end());
     }
-    if (request_.Database.empty()) {
-      throw host::UsageError("Opção obrigatória não informada: --db.");
-    }
+    RequireOption(request_.Database, "--db");
     CheckProgressFd(request_.ProgressFd);
     return RunReport(request_);
   }
@@ -269,11 +265,11 @@ int RunReport(const RunRequest& request) {
   const TLocale locale = ParseLocale(request.Locale);
   CheckOutput(request.Output);
   const InstalledReport report = FindReport(request.Report);
-  const std::string pluginPath =
-      request.PluginPath.empty() ? report.PluginPath : request.PluginPath;
-  CheckFilesApart(request, pluginPath, report.LayoutPath);
+  SessionOptions options = SessionFor(report, request.Database, locale);
+  if (!request.PluginPath.empty()) options.PluginPath = request.PluginPath;
+  CheckFilesApart(request, options.PluginPath, report.LayoutPath);
   const CompanySelection companies(request.Companies);
-  ReportSession session(SessionOptions{request.Database, locale, pluginPath, report.LayoutPath});
+  ReportSession session(options);
   if (session.Connection() != nullptr) {
     RequireSoundKeys(*session.Connection(), host::IsServerUri(request.Database));
   }

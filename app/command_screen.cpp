@@ -42,8 +42,7 @@ class ScreenCommand : public Command {
 
   int Execute() override {
     const InstalledReport report = FindReport(report_);
-    ReportSession session(
-        SessionOptions{database_, TLocale::ptBR, report.PluginPath, report.LayoutPath});
+    ReportSession session(SessionFor(report, database_, TLocale::ptBR));
     session.ApplyEdits(edits_);
     for (const host::ParamState& state : session.Screen().States()) {
       std::cout << StateLine(state) << '\n';

@@ -11,6 +11,7 @@
 #include "retidos/command/schema_writer.h"
 #include "retidos/plugin/data_services.h"
 #include "retidos/plugin/rtl.h"
+#include "retidos/plugin/taxes.h"
 
 namespace retidos::app {
 
@@ -91,7 +92,7 @@ struct PersonSeed {
   const char* State;
   Profile Kind;
   bool Simplified = false;     // simplified regime: suffers no PIS/COFINS/CSLL withholding
-  bool SeparateCodes = false;  // PIS, COFINS and CSLL under their own codes, not 5952
+  bool SeparateCodes = false;  // PIS, COFINS and CSLL under their own codes, not the CSRF code
   const char* AlphanumericCnpj = nullptr;  // the 12 characters before the check digits
 };
 
@@ -170,7 +171,7 @@ const std::vector<TaxCodeSeed>& TaxCodes() {
 
 // --- Postings ---
 
-enum Tax { kInss, kIrpj, kIrrf, kIssqn, kPis, kCofins, kCsll, kTaxCount };
+using enum WithheldTax;
 
 struct Withholding {
   bool Present = false;
@@ -180,9 +181,16 @@ struct Withholding {
   int64_t Variation = 0;
 };
 
-using TaxDraws = std::array<Withholding, kTaxCount>;
+// What a posting withholds of each tax.
+struct TaxDraws {
+  std::array<Withholding, kWithheldTaxes.size()> Draws{};
+  Withholding& operator[](WithheldTax tax) { return Draws[static_cast<std::size_t>(tax)]; }
+  const Withholding& operator[](WithheldTax tax) const {
+    return Draws[static_cast<std::size_t>(tax)];
+  }
+};
 
-void Withhold(TaxDraws& taxes, Tax tax, double base, double rate, int64_t code = 0,
+void Withhold(TaxDraws& taxes, WithheldTax tax, double base, double rate, int64_t code = 0,
               int64_t variation = 0) {
   taxes[tax] = {true, base, rate, code, variation};
 }
@@ -199,9 +207,9 @@ void WithholdIncomeTax(TaxDraws& taxes, double base, double rate, int64_t code, 
 // PIS, COFINS and CSLL together (4.65%), when their sum is above the minimum.
 void WithholdContributions(TaxDraws& taxes, double base, bool separateCodes) {
   if (Amount(base, 4.65) <= kMinimumWithholding) return;
-  Withhold(taxes, kPis, base, 0.65, separateCodes ? 5979 : 5952, 1);
-  Withhold(taxes, kCofins, base, 3.0, separateCodes ? 5960 : 5952, 1);
-  Withhold(taxes, kCsll, base, 1.0, separateCodes ? 5987 : 5952, 1);
+  Withhold(taxes, kPis, base, 0.65, separateCodes ? 5979 : kCsrfCode, 1);
+  Withhold(taxes, kCofins, base, 3.0, separateCodes ? 5960 : kCsrfCode, 1);
+  Withhold(taxes, kCsll, base, 1.0, separateCodes ? 5987 : kCsrfCode, 1);
 }
 
 double ServiceTaxRate(Generator& random) {

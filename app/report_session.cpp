@@ -2,7 +2,9 @@
 
 #include "app/database.h"
 #include "app/program_paths.h"
+#include "app/report_registry.h"
 #include "retidos/command/errors.h"
+#include "retidos/command/layout_names.h"
 #include "retidos/command/message_text.h"
 
 namespace retidos::app {
@@ -13,6 +15,13 @@ std::unique_ptr<TzSQLConnection> OpenIfGiven(const std::string& database) {
   return database.empty() ? nullptr : OpenExistingDatabase(database);
 }
 
+// The report object, built once the layout is known to declare every name its class uses.
+std::unique_ptr<TzrwBaseDll> CreateChecked(const TzrwBaseDllClass& reportClass,
+                                           TzrwReport& report) {
+  host::CheckLayoutNames(report, reportClass.NomesDoLayout());
+  return reportClass.Create(&report);
+}
+
 }  // namespace
 
 ReportHost::CurrentConnection::CurrentConnection(TzSQLConnection* connection) {
@@ -21,6 +30,16 @@ ReportHost::CurrentConnection::CurrentConnection(TzSQLConnection* connection) {
 
 ReportHost::CurrentConnection::~CurrentConnection() {
   host::SetCurrentConnection(nullptr);
+}
+
+SessionOptions SessionFor(const InstalledReport& report, const std::string& database,
+                          TLocale locale) {
+  SessionOptions options;
+  options.Database = database;
+  options.Locale = locale;
+  options.PluginPath = report.PluginPath;
+  options.LayoutPath = report.LayoutPath;
+  return options;
 }
 
 ReportHost::ReportHost(const SessionOptions& options)
@@ -34,7 +53,7 @@ ReportHost::~ReportHost() = default;
 
 ReportScreen::ReportScreen(const PluginLibrary& plugin, const std::string& layoutPath)
     : report_(std::make_unique<TzrwReport>(layoutPath)),
-      handler_(plugin.ReportClass().Create(report_.get())),
+      handler_(CreateChecked(plugin.ReportClass(), *report_)),
       screen_(std::make_unique<host::ParameterScreen>(*report_, *handler_)) {
   screen_->Open();
 }

@@ -24,6 +24,13 @@ struct SessionOptions {
   std::string LayoutPath;  // empty: the default report's layout
 };
 
+struct InstalledReport;
+
+// The options of a session of that installed report (its plug-in and layout) over the database,
+// in the locale.
+SessionOptions SessionFor(const InstalledReport& report, const std::string& database,
+                          TLocale locale);
+
 // The process-wide part: the connection, current while this lives, the locale and the plug-in.
 class ReportHost {
  public:

@@ -31,6 +31,7 @@ function(retidos_add_report name)
   endif()
   string(CONFIGURE "${version}" version @ONLY)
   set(output_name ${CMAKE_MATCH_1})
+  get_filename_component(layout_name ${layout} NAME)
   if(DEFINED RETIDOS_REPORT_OUTPUT_DIR)
     set(output_dir ${RETIDOS_REPORT_OUTPUT_DIR})
   else()
@@ -51,12 +52,12 @@ function(retidos_add_report name)
     PREFIX "lib" OUTPUT_NAME ${output_name}
     LIBRARY_OUTPUT_DIRECTORY ${output_dir}
     INSTALL_RPATH "$ORIGIN"
-    RETIDOS_REPORT_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
+    RETIDOS_REPORT_FOLDER ${CMAKE_CURRENT_SOURCE_DIR}
+    RETIDOS_REPORT_LAYOUT ${output_dir}/layouts/${layout_name})
   target_link_options(${name} PRIVATE -Wl,--version-script=${exports_map})
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${exports_map})
   retidos_warnings(${name})
 
-  get_filename_component(layout_name ${layout} NAME)
   configure_file(${layout} ${output_dir}/layouts/${layout_name} @ONLY)
   if(NOT DEFINED RETIDOS_REPORT_INSTALL OR RETIDOS_REPORT_INSTALL)
     install(TARGETS ${name} LIBRARY DESTINATION lib/retidos)

@@ -89,8 +89,7 @@ class ImportCommand : public Command {
   explicit ImportCommand(CLI::App& app) {
     Subcommand = app.add_subcommand(
         "importar", "Importa NFS-e (XML nacional ou ABRASF) e os seus eventos para os lançamentos");
-    Subcommand->add_option("--db", database_, "Arquivo SQLite ou URI postgresql:// (obrigatória)")
-        ->type_name("BANCO");
+    AddDatabaseOption(database_);
     Subcommand->add_option("--empresas", companies_, "Empresas que recebem lançamentos (1,3-5)")
         ->type_name("TEXTO");
     Subcommand->add_option("--codigos", codes_, "Arquivo de códigos DARF por serviço")
@@ -106,7 +105,7 @@ class ImportCommand : public Command {
   }
 
   int Execute() override {
-    if (database_.empty()) throw host::UsageError("Opção obrigatória não informada: --db.");
+    RequireOption(database_, "--db");
     if (paths_.empty()) throw host::UsageError("Informe os arquivos ou pastas das notas.");
     const CompanySelection selection(companies_);
     const ImportRules rules = LoadRules(codes_, natures_);

@@ -5,6 +5,7 @@
 #include "app/import/registration.h"
 #include "retidos/command/message_text.h"
 #include "retidos/plugin/data_services.h"
+#include "retidos/plugin/taxes.h"
 
 namespace retidos::app {
 
@@ -313,7 +314,7 @@ std::optional<host::TaxCode> NoteImporter::CodeOf(const std::string& name, Coded
                                                           {CodedTax::kCofins, 5960},
                                                           {CodedTax::kCsll, 5987}};
     const bool combined = allThree && tax != CodedTax::kIrrf;
-    const int64_t number = combined ? 5952 : kSeparate.at(tax);
+    const int64_t number = combined ? kCsrfCode : kSeparate.at(tax);
     tried = std::to_string(number);
     code = NearestRateVariation(taxCodes_, number, combined ? kCombinedRate : amounts.Rate);
   }

@@ -34,8 +34,7 @@ class PaymentsCommand : public Command {
   explicit PaymentsCommand(CLI::App& app) {
     Subcommand = app.add_subcommand(
         "pagamentos", "Grava as datas de pagamento das entradas a partir de um arquivo CSV");
-    Subcommand->add_option("--db", database_, "Arquivo SQLite ou URI postgresql:// (obrigatória)")
-        ->type_name("BANCO");
+    AddDatabaseOption(database_);
     Subcommand
         ->add_option("--empresas", companies_, "Empresas cujas entradas são procuradas (1,3-5)")
         ->type_name("TEXTO");
@@ -49,7 +48,7 @@ class PaymentsCommand : public Command {
   }
 
   int Execute() override {
-    if (database_.empty()) throw host::UsageError("Opção obrigatória não informada: --db.");
+    RequireOption(database_, "--db");
     if (file_.empty()) throw host::UsageError("Informe o arquivo de pagamentos.");
     const CompanySelection selection(companies_);
     const std::vector<PaymentLine> lines = ReadPaymentFile(file_);

@@ -91,8 +91,7 @@ class ReinfCommand : public Command {
   explicit ReinfCommand(CLI::App& app) {
     Subcommand = app.add_subcommand(
         "reinf", "Gera os eventos da EFD-Reinf de um mês, validados e assinados, em lotes");
-    Subcommand->add_option("--db", options_.Database, "Arquivo SQLite ou URI postgresql://")
-        ->type_name("BANCO");
+    AddDatabaseOption(options_.Database);
     Subcommand->add_option("--empresas", options_.Companies, "Empresas (1,3-5)")
         ->type_name("TEXTO");
     Subcommand->add_option("--periodo", options_.Period, "Mês de apuração")->type_name("MM/AAAA");
@@ -123,13 +122,11 @@ class ReinfCommand : public Command {
   }
 
   int Execute() override {
-    if (options_.Database.empty()) throw host::UsageError("Opção obrigatória não informada: --db.");
+    RequireOption(options_.Database, "--db");
     if (!options_.Receipts.empty()) return ImportReceipts();
     for (const auto& [value, name] :
          {std::pair{&options_.Period, "--periodo"}, std::pair{&options_.Output, "--saida"}}) {
-      if (value->empty()) {
-        throw host::UsageError(std::string("Opção obrigatória não informada: ") + name + ".");
-      }
+      RequireOption(*value, name);
     }
     const ReinfMonth month = ParseMonth(options_.Period);
     const CompanySelection selection(options_.Companies);

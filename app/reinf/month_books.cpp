@@ -11,6 +11,7 @@
 #include "retidos/command/message_text.h"
 #include "retidos/command/schema.h"
 #include "retidos/plugin/rtl.h"
+#include "retidos/plugin/taxes.h"
 
 namespace retidos::app::reinf {
 
@@ -19,7 +20,6 @@ namespace {
 constexpr int kCnpj = 1;
 constexpr int kCpf = 2;
 constexpr size_t kRootDigits = 8;
-constexpr int kAggregateCode = 5952;  // PIS, COFINS and CSLL withheld together
 
 // The month's postings: those dated, issued or paid in it (each event then takes its own date).
 constexpr const char* kEntries =
@@ -273,7 +273,7 @@ class MonthReader {
     const int64_t withheld = Cents(row[(std::string("VALOR") + tax).c_str()]);
     if (withheld <= 0) return;
     const int64_t taxBase = Cents(row[(std::string("BASECALCULO") + tax).c_str()]);
-    if (row[(std::string("CODIGOIMPOSTO") + tax).c_str()].AsInteger() == kAggregateCode) {
+    if (row[(std::string("CODIGOIMPOSTO") + tax).c_str()].AsInteger() == kCsrfCode) {
       payment.AggregateBaseCents = std::max(payment.AggregateBaseCents, taxBase);
       payment.AggregateCents += withheld;
       return;

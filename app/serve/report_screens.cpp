@@ -16,8 +16,7 @@ ReportScreens::ReportScreens(const std::string& database, TLocale locale,
   for (InstalledReport& report : installed) {
     if (report.Id == kDefaultReport) report.PluginPath = defaultPlugin;
     const std::string title = host::ReadReportDeclarations(report.LayoutPath).Title;
-    auto screens = std::make_unique<ScreenService>(
-        SessionOptions{database, locale, report.PluginPath, report.LayoutPath});
+    auto screens = std::make_unique<ScreenService>(SessionFor(report, database, locale));
     reports_.push_back(
         OfferedReport{report.Id, title, report.PluginPath, report.LayoutPath, std::move(screens)});
   }

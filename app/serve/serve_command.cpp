@@ -202,9 +202,7 @@ class ServeCommand : public Command {
   explicit ServeCommand(CLI::App& app) {
     Subcommand =
         app.add_subcommand("serve", "Mostra a tela de parâmetros numa página web e imprime");
-    Subcommand
-        ->add_option("--db", options_.Database, "Arquivo SQLite ou URI postgresql:// (obrigatória)")
-        ->type_name("BANCO");
+    AddDatabaseOption(options_.Database);
     Subcommand
         ->add_option("--listen", options_.Listen, "Endereço de escuta (padrão: 127.0.0.1:8080)")
         ->type_name("HOST:PORTA");
@@ -231,7 +229,7 @@ class ServeCommand : public Command {
   }
 
   int Execute() override {
-    if (options_.Database.empty()) throw host::UsageError("Opção obrigatória não informada: --db.");
+    RequireOption(options_.Database, "--db");
     if (options_.Database.find('\n') != std::string::npos) {
       throw host::UsageError("Banco de dados inválido: quebra de linha no nome.");
     }

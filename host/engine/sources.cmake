@@ -11,6 +11,7 @@ target_sources(host_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/header.cpp
   ${CMAKE_CURRENT_LIST_DIR}/label.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layout_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/name_index.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paginator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parameter_screen.cpp

@@ -1,7 +1,8 @@
 #include "retidos/command/schema_writer.h"
 
-#include <array>
 #include <utility>
+
+#include "retidos/plugin/taxes.h"
 
 namespace retidos::host {
 
@@ -15,28 +16,8 @@ TSQLValue Value(const std::optional<T>& value) {
   return *value;
 }
 
-// The column names of one tax.
-struct TaxColumns {
-  explicit TaxColumns(const std::string& tax)
-      : Base("BASECALCULO" + tax),
-        Rate("ALIQ" + tax),
-        Amount("VALOR" + tax),
-        Code("CODIGOIMPOSTO" + tax),
-        Variation("VARIACAOIMPOSTO" + tax) {}
-  std::string Base, Rate, Amount, Code, Variation;
-};
-
-enum Tax { kInss, kIrpj, kIrrf, kIssqn, kPis, kCofins, kCsll };
-
-const TaxColumns& ColumnsOf(Tax tax) {
-  static const std::array<TaxColumns, 7> kNames = {
-      TaxColumns("INSS"), TaxColumns("IRPJ"),   TaxColumns("IRRF"), TaxColumns("ISSQN"),
-      TaxColumns("PIS"),  TaxColumns("COFINS"), TaxColumns("CSLL")};
-  return kNames[tax];
-}
-
-void AddAmounts(Columns& columns, Tax tax, const std::optional<TaxAmounts>& amounts) {
-  const TaxColumns& names = ColumnsOf(tax);
+void AddAmounts(Columns& columns, WithheldTax tax, const std::optional<TaxAmounts>& amounts) {
+  const WithheldTaxColumns& names = ColumnsOf(tax);
   if (!amounts) {
     columns.insert(columns.end(), {{names.Base, std::monostate{}},
                                    {names.Rate, std::monostate{}},
@@ -48,8 +29,8 @@ void AddAmounts(Columns& columns, Tax tax, const std::optional<TaxAmounts>& amou
       {{names.Base, amounts->Base}, {names.Rate, amounts->Rate}, {names.Amount, amounts->Amount}});
 }
 
-void AddCode(Columns& columns, Tax tax, const std::optional<TaxCode>& code) {
-  const TaxColumns& names = ColumnsOf(tax);
+void AddCode(Columns& columns, WithheldTax tax, const std::optional<TaxCode>& code) {
+  const WithheldTaxColumns& names = ColumnsOf(tax);
   if (!code) {
     columns.insert(columns.end(),
                    {{names.Code, std::monostate{}}, {names.Variation, std::monostate{}}});
@@ -61,17 +42,17 @@ void AddCode(Columns& columns, Tax tax, const std::optional<TaxCode>& code) {
 // The tax columns of a posting table, in the schema's order: the amounts of the taxes given, then
 // the codes of IRRF, CSLL, PIS and COFINS.
 void AddTaxes(Columns& columns, const Withholdings& taxes, bool withIrpj) {
-  AddAmounts(columns, kInss, taxes.Inss);
-  if (withIrpj) AddAmounts(columns, kIrpj, taxes.Irpj);
-  AddAmounts(columns, kIrrf, taxes.Irrf);
-  AddAmounts(columns, kIssqn, taxes.Issqn);
-  AddAmounts(columns, kPis, taxes.Pis);
-  AddAmounts(columns, kCofins, taxes.Cofins);
-  AddAmounts(columns, kCsll, taxes.Csll);
-  AddCode(columns, kIrrf, taxes.IrrfCode);
-  AddCode(columns, kCsll, taxes.CsllCode);
-  AddCode(columns, kPis, taxes.PisCode);
-  AddCode(columns, kCofins, taxes.CofinsCode);
+  AddAmounts(columns, WithheldTax::kInss, taxes.Inss);
+  if (withIrpj) AddAmounts(columns, WithheldTax::kIrpj, taxes.Irpj);
+  AddAmounts(columns, WithheldTax::kIrrf, taxes.Irrf);
+  AddAmounts(columns, WithheldTax::kIssqn, taxes.Issqn);
+  AddAmounts(columns, WithheldTax::kPis, taxes.Pis);
+  AddAmounts(columns, WithheldTax::kCofins, taxes.Cofins);
+  AddAmounts(columns, WithheldTax::kCsll, taxes.Csll);
+  AddCode(columns, WithheldTax::kIrrf, taxes.IrrfCode);
+  AddCode(columns, WithheldTax::kCsll, taxes.CsllCode);
+  AddCode(columns, WithheldTax::kPis, taxes.PisCode);
+  AddCode(columns, WithheldTax::kCofins, taxes.CofinsCode);
 }
 
 void AddService(Columns& columns, const InssService& service) {

@@ -4,26 +4,30 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "retidos/plugin/report.h"
 
 namespace retidos::plugins {
 
 // The class descriptor of the report object TRelatorio: its Create builds one on the host's
-// report. A constructor that raises leaves nothing behind: the members already built are
-// released.
+// report, once the host has checked the names of the layout the report uses (nomes). A
+// constructor that raises leaves nothing behind: the members already built are released.
 template <class TRelatorio>
 class TClassePlugin final : public TzrwBaseDllClass {
  public:
-  explicit TClassePlugin(const char* nome) : nome_(nome) {}
+  explicit TClassePlugin(const char* nome, TNomesDoLayout nomes = {})
+      : nome_(nome), nomes_(std::move(nomes)) {}
 
   const char* ClassName() const override { return nome_; }
   std::unique_ptr<TzrwBaseDll> Create(TzrwReport* _ARep) const override {
     return std::make_unique<TRelatorio>(_ARep);
   }
+  TNomesDoLayout NomesDoLayout() const override { return nomes_; }
 
  private:
   const char* nome_;
+  TNomesDoLayout nomes_;
 };
 
 const TzrwBaseDllClass& ClasseDoPlugin();

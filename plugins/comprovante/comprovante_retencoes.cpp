@@ -76,7 +76,8 @@ void TComprovanteRetencoes::LiberarExecucao(plugins::TLiberacao& liberacao) noex
 namespace retidos::plugins {
 
 const TzrwBaseDllClass& ClasseDoPlugin() {
-  static const TClassePlugin<comprovante::TComprovanteRetencoes> kClasse("TComprovanteRetencoes");
+  static const TClassePlugin<comprovante::TComprovanteRetencoes> kClasse(
+      "TComprovanteRetencoes", comprovante::NomesDoLayout());
   return kClasse;
 }
 

@@ -1,8 +1,11 @@
 // What the statement expects of its layout (layouts/comprovante_retencoes.json): the sections it
-// prints and the report fields it sets.
+// prints, the report fields it sets and the parameters it reads, which the host checks against
+// the layout before it builds the report object.
 #pragma once
 
 #include <string_view>
+
+#include "retidos/plugin/report.h"
 
 namespace retidos::comprovante {
 
@@ -36,5 +39,18 @@ inline constexpr std::string_view kTotal = "CTotal";
 inline constexpr std::string_view kLocalData = "CLocalData";
 inline constexpr std::string_view kResponsavel = "CResponsavel";
 }  // namespace campo
+
+// Every name above and the parameters the statement reads, for the host's check at load.
+inline TNomesDoLayout NomesDoLayout() {
+  return {{secao::kCabecalho, secao::kFontePagadora, secao::kBeneficiario, secao::kLinha,
+           secao::kTotalCodigo, secao::kTotalBeneficiario, secao::kLocalData, secao::kResponsavel,
+           secao::kEspaco},
+          {campo::kAno, campo::kTipo, campo::kInscrFonte, campo::kInscrBeneficiario,
+           campo::kFontePagadora, campo::kBeneficiario, campo::kMes, campo::kCodigo,
+           campo::kDescricao, campo::kRendimento, campo::kImposto, campo::kInss, campo::kTotal,
+           campo::kLocalData, campo::kResponsavel},
+          {},
+          {"pAno", "pCodigoPessoa", "pTipoBeneficiario"}};
+}
 
 }  // namespace retidos::comprovante

@@ -181,7 +181,8 @@ void TConferenciaRetencoes::LiberarExecucao(plugins::TLiberacao& liberacao) noex
 namespace retidos::plugins {
 
 const TzrwBaseDllClass& ClasseDoPlugin() {
-  static const TClassePlugin<conferencia::TConferenciaRetencoes> kClasse("TConferenciaRetencoes");
+  static const TClassePlugin<conferencia::TConferenciaRetencoes> kClasse(
+      "TConferenciaRetencoes", conferencia::NomesDoLayout());
   return kClasse;
 }
 

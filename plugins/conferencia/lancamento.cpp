@@ -7,10 +7,15 @@
 
 namespace retidos::conferencia {
 
+const WithheldTaxColumns& ColunasTributo(TTributo tributo) {
+  static constexpr std::array<WithheldTax, kTributos.size()> kDosLivros{
+      WithheldTax::kInss,   WithheldTax::kIrrf, WithheldTax::kIssqn, WithheldTax::kPis,
+      WithheldTax::kCofins, WithheldTax::kCsll, WithheldTax::kIrpj};
+  return ColumnsOf(kDosLivros[static_cast<size_t>(tributo)]);
+}
+
 std::string_view NomeTributo(TTributo tributo) {
-  static constexpr std::array<std::string_view, kTributos.size()> kNomes{
-      "INSS", "IRRF", "ISSQN", "PIS", "COFINS", "CSLL", "IRPJ"};
-  return kNomes[static_cast<size_t>(tributo)];
+  return ColunasTributo(tributo).Name;
 }
 
 std::string TextoCodigo(const TCodigoImposto& codigo) {

@@ -11,11 +11,15 @@
 
 #include "plugins/common/impressao.h"
 #include "retidos/plugin/rtl.h"
+#include "retidos/plugin/taxes.h"
 
 namespace retidos::conferencia {
 
 // The taxes in the order a posting's findings name them.
 enum class TTributo : uint8_t { kInss, kIrrf, kIssqn, kPis, kCofins, kCsll, kIrpj };
+
+// The books' tax of each (retidos/plugin/taxes.h): its name and columns.
+const WithheldTaxColumns& ColunasTributo(TTributo tributo);
 
 inline constexpr std::array<TTributo, 7> kTributos{
     TTributo::kInss,   TTributo::kIrrf, TTributo::kIssqn, TTributo::kPis,
@@ -38,7 +42,7 @@ struct TCodigoImposto {
 std::string TextoCodigo(const TCodigoImposto& codigo);
 
 // The code the CSRF (PIS, COFINS and CSLL together) is paid with.
-inline constexpr int32_t kCodigoCsrf = 5952;
+inline constexpr int32_t kCodigoCsrf = kCsrfCode;
 
 struct TValorTributo {
   double Base = 0;

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string_view>
+
+#include "retidos/plugin/report.h"
 
 namespace retidos::conferencia {
 
@@ -81,5 +84,58 @@ inline constexpr std::array<std::string_view, 8> kModelo3{"h3Lancamento", "h3Dat
                                                           "h3Tributo",    "h3Achado", "h3Base",
                                                           "h3Aliquota",   "h3Valor"};
 }  // namespace etiqueta
+
+// Every name above and the parameters the report reads, for the host's check at load.
+inline TNomesDoLayout NomesDoLayout() {
+  TNomesDoLayout nomes{{secao::kCabecalho, secao::kTitulo, secao::kRecolhimento, secao::kTotalMes,
+                        secao::kTotalMovimento, secao::kDarf, secao::kEvento, secao::kEventoInss,
+                        secao::kTotalEventoInss, secao::kTotalEvento, secao::kAchado,
+                        secao::kTotalAchado, secao::kEspaco},
+                       {campo::kModelo,
+                        campo::kTipo,
+                        campo::kTitulo,
+                        campo::kTotal,
+                        campo::kTributo,
+                        campo::kCodigo,
+                        campo::kCnpj,
+                        campo::kApuracao,
+                        campo::kDataBase,
+                        campo::kVencimento,
+                        campo::kVencimentoTexto,
+                        campo::kLancamentos,
+                        campo::kBase,
+                        campo::kValor,
+                        campo::kTransportado,
+                        campo::kValorDarf,
+                        campo::kEvento,
+                        campo::kEstab,
+                        campo::kContraparte,
+                        campo::kDocumentos,
+                        campo::kBruto,
+                        campo::kBaseInss,
+                        campo::kInss,
+                        campo::kBaseIrrf,
+                        campo::kIrrf,
+                        campo::kPis,
+                        campo::kCofins,
+                        campo::kCsll,
+                        campo::kBaseCsrf,
+                        campo::kCodigoCsrf,
+                        campo::kLancamento,
+                        campo::kData,
+                        campo::kPessoa,
+                        campo::kAchado,
+                        campo::kAliquota},
+                       {},
+                       {"pDataInicial", "pDataFinal", "pTipoMovimento", "pModelo"}};
+  for (const auto& etiquetas : {std::span<const std::string_view>(etiqueta::kModelo1),
+                                std::span<const std::string_view>(etiqueta::kModelo2),
+                                std::span<const std::string_view>(etiqueta::kModelo2Inss),
+                                std::span<const std::string_view>(etiqueta::kModelo2Irrf),
+                                std::span<const std::string_view>(etiqueta::kModelo3)}) {
+    nomes.Etiquetas.insert(nomes.Etiquetas.end(), etiquetas.begin(), etiquetas.end());
+  }
+  return nomes;
+}
 
 }  // namespace retidos::conferencia

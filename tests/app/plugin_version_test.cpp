@@ -24,7 +24,7 @@ TEST(PluginVersion, APlugInOfAnotherInterfaceVersionIsRefused) {
   EXPECT_EQ(result.Status, 1);
   EXPECT_EQ(result.Err, "O plug-in " + plugin +
                             " foi feito para a versão 1 da interface do hospedeiro, e este "
-                            "hospedeiro é da versão 2.\n");
+                            "hospedeiro é da versão 3.\n");
   EXPECT_FALSE(std::filesystem::exists(folder / "r.pdf"));
 }
 

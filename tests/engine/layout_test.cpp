@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "host/engine/layout.h"
+#include "retidos/command/layout_names.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -196,6 +197,47 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Seção 17 não encontrada no layout "},
                       MissingName{"AskedSection", [](TzrwReport& r) { r.CodeCanPrintSection(-1); },
                                   "Seção -1 não encontrada no layout "}),
+    [](const auto& info) { return std::string(info.param.Case); });
+
+// The names a report's class says it uses, checked against the small layout before the report
+// object is built: the first one the layout lacks is a layout error naming the file and where.
+struct UndeclaredName {
+  const char* Case;
+  TNomesDoLayout Names;
+  std::string Problem;  // empty: every name is declared
+};
+
+class UndeclaredNameTest : public ::testing::TestWithParam<UndeclaredName> {};
+
+TEST_P(UndeclaredNameTest, IsALayoutErrorNamingTheFileAndWhere) {
+  TempFolder dir;
+  dir.Write("layout.json", SmallLayoutText());
+  const std::string path = (dir / "layout.json").string();
+  const auto report = MakeReport(path);
+  if (GetParam().Problem.empty()) {
+    EXPECT_NO_THROW(CheckLayoutNames(*report, GetParam().Names));
+    return;
+  }
+  try {
+    CheckLayoutNames(*report, GetParam().Names);
+    FAIL() << "names accepted";
+  } catch (const Exception& error) {
+    EXPECT_EQ(std::string(error.Message()), "Layout inválido: " + path + " (" + GetParam().Problem +
+                                                ": o relatório usa este nome e o layout não o "
+                                                "declara).");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, UndeclaredNameTest,
+    ::testing::Values(
+        UndeclaredName{"AllDeclared", {{1, 9, 14}, {"RCampo"}, {"etiTotal"}, {"pModelo"}}, ""},
+        UndeclaredName{"NoneListed", {}, ""},
+        UndeclaredName{"Section", {{1, 17}, {"RCampo"}, {}, {}}, "sections: 17"},
+        UndeclaredName{"Field", {{1}, {"RCampo", "RTotal"}, {}, {}}, "fields: \"RTotal\""},
+        UndeclaredName{"Label", {{}, {}, {"etiTotal", "etiQuebra"}, {}}, "labels: \"etiQuebra\""},
+        UndeclaredName{
+            "Parameter", {{}, {}, {}, {"pModelo", "pQuebra"}}, "parameters: \"pQuebra\""}),
     [](const auto& info) { return std::string(info.param.Case); });
 
 TEST(ProductLayoutTest, HoldsEverySectionFieldAndLabelTheReportNames) {

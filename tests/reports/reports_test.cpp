@@ -1,13 +1,20 @@
 // Every report the build makes: its plug-in exports the two functions of every plug-in and
-// nothing else; and a copy of a report's folder, with its names changed inside it and no other
-// file touched, is a third report that the command lists and prints.
+// nothing else, and its layout declares every name its class says the report uses; and a copy of a
+// report's folder, with its names changed inside it and no other file touched, is a third report
+// that the command lists and prints.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "built_reports.h"
+#include "retidos/command/layout_names.h"
 #include "retidos/command/report_declarations.h"
+#include "retidos/plugin/report.h"
 #include "tests/app/command_runner.h"
 #include "tests/plugin/plugin_exports.h"
 #include "tests/support/read_file.h"
@@ -22,6 +29,38 @@ TEST(BuiltReports, EachExportsTheTwoFunctionsOfEveryPlugin) {
     EXPECT_EQ(plugin_exports::SimbolosDoPlugin(report.Library),
               (std::vector<std::string>{"ClassDll", "Imprimir"}))
         << report.Library;
+  }
+}
+
+// A built report's plug-in, loaded on its own: the names its class says the report uses point
+// into the library, so they are read while it stays loaded.
+class LoadedReport {
+ public:
+  explicit LoadedReport(const char* path) : library_(dlopen(path, RTLD_NOW | RTLD_LOCAL), dlclose) {
+    if (library_ == nullptr) throw std::runtime_error(dlerror());
+  }
+
+  TNomesDoLayout Names() const {
+    using ClassDllFunction = const TzrwBaseDllClass* (*)();
+    const auto classDll = reinterpret_cast<ClassDllFunction>(dlsym(library_.get(), "ClassDll"));
+    if (classDll == nullptr) throw std::runtime_error("ClassDll missing");
+    return classDll()->NomesDoLayout();
+  }
+
+ private:
+  std::unique_ptr<void, int (*)(void*)> library_;
+};
+
+TEST(BuiltReports, EachLayoutDeclaresTheNamesItsReportUses) {
+  for (const BuiltReport& report : kBuiltReports) {
+    SCOPED_TRACE(report.Library);
+    const LoadedReport plugin(report.Library);
+    const TNomesDoLayout names = plugin.Names();
+    EXPECT_FALSE(names.Secoes.empty());
+    EXPECT_FALSE(names.Campos.empty());
+    EXPECT_FALSE(names.Parametros.empty());
+    const auto layout = std::make_unique<TzrwReport>(report.Layout);
+    EXPECT_NO_THROW(host::CheckLayoutNames(*layout, names));
   }
 }
 

@@ -224,7 +224,18 @@ class HOST_API TzrwBaseDll : public TObject {
 
 // The version of the interface these headers describe. It changes whenever a plug-in built with
 // an older copy of them could no longer work with the host.
-inline constexpr int32_t kHostInterfaceVersion = 2;
+inline constexpr int32_t kHostInterfaceVersion = 3;
+
+// The names of its layout a report uses: the sections it prints, the report fields it sets, the
+// labels it moves, retitles or hides and the parameters it reads. The host checks each against
+// the layout before it builds the report object, so that a name the layout lacks is a layout
+// error naming the file, not a failure halfway through a run.
+struct TNomesDoLayout {
+  std::vector<int> Secoes;
+  std::vector<std::string_view> Campos;
+  std::vector<std::string_view> Etiquetas;
+  std::vector<std::string_view> Parametros;
+};
 
 // A class reference of TzrwBaseDll or a derived class: its virtual constructor.
 class HOST_API TzrwBaseDllClass {
@@ -241,6 +252,8 @@ class HOST_API TzrwBaseDllClass {
   // Builds a report object on the host report. When construction fails, what was built is
   // released before the exception reaches the caller.
   virtual std::unique_ptr<TzrwBaseDll> Create(TzrwReport* _ARep) const = 0;
+  // The names of the layout the report uses; none unless the class lists them.
+  virtual TNomesDoLayout NomesDoLayout() const { return {}; }
 
  private:
   int32_t interfaceVersion_;

@@ -1,12 +1,14 @@
-// The seven withheld taxes: their code in pImposto, the name printed for them, their columns in
-// the movement row, whether entries carry them, their slot in the per-tax totals, and the dataset
-// condition that keeps the rows carrying them. Code order (2 to 8) and slot order (0 to 6) differ:
-// IRRF and IRPJ change places.
+// The seven withheld taxes as the listing takes them: their code in pImposto, the name printed for
+// them, their columns in the movement row, whether entries carry them, their slot in the per-tax
+// totals (the books' order), and the dataset condition that keeps the rows carrying them. Code
+// order (2 to 8) and slot order (0 to 6) differ: IRRF and IRPJ change places.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "retidos/plugin/taxes.h"
 
 namespace retidos::impostos_retidos {
 
@@ -21,22 +23,30 @@ struct TImposto {
   std::string_view Filtro;
 };
 
+// The tax with its code in pImposto and its dataset condition; its name and columns are the books'
+// (retidos/plugin/taxes.h), its slot their order.
+constexpr TImposto Imposto(int32_t codigo, WithheldTax imposto, std::string_view filtro) {
+  const WithheldTaxColumns& colunas = ColumnsOf(imposto);
+  return {codigo,
+          colunas.Name,
+          colunas.Base,
+          colunas.Rate,
+          colunas.Amount,
+          colunas.ExitsOnly,
+          static_cast<int>(imposto),
+          filtro};
+}
+
 // In code order, the order of the listing broken by tax.
 inline constexpr std::array<TImposto, 7> kImpostos{{
-    {2, "INSS", "BASECALCULOINSS", "ALIQINSS", "VALORINSS", false, 0,
-     "(BASECALCULOINSS <> 0 or ALIQINSS <> 0 or VALORINSS <> 0)"},
-    {3, "IRRF", "BASECALCULOIRRF", "ALIQIRRF", "VALORIRRF", false, 2,
-     "(BASECALCULOIRRF <> 0 or ALIQIRRF <> 0 or VALORIRRF <> 0)"},
-    {4, "IRPJ", "BASECALCULOIRPJ", "ALIQIRPJ", "VALORIRPJ", true, 1,
-     "(BASECALCULOIRPJ <> 0 or ALIQIRPJ <> 0 or VALORIRPJ <> 0)"},
-    {5, "ISSQN", "BASECALCULOISSQN", "ALIQISSQN", "VALORISSQN", false, 3,
-     "(BASECALCULOISSQN <> 0 or ALIQISSQN <> 0 or VALORISSQN <> 0)"},
-    {6, "PIS", "BASECALCULOPIS", "ALIQPIS", "VALORPIS", false, 4,
-     "(BASECALCULOPIS <> 0 or ALIQPIS <> 0 or VALORPIS <> 0)"},
-    {7, "COFINS", "BASECALCULOCOFINS", "ALIQCOFINS", "VALORCOFINS", false, 5,
-     "(BASECALCULOCOFINS <> 0 or ALIQCOFINS <> 0 or VALORCOFINS <> 0)"},
-    {8, "CSLL", "BASECALCULOCSLL", "ALIQCSLL", "VALORCSLL", false, 6,
-     "(BASECALCULOCSLL <> 0 or ALIQCSLL <> 0 or VALORCSLL <> 0)"},
+    Imposto(2, WithheldTax::kInss, "(BASECALCULOINSS <> 0 or ALIQINSS <> 0 or VALORINSS <> 0)"),
+    Imposto(3, WithheldTax::kIrrf, "(BASECALCULOIRRF <> 0 or ALIQIRRF <> 0 or VALORIRRF <> 0)"),
+    Imposto(4, WithheldTax::kIrpj, "(BASECALCULOIRPJ <> 0 or ALIQIRPJ <> 0 or VALORIRPJ <> 0)"),
+    Imposto(5, WithheldTax::kIssqn, "(BASECALCULOISSQN <> 0 or ALIQISSQN <> 0 or VALORISSQN <> 0)"),
+    Imposto(6, WithheldTax::kPis, "(BASECALCULOPIS <> 0 or ALIQPIS <> 0 or VALORPIS <> 0)"),
+    Imposto(7, WithheldTax::kCofins,
+            "(BASECALCULOCOFINS <> 0 or ALIQCOFINS <> 0 or VALORCOFINS <> 0)"),
+    Imposto(8, WithheldTax::kCsll, "(BASECALCULOCSLL <> 0 or ALIQCSLL <> 0 or VALORCSLL <> 0)"),
 }};
 
 inline constexpr int kQuantidadeImpostos = static_cast<int>(kImpostos.size());

@@ -1,10 +1,12 @@
 // What the report expects of its layout (layouts/relatorio_impostos_retidos.json): the sections
 // it prints, the report fields it sets and the labels it moves, retitles or hides. The listings
-// name them only through these constants, so that a misspelt name does not compile; a name here
-// that the layout lacks fails the run the first time it is used.
+// name them only through these constants, so that a misspelt name does not compile; the host
+// checks every name here against the layout before it builds the report object.
 #pragma once
 
 #include <string_view>
+
+#include "retidos/plugin/report.h"
 
 namespace retidos::impostos_retidos {
 
@@ -54,5 +56,23 @@ inline constexpr std::string_view kQuebra = "etiQuebra";
 inline constexpr std::string_view kTotal = "etiTotal";
 inline constexpr std::string_view kTotQuebra = "etqTotQuebra";
 }  // namespace etiqueta
+
+// Every name above and the parameters the report reads, for the host's check at load.
+inline TNomesDoLayout NomesDoLayout() {
+  return {{secao::kCabecalho, secao::kLinhaQuebra, secao::kDetalhe, secao::kTotal,
+           secao::kDadosPessoa, secao::kDocumento, secao::kLinhaImposto, secao::kTotalLancamento,
+           secao::kTituloTotaisImposto},
+          {campo::kModelo, campo::kTipo, campo::kQuebra, campo::kTotal, campo::kChaveLctoFis,
+           campo::kCodigoPessoa, campo::kInfoPessoa, campo::kInscrFederal, campo::kInscrEstadual,
+           campo::kDataLctoFis, campo::kNumeroNF, campo::kEspecieNF, campo::kSerieNF,
+           campo::kValorContabil, campo::kBaseCalculo, campo::kAliquota, campo::kValorImposto,
+           campo::kValorTotal},
+          {etiqueta::kNrLcto, etiqueta::kPessoa, etiqueta::kDataLctoFis, etiqueta::kNumeroNF,
+           etiqueta::kEspecieNF, etiqueta::kSerieNF, etiqueta::kAliquota, etiqueta::kQuebra,
+           etiqueta::kTotal, etiqueta::kTotQuebra},
+          {"pDataInicial", "pDataFinal", "pModelo", "pTotalizarPessoa", "pIncluirDadosPessoa",
+           "pCodigoEstab", "pQuebra", "pImpressaoIndividual", "pOrdenar", "pTipoMovimento",
+           "pImposto", "pCodigoImposto", "pVariacaoImposto", "pCodigoPessoa"}};
+}
 
 }  // namespace retidos::impostos_retidos

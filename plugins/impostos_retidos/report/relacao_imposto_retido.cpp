@@ -2,6 +2,7 @@
 
 #include "plugins/common/classe_plugin.h"
 #include "plugins/impostos_retidos/report/impostos.h"
+#include "plugins/impostos_retidos/report/layout_relatorio.h"
 
 namespace retidos::impostos_retidos {
 
@@ -40,7 +41,7 @@ namespace retidos::plugins {
 
 const TzrwBaseDllClass& ClasseDoPlugin() {
   static const TClassePlugin<impostos_retidos::TVaroORRelacaoImpostoRetido> kClasse(
-      "TVaroORRelacaoImpostoRetido");
+      "TVaroORRelacaoImpostoRetido", impostos_retidos::NomesDoLayout());
   return kClasse;
 }
 
