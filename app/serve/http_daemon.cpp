@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <memory>
 #include <tuple>
 
@@ -219,21 +220,48 @@ void HttpDaemon::Opened(MHD_Connection* connection) {
   if (info == nullptr) return;
   std::string address = PeerAddress(connection);
   const std::lock_guard lock(mutex_);
+  TakeAdmission(address);
   ++perAddress_[address];
   arrivals_[connection] = Arrival{info->connect_fd, std::move(address), Clock::now()};
+}
+
+void HttpDaemon::ForgetStaleAdmissions(Clock::time_point now) {
+  for (auto entry = admitted_.begin(); entry != admitted_.end();) {
+    std::deque<Clock::time_point>& times = entry->second;
+    while (!times.empty() && now - times.front() > kAdmissionKept) {
+      times.pop_front();
+      --admittedCount_;
+    }
+    entry = times.empty() ? admitted_.erase(entry) : std::next(entry);
+  }
+}
+
+void HttpDaemon::TakeAdmission(const std::string& address) {
+  const auto found = admitted_.find(address);
+  if (found == admitted_.end()) return;
+  found->second.pop_front();
+  --admittedCount_;
+  if (found->second.empty()) admitted_.erase(found);
 }
 
 bool HttpDaemon::Admits(const std::string& address) {
   std::string why;
   {
+    const Clock::time_point now = Clock::now();
     const std::lock_guard lock(mutex_);
-    const auto found = perAddress_.find(address);
-    const unsigned held = found == perAddress_.end() ? 0 : found->second;
+    ForgetStaleAdmissions(now);
+    const auto open = perAddress_.find(address);
+    const auto coming = admitted_.find(address);
+    const size_t held = (open == perAddress_.end() ? 0 : open->second) +
+                        (coming == admitted_.end() ? 0 : coming->second.size());
     if (held >= limits_.ConnectionsPerAddress) {
       why = "recusada: " + std::to_string(held) + " conexões abertas deste endereço";
-    } else if (arrivals_.size() + limits_.Reserve >= limits_.Connections &&
+    } else if (arrivals_.size() + admittedCount_ + limits_.Reserve >= limits_.Connections &&
                held >= limits_.ReservePerAddress) {
       why = "recusada: as últimas conexões ficam para endereços novos";
+    } else {
+      admitted_[address].push_back(now);
+      ++admittedCount_;
     }
   }
   if (why.empty()) return true;

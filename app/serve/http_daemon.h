@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -135,6 +136,16 @@ class HttpDaemon {
   std::unordered_map<MHD_Connection*, Arrival> arrivals_;
   // The connections open from each address.
   std::unordered_map<std::string, unsigned> perAddress_;
+  // Connections Admits let in whose start microhttpd has not told yet (another polling thread
+  // may be between the two), by address with the time they were let in: counted with the open
+  // ones, so that a burst cannot pass the limits. One that never starts (microhttpd may still
+  // refuse it) is forgotten after kAdmissionKept.
+  std::unordered_map<std::string, std::deque<Clock::time_point>> admitted_;
+  size_t admittedCount_ = 0;
+  static constexpr std::chrono::seconds kAdmissionKept{2};
+  // REQUIRES: mutex_ held.
+  void ForgetStaleAdmissions(Clock::time_point now);
+  void TakeAdmission(const std::string& address);
   // Calls CutOffSlow every second.
   std::unique_ptr<PeriodicTask> cutter_;
 };

@@ -69,12 +69,13 @@ struct TColunasTributo {
   const TField* Variacao = nullptr;
 
   TColunasTributo(TzClientDataSet& dataset, TTributo tributo) {
-    const std::string nome(NomeTributo(tributo));
-    Base = dataset.FindField("BASECALCULO" + nome);
-    Aliquota = dataset.FindField("ALIQ" + nome);
-    Valor = dataset.FindField("VALOR" + nome);
-    Codigo = dataset.FindField("CODIGOIMPOSTO" + nome);
-    if (Codigo != nullptr) Variacao = &dataset.FieldByName("VARIACAOIMPOSTO" + nome);
+    const WithheldTaxColumns& colunas = ColunasTributo(tributo);
+    Base = dataset.FindField(colunas.Base);
+    Aliquota = dataset.FindField(colunas.Rate);
+    Valor = dataset.FindField(colunas.Amount);
+    if (colunas.Code.empty()) return;
+    Codigo = dataset.FindField(colunas.Code);
+    if (Codigo != nullptr) Variacao = &dataset.FieldByName(colunas.Variation);
   }
 
   TValorTributo Ler() const {
