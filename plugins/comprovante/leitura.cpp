@@ -1,5 +1,6 @@
 #include "plugins/comprovante/leitura.h"
 
+#include "plugins/common/colunas.h"
 #include "retidos/plugin/data_services.h"
 
 namespace retidos::comprovante {
@@ -90,9 +91,7 @@ std::vector<TRetencao> TLeitorRetencoes::Ler(int32_t empresa) {
 }
 
 bool TemCamposReinf() {
-  const std::unique_ptr<TzClientDataSet> colunas =
-      ExecutarSQL("select * from LCTOFISENTRETIDO where 1 = 0", {});
-  return colunas->FindField("DATAPAGAMENTO") != nullptr;
+  return plugins::TemColunas("LCTOFISENTRETIDO", {"DATAPAGAMENTO"});
 }
 
 TFontePagadora LerFontePagadora(int32_t empresa, bool comContato) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "plugins/common/colunas.h"
 #include "retidos/plugin/data_services.h"
 
 namespace retidos::conferencia {
@@ -177,10 +178,8 @@ TLancamento LancamentoDaLinha(TzClientDataSet& dataset, bool entrada) {
 
 bool TLeitorLancamentos::ComPagamento() {
   if (!comPagamento_) {
-    const std::unique_ptr<TzClientDataSet> colunas =
-        ExecutarSQL("select * from LCTOFISENTRETIDO where 1 = 0", {});
-    comPagamento_ = colunas->FindField("DATAPAGAMENTO") != nullptr &&
-                    colunas->FindField("NATUREZARENDIMENTO") != nullptr;
+    comPagamento_ =
+        plugins::TemColunas("LCTOFISENTRETIDO", {"DATAPAGAMENTO", "NATUREZARENDIMENTO"});
   }
   return *comPagamento_;
 }
