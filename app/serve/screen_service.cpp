@@ -48,6 +48,11 @@ std::vector<host::ParamState> SessionScreen::States() {
 ScreenService::ScreenService(const SessionOptions& options)
     : host_(options), choices_(host_.LayoutPath()) {}
 
+void ScreenService::Reopen() {
+  const std::lock_guard lock(mutex_);
+  host_.Reopen();
+}
+
 nlohmann::json ScreenService::Rows(const std::string& sql, const TSQLValues& values,
                                    const std::vector<const char*>& keys) {
   const std::lock_guard lock(mutex_);

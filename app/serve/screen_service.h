@@ -47,6 +47,8 @@ class ScreenService {
   nlohmann::json Establishments();
   nlohmann::json Persons(const std::string& nameContains);
   nlohmann::json TaxCodes(const std::vector<std::string>& groups);
+  // Opens the database again (ReportHost::Reopen).
+  void Reopen();
 
  private:
   friend class SessionScreen;

@@ -255,6 +255,7 @@ WebServer::Handler WebServer::ForSession(SessionHandler handler, bool changesSta
       }
     }
     try {
+      screens_.FollowDatabase();
       (this->*handler)(session != nullptr ? *session : blank_, request, response);
     } catch (const std::exception& error) {
       SendMessage(response, error.what(), 500);
