@@ -58,10 +58,17 @@ def open_page(driver, url):
     wait_ready(driver)
 
 
-def open_september_model_2(driver, url):
-    """A tab of a new session whose screen holds September and model 2; its handle."""
+def open_new_session(driver, url):
+    """The tab in a new session, as a new tab: a tab keeps its edits and makes its screen again
+    with them in a new session."""
+    driver.execute_script("sessionStorage.clear()")
     driver.delete_all_cookies()
     open_page(driver, url)
+
+
+def open_september_model_2(driver, url):
+    """A tab of a new session whose screen holds September and model 2; its handle."""
+    open_new_session(driver, url)
     named(driver, "pDataInicial").send_keys("01/09/2026\t")
     Select(named(driver, "pModelo")).select_by_value("2")
     settled(driver)
@@ -147,8 +154,7 @@ def server_screen(driver):
 
 def check_quick_clicks(driver, url):
     """Tax boxes clicked with no pause end as the server holds them, and as clicked."""
-    driver.delete_all_cookies()
-    open_page(driver, url)
+    open_new_session(driver, url)
     driver.execute_script("""
         const box = (digit) => document.querySelector('#parametros [name="pImposto"] input[value="' + digit + '"]');
         for (const digit of ["8", "3", "8", "3", "7", "2"]) box(digit).click();""")
@@ -194,8 +200,7 @@ def check_phone_layout(driver, url):
 def check_report_picker(driver, url, retidos):
     """The picker lists every installed report; picking one gives the tab a new screen of it,
     whose title the page shows."""
-    driver.delete_all_cookies()
-    open_page(driver, url)
+    open_new_session(driver, url)
     listed = subprocess.run([retidos, "relatorios"],
                             capture_output=True, text=True, check=True).stdout
     picker = Select(driver.find_element(By.ID, "relatorio"))
@@ -271,8 +276,7 @@ def print_one_company(driver, url, folder, retidos):
 def check_messages_at_fields(driver, url):
     """An empty date is asked for and a run refused for a parameter says so, each beside its
     field and tied to it for screen readers."""
-    driver.delete_all_cookies()
-    open_page(driver, url)
+    open_new_session(driver, url)
     start = named(driver, "pDataInicial")
     assert start.get_attribute("aria-required") == "true"
     assert "erro-pDataInicial" in start.get_attribute("aria-describedby").split()
@@ -321,8 +325,7 @@ def check_disabled_print_looks_disabled(driver, url):
 def check_preview_follows_last_print(driver, url):
     """The preview shows the tab's last print only, and only a PDF: no frame on the first
     screen, none after a print that found nothing or made another format."""
-    driver.delete_all_cookies()
-    open_page(driver, url)
+    open_new_session(driver, url)
     assert not preview_shown(driver), "an empty preview on the first screen"
     for start, end, format_name, shown in (
             ("01/07/2026", "30/09/2026", "pdf", True),
