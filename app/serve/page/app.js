@@ -214,17 +214,18 @@ function edit(name, value) {
 
 // The screen reads a date as day/month/year (month/day/year in en_US), a year of two or four
 // digits; its message for one it cannot read comes only with a run, so the page says so at the
-// field as soon as the date is typed.
-function isDate(text) {
+// field as soon as the date is typed. The date read, or null.
+function readDate(text) {
   const parts = /^(\d{1,2})\/(\d{1,2})\/(\d{2}|\d{4})$/.exec(text);
-  if (!parts) return false;
+  if (!parts) return null;
   const [first, second, written] = parts.slice(1).map(Number);
   const year = parts[3].length === 2 ? written + (written < 50 ? 2000 : 1900) : written;
   const [day, month] = state.dateOrder === "mdy" ? [second, first] : [first, second];
   const date = new Date(0);
   date.setUTCFullYear(year, month - 1, day);
-  return year > 0 && date.getUTCFullYear() === year && date.getUTCMonth() === month - 1 &&
+  const valid = year > 0 && date.getUTCFullYear() === year && date.getUTCMonth() === month - 1 &&
     date.getUTCDate() === day;
+  return valid ? date : null;
 }
 
 // The page's own message about what a field holds: an unreadable date; "" for none.
@@ -232,7 +233,7 @@ function ownProblem(name) {
   const control = state.controls.find((known) => known.name === name);
   if (control?.kind !== "date") return "";
   const text = named(name).value.trim();
-  if (text === "" || isDate(text)) return "";
+  if (text === "" || readDate(text) !== null) return "";
   const pattern = state.dateOrder === "mdy" ? "mm/dd/aaaa" : "dd/mm/aaaa";
   return "\"" + text + "\" não é uma data válida; use " + pattern + ".";
 }
@@ -271,7 +272,11 @@ function calendar(control, input) {
   });
   const button = element("button", { type: "button", class: "calendario", "data-de": control.name,
     "aria-label": "Calendário: " + control.caption, title: "Calendário: " + control.caption });
-  button.addEventListener("click", () => picker.showPicker());
+  // The calendar opens on the date typed, when it is one.
+  button.addEventListener("click", () => {
+    picker.value = readDate(input.value.trim())?.toISOString().slice(0, 10) || "";
+    picker.showPicker();
+  });
   return [button, picker];
 }
 

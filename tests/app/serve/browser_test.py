@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """The page of `retidos serve` in a real headless Chromium: the screen's rules as the host applies
 them, a refused tax code beside its field, one screen per tab and per duplicated tab, a reload
-during a run, quick clicks, the phone-width layout, a preview of the last PDF printed only, and a
-printed PDF equal to the command's.
+during a run, quick clicks, the phone-width layout, a preview of the last PDF printed only, a
+report picked during a print, a slow answer beside a field being typed, a crowded screen
+reloaded, a required group asked for, dates said wrong as typed, the calendars' Tab stops, a
+server restart, and a printed PDF equal to the command's.
 
 Usage: browser_test.py BUILD_DIR [--screenshot FILE]
 """
