@@ -27,8 +27,11 @@ from selenium.webdriver.support.ui import Select, WebDriverWait
 EPOCH = "1790000000"
 
 
-def start_server(retidos, folder, listen="127.0.0.1:0"):
+def start_server(retidos, folder, listen="127.0.0.1:0", token=None):
     env = dict(os.environ, SOURCE_DATE_EPOCH=EPOCH, TMPDIR=folder)
+    env.pop("RETIDOS_SERVE_TOKEN", None)
+    if token:
+        env["RETIDOS_SERVE_TOKEN"] = token
     server = subprocess.Popen([retidos, "serve", "--db", "demo.db", "--listen", listen],
                               cwd=folder, env=env, stdout=subprocess.PIPE, text=True)
     line = server.stdout.readline().strip()
@@ -475,22 +478,29 @@ def check_answer_leaves_typed_field(driver, url):
 
 def check_server_restart(driver, url, retidos, folder, server):
     """After the server restarts, the open tab's next edit makes its screen again, with the
-    values it had and that edit; the new server."""
+    values it had and that edit: at once, or once the user signed in again; the new server."""
     open_september_model_2(driver, url)
     named(driver, "pDataFinal").send_keys("30/09/2026\t")
     settled(driver)
-    server.terminate()
-    server.wait()
-    server, _ = start_server(retidos, folder, url[len("http://"):].rstrip("/"))
-    mark_page(driver)
-    Select(named(driver, "pOrdenar")).select_by_value("2")
-    wait_reloaded(driver)
-    settled(driver)
-    held = server_screen(driver)
-    for name, value in (("pDataInicial", "01/09/2026"), ("pDataFinal", "30/09/2026"),
-                        ("pModelo", "2"), ("pOrdenar", "2")):
-        assert named(driver, name).get_attribute("value") == value, name
-        assert held[name] == value, (name, held[name])
+    token = "0123456789abcdef0123456789abcdef"
+    for order, signs_in in (("2", True), ("3", False)):
+        server.terminate()
+        server.wait()
+        server, _ = start_server(retidos, folder, url[len("http://"):].rstrip("/"),
+                                 token if signs_in else None)
+        mark_page(driver)
+        Select(named(driver, "pOrdenar")).select_by_value(order)
+        if signs_in:
+            field = WebDriverWait(driver, 30, ignored_exceptions=(WebDriverException,)).until(
+                lambda d: d.find_element(By.NAME, "token"))
+            field.send_keys(token + "\n")
+        wait_reloaded(driver)
+        settled(driver)
+        held = server_screen(driver)
+        for name, value in (("pDataInicial", "01/09/2026"), ("pDataFinal", "30/09/2026"),
+                            ("pModelo", "2"), ("pOrdenar", order)):
+            assert named(driver, name).get_attribute("value") == value, (order, name)
+            assert held[name] == value, (order, name, held[name])
     return server
 
 
