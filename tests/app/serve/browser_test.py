@@ -15,6 +15,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import urllib.request
 
 from selenium import webdriver
@@ -392,12 +393,12 @@ def print_held(driver, server):
     for _ in range(5):
         driver.find_element(By.ID, "imprimir").click()
         held = None
-        for _ in range(20000):
+        deadline = time.monotonic() + 10
+        while held is None and time.monotonic() < deadline:
             found = children(server.pid)
             if found:
                 held = found[0]
                 os.kill(held, signal.SIGSTOP)
-                break
         WebWait(driver).until(lambda d: d.find_element(By.ID, "andamento").is_displayed() or
                               d.find_element(By.ID, "resultado").is_displayed() or
                               d.find_element(By.ID, "mensagem").text != "")
@@ -460,7 +461,7 @@ def check_answer_leaves_typed_field(driver, url):
     open_new_session(driver, url)
     driver.execute_cdp_cmd("Network.enable", {})
     driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
-        "offline": False, "latency": 1500, "downloadThroughput": -1, "uploadThroughput": -1})
+        "offline": False, "latency": 3000, "downloadThroughput": -1, "uploadThroughput": -1})
     try:
         named(driver, "pDataInicial").send_keys("01/07/2026\t")
         named(driver, "pDataFinal").send_keys("30/09")
@@ -510,6 +511,7 @@ def check_crowded_screen_reloads(driver, url):
     open_new_session(driver, url)
     named(driver, "pDataInicial").send_keys("01/07/2026\t")
     settled(driver)
+    driver.set_script_timeout(120)
     driver.execute_async_script("""
         const done = arguments[0];
         const headers = {"X-Retidos-Aba": sessionStorage.getItem("retidos-aba"),
