@@ -430,8 +430,12 @@ async function sendPending() {
   return true;
 }
 
+function isGoing(status) {
+  return status?.state === "queued" || status?.state === "running";
+}
+
 function showRun(status) {
-  const running = status.state === "queued" || status.state === "running";
+  const running = isGoing(status);
   document.getElementById("cancelar").hidden = !running;
   document.getElementById("imprimir").disabled = running;
   document.getElementById("andamento").hidden = !running;
@@ -555,7 +559,7 @@ async function freshScreen(report, screen) {
 
 // The tab's screen as the server holds it. One the server has made anew is of the report the
 // tab showed; one crowded with edits is made anew with its values alone, which are then what the
-// tab keeps to make it again.
+// tab keeps to make it again — unless a print of it is going, which a new screen would cancel.
 async function tabScreen() {
   // A copied tab names the original: the server makes its screen from the original's.
   let screen = await call("/api/tela", undefined, copiedFrom ? { "X-Retidos-Copia-De": copiedFrom } : {});
@@ -563,7 +567,7 @@ async function tabScreen() {
   if (screen.edits === 0 && kept.report !== "" && kept.report !== screen.report) {
     screen = await freshScreen(kept.report, screen);
   }
-  if (screen.crowded) {
+  if (screen.crowded && !isGoing(screen.run)) {
     const values = screen.params.filter((param) => param.enabled);
     const fresh = await freshScreen(screen.report, screen);
     if (fresh !== screen) {
