@@ -75,7 +75,8 @@ function element(tag, attributes = {}, text = "") {
 
 // A session the server no longer has (it restarted, or the session expired) is made again by
 // loading the page, which then makes the tab's screen again; once in a while only, so that a
-// browser that keeps no cookie does not reload forever.
+// browser that keeps no cookie does not reload forever. A print the page showed going went with
+// the session: the next page says so.
 const reloadKey = "retidos-recarga";
 const reloadPause = 30000;
 
@@ -83,6 +84,9 @@ function reloadForNewSession() {
   const last = Number(sessionStorage.getItem(reloadKey) || 0);
   if (Date.now() - last < reloadPause) return false;
   sessionStorage.setItem(reloadKey, String(Date.now()));
+  if (!document.getElementById("cancelar").hidden) {
+    sessionStorage.setItem(noticeKey, "A impressão em andamento se perdeu: o servidor não tem mais esta sessão; imprima de novo.");
+  }
   location.reload();
   return true;
 }

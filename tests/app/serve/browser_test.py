@@ -478,30 +478,38 @@ def check_answer_leaves_typed_field(driver, url):
 
 
 def check_server_restart(driver, url, retidos, folder, server):
-    """After the server restarts, the open tab's next edit makes its screen again, with the
-    values it had and that edit: at once, or once the user signed in again; the new server."""
+    """After the server restarts, the open tab's next request makes its screen again with the
+    values it had (and the edit that request made): at once, or once the user signed in again;
+    a print it followed is said lost. The new server."""
     open_september_model_2(driver, url)
     named(driver, "pDataFinal").send_keys("30/09/2026\t")
     settled(driver)
     token = "0123456789abcdef0123456789abcdef"
-    for order, signs_in in (("2", True), ("3", False)):
+    for order, signs_in, printing in (("2", True, False), ("3", False, False), ("3", False, True)):
+        held = print_held(driver, server) if printing else None
+        mark_page(driver)
         server.terminate()
+        if held:
+            os.kill(held, signal.SIGCONT)
         server.wait()
         server, _ = start_server(retidos, folder, url[len("http://"):].rstrip("/"),
                                  token if signs_in else None)
-        mark_page(driver)
-        Select(named(driver, "pOrdenar")).select_by_value(order)
+        if not printing:
+            Select(named(driver, "pOrdenar")).select_by_value(order)
         if signs_in:
             field = WebDriverWait(driver, 30, ignored_exceptions=(WebDriverException,)).until(
                 lambda d: d.find_element(By.NAME, "token"))
             field.send_keys(token + "\n")
         wait_reloaded(driver)
         settled(driver)
-        held = server_screen(driver)
+        kept = server_screen(driver)
         for name, value in (("pDataInicial", "01/09/2026"), ("pDataFinal", "30/09/2026"),
                             ("pModelo", "2"), ("pOrdenar", order)):
             assert named(driver, name).get_attribute("value") == value, (order, name)
-            assert held[name] == value, (order, name, held[name])
+            assert kept[name] == value, (order, name, kept[name])
+        lost = ("A impressão em andamento se perdeu: o servidor não tem mais esta sessão; "
+                "imprima de novo.")
+        assert (driver.find_element(By.ID, "mensagem").text == lost) == printing, printing
     return server
 
 
