@@ -18,10 +18,11 @@ ReportScreens::ReportScreens(const std::string& database, TLocale locale,
                         [](const InstalledReport& report) { return report.Id == kDefaultReport; });
   for (InstalledReport& report : installed) {
     if (report.Id == kDefaultReport) report.PluginPath = defaultPlugin;
-    const std::string title = host::ReadReportDeclarations(report.LayoutPath).Title;
+    host::ReportDeclarations declared = host::ReadReportDeclarations(report.LayoutPath);
     auto screens = std::make_unique<ScreenService>(SessionFor(report, database, locale));
-    reports_.push_back(
-        OfferedReport{report.Id, title, report.PluginPath, report.LayoutPath, std::move(screens)});
+    reports_.push_back(OfferedReport{report.Id, std::move(declared.Title), report.PluginPath,
+                                     report.LayoutPath, std::move(declared.Period),
+                                     std::move(screens)});
   }
 }
 

@@ -18,6 +18,7 @@ struct OfferedReport {
   std::string Title;
   std::string PluginPath;
   std::string LayoutPath;
+  std::vector<std::string> Period;  // the parameters of its period (ReportDeclarations)
   std::unique_ptr<ScreenService> Screens;
 };
 

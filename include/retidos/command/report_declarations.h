@@ -40,12 +40,15 @@ struct HOST_API ReportDeclarations {
   std::string Version;
   std::string Library;                        // the plug-in's file name, "lib<name>.so"
   std::vector<DeclaredParameter> Parameters;  // in screen order
+  // The parameters of its period, as its page header shows it: from and to (one when both are
+  // one, none when the header shows none).
+  std::vector<std::string> Period;
 };
 
 // Reads the report's layout file. Raises Exception naming the file when it cannot be read or
 // is not a valid layout.
 HOST_API ReportDeclarations ReadReportDeclarations(const std::string& layoutPath);
-// Reads only the identity (Id, Title, Version, Library; no parameters), what finding an
+// Reads only the identity (Id, Title, Version, Library; no parameters, no period), what finding an
 // installed report needs: the rest of the layout is checked when the report is loaded. Raises as
 // ReadReportDeclarations for the file, its JSON and its "report".
 HOST_API ReportDeclarations ReadReportIdentity(const std::string& layoutPath);

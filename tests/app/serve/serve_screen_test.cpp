@@ -155,7 +155,10 @@ TEST_P(ServeRunTest, EqualsTheCommandsRun) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200);
     EXPECT_EQ(result->body, ReadFile(folder_ / output));
-    EXPECT_EQ(end["file"], "relatorio." + GetParam().Format);
+    // Named after the report, its period and the format.
+    const std::string file = "impostos-retidos_2026-07-01_2026-07-31." + GetParam().Format;
+    EXPECT_EQ(end["file"], file);
+    EXPECT_EQ(result->get_header_value("Content-Disposition"), "inline; filename=\"" + file + "\"");
     EXPECT_EQ(end["step"], 1);
     EXPECT_EQ(end["steps"], 1);
   } else {
@@ -294,6 +297,7 @@ TEST_F(ServeTest, PickedReportPrintsEachModelAsTheCommand) {
       continue;
     }
     ASSERT_EQ(end["state"], "done") << end.dump();
+    EXPECT_EQ(end["file"], "conferencia_2026-07-01_2026-07-31.csv");
     const httplib::Result result = session.Get("/resultados/" + run);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->body, ReadFile(folder_ / "esperado.csv"));
