@@ -123,6 +123,8 @@ refused_tls /etc/retidos/tls/cert.pem /etc/retidos/tls/key.pem \
   'Arquivo não encontrado: /etc/retidos/tls/cert.pem (RETIDOS_CERT em /etc/default/retidos)'
 refused_tls /etc/retidos/tls/cert.pem '' \
   'Defina RETIDOS_CERT e RETIDOS_KEY juntos em /etc/default/retidos.'
+RETIDOS_LISTEN=0.0.0.0:0 refused_tls '' '' \
+  'Para escutar em 0.0.0.0:0, defina RETIDOS_CERT e RETIDOS_KEY em /etc/default/retidos (HTTPS).'
 (cd "$CREDENTIALS_DIRECTORY" && openssl req -x509 -newkey rsa:2048 -nodes -keyout tls_key.pem \
   -out tls_cert.pem -days 2 -subj /CN=127.0.0.1 >/dev/null 2>&1)
 
