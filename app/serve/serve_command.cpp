@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <systemd/sd-daemon.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,8 +14,6 @@
 #include <optional>
 #include <set>
 #include <thread>
-
-#include <unistd.h>
 
 #include "app/command_run.h"
 #include "app/database.h"
@@ -40,7 +39,6 @@ namespace retidos::app {
 
 namespace {
 
-constexpr const char* kTokenVariable = "RETIDOS_SERVE_TOKEN";
 constexpr size_t kMinTokenLength = 16;
 // A token of a few characters repeated is guessed far sooner than its length says.
 constexpr size_t kMinTokenDistinct = 8;
@@ -61,7 +59,7 @@ struct ServeOptions {
 };
 
 std::string Token() {
-  const char* token = std::getenv(kTokenVariable);
+  const char* token = std::getenv(kServeTokenVariable);
   return token == nullptr ? std::string() : std::string(token);
 }
 
@@ -113,7 +111,7 @@ void CheckSecurity(const ListenAddress& address, const ServeOptions& options,
 // The runs' environment: the server's own, without the sign-in token.
 std::vector<std::string> RunEnvironment() {
   std::vector<std::string> environment;
-  const std::string prefix = std::string(kTokenVariable) + "=";
+  const std::string prefix = std::string(kServeTokenVariable) + "=";
   for (char** variable = environ; *variable != nullptr; ++variable) {
     if (!std::string_view(*variable).starts_with(prefix)) environment.emplace_back(*variable);
   }

@@ -6,7 +6,6 @@ namespace retidos::app {
 
 namespace {
 
-constexpr const char* kTokenVariable = "RETIDOS_SERVE_TOKEN";
 // Set by the service's start script: the file the token came from and the settings file.
 constexpr const char* kTokenFileVariable = "RETIDOS_SERVE_TOKEN_FILE";
 constexpr const char* kSettingsFileVariable = "RETIDOS_SERVE_SETTINGS_FILE";
@@ -29,8 +28,8 @@ std::string SettingNames::ToListenOn(bool hasToken) const {
 }
 
 SettingNames ServeSettingNames(const std::string& cert, const std::string& key) {
-  SettingNames names{.Token = kTokenVariable,
-                     .SetToken = std::string("defina ") + kTokenVariable,
+  SettingNames names{.Token = kServeTokenVariable,
+                     .SetToken = std::string("defina ") + kServeTokenVariable,
                      .SetTls = "informe --cert e --key",
                      .TlsTogether = "Informe --cert e --key juntos.",
                      .Cert = cert,

@@ -7,6 +7,9 @@
 
 namespace retidos::app {
 
+// The sign-in token's environment variable.
+inline constexpr const char* kServeTokenVariable = "RETIDOS_SERVE_TOKEN";
+
 struct SettingNames {
   bool Service = false;     // under the service, from its start script
   std::string Token;        // what the token's messages start with: the variable or its file
