@@ -51,6 +51,9 @@ struct HOST_API ReportDeclarations {
   std::string Library;                        // the plug-in's file name, "lib<name>.so"
   std::vector<DeclaredParameter> Parameters;  // in screen order
   std::vector<DeclaredMessage> Messages;
+  // The parameters of its period, as its page header shows it: from and to (one when both are
+  // one, none when the header shows none).
+  std::vector<std::string> Period;
 };
 
 // The parameter a run's failure message concerns, as the report declares it: the one whose
@@ -62,9 +65,9 @@ HOST_API std::string ParameterOfMessage(const std::vector<DeclaredMessage>& decl
 // Reads the report's layout file. Raises Exception naming the file when it cannot be read or
 // is not a valid layout.
 HOST_API ReportDeclarations ReadReportDeclarations(const std::string& layoutPath);
-// Reads only the identity (Id, Title, Version, Library; no parameters or messages), what finding an
-// installed report needs: the rest of the layout is checked when the report is loaded. Raises as
-// ReadReportDeclarations for the file, its JSON and its "report".
+// Reads only the identity (Id, Title, Version, Library; no parameters, messages or period), what
+// finding an installed report needs: the rest of the layout is checked when the report is loaded.
+// Raises as ReadReportDeclarations for the file, its JSON and its "report".
 HOST_API ReportDeclarations ReadReportIdentity(const std::string& layoutPath);
 
 }  // namespace retidos::host
