@@ -148,9 +148,11 @@ std::unique_ptr<HttpDaemon> StartDaemon(const ServeOptions& options, ListenSocke
                                         WebServer& web, ServeLog& log) {
   const HttpTls tls =
       options.Cert.empty() ? HttpTls{} : HttpTls{ReadPem(options.Cert), ReadPem(options.Key)};
+  HttpLimits limits;
+  limits.Proxy = options.Proxy;
   try {
     return std::make_unique<HttpDaemon>(
-        socket, HttpLimits{}, tls,
+        socket, limits, tls,
         [&web](const HttpRequest& request, HttpResponse& response) {
           web.Handle(request, response);
         },
