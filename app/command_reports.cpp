@@ -12,7 +12,7 @@ namespace {
 // What is wrong with the rest of a report's layout, which finding it did not read; empty: nothing.
 std::string LayoutProblem(const InstalledReport& report) {
   try {
-    host::ReadReportDeclarations(report.LayoutPath);
+    report.Layout->Declarations();
   } catch (const std::exception& error) {
     return error.what();
   }

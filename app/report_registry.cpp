@@ -6,7 +6,6 @@
 #include "app/program_paths.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
-#include "retidos/command/report_declarations.h"
 
 namespace retidos::app {
 
@@ -17,7 +16,8 @@ InstalledReport Installed(const std::filesystem::path& layout) {
   report.Id = layout.stem();
   report.LayoutPath = layout;
   try {
-    const host::ReportDeclarations declared = host::ReadReportIdentity(layout);
+    report.Layout.emplace(layout);
+    const host::ReportDeclarations declared = report.Layout->Identity();
     if (declared.Id.empty()) {
       report.Problem = "O layout " + layout.string() + " não declara um relatório.";
     } else {

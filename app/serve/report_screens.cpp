@@ -15,8 +15,9 @@ ReportScreens::ReportScreens(const std::string& database, TLocale locale,
                         [](const InstalledReport& report) { return report.Id == kDefaultReport; });
   for (InstalledReport& report : installed) {
     if (report.Id == kDefaultReport) report.PluginPath = defaultPlugin;
-    const std::string title = host::ReadReportDeclarations(report.LayoutPath).Title;
-    auto screens = std::make_unique<ScreenService>(SessionFor(report, database, locale));
+    SessionOptions options = SessionFor(report, database, locale);
+    const std::string title = options.Layout.Declarations().Title;
+    auto screens = std::make_unique<ScreenService>(options);
     reports_.push_back(
         OfferedReport{report.Id, title, report.PluginPath, report.LayoutPath, std::move(screens)});
   }

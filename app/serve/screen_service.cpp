@@ -18,7 +18,7 @@ nlohmann::json FieldValue(TField& field) {
 
 SessionScreen::SessionScreen(ScreenService& service) : service_(service) {
   const std::lock_guard lock(service_.mutex_);
-  screen_ = std::make_unique<ReportScreen>(service_.host_.Plugin(), service_.host_.LayoutPath());
+  screen_ = std::make_unique<ReportScreen>(service_.host_.Plugin(), service_.host_.Layout());
 }
 
 SessionScreen::~SessionScreen() {
@@ -46,7 +46,7 @@ std::vector<host::ParamState> SessionScreen::States() {
 }
 
 ScreenService::ScreenService(const SessionOptions& options)
-    : host_(options), choices_(host_.LayoutPath()) {}
+    : host_(options), choices_(host_.Layout()) {}
 
 nlohmann::json ScreenService::Rows(const std::string& sql, const TSQLValues& values,
                                    const std::vector<const char*>& keys) {

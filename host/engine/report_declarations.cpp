@@ -1,22 +1,34 @@
 #include "retidos/command/report_declarations.h"
 
 #include "host/engine/layout.h"
+#include "host/engine/layout_file_impl.h"
 
 namespace retidos::host {
 
-ReportDeclarations ReadReportDeclarations(const std::string& layoutPath) {
-  const Layout layout = LoadLayout(layoutPath);
-  return {layout.Report.Id, layout.Report.Title, layout.Report.Version, layout.Report.Library,
-          layout.Parameters};
+LayoutFile::LayoutFile(const std::string& path)
+    : impl_(std::make_shared<const Impl>(Impl{path, ParseLayoutFile(path)})) {}
+
+const std::string& LayoutFile::Path() const {
+  return impl_->Path;
 }
 
-ReportDeclarations ReadReportIdentity(const std::string& layoutPath) {
-  ReportIdentity identity = LoadReportIdentity(layoutPath);
+ReportDeclarations LayoutFile::Identity() const {
+  ReportIdentity identity = LoadReportIdentity(impl_->Path, impl_->Root);
   return {std::move(identity.Id),
           std::move(identity.Title),
           std::move(identity.Version),
           std::move(identity.Library),
           {}};
+}
+
+ReportDeclarations LayoutFile::Declarations() const {
+  const Layout layout = LoadLayout(impl_->Path, impl_->Root);
+  return {layout.Report.Id, layout.Report.Title, layout.Report.Version, layout.Report.Library,
+          layout.Parameters};
+}
+
+ReportDeclarations ReadReportDeclarations(const std::string& layoutPath) {
+  return LayoutFile(layoutPath).Declarations();
 }
 
 }  // namespace retidos::host

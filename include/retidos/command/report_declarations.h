@@ -3,11 +3,14 @@
 // format is described at its loader (host/engine/layout.h).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "retidos/plugin/export.h"
+
+struct ImplAccess;
 
 namespace retidos::host {
 
@@ -42,12 +45,32 @@ struct HOST_API ReportDeclarations {
   std::vector<DeclaredParameter> Parameters;  // in screen order
 };
 
+// A report's layout file, read and parsed once: the list of installed reports takes its identity
+// from it, and the help, the screen and the run of that report their declarations and the report
+// (TzrwReport's constructor from a LayoutFile), each checked from the parsed text, never reading
+// the file again. Copies share the parsed text, which never changes.
+class HOST_API LayoutFile {
+ public:
+  // Reads and parses the file. Raises Exception naming it when it is missing or unreadable or its
+  // JSON is malformed.
+  explicit LayoutFile(const std::string& path);
+
+  const std::string& Path() const;
+  // The identity (Id, Title, Version, Library; no parameters), the rest left unchecked. Raises
+  // Exception naming the file when its "report" is wrong.
+  ReportDeclarations Identity() const;
+  // Everything the command shows, the whole layout checked. Raises Exception naming the file and
+  // the place of the problem when it is not a valid layout.
+  ReportDeclarations Declarations() const;
+
+ private:
+  friend struct ::ImplAccess;
+  struct HOST_LOCAL Impl;
+  std::shared_ptr<const Impl> impl_;
+};
+
 // Reads the report's layout file. Raises Exception naming the file when it cannot be read or
 // is not a valid layout.
 HOST_API ReportDeclarations ReadReportDeclarations(const std::string& layoutPath);
-// Reads only the identity (Id, Title, Version, Library; no parameters), what finding an
-// installed report needs: the rest of the layout is checked when the report is loaded. Raises as
-// ReadReportDeclarations for the file, its JSON and its "report".
-HOST_API ReportDeclarations ReadReportIdentity(const std::string& layoutPath);
 
 }  // namespace retidos::host
