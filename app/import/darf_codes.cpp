@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "app/import/decimal_text.h"
-#include "app/import/registration.h"
 #include "app/import/rule_file.h"
+#include "retidos/command/check_digits.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
 
@@ -63,7 +63,7 @@ void DarfCodes::Load(const std::string& text, const std::string& shownName) {
     const std::optional<int64_t> code = WholeNumber(words[3]);
     const std::optional<int64_t> variation = WholeNumber(words[4]);
     if (!code || !variation) fail("código e variação devem ser números inteiros");
-    const std::string provider = words[1] == "*" ? std::string() : RegistrationKey(words[1]);
+    const std::string provider = words[1] == "*" ? std::string() : host::RegistrationKey(words[1]);
     rules_[Key{words[0], provider, *tax}] = DarfCode{*code, *variation};
   }
 }
@@ -71,7 +71,7 @@ void DarfCodes::Load(const std::string& text, const std::string& shownName) {
 std::optional<DarfCode> DarfCodes::Find(CodedTax tax, const std::string& service,
                                         const std::string& provider) const {
   const std::string item = service.substr(0, 4);
-  for (const std::string& who : {RegistrationKey(provider), std::string()}) {
+  for (const std::string& who : {host::RegistrationKey(provider), std::string()}) {
     for (const std::string& key : {service, item}) {
       if (key.empty()) continue;
       const auto rule = rules_.find(Key{key, who, tax});

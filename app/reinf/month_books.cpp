@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "app/import/registration.h"
+#include "retidos/command/check_digits.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
 #include "retidos/command/schema.h"
@@ -79,7 +79,9 @@ class PostingRow {
   std::string Person() const {
     return (*this)["CODIGOPESSOA"].AsString() + " " + Trim((*this)["NOMEPESSOA"].AsString());
   }
-  std::string Counterpart() const { return RegistrationKey((*this)["PESSOAINSCR"].AsString()); }
+  std::string Counterpart() const {
+    return host::RegistrationKey((*this)["PESSOAINSCR"].AsString());
+  }
   int CounterpartKind() const { return (*this)["PESSOATIPO"].AsInteger(); }
   Refusal Refuse(const std::string& field, const std::string& problem) const {
     return {company_, movement_, Key(), Person(), field, problem};
@@ -100,8 +102,8 @@ struct Place {
 // The establishment, or the work (CNO) of a construction service; empty when the CNO lacks.
 std::optional<Place> PlaceOf(const PostingRow& row, std::vector<Refusal>& refusals) {
   const int indObra = row["INDOBRA"].AsInteger();
-  if (indObra == 0) return Place{1, RegistrationKey(row["ESTABINSCR"].AsString()), 0};
-  const std::string cno = RegistrationKey(row["CNO"].AsString());
+  if (indObra == 0) return Place{1, host::RegistrationKey(row["ESTABINSCR"].AsString()), 0};
+  const std::string cno = host::RegistrationKey(row["CNO"].AsString());
   if (cno.empty()) {
     refusals.push_back(row.Refuse("CNO", "serviço em obra (INDOBRA " + std::to_string(indObra) +
                                              ") sem a matrícula CNO da obra"));
@@ -183,7 +185,7 @@ class MonthReader {
     connection_.Query("select TIPOINSCR, INSCRFEDERAL from EMPRESA where CODIGOEMPRESA = :c",
                       {int64_t{company_}}, rows);
     rows.First();
-    const std::string cnpj = RegistrationKey(rows.FieldByName("INSCRFEDERAL").AsString());
+    const std::string cnpj = host::RegistrationKey(rows.FieldByName("INSCRFEDERAL").AsString());
     if (rows.Eof() || rows.FieldByName("TIPOINSCR").AsInteger() != kCnpj || cnpj.size() != 14) {
       RefuseCompany("INSCRFEDERAL", "a empresa não tem CNPJ de 14 caracteres");
       return std::nullopt;
@@ -208,8 +210,8 @@ class MonthReader {
                             rows.FieldByName("INDACORDOISENMULTA").AsInteger(),
                             std::nullopt,
                             text("NOMECONTATO"),
-                            RegistrationKey(text("CPFCONTATO")),
-                            RegistrationKey(text("FONECONTATO")),
+                            host::RegistrationKey(text("CPFCONTATO")),
+                            host::RegistrationKey(text("FONECONTATO")),
                             text("EMAILCONTATO")};
     if (!rows.FieldByName("INDSITPJ").IsNull()) {
       profile.IndSitPj = rows.FieldByName("INDSITPJ").AsInteger();
@@ -244,7 +246,7 @@ class MonthReader {
     if (taken) fresh.IndCprb = row["INDCPRB"].AsInteger() == 1 ? 1 : 0;
     if (!taken) {  // R-2020: the establishment provides, the taker is the person or the work
       fresh.EstablishmentKind = place->Kind;
-      fresh.Establishment = RegistrationKey(row["ESTABINSCR"].AsString());
+      fresh.Establishment = host::RegistrationKey(row["ESTABINSCR"].AsString());
       fresh.CounterpartCnpj = place->Kind == 4 ? place->Number : counterpart;
     }
     const std::string key = fresh.Establishment + "-" + fresh.CounterpartCnpj;
@@ -308,7 +310,7 @@ class MonthReader {
       return;
     }
     const bool person = row.CounterpartKind() == kCpf;
-    const std::string establishment = RegistrationKey(row["ESTABINSCR"].AsString());
+    const std::string establishment = host::RegistrationKey(row["ESTABINSCR"].AsString());
     const std::string beneficiary = row.Counterpart();
     Groups<PaymentEvent>& groups = person ? persons_ : companies_;
     groups.Of(establishment + "-" + beneficiary, {Header(), establishment, beneficiary, {}})
