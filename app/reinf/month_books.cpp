@@ -74,7 +74,7 @@ class PostingRow {
   PostingRow(TzClientDataSet& rows, int company, std::string movement)
       : rows_(rows), company_(company), movement_(std::move(movement)) {}
 
-  TField& operator[](const char* name) const { return rows_.FieldByName(name); }
+  TField& operator[](std::string_view name) const { return rows_.FieldByName(name); }
   std::string Key() const { return (*this)["CHAVE"].AsString(); }
   std::string Person() const {
     return (*this)["CODIGOPESSOA"].AsString() + " " + Trim((*this)["NOMEPESSOA"].AsString());
@@ -225,13 +225,15 @@ class MonthReader {
             row["NUMERONF"].AsString(),
             issued,
             Cents(row["VALORCONTABIL"]),
-            {{row["TIPOSERVICOINSS"].AsLargeInt(), Cents(row["BASECALCULOINSS"]),
-              Cents(row["VALORINSS"])}}};
+            {{row["TIPOSERVICOINSS"].AsLargeInt(), Cents(row[ColumnsOf(WithheldTax::kInss).Base]),
+              Cents(row[ColumnsOf(WithheldTax::kInss).Amount])}}};
   }
 
   // R-2010 or R-2020 of one posting with INSS, in the month of the note's issue.
   void AddService(const PostingRow& row, Groups<ServiceEvent>& groups, bool taken) {
-    if (Cents(row["VALORINSS"]) <= 0 || row.CounterpartKind() != kCnpj) return;
+    if (Cents(row[ColumnsOf(WithheldTax::kInss).Amount]) <= 0 || row.CounterpartKind() != kCnpj) {
+      return;
+    }
     std::string issued = IsoDate(row["DATAEMISSAO"]);
     if (issued.empty()) issued = IsoDate(row["DATALCTOFIS"]);
     if (!InMonth(issued, month_)) return;
@@ -270,12 +272,13 @@ class MonthReader {
     return InMonth(paid, month_) ? paid : "";
   }
 
-  static void AddContribution(const PostingRow& row, const char* tax, int64_t& base,
+  static void AddContribution(const PostingRow& row, WithheldTax tax, int64_t& base,
                               int64_t& amount, Payment& payment) {
-    const int64_t withheld = Cents(row[(std::string("VALOR") + tax).c_str()]);
+    const WithheldTaxColumns& columns = ColumnsOf(tax);
+    const int64_t withheld = Cents(row[columns.Amount]);
     if (withheld <= 0) return;
-    const int64_t taxBase = Cents(row[(std::string("BASECALCULO") + tax).c_str()]);
-    if (row[(std::string("CODIGOIMPOSTO") + tax).c_str()].AsInteger() == kCsrfCode) {
+    const int64_t taxBase = Cents(row[columns.Base]);
+    if (row[columns.Code].AsInteger() == kCsrfCode) {
       payment.AggregateBaseCents = std::max(payment.AggregateBaseCents, taxBase);
       payment.AggregateCents += withheld;
       return;
@@ -289,19 +292,23 @@ class MonthReader {
     payment.Nature = row["NATUREZARENDIMENTO"].AsInteger();
     payment.Date = date;
     payment.GrossCents = Cents(row["VALORCONTABIL"]);
-    payment.IrBaseCents = Cents(row["BASECALCULOIRRF"]);
-    payment.IrCents = Cents(row["VALORIRRF"]);
-    AddContribution(row, "CSLL", payment.CsllBaseCents, payment.CsllCents, payment);
-    AddContribution(row, "COFINS", payment.CofinsBaseCents, payment.CofinsCents, payment);
-    AddContribution(row, "PIS", payment.PisBaseCents, payment.PisCents, payment);
+    payment.IrBaseCents = Cents(row[ColumnsOf(WithheldTax::kIrrf).Base]);
+    payment.IrCents = Cents(row[ColumnsOf(WithheldTax::kIrrf).Amount]);
+    AddContribution(row, WithheldTax::kCsll, payment.CsllBaseCents, payment.CsllCents, payment);
+    AddContribution(row, WithheldTax::kCofins, payment.CofinsBaseCents, payment.CofinsCents,
+                    payment);
+    AddContribution(row, WithheldTax::kPis, payment.PisBaseCents, payment.PisCents, payment);
     return payment;
   }
 
   // R-4010 or R-4020 of one posting with IRRF or the contributions, in the month it was paid.
   void AddPayment(const PostingRow& row, int& postingDatesUsed) {
-    const bool withheld = Cents(row["VALORIRRF"]) > 0 || Cents(row["VALORPIS"]) > 0 ||
-                          Cents(row["VALORCOFINS"]) > 0 || Cents(row["VALORCSLL"]) > 0;
-    if (!withheld) return;
+    constexpr WithheldTax kPaid[] = {WithheldTax::kIrrf, WithheldTax::kPis, WithheldTax::kCofins,
+                                     WithheldTax::kCsll};
+    if (std::none_of(std::begin(kPaid), std::end(kPaid),
+                     [&](WithheldTax tax) { return Cents(row[ColumnsOf(tax).Amount]) > 0; })) {
+      return;
+    }
     const std::string date = PaymentDate(row, postingDatesUsed);
     if (date.empty()) return;
     if (row["NATUREZARENDIMENTO"].IsNull()) {
