@@ -17,11 +17,11 @@ namespace {
 
 constexpr int kRatePlaces = 4;
 
-std::optional<CodedTax> TaxNamed(const std::string& name) {
-  if (name == "IRRF") return CodedTax::kIrrf;
-  if (name == "PIS") return CodedTax::kPis;
-  if (name == "COFINS") return CodedTax::kCofins;
-  if (name == "CSLL") return CodedTax::kCsll;
+// The tax of that name among those a DARF code pays (IRRF, PIS, COFINS, CSLL).
+std::optional<WithheldTax> TaxNamed(const std::string& name) {
+  for (const WithheldTaxColumns& tax : kWithheldTaxes) {
+    if (tax.Name == name && !tax.Code.empty()) return tax.Tax;
+  }
   return std::nullopt;
 }
 
@@ -58,7 +58,7 @@ void DarfCodes::Load(const std::string& text, const std::string& shownName) {
     if (!IsServiceCode(words[0])) {
       fail("serviço de 4 ou 6 dígitos esperado: " + host::Echoed(words[0]));
     }
-    const std::optional<CodedTax> tax = TaxNamed(words[2]);
+    const std::optional<WithheldTax> tax = TaxNamed(words[2]);
     if (!tax) fail("imposto IRRF, PIS, COFINS ou CSLL esperado: " + host::Echoed(words[2]));
     const std::optional<int64_t> code = WholeNumber(words[3]);
     const std::optional<int64_t> variation = WholeNumber(words[4]);
@@ -68,7 +68,7 @@ void DarfCodes::Load(const std::string& text, const std::string& shownName) {
   }
 }
 
-std::optional<DarfCode> DarfCodes::Find(CodedTax tax, const std::string& service,
+std::optional<DarfCode> DarfCodes::Find(WithheldTax tax, const std::string& service,
                                         const std::string& provider) const {
   const std::string item = service.substr(0, 4);
   for (const std::string& who : {host::RegistrationKey(provider), std::string()}) {

@@ -267,28 +267,28 @@ void NoteImporter::WritePosting(const std::string& name, const NfseNote& note,
 host::Withholdings NoteImporter::WithholdingsOf(const std::string& name, const NfseNote& note,
                                                 const NoteTaxes& taxes, int64_t movement) {
   host::Withholdings withheld;
-  withheld.Inss = Columns(taxes.Inss);
-  withheld.Irrf = Columns(taxes.Irrf);
+  withheld.Inss = Columns(taxes[WithheldTax::kInss]);
+  withheld.Irrf = Columns(taxes[WithheldTax::kIrrf]);
   // ISSQN withheld by an intermediary is no withholding of the tomador's.
-  if (movement == kExit || !taxes.IssByIntermediary) withheld.Issqn = Columns(taxes.Issqn);
-  withheld.Pis = Columns(taxes.Pis);
-  withheld.Cofins = Columns(taxes.Cofins);
-  withheld.Csll = Columns(taxes.Csll);
-  const bool allThree = taxes.Pis && taxes.Cofins && taxes.Csll;
-  if (taxes.Irrf)
-    withheld.IrrfCode = CodeOf(name, CodedTax::kIrrf, "IRRF", note, *taxes.Irrf, false);
-  if (taxes.Pis) withheld.PisCode = CodeOf(name, CodedTax::kPis, "PIS", note, *taxes.Pis, allThree);
-  if (taxes.Cofins) {
-    withheld.CofinsCode = CodeOf(name, CodedTax::kCofins, "COFINS", note, *taxes.Cofins, allThree);
+  if (movement == kExit || !taxes.IssByIntermediary) {
+    withheld.Issqn = Columns(taxes[WithheldTax::kIssqn]);
   }
-  if (taxes.Csll)
-    withheld.CsllCode = CodeOf(name, CodedTax::kCsll, "CSLL", note, *taxes.Csll, allThree);
+  withheld.Pis = Columns(taxes[WithheldTax::kPis]);
+  withheld.Cofins = Columns(taxes[WithheldTax::kCofins]);
+  withheld.Csll = Columns(taxes[WithheldTax::kCsll]);
+  const bool allThree =
+      taxes[WithheldTax::kPis] && taxes[WithheldTax::kCofins] && taxes[WithheldTax::kCsll];
+  withheld.IrrfCode = CodeOf(name, WithheldTax::kIrrf, note, taxes, false);
+  withheld.PisCode = CodeOf(name, WithheldTax::kPis, note, taxes, allThree);
+  withheld.CofinsCode = CodeOf(name, WithheldTax::kCofins, note, taxes, allThree);
+  withheld.CsllCode = CodeOf(name, WithheldTax::kCsll, note, taxes, allThree);
   return withheld;
 }
 
-std::optional<host::TaxCode> NoteImporter::CodeOf(const std::string& name, CodedTax tax,
-                                                  const char* shown, const NfseNote& note,
-                                                  const NoteTax& amounts, bool allThree) {
+std::optional<host::TaxCode> NoteImporter::CodeOf(const std::string& name, WithheldTax tax,
+                                                  const NfseNote& note, const NoteTaxes& taxes,
+                                                  bool allThree) {
+  if (!taxes[tax]) return std::nullopt;
   std::optional<DarfCode> code = rules_.Codes.Find(tax, note.ServiceCode, note.Provider.Document);
   std::string tried;
   if (code) {
@@ -299,18 +299,18 @@ std::optional<host::TaxCode> NoteImporter::CodeOf(const std::string& name, Coded
     }
     if (!known) code.reset();
   } else {
-    static const std::map<CodedTax, int64_t> kSeparate = {{CodedTax::kIrrf, 1708},
-                                                          {CodedTax::kPis, 5979},
-                                                          {CodedTax::kCofins, 5960},
-                                                          {CodedTax::kCsll, 5987}};
-    const bool combined = allThree && tax != CodedTax::kIrrf;
+    static const std::map<WithheldTax, int64_t> kSeparate = {{WithheldTax::kIrrf, 1708},
+                                                             {WithheldTax::kPis, 5979},
+                                                             {WithheldTax::kCofins, 5960},
+                                                             {WithheldTax::kCsll, 5987}};
+    const bool combined = allThree && tax != WithheldTax::kIrrf;
     const int64_t number = combined ? kCsrfCode : kSeparate.at(tax);
     tried = std::to_string(number);
-    code = NearestRateVariation(taxCodes_, number, combined ? kCombinedRate : amounts.Rate);
+    code = NearestRateVariation(taxCodes_, number, combined ? kCombinedRate : taxes[tax]->Rate);
   }
   if (!code) {
-    out_ << host::ForTerminal(name + ": " + shown + " gravado sem código DARF (" + tried +
-                              " não está em IMPOSTO).")
+    out_ << host::ForTerminal(name + ": " + std::string(ColumnsOf(tax).Name) +
+                              " gravado sem código DARF (" + tried + " não está em IMPOSTO).")
          << '\n';
     return std::nullopt;
   }
