@@ -66,6 +66,16 @@ std::vector<InstalledReport> InstalledReports() {
   return reports;
 }
 
+std::string ListedProblem(const InstalledReport& report) {
+  if (!report.Problem.empty()) return report.Problem;
+  try {
+    report.Layout->Declarations();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return std::string();
+}
+
 InstalledReport FindReport(std::string_view id) {
   for (InstalledReport& report : InstalledReports()) {
     if (report.Id == id && report.Problem.empty()) return report;

@@ -35,6 +35,10 @@ inline constexpr std::string_view kDefaultReport = "impostos-retidos";
 // Each layout file is read and parsed once, here.
 std::vector<InstalledReport> InstalledReports();
 
+// What keeps the report from running, as the lists of installed reports show it: its Problem,
+// else what is wrong with its layout past its identity (checked here); empty: nothing.
+std::string ListedProblem(const InstalledReport& report);
+
 // The report of that id; raises UsageError naming it when no report has it.
 InstalledReport FindReport(std::string_view id);
 
