@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -89,12 +88,22 @@ std::string NamespaceBlock(const std::string& header, const std::string& name) {
 
 std::set<std::string> QuotedTexts(const std::string& block) {
   std::set<std::string> texts;
-  const std::regex quoted("\"([^\"]*)\"");
-  for (auto match = std::sregex_iterator(block.begin(), block.end(), quoted);
-       match != std::sregex_iterator(); ++match) {
-    texts.insert((*match)[1]);
+  for (size_t open = block.find('"'); open != std::string::npos;) {
+    const size_t close = block.find('"', open + 1);
+    texts.insert(block.substr(open + 1, close - open - 1));
+    open = block.find('"', close + 1);
   }
   return texts;
+}
+
+// The numbers that "= N;" gives the constants of the block.
+std::set<int> AssignedNumbers(const std::string& block) {
+  std::set<int> numbers;
+  for (size_t at = block.find("= "); at != std::string::npos; at = block.find("= ", at + 1)) {
+    const size_t end = block.find(';', at);
+    numbers.insert(std::stoi(block.substr(at + 2, end - at - 2)));
+  }
+  return numbers;
 }
 
 HeaderNames NamesInLayoutHeaders(const std::string& folder) {
@@ -103,12 +112,7 @@ HeaderNames NamesInLayoutHeaders(const std::string& folder) {
     const std::string file = entry.path().filename();
     if (!file.starts_with("layout") || entry.path().extension() != ".h") continue;
     const std::string header = ReadFile(entry.path());
-    const std::string secoes = NamespaceBlock(header, "secao");
-    const std::regex number("= (\\d+);");
-    for (auto match = std::sregex_iterator(secoes.begin(), secoes.end(), number);
-         match != std::sregex_iterator(); ++match) {
-      names.Secoes.insert(std::stoi((*match)[1]));
-    }
+    names.Secoes.merge(AssignedNumbers(NamespaceBlock(header, "secao")));
     names.Campos.merge(QuotedTexts(NamespaceBlock(header, "campo")));
     names.Etiquetas.merge(QuotedTexts(NamespaceBlock(header, "etiqueta")));
   }
