@@ -18,17 +18,29 @@ ReportDeclarations LayoutFile::Identity() const {
           std::move(identity.Title),
           std::move(identity.Version),
           std::move(identity.Library),
+          {},
           {}};
 }
 
 ReportDeclarations LayoutFile::Declarations() const {
   const Layout layout = LoadLayout(impl_->Path, impl_->Root);
-  return {layout.Report.Id, layout.Report.Title, layout.Report.Version, layout.Report.Library,
-          layout.Parameters};
+  return {layout.Report.Id,      layout.Report.Title, layout.Report.Version,
+          layout.Report.Library, layout.Parameters,   layout.Messages};
 }
 
 ReportDeclarations ReadReportDeclarations(const std::string& layoutPath) {
   return LayoutFile(layoutPath).Declarations();
+}
+
+std::string ParameterOfMessage(const std::vector<DeclaredMessage>& declared,
+                               std::string_view message) {
+  const DeclaredMessage* found = nullptr;
+  for (const DeclaredMessage& each : declared) {
+    if (!each.Prefix && each.Text == message) return each.Parameter;
+    const bool begins = each.Prefix && message.starts_with(each.Text);
+    if (begins && (found == nullptr || each.Text.size() > found->Text.size())) found = &each;
+  }
+  return found == nullptr ? std::string() : found->Parameter;
 }
 
 }  // namespace retidos::host

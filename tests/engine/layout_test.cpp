@@ -51,6 +51,11 @@ std::string WithRowsByParameter(const std::string& parameter) {
                       RowsOfColumn("Linha") + ", \"2\": " + RowsOfColumn("Tipo") + "}},");
 }
 
+// The small layout declaring which messages concern which parameter.
+std::string WithMessages(const std::string& messages) {
+  return Replaced(SmallLayoutText(), "{", "{\"messages\": [" + messages + "],");
+}
+
 struct BadLayout {
   const char* Case;
   std::string Text;     // written to layout.json; empty: no file at all
@@ -145,6 +150,18 @@ INSTANTIATE_TEST_SUITE_P(
                   Replaced(WithRowsByParameter("pModelo"), "\"companyColumn\": \"Tipo\"",
                            "\"companyColumn\": \"Linha\""),
                   "rows.choices.2: coluna não declarada: Linha"},
+        BadLayout{"MessageOfAMissingParameter",
+                  WithMessages("{\"text\": \"Modelo inválido.\", \"parameter\": \"pModelo\"}, "
+                               "{\"prefix\": \"Tipo \", \"parameter\": \"pTipo\"}"),
+                  "messages[1]: parâmetro não declarado: pTipo"},
+        BadLayout{"MessageBothWholeAndPrefix",
+                  WithMessages("{\"text\": \"A.\", \"prefix\": \"A\", \"parameter\": "
+                               "\"pModelo\"}"),
+                  "messages[0]: declare \"text\" (a mensagem inteira) ou \"prefix\" (seu começo)"},
+        BadLayout{"MessageDeclaredTwice",
+                  WithMessages("{\"text\": \"A.\", \"parameter\": \"pModelo\"}, {\"text\": "
+                               "\"A.\", \"parameter\": \"pModelo\"}"),
+                  "messages[1]: mensagem repetida: \"A.\""},
         BadLayout{
             "ExponentBeyondRange",
             Replaced(SmallLayoutText(), "\"height\": 20", "\"height\": 8e" + std::string(400, '3')),
@@ -211,6 +228,27 @@ TEST(LayoutRows, AreChosenByTheParametersValue) {
                 .RowsFor("qualquer")
                 ->PassColumn,
             0U);
+}
+
+// A run's message finds its parameter by the whole text declared, or by the longest declared
+// beginning of a message that carries a value; any other message concerns no parameter.
+TEST(LayoutMessages, TieEachDeclaredMessageToItsParameter) {
+  TempFolder dir;
+  const std::string path = dir.Write(
+      "layout.json",
+      Replaced(WithMessages("{\"text\": \"Modelo inválido.\", \"parameter\": \"pModelo\"}, "
+                            "{\"prefix\": \"Código \", \"parameter\": \"pModelo\"}, "
+                            "{\"prefix\": \"Código 9\", \"parameter\": \"pCodigo\"}"),
+               "\"parameters\": [", "\"parameters\": [{\"name\": \"pCodigo\"}, "));
+  const std::vector<DeclaredMessage> messages = ReadReportDeclarations(path).Messages;
+  for (const auto& [message, parameter] :
+       std::vector<std::pair<std::string, std::string>>{{"Modelo inválido.", "pModelo"},
+                                                        {"Modelo inválido", ""},
+                                                        {"Código 12 não encontrado.", "pModelo"},
+                                                        {"Código 95 não encontrado.", "pCodigo"},
+                                                        {"Outro erro.", ""}}) {
+    EXPECT_EQ(ParameterOfMessage(messages, message), parameter) << message;
+  }
 }
 
 struct MissingName {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,12 +38,22 @@ struct HOST_API DeclaredParameter {
   ParameterControl Control;       // the web page's control
 };
 
+// A message of the report that concerns one of its parameters, so that a screen shows it at that
+// parameter's field: the message's whole text, or, for a message that carries a value, the text
+// it begins with (Prefix).
+struct HOST_API DeclaredMessage {
+  std::string Text;
+  bool Prefix = false;
+  std::string Parameter;
+};
+
 struct HOST_API ReportDeclarations {
   std::string Id;
   std::string Title;
   std::string Version;
   std::string Library;                        // the plug-in's file name, "lib<name>.so"
   std::vector<DeclaredParameter> Parameters;  // in screen order
+  std::vector<DeclaredMessage> Messages;
 };
 
 // A report's layout file, read and parsed once: the list of installed reports takes its identity
@@ -56,7 +67,8 @@ class HOST_API LayoutFile {
   explicit LayoutFile(const std::string& path);
 
   const std::string& Path() const;
-  // The identity (Id, Title, Version, Library; no parameters), the rest left unchecked. Raises
+  // The identity (Id, Title, Version, Library; no parameters or messages), the rest left
+  // unchecked. Raises
   // Exception naming the file when its "report" is wrong.
   ReportDeclarations Identity() const;
   // Everything the command shows, the whole layout checked. Raises Exception naming the file and
@@ -68,6 +80,12 @@ class HOST_API LayoutFile {
   struct HOST_LOCAL Impl;
   std::shared_ptr<const Impl> impl_;
 };
+
+// The parameter a run's failure message concerns, as the report declares it: the one whose
+// message is that whole text, else the one of the longest declared beginning of it; empty when
+// the report ties the message to none.
+HOST_API std::string ParameterOfMessage(const std::vector<DeclaredMessage>& declared,
+                                        std::string_view message);
 
 // Reads the report's layout file. Raises Exception naming the file when it cannot be read or
 // is not a valid layout.
