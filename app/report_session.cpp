@@ -41,7 +41,8 @@ SessionOptions SessionFor(const InstalledReport& report, const std::string& data
 }
 
 ReportHost::ReportHost(const SessionOptions& options)
-    : connection_(OpenIfGiven(options.Database)),
+    : database_(options.Database),
+      connection_(OpenIfGiven(database_)),
       current_(connection_.get()),
       layout_(options.Layout) {
   SetLocale(options.Locale);
@@ -49,6 +50,12 @@ ReportHost::ReportHost(const SessionOptions& options)
 }
 
 ReportHost::~ReportHost() = default;
+
+void ReportHost::Reopen() {
+  std::unique_ptr<TzSQLConnection> fresh = OpenIfGiven(database_);
+  connection_.swap(fresh);
+  host::SetCurrentConnection(connection_.get());
+}
 
 ReportScreen::ReportScreen(const PluginLibrary& plugin, const host::LayoutFile& layout)
     : report_(std::make_unique<TzrwReport>(layout)),

@@ -46,6 +46,9 @@ class ReportHost {
   const host::LayoutFile& Layout() const { return layout_; }
   // The database's connection; nullptr without a database.
   TzSQLConnection* Connection() const { return connection_.get(); }
+  // Opens the database again and makes the new connection current in place of the old one (a
+  // file replaced under its name); on an error the old one stays.
+  void Reopen();
 
  private:
   struct CurrentConnection {
@@ -56,6 +59,7 @@ class ReportHost {
   };
 
   // In this order, so that the connection goes last.
+  std::string database_;
   std::unique_ptr<TzSQLConnection> connection_;
   CurrentConnection current_;
   std::unique_ptr<PluginLibrary> plugin_;

@@ -63,6 +63,11 @@ std::string ScreenService::ParameterOf(const std::string& message) const {
   return host::ParameterOfMessage(messages_, message);
 }
 
+void ScreenService::Reopen() {
+  const std::lock_guard lock(mutex_);
+  host_.Reopen();
+}
+
 nlohmann::json ScreenService::Rows(const std::string& sql, const TSQLValues& values,
                                    const std::vector<const char*>& keys) {
   const std::lock_guard lock(mutex_);

@@ -59,6 +59,8 @@ class ScreenService {
   nlohmann::json TaxCodes(const std::vector<std::string>& groups);
   // The parameter a run's failure message concerns, as the report declares it; empty for none.
   std::string ParameterOf(const std::string& message) const;
+  // Opens the database again (ReportHost::Reopen).
+  void Reopen();
 
  private:
   friend class SessionScreen;

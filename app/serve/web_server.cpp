@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/program_paths.h"
+#include "app/serve/download_name.h"
 #include "app/serve/param_controls.h"
 #include "app/serve/reports_page.h"
 #include "app/serve/secrets.h"
@@ -266,6 +267,7 @@ WebServer::Handler WebServer::ForSession(SessionHandler handler, bool changesSta
       }
     }
     try {
+      screens_.FollowDatabase();
       (this->*handler)(session != nullptr ? *session : blank_, request, response);
     } catch (const std::exception& error) {
       SendMessage(response, error.what(), 500);
@@ -505,7 +507,7 @@ void WebServer::Print(Session& session, const HttpRequest& request, HttpResponse
   SendJson(response, answer);
 }
 
-std::shared_ptr<PrintRun> WebServer::NewRun(int number, const TabScreen& tab,
+std::shared_ptr<PrintRun> WebServer::NewRun(int number, TabScreen& tab,
                                             const std::string& companies,
                                             const OfferedFormat& format, const std::string& id) {
   ChildSpec child;
@@ -520,7 +522,8 @@ std::shared_ptr<PrintRun> WebServer::NewRun(int number, const TabScreen& tab,
     throw Exception("Não foi possível criar a pasta da impressão em " + settings_.Folder.string() +
                     "; a pasta temporária do servidor foi removida?");
   }
-  const std::string result = "relatorio." + format.Name;
+  const std::string result =
+      DownloadName(tab.Report.Id, tab.Report.Period, tab.Screen().States(), format.Name);
   child.Arguments = {"run",
                      "--db-stdin",
                      "--params-stdin",

@@ -1,9 +1,25 @@
 #include "retidos/command/report_declarations.h"
 
+#include <algorithm>
+
 #include "host/engine/layout.h"
 #include "host/engine/layout_file_impl.h"
 
 namespace retidos::host {
+
+namespace {
+
+std::vector<std::string> PeriodOf(const HeaderStyle& header) {
+  std::vector<std::string> period;
+  for (const std::string& name : {header.PeriodFrom, header.PeriodTo}) {
+    if (!name.empty() && std::find(period.begin(), period.end(), name) == period.end()) {
+      period.push_back(name);
+    }
+  }
+  return period;
+}
+
+}  // namespace
 
 LayoutFile::LayoutFile(const std::string& path)
     : impl_(std::make_shared<const Impl>(Impl{path, ParseLayoutFile(path)})) {}
@@ -19,13 +35,14 @@ ReportDeclarations LayoutFile::Identity() const {
           std::move(identity.Version),
           std::move(identity.Library),
           {},
+          {},
           {}};
 }
 
 ReportDeclarations LayoutFile::Declarations() const {
   const Layout layout = LoadLayout(impl_->Path, impl_->Root);
-  return {layout.Report.Id,      layout.Report.Title, layout.Report.Version,
-          layout.Report.Library, layout.Parameters,   layout.Messages};
+  return {layout.Report.Id,  layout.Report.Title, layout.Report.Version,  layout.Report.Library,
+          layout.Parameters, layout.Messages,     PeriodOf(layout.Header)};
 }
 
 ReportDeclarations ReadReportDeclarations(const std::string& layoutPath) {

@@ -54,6 +54,9 @@ struct HOST_API ReportDeclarations {
   std::string Library;                        // the plug-in's file name, "lib<name>.so"
   std::vector<DeclaredParameter> Parameters;  // in screen order
   std::vector<DeclaredMessage> Messages;
+  // The parameters of its period, as its page header shows it: from and to (one when both are
+  // one, none when the header shows none).
+  std::vector<std::string> Period;
 };
 
 // A report's layout file, read and parsed once: the list of installed reports takes its identity
@@ -67,9 +70,8 @@ class HOST_API LayoutFile {
   explicit LayoutFile(const std::string& path);
 
   const std::string& Path() const;
-  // The identity (Id, Title, Version, Library; no parameters or messages), the rest left
-  // unchecked. Raises
-  // Exception naming the file when its "report" is wrong.
+  // The identity (Id, Title, Version, Library; no parameters, messages or period), the rest
+  // left unchecked. Raises Exception naming the file when its "report" is wrong.
   ReportDeclarations Identity() const;
   // Everything the command shows, the whole layout checked. Raises Exception naming the file and
   // the place of the problem when it is not a valid layout.

@@ -265,7 +265,7 @@ def print_one_company(driver, url, folder, retidos):
     assert ticked == ["1"], ticked
     link = driver.find_element(By.ID, "resultado")
     WebDriverWait(driver, 60).until(lambda d: link.is_displayed())
-    assert link.get_attribute("download") == "relatorio.pdf"
+    assert link.get_attribute("download") == "impostos-retidos_2026-07-01_2026-09-30.pdf"
     cookie = driver.get_cookie("retidos_sessao")["value"]
     request = urllib.request.Request(link.get_attribute("href"),
                                      headers={"Cookie": "retidos_sessao=" + cookie})

@@ -2,6 +2,7 @@
 // `retidos screen` and `retidos run` for the same edits; sessions see only their own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "retidos/command/report_declarations.h"
@@ -155,7 +156,10 @@ TEST_P(ServeRunTest, EqualsTheCommandsRun) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200);
     EXPECT_EQ(result->body, ReadFile(folder_ / output));
-    EXPECT_EQ(end["file"], "relatorio." + GetParam().Format);
+    // Named after the report, its period and the format.
+    const std::string file = "impostos-retidos_2026-07-01_2026-07-31." + GetParam().Format;
+    EXPECT_EQ(end["file"], file);
+    EXPECT_EQ(result->get_header_value("Content-Disposition"), "inline; filename=\"" + file + "\"");
     EXPECT_EQ(end["step"], 1);
     EXPECT_EQ(end["steps"], 1);
   } else {
@@ -371,6 +375,7 @@ TEST_F(ServeTest, PickedReportPrintsEachModelAsTheCommand) {
       continue;
     }
     ASSERT_EQ(end["state"], "done") << end.dump();
+    EXPECT_EQ(end["file"], "conferencia_2026-07-01_2026-07-31.csv");
     const httplib::Result result = session.Get("/resultados/" + run);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->body, ReadFile(folder_ / "esperado.csv"));
@@ -409,6 +414,27 @@ TEST_F(ServeTest, PickersListTheirTables) {
   ASSERT_EQ(establishments.size(), 2U);
   EXPECT_EQ(establishments[1],
             nlohmann::json::parse(R"({"company":7,"code":2,"name":"Empresa Teste Ltda"})"));
+}
+
+// A database file replaced while the server runs (a new file renamed over it, as a restore or
+// a copy from another machine does) is the one the page lists from the next request on.
+TEST_F(ServeTest, CompaniesFollowAReplacedDatabase) {
+  WebSession session(Server().Url());
+  const auto companies = [&session] {
+    return nlohmann::json::parse(session.Get("/api/tela")->body)["companies"];
+  };
+  EXPECT_EQ(companies(), nlohmann::json::parse(R"([{"code":7,"name":"Empresa Teste Ltda"}])"));
+
+  fixture::Banco replacement;
+  replacement.Empresas = {{3, "Empresa Nova S.A."}, {4, "Outra Empresa Ltda"}};
+  const std::filesystem::path incoming = folder_.Path() / "novo.db";
+  std::filesystem::copy_file(fixture::Gravar(replacement, "substituto.db"), incoming);
+  std::filesystem::rename(incoming, folder_.Path() / "small.db");
+
+  EXPECT_EQ(companies(), nlohmann::json::parse(R"([{"code":3,"name":"Empresa Nova S.A."},
+                                                  {"code":4,"name":"Outra Empresa Ltda"}])"));
+  EXPECT_EQ(nlohmann::json::parse(session.Get("/api/estabelecimentos")->body),
+            nlohmann::json::array());
 }
 
 // The page of installed reports lists each with its title and version, and the screen's state
