@@ -238,7 +238,7 @@ class ServeCommand : public Command {
     Subcommand
         ->add_option("--proxy", options_.Proxy,
                      "Endereço IP do proxy reverso cujo X-Forwarded-For identifica o cliente")
-        ->type_name("ENDEREÇO");
+        ->type_name("IP");
     Subcommand
         ->add_option("--jobs", options_.Parallel,
                      "Impressões ao mesmo tempo (padrão: metade dos núcleos)")
