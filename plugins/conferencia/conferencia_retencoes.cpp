@@ -82,8 +82,8 @@ void TConferenciaRetencoes::MostrarCabecalhos() {
   mostrar(etiqueta::kModelo3, FParametros.Modelo == TModeloConferencia::kInconsistencias);
 }
 
-// Models 2 and 3 read and print company by company. Model 1 accumulates every company's lines in
-// one reading of each movement (they are few), then prints them company by company.
+// Models 1 and 3 accumulate every company's lines in one reading of each movement, then print
+// them company by company; model 2 reads and prints company by company.
 void TConferenciaRetencoes::PercorrerEmpresas() {
   switch (FParametros.Modelo) {
     case TModeloConferencia::kRecolhimento:
@@ -95,8 +95,7 @@ void TConferenciaRetencoes::PercorrerEmpresas() {
     case TModeloConferencia::kInconsistencias:
       break;
   }
-  plugins::PercorrerEmpresas(*this,
-                             [this](int32_t codigo) { ImprimirInconsistenciasDaEmpresa(codigo); });
+  ImprimirInconsistenciasDasEmpresas();
 }
 
 std::vector<int32_t> TConferenciaRetencoes::EmpresasDaExecucao() const {
@@ -114,12 +113,6 @@ void TConferenciaRetencoes::PercorrerMovimento(const std::vector<int32_t>& empre
   if (!(entradas ? FParametros.Entradas : FParametros.Saidas)) return;
   TLeitorLancamentos& leitor = entradas ? *FLeitorEntradas : *FLeitorSaidas;
   leitor.PercorrerEmpresas(empresas, FParametros.DataInicial, FParametros.DataFinal, visitar);
-}
-
-std::vector<TLancamento> TConferenciaRetencoes::LerMovimento(int32_t empresa, bool entradas) {
-  if (!(entradas ? FParametros.Entradas : FParametros.Saidas)) return {};
-  TLeitorLancamentos& leitor = entradas ? *FLeitorEntradas : *FLeitorSaidas;
-  return leitor.Ler(empresa, FParametros.DataInicial, FParametros.DataFinal);
 }
 
 // The entries of the months before the period's first, from the books' first day: the small
@@ -197,13 +190,32 @@ void TConferenciaRetencoes::ImprimirReinfs() {
   });
 }
 
-void TConferenciaRetencoes::ImprimirInconsistenciasDaEmpresa(int32_t codigo) {
-  const std::vector<TLinhaAchado> entradas = CalcularInconsistencias(LerMovimento(codigo, true));
-  const std::vector<TLinhaAchado> saidas = CalcularInconsistencias(LerMovimento(codigo, false));
-  if (entradas.empty() && saidas.empty()) return;
-  FCabecalho->Executar(codigo);
-  if (!entradas.empty()) ImprimirInconsistencias(*Rep, true, entradas);
-  if (!saidas.empty()) ImprimirInconsistencias(*Rep, false, saidas);
+// Each movement's findings accumulated apart, every company's in one reading of each movement;
+// then printed company by company, entries first.
+void TConferenciaRetencoes::ImprimirInconsistenciasDasEmpresas() {
+  struct TInconsistenciasDaEmpresa {
+    TAcumuladorInconsistencias Entradas;
+    TAcumuladorInconsistencias Saidas;
+  };
+  const std::vector<int32_t> empresas = EmpresasDaExecucao();
+  std::unordered_map<int32_t, TInconsistenciasDaEmpresa> porEmpresa;
+  for (const int32_t codigo : empresas) porEmpresa[codigo];
+  for (const bool entradas : {true, false}) {
+    PercorrerMovimento(empresas, entradas,
+                       [&porEmpresa, entradas](int32_t empresa, const TLancamento& lancamento) {
+                         TInconsistenciasDaEmpresa& daEmpresa = porEmpresa.at(empresa);
+                         (entradas ? daEmpresa.Entradas : daEmpresa.Saidas).Somar(lancamento);
+                       });
+  }
+  plugins::PercorrerEmpresas(*this, [&](int32_t codigo) {
+    TInconsistenciasDaEmpresa& daEmpresa = porEmpresa.at(codigo);
+    const std::vector<TLinhaAchado> entradas = std::move(daEmpresa.Entradas).Linhas();
+    const std::vector<TLinhaAchado> saidas = std::move(daEmpresa.Saidas).Linhas();
+    if (entradas.empty() && saidas.empty()) return;
+    FCabecalho->Executar(codigo);
+    if (!entradas.empty()) ImprimirInconsistencias(*Rep, true, entradas);
+    if (!saidas.empty()) ImprimirInconsistencias(*Rep, false, saidas);
+  });
 }
 
 void TConferenciaRetencoes::LiberarExecucao(plugins::TLiberacao& liberacao) noexcept {

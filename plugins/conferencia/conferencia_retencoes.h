@@ -49,8 +49,6 @@ class TConferenciaRetencoes : public TzrwBaseDll {
   // company; none when the run does not ask for the movement.
   void PercorrerMovimento(const std::vector<int32_t>& empresas, bool entradas,
                           const TVisitanteEmpresas& visitar);
-  // The company's postings of that movement, none when the run does not ask for it.
-  std::vector<TLancamento> LerMovimento(int32_t empresa, bool entradas);
   // What the company's entries before the period carry into its DARFs.
   TTransportes LerTransportes(const TEmpresa& empresa);
   // Model 1: every company's lines accumulated while the postings are read, then printed company
@@ -60,8 +58,9 @@ class TConferenciaRetencoes : public TzrwBaseDll {
   // company.
   std::vector<TLinhaReinf> CalcularReinfDaEmpresa(int32_t empresa);
   void ImprimirReinfs();
-  // Model 3: prints the company's findings, from a page of its own; nothing when it has none.
-  void ImprimirInconsistenciasDaEmpresa(int32_t codigo);
+  // Model 3: every company's findings accumulated while the postings are read, then printed
+  // company by company, each from a page of its own; nothing for a company that has none.
+  void ImprimirInconsistenciasDasEmpresas();
   void MostrarCabecalhos();
   // The run's readers, released after the header and before the handler goes.
   void LiberarExecucao(plugins::TLiberacao& liberacao) noexcept;

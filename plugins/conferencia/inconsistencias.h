@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "plugins/conferencia/lancamento.h"
@@ -57,6 +58,20 @@ std::vector<TLinhaAchado> AchadosDoLancamento(const TLancamento& lancamento);
 // Whether the registration is a CNPJ (14 letters and digits) or a CPF (11 digits) with right
 // check digits; a number of one repeated character is not.
 bool InscricaoValida(std::string_view numero);
+
+// Model 3 of one company accumulated while its postings are read, one at a time: it holds the
+// findings, never the postings.
+class TAcumuladorInconsistencias {
+ public:
+  void Somar(const TLancamento& lancamento);
+  // The lines of the postings added, as CalcularInconsistencias.
+  std::vector<TLinhaAchado> Linhas() &&;
+
+ private:
+  std::vector<TLinhaAchado> achados_;  // but a wrong registration's
+  // A person's registration is wrong once, not on each of its postings: its first posting's.
+  std::unordered_map<int32_t, TLinhaAchado> inscricoesInvalidas_;
+};
 
 // The lines of one company: its postings in movement, date and posting order, each posting's
 // findings, then one count line per finding that occurred, in finding order.

@@ -303,14 +303,6 @@ void TLeitorLancamentos::PercorrerEmpresas(const std::vector<int32_t>& empresas,
       });
 }
 
-std::vector<TLancamento> TLeitorLancamentos::Ler(int32_t empresa, TDateTime dataInicial,
-                                                 TDateTime dataFinal) {
-  std::vector<TLancamento> lancamentos;
-  Percorrer(empresa, dataInicial, dataFinal,
-            [&lancamentos](const TLancamento& lancamento) { lancamentos.push_back(lancamento); });
-  return lancamentos;
-}
-
 TEmpresa LerEmpresa(int32_t codigo) {
   const std::unique_ptr<TzClientDataSet> linha = ExecutarSQL(
       "select NOMEEMPRESA, TIPOINSCR, INSCRFEDERAL from EMPRESA where CODIGOEMPRESA = :Codigo",

@@ -49,14 +49,11 @@ class TLeitorLancamentos {
   TLeitorLancamentos(bool entradas, const TCadastros& cadastros)
       : entradas_(entradas), cadastros_(cadastros) {}
 
-  // The company's postings of the period, of this reader's movement, each with the taxes that
-  // belong to the period: IRRF and the contributions when the month of their apuração
-  // (MesFederal) lies in it, the others when DATALCTOFIS does. An entry of June paid in July is
-  // July's for IRRF and June's for INSS. A posting whose establishment or person is not
-  // registered is left out.
-  std::vector<TLancamento> Ler(int32_t empresa, TDateTime dataInicial, TDateTime dataFinal);
-  // The same postings handed to visitar one at a time, none kept: for the models that only
-  // accumulate them.
+  // The company's postings of the period, of this reader's movement, handed to visitar one at a
+  // time, none kept, each with the taxes that belong to the period: IRRF and the contributions
+  // when the month of their apuração (MesFederal) lies in it, the others when DATALCTOFIS does.
+  // An entry of June paid in July is July's for IRRF and June's for INSS. A posting whose
+  // establishment or person is not registered is left out.
   void Percorrer(int32_t empresa, TDateTime dataInicial, TDateTime dataFinal,
                  const TVisitante& visitar);
   // The postings of the period of every one of the companies, handed to visitar one at a time
