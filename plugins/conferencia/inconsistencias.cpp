@@ -203,7 +203,9 @@ bool AntesDe(const TLinhaAchado& a, const TLinhaAchado& b) {
 void TAcumuladorInconsistencias::Somar(const TLancamento& lancamento) {
   for (TLinhaAchado& linha : AchadosDoLancamento(lancamento)) {
     if (linha.Achado != TAchado::kInscricaoInvalida) {
-      achados_.push_back(std::move(linha));
+      achados_.push_back({linha.Lancamento, linha.Data, linha.Valores, lancamento.CodigoPessoa,
+                          linha.Achado, linha.Entrada, linha.Tributo});
+      pessoas_.try_emplace(lancamento.CodigoPessoa, std::move(linha.Pessoa));
       continue;
     }
     const auto [primeira, nova] = inscricoesInvalidas_.try_emplace(lancamento.CodigoPessoa, linha);
@@ -212,9 +214,22 @@ void TAcumuladorInconsistencias::Somar(const TLancamento& lancamento) {
 }
 
 std::vector<TLinhaAchado> TAcumuladorInconsistencias::Linhas() && {
-  std::vector<TLinhaAchado> linhas = std::move(achados_);
+  std::vector<TLinhaAchado> linhas;
+  linhas.reserve(achados_.size() + inscricoesInvalidas_.size() + kQuantidadeAchados);
+  for (const TAchadoGuardado& achado : achados_) {
+    TLinhaAchado& linha = linhas.emplace_back();
+    linha.Achado = achado.Achado;
+    linha.Entrada = achado.Entrada;
+    linha.Lancamento = achado.Lancamento;
+    linha.Data = achado.Data;
+    linha.Pessoa = pessoas_.at(achado.CodigoPessoa);
+    linha.Tributo = achado.Tributo;
+    linha.Valores = achado.Valores;
+  }
+  achados_ = {};
+  pessoas_ = {};
   for (auto& [pessoa, linha] : inscricoesInvalidas_) linhas.push_back(std::move(linha));
-  inscricoesInvalidas_.clear();
+  inscricoesInvalidas_ = {};
   std::sort(linhas.begin(), linhas.end(), AntesDe);
   std::array<int64_t, kQuantidadeAchados> contagem{};
   for (const TLinhaAchado& linha : linhas) ++contagem[static_cast<size_t>(linha.Achado) - 1];

@@ -68,7 +68,19 @@ class TAcumuladorInconsistencias {
   std::vector<TLinhaAchado> Linhas() &&;
 
  private:
-  std::vector<TLinhaAchado> achados_;  // but a wrong registration's
+  // A finding kept small (a company may have about as many as postings): its person by code.
+  struct TAchadoGuardado {
+    int64_t Lancamento = 0;
+    TDateTime Data = 0;
+    TValorTributo Valores;
+    int32_t CodigoPessoa = 0;
+    TAchado Achado = TAchado::kValorCalculado;
+    bool Entrada = true;
+    std::optional<TTributo> Tributo;
+  };
+
+  std::vector<TAchadoGuardado> achados_;              // but a wrong registration's
+  std::unordered_map<int32_t, std::string> pessoas_;  // the Pessoa text of the findings' persons
   // A person's registration is wrong once, not on each of its postings: its first posting's.
   std::unordered_map<int32_t, TLinhaAchado> inscricoesInvalidas_;
 };
