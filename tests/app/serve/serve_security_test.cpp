@@ -264,8 +264,8 @@ TEST_F(ServeToken, TokenOnlyInTheFormAndNeverLogged) {
   EXPECT_EQ(client.Get("/api/tela", {{"Cookie", "retidos_sessao=" + cookie}})->status, 200);
 
   const std::string log = server_->Log();
-  EXPECT_NE(log.find(" sessão - POST /entrar 403 "), std::string::npos) << log;
-  EXPECT_NE(log.find(" sessão - POST /entrar 303 "), std::string::npos) << log;
+  EXPECT_NE(log.find(" sessão - POST /entrar 403 cliente 127.0.0.1 "), std::string::npos) << log;
+  EXPECT_NE(log.find(" sessão - POST /entrar 303 cliente 127.0.0.1 "), std::string::npos) << log;
   EXPECT_NE(log.find(" sessão 1 GET /api/tela 200 "), std::string::npos) << log;
   EXPECT_EQ(log.find(kToken), std::string::npos) << log;
   EXPECT_EQ(log.find(cookie), std::string::npos) << log;
