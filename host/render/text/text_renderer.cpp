@@ -21,7 +21,7 @@ namespace {
 // the page writer's arena (a text rewritten or shortened for drawing).
 struct Placement {
   int Column = 0;
-  int Length = 0;           // code points
+  int Length = 0;                  // code points
   const char* PageText = nullptr;  // the text in the page; nullptr: at Offset in the arena
   size_t Offset = 0;
   size_t Bytes = 0;
