@@ -69,6 +69,32 @@ TEST(PdfThreads, SameInputAndEpochGiveTheSameFile) {
   EXPECT_EQ(ReadFile(dir / "a.pdf"), ReadFile(dir / "b.pdf"));
 }
 
+// A run of three companies, each numbered on its own: the renderer is told of the pages of a
+// company once the next one starts, as the engine does, and draws them while pages are added.
+TEST(PdfThreads, PagesDrawnBesideTheRunGiveTheFileDrawnAtTheEnd) {
+  setenv("SOURCE_DATE_EPOCH", "1767225600", 1);
+  TempFolder dir;
+  Document document = SmallDocument();
+  PdfRenderer renderer;
+  for (uint32_t group = 0; group < 3; ++group) {
+    document.GroupPageCounts.push_back(0);
+    for (int number = 1; number <= kPages / 4; ++number) {
+      Page& page = document.Pages.Add();
+      page.SetNumbering(group, ++document.GroupPageCounts.back());
+      page.AddLine(28, 14);
+      page.AddRun(28, 300, Align::kLeft, 1, "Empresa " + std::to_string(group + 1));
+      page.AddRun(400, 167, Align::kRight, 0, "Página " + std::to_string(number) + " de {PAGES}");
+      if (group > 0 && number == 1) renderer.PagesFinal(document, document.Pages.Count() - 1);
+    }
+  }
+  renderer.Render(document, (dir / "beside.pdf").string());
+  WritePdf(document, (dir / "end.pdf").string(), 1);
+  unsetenv("SOURCE_DATE_EPOCH");
+  EXPECT_EQ(ReadFile(dir / "beside.pdf"), ReadFile(dir / "end.pdf"));
+  EXPECT_NE(PageText(dir, (dir / "beside.pdf").string(), kPages / 4 + 1).find("Página 1 de 500"),
+            std::string::npos);
+}
+
 struct FailureCase {
   const char* Name;
   // Spoils the document or names an output that cannot be written; returns the output path.
