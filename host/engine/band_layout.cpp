@@ -141,8 +141,15 @@ void BandLayout::NoteShown(const ReportFields& fields, int field) {
   if (notedIn_.size() <= index) notedIn_.resize(index + 1, 0);
   if (notedIn_[index] == collections_) return;
   notedIn_[index] = collections_;
-  if (shownCount_ == shownFields_.size()) shownFields_.emplace_back();
-  shownFields_[shownCount_++] = fields.Name(field);
+  if (shownCount_ == shownFields_.size()) {
+    shownFields_.emplace_back();
+    shownIndexes_.push_back(-1);
+  }
+  if (shownIndexes_[shownCount_] != field) {
+    shownFields_[shownCount_] = fields.Name(field);
+    shownIndexes_[shownCount_] = field;
+  }
+  ++shownCount_;
 }
 
 }  // namespace retidos::host

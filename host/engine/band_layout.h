@@ -82,9 +82,11 @@ class BandLayout {
   BandMeasures measures_;
   FieldTexts texts_;
   std::vector<DrawnItem> items_;  // of the section collected last
-  // The names of the fields shown, the first shownCount_ of them; the strings are kept from one
-  // section to the next, so that noting a name copies it into room it already has.
+  // The names of the fields shown, the first shownCount_ of them, and their indexes. Both are
+  // kept from one section to the next: the lines of a section show the same fields, so a name is
+  // copied only where another field stood before.
   std::vector<std::string> shownFields_;
+  std::vector<int> shownIndexes_;
   size_t shownCount_ = 0;
   // By field index, the number of the collection that last noted it (collections_ counts them).
   std::vector<uint64_t> notedIn_;
