@@ -107,7 +107,8 @@ struct Worker {
 using PageCount = std::function<size_t(const Page& page)>;
 
 // The document's fonts and the tools of every thread that drew its pages, whose glyphs the
-// embedded subsets hold.
+// embedded subsets hold. A thread's tools go back to the idle ones when it ends, for the next
+// thread to take: a run of many numbering groups draws with as many tools as threads at once.
 class PageDrawing {
  public:
   explicit PageDrawing(const Document& document)
@@ -119,12 +120,7 @@ class PageDrawing {
   // A producer of batches of the pages from first to end: batch b holds pages first + b *
   // kPagesPerBatch on, each as the length of its compressed content (8 bytes) and the content.
   BlockProducer MakeProducer(size_t first, size_t end, PageCount pageCount) {
-    Worker* tools = nullptr;
-    {
-      const std::lock_guard lock(made_);
-      workers_.push_back(std::make_unique<Worker>(document_, fonts_.Programs, fonts_.Uses));
-      tools = workers_.back().get();
-    }
+    const std::shared_ptr<Worker> tools = Take();
     return [this, tools, first, end, pageCount = std::move(pageCount)](size_t batch,
                                                                        std::string& out) {
       const size_t from = first + batch * kPagesPerBatch;
@@ -139,7 +135,7 @@ class PageDrawing {
     };
   }
 
-  // The glyphs every thread drew, per font program.
+  // The glyphs every thread drew, per font program. REQUIRES: no thread draws.
   std::vector<GlyphTexts> UsedGlyphs() const {
     std::vector<GlyphTexts> used(fonts_.Programs.size());
     for (const auto& worker : workers_) {
@@ -150,10 +146,27 @@ class PageDrawing {
   }
 
  private:
+  // Idle tools, or new ones; they go back to the idle ones when the last producer holding them
+  // is gone.
+  std::shared_ptr<Worker> Take() {
+    const std::lock_guard lock(made_);
+    if (idle_.empty()) {
+      workers_.push_back(std::make_unique<Worker>(document_, fonts_.Programs, fonts_.Uses));
+      idle_.push_back(workers_.back().get());
+    }
+    Worker* tools = idle_.back();
+    idle_.pop_back();
+    return {tools, [this](Worker* done) {
+              const std::lock_guard lock(made_);
+              idle_.push_back(done);
+            }};
+  }
+
   const Document& document_;
   Fonts fonts_;
   std::mutex made_;
   std::vector<std::unique_ptr<Worker>> workers_;
+  std::vector<Worker*> idle_;
 };
 
 size_t BatchesOf(size_t first, size_t end) {
