@@ -202,18 +202,19 @@ class EarlyPages {
     changed_.notify_all();
   }
 
-  // Ends the drawing once every page it was told of is drawn, and hands their batches to
-  // consume, in order. Returns the number of pages handed over.
-  size_t Replay(const std::function<void(std::string&)>& consume) {
+  // Ends the drawing once every page it was told of is drawn. Returns the number of pages drawn
+  // (none when the drawing failed: Render then draws them).
+  size_t Finish() {
     Stop();
-    if (failed_) return 0;
-    std::string batch;
-    for (const Extent& extent : batches_) {
-      batch.resize(extent.Bytes);
-      spill_->Read(extent.Offset, batch.data(), batch.size());
-      consume(batch);
-    }
-    return drawn_;
+    return failed_ ? 0 : drawn_;
+  }
+  // The batches the pages drawn fill, in page order. REQUIRES: Finish was called.
+  size_t Batches() const { return failed_ ? 0 : batches_.size(); }
+  // Reads a batch back into out; may run on several threads at once.
+  void ReadBatch(size_t index, std::string& out) const {
+    const Extent& extent = batches_[index];
+    out.resize(extent.Bytes);
+    spill_->Read(extent.Offset, out.data(), out.size());
   }
 
  private:
@@ -337,13 +338,22 @@ class DocumentWriter {
         at += length;
       }
     };
-    const size_t first = early_ == nullptr ? 0 : early_->Replay(consume);
+    // The batches drawn beside the run are read back on the threads that draw the rest.
+    const size_t first = early_ == nullptr ? 0 : early_->Finish();
+    const size_t drawnEarly = early_ == nullptr ? 0 : early_->Batches();
     const size_t pages = document_.Pages.Count();
     const auto makeProducer = [&]() -> BlockProducer {
-      return drawing_.MakeProducer(first, pages,
-                                   [this](const Page& p) { return document_.PageCountOf(p); });
+      BlockProducer draw = drawing_.MakeProducer(
+          first, pages, [this](const Page& p) { return document_.PageCountOf(p); });
+      return [this, drawnEarly, draw = std::move(draw)](size_t block, std::string& out) {
+        if (block < drawnEarly) {
+          early_->ReadBatch(block, out);
+        } else {
+          draw(block - drawnEarly, out);
+        }
+      };
     };
-    ProduceInOrder(BatchesOf(first, pages), threads, makeProducer, consume);
+    ProduceInOrder(drawnEarly + BatchesOf(first, pages), threads, makeProducer, consume);
   }
 
   void WriteFonts() {
