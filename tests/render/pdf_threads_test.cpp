@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "host/render/document.h"
 #include "host/render/page.h"
@@ -87,6 +89,13 @@ TEST(PdfThreads, PagesDrawnBesideTheRunGiveTheFileDrawnAtTheEnd) {
       if (group > 0 && number == 1) renderer.PagesFinal(document, document.Pages.Count() - 1);
     }
   }
+  // Render keeps what was drawn beside the run and draws the rest itself: the pages of the first
+  // two companies are waited for, so that both ways are in the file.
+  const size_t beside = 2 * (kPages / 4);
+  for (int wait = 0; wait < 3000 && renderer.PagesDrawnBeside() < beside; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(renderer.PagesDrawnBeside(), beside);
   renderer.Render(document, (dir / "beside.pdf").string());
   WritePdf(document, (dir / "end.pdf").string(), 1);
   unsetenv("SOURCE_DATE_EPOCH");

@@ -182,14 +182,12 @@ class EarlyPages {
  public:
   EarlyPages(const Document& document, size_t threads)
       : drawing_(document), threads_(threads), thread_([this] { Run(); }) {}
-  ~EarlyPages() {
-    cancelled_ = true;
-    Stop();
-  }
+  ~EarlyPages() { Stop(); }
   EarlyPages(const EarlyPages&) = delete;
   EarlyPages& operator=(const EarlyPages&) = delete;
 
   PageDrawing& Drawing() { return drawing_; }
+  size_t DrawnSoFar() const { return drawnSoFar_; }
 
   // The first `pages` pages are complete, with the page counts of their groups.
   void Final(size_t pages, std::vector<uint32_t> groupCounts) {
@@ -202,8 +200,9 @@ class EarlyPages {
     changed_.notify_all();
   }
 
-  // Ends the drawing once every page it was told of is drawn. Returns the number of pages drawn
-  // (none when the drawing failed: Render then draws them).
+  // Ends the drawing: the pages drawn so far are kept, the others are left to Render, which
+  // draws them on every core. Returns the number of pages drawn (none when the drawing failed:
+  // Render then draws them all).
   size_t Finish() {
     Stop();
     return failed_ ? 0 : drawn_;
@@ -223,6 +222,9 @@ class EarlyPages {
     uint64_t Bytes = 0;
   };
 
+  // A batch drawn after this is not kept: the drawing of a range stops at it.
+  struct Stopped {};
+
   void Stop() {
     {
       const std::lock_guard lock(mutex_);
@@ -240,12 +242,14 @@ class EarlyPages {
         {
           std::unique_lock lock(mutex_);
           changed_.wait(lock, [this] { return stopping_ || final_ > drawn_; });
-          if (stopping_ && (cancelled_ || final_ <= drawn_)) return;
+          if (stopping_) return;
           end = final_;
           counts = groupCounts_;
         }
         Draw(end, counts);
       }
+    } catch (const Stopped&) {
+      // Render draws the rest.
     } catch (...) {
       failed_ = true;
     }
@@ -260,15 +264,21 @@ class EarlyPages {
         return counts[page.Group()];
       });
     };
-    const auto consume = [this](std::string& batch) {
-      if (cancelled_) throw std::runtime_error("Early drawing cancelled");
+    const auto consume = [this, end](std::string& batch) {
+      if (StopAsked()) throw Stopped{};
       if (!spill_) spill_ = std::make_unique<SpillFile>(SystemTemporaryFolder());
       batches_.push_back({written_, batch.size()});
       written_ += batch.size();
       spill_->Write(batches_.back().Offset, std::move(batch));
+      drawn_ = std::min(drawn_ + kPagesPerBatch, end);
+      drawnSoFar_ = drawn_;
     };
     ProduceInOrder(BatchesOf(first, end), threads_, makeProducer, consume);
-    drawn_ = end;
+  }
+
+  bool StopAsked() {
+    const std::lock_guard lock(mutex_);
+    return stopping_;
   }
 
   PageDrawing drawing_;
@@ -278,9 +288,9 @@ class EarlyPages {
   size_t final_ = 0;                   // pages complete
   std::vector<uint32_t> groupCounts_;  // of the groups of those pages
   bool stopping_ = false;
-  std::atomic<bool> cancelled_ = false;
-  // The drawing thread's own until it ends.
+  // The drawing thread's own until it ends: the pages drawn, and kept in batches_.
   size_t drawn_ = 0;
+  std::atomic<size_t> drawnSoFar_ = 0;  // drawn_, for other threads to read
   std::atomic<bool> failed_ = false;
   std::unique_ptr<SpillFile> spill_;
   std::vector<Extent> batches_;
@@ -418,6 +428,10 @@ void PdfRenderer::PagesFinal(const Document& document, size_t pages) {
     return;  // the fonts or a thread could not be had: Render draws every page
   }
   if (&early_->Drawing().Drawn() == &document) early_->Final(pages, document.GroupPageCounts);
+}
+
+size_t PdfRenderer::PagesDrawnBeside() const {
+  return early_ ? early_->DrawnSoFar() : 0;
 }
 
 void PdfRenderer::Render(const Document& document, const std::string& path) {

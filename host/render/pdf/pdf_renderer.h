@@ -23,6 +23,8 @@ class PdfRenderer : public Renderer {
   PdfRenderer();
   ~PdfRenderer() override;
   void PagesFinal(const Document& document, size_t pages) override;
+  // The pages drawn so far beside the run, from the first.
+  size_t PagesDrawnBeside() const;
   void Render(const Document& document, const std::string& path) override;
 
  private:
