@@ -2,10 +2,14 @@
 // time or when the plug-in names something the layout lacks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "host/engine/layout.h"
+#include "host/engine/report_impl.h"
 #include "retidos/command/layout_names.h"
+#include "retidos/command/report_declarations.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -45,6 +49,11 @@ std::string WithRowsByParameter(const std::string& parameter) {
   return Replaced(SmallLayoutText(), "{",
                   "{\"rows\": {\"parameter\": \"" + parameter + "\", \"choices\": {\"1\": " +
                       RowsOfColumn("Linha") + ", \"2\": " + RowsOfColumn("Tipo") + "}},");
+}
+
+// The small layout declaring which messages concern which parameter.
+std::string WithMessages(const std::string& messages) {
+  return Replaced(SmallLayoutText(), "{", "{\"messages\": [" + messages + "],");
 }
 
 struct BadLayout {
@@ -141,11 +150,68 @@ INSTANTIATE_TEST_SUITE_P(
                   Replaced(WithRowsByParameter("pModelo"), "\"companyColumn\": \"Tipo\"",
                            "\"companyColumn\": \"Linha\""),
                   "rows.choices.2: coluna não declarada: Linha"},
+        BadLayout{"MessageOfAMissingParameter",
+                  WithMessages("{\"text\": \"Modelo inválido.\", \"parameter\": \"pModelo\"}, "
+                               "{\"prefix\": \"Tipo \", \"parameter\": \"pTipo\"}"),
+                  "messages[1]: parâmetro não declarado: pTipo"},
+        BadLayout{"MessageBothWholeAndPrefix",
+                  WithMessages("{\"text\": \"A.\", \"prefix\": \"A\", \"parameter\": "
+                               "\"pModelo\"}"),
+                  "messages[0]: declare \"text\" (a mensagem inteira) ou \"prefix\" (seu começo)"},
+        BadLayout{"MessageDeclaredTwice",
+                  WithMessages("{\"text\": \"A.\", \"parameter\": \"pModelo\"}, {\"text\": "
+                               "\"A.\", \"parameter\": \"pModelo\"}"),
+                  "messages[1]: mensagem repetida: \"A.\""},
         BadLayout{
             "ExponentBeyondRange",
             Replaced(SmallLayoutText(), "\"height\": 20", "\"height\": 8e" + std::string(400, '3')),
             "número fora da faixa"}),
     [](const auto& info) { return std::string(info.param.Case); });
+
+// The small layout as an installed report's, with its identity.
+std::string WithIdentity() {
+  return Replaced(SmallLayoutText(), "{",
+                  "{\"report\": {\"id\": \"pequeno\", \"title\": \"Pequeno\", \"version\": "
+                  "\"2.0.1\", \"library\": \"libpequeno.so\"},");
+}
+
+// An installed report's layout file is read once: its identity, its declarations and the report
+// on it all come from that reading, with the file gone.
+TEST(LayoutFileTest, ServesTheReportWithoutReadingTheFileAgain) {
+  TempFolder dir;
+  const std::string path = dir.Write("layout.json", WithIdentity());
+  const LayoutFile layout(path);
+  std::filesystem::remove(path);
+  EXPECT_EQ(layout.Path(), path);
+  EXPECT_EQ(layout.Identity().Version, "2.0.1");
+  const ReportDeclarations declared = layout.Declarations();
+  EXPECT_EQ(declared.Title, "Pequeno");
+  ASSERT_EQ(declared.Parameters.size(), 1U);
+  EXPECT_EQ(declared.Parameters.front().Name, "pModelo");
+  const TzrwReport report(layout);
+  EXPECT_EQ(Internals(report).Definition().Report.Id, "pequeno");
+}
+
+// Reading a layout file checks its JSON; the rest of it is checked where it is used, naming the
+// file as a layout read by path does.
+TEST(LayoutFileTest, ChecksTheRestWhereItIsUsed) {
+  TempFolder dir;
+  const std::string path =
+      dir.Write("layout.json", Replaced(WithIdentity(), "\"labels\"", "\"x\""));
+  EXPECT_THROW(LayoutFile(dir.Write("broken.json", "{")), Exception);
+  const LayoutFile layout(path);
+  EXPECT_EQ(layout.Identity().Id, "pequeno");
+  const std::string expected = "Layout inválido: " + path + " (layout: falta \"labels\").";
+  for (const auto& use : std::vector<std::function<void()>>{
+           [&] { layout.Declarations(); }, [&] { const TzrwReport report(layout); }}) {
+    try {
+      use();
+      ADD_FAILURE() << "layout accepted";
+    } catch (const Exception& error) {
+      EXPECT_EQ(std::string(error.Message()), expected);
+    }
+  }
+}
 
 // A report whose lines differ by model has the rows of the run's model, none for another value.
 TEST(LayoutRows, AreChosenByTheParametersValue) {
@@ -162,6 +228,27 @@ TEST(LayoutRows, AreChosenByTheParametersValue) {
                 .RowsFor("qualquer")
                 ->PassColumn,
             0U);
+}
+
+// A run's message finds its parameter by the whole text declared, or by the longest declared
+// beginning of a message that carries a value; any other message concerns no parameter.
+TEST(LayoutMessages, TieEachDeclaredMessageToItsParameter) {
+  TempFolder dir;
+  const std::string path = dir.Write(
+      "layout.json",
+      Replaced(WithMessages("{\"text\": \"Modelo inválido.\", \"parameter\": \"pModelo\"}, "
+                            "{\"prefix\": \"Código \", \"parameter\": \"pModelo\"}, "
+                            "{\"prefix\": \"Código 9\", \"parameter\": \"pCodigo\"}"),
+               "\"parameters\": [", "\"parameters\": [{\"name\": \"pCodigo\"}, "));
+  const std::vector<DeclaredMessage> messages = ReadReportDeclarations(path).Messages;
+  for (const auto& [message, parameter] :
+       std::vector<std::pair<std::string, std::string>>{{"Modelo inválido.", "pModelo"},
+                                                        {"Modelo inválido", ""},
+                                                        {"Código 12 não encontrado.", "pModelo"},
+                                                        {"Código 95 não encontrado.", "pCodigo"},
+                                                        {"Outro erro.", ""}}) {
+    EXPECT_EQ(ParameterOfMessage(messages, message), parameter) << message;
+  }
 }
 
 struct MissingName {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,11 @@ class HOST_API TzSQLConnection {
   // result's declared column types; on an active one (a refresh) its rows are replaced and its
   // order and filter settings kept. Raises with the database's own text.
   virtual void Query(const std::string& sql, const TSQLValues& values, TzClientDataSet& into) = 0;
+  // Runs a query as Query does and hands its rows to each one at a time, through a dataset
+  // holding the current row alone (see PercorrerSQL). Until it returns, any other statement on
+  // the connection raises.
+  virtual void QueryRows(const std::string& sql, const TSQLValues& values,
+                         const TSQLRowReader& each) = 0;
   // Runs one statement that returns no rows (prepared once per text and reused).
   virtual void Execute(const std::string& sql, const TSQLValues& values = {}) = 0;
   // Runs a script of several statements with no parameters (the schema).
@@ -46,6 +52,16 @@ class HOST_API TzSQLConnection {
   virtual bool HasTables() = 0;
   // What to show the user of this database: the file, or the URI without its password.
   virtual std::string PublicText() const = 0;
+
+  // A number no other connection of the process had: what was read from a connection is known
+  // by it, since a connection opened later may take the address of one closed.
+  uint64_t Serial() const { return serial_; }
+
+ protected:
+  TzSQLConnection();
+
+ private:
+  uint64_t serial_;
 };
 
 namespace retidos::host {
