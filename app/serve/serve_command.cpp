@@ -165,6 +165,16 @@ std::unique_ptr<HttpDaemon> StartDaemon(const ServeOptions& options, ListenSocke
   }
 }
 
+// The listening socket; a failure names, under the service, the setting to correct.
+ListenSocket ListenOn(const ServeOptions& options, const ListenAddress& address) {
+  try {
+    return OpenListenSocket(address, options.Listen);
+  } catch (const Exception& error) {
+    const SettingNames names = ServeSettingNames(options.Cert, options.Key);
+    throw Exception(names.ToCorrect(error.Message(), "RETIDOS_LISTEN"));
+  }
+}
+
 int Serve(const ServeOptions& options, const ListenAddress& address, const std::string& token) {
   const sigset_t signals = StopSignals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
@@ -177,7 +187,7 @@ int Serve(const ServeOptions& options, const ListenAddress& address, const std::
   ServeLog log(std::cerr);
   RunQueue queue(options.Parallel);
   SessionStore sessions(screens, SessionLimits{});
-  const ListenSocket socket = OpenListenSocket(address, options.Listen);
+  const ListenSocket socket = ListenOn(options, address);
   WebServer web(WebSettings{options.Database, options.Locale, ProgramPath(), RunEnvironment(),
                             folder.Path(), token, !options.Cert.empty() || publicUrl.has_value(),
                             Authorities(address, socket.Port, publicUrl),
