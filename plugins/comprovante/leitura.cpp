@@ -1,5 +1,9 @@
 #include "plugins/comprovante/leitura.h"
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 #include "plugins/common/colunas.h"
 #include "retidos/plugin/data_services.h"
 
@@ -117,25 +121,22 @@ class TColunasRetencao {
 
 TLeitorRetencoes::TLeitorRetencoes(TFiltroRetencoes filtro, bool comPagamento)
     : filtro_(std::move(filtro)),
-      comPagamento_(comPagamento),
+      sql_(SqlRetencoes(comPagamento)),
       beneficiarios_(LerBeneficiarios(filtro_)) {}
 
 std::vector<TComprovante> TLeitorRetencoes::Comprovantes(int32_t empresa) {
   TSQLValues valores =
       ValoresPeriodo(EncodeDate(filtro_.Ano, 1, 1), EncodeDate(filtro_.Ano, 12, 31));
   valores.emplace_back(int64_t{empresa});
-  if (dataset_) {
-    RefreshSQL(*dataset_, valores, true);
-  } else {
-    dataset_ = ExecutarSQL(SqlRetencoes(comPagamento_), valores);
-  }
-  const TColunasRetencao colunas(*dataset_);
   TAcumuladorComprovantes acumulador;
-  for (dataset_->First(); !dataset_->Eof(); dataset_->Next()) {
-    const auto beneficiario = beneficiarios_.find(colunas.CodigoPessoa());
-    if (beneficiario != beneficiarios_.end()) acumulador.Somar(beneficiario->second, colunas.Ler());
-  }
-  dataset_->EmptyDataSet();
+  std::optional<TColunasRetencao> colunas;  // the row's fields are the same for every row
+  PercorrerSQL(sql_, valores, [&](TzClientDataSet& linha) {
+    if (!colunas) colunas.emplace(linha);
+    const auto beneficiario = beneficiarios_.find(colunas->CodigoPessoa());
+    if (beneficiario != beneficiarios_.end()) {
+      acumulador.Somar(beneficiario->second, colunas->Ler());
+    }
+  });
   return acumulador.Comprovantes();
 }
 

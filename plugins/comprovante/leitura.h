@@ -6,9 +6,7 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "plugins/comprovante/retencao.h"
@@ -37,9 +35,8 @@ class TLeitorRetencoes {
 
  private:
   TFiltroRetencoes filtro_;
-  bool comPagamento_;
+  std::string sql_;  // composed once, run for each company
   TBeneficiarios beneficiarios_;
-  std::unique_ptr<TzClientDataSet> dataset_;
 };
 
 // The payer: its name, registration and the person responsible for its information
