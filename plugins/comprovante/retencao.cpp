@@ -50,14 +50,24 @@ void TAcumuladorComprovantes::Somar(const TBeneficiario& beneficiario, const TRe
   // the first.
   bool primeiro = true;
   for (const auto& [chave, imposto] : TPorCodigo(retencao).Grupos()) {
-    TLinhaComprovante& linha = acumulado.Linhas[chave];
-    linha.Codigo = chave.Codigo;
-    linha.Mes = chave.Mes;
+    TLinhaComprovante& linha = Linha(acumulado.Linhas, chave);
     linha.Rendimento += retencao.ValorContabil;
     linha.Imposto += imposto;
     if (primeiro && beneficiario.PessoaFisica()) linha.Inss += retencao.Inss;
     primeiro = false;
   }
+}
+
+TLinhaComprovante& TAcumuladorComprovantes::Linha(std::vector<TLinhaComprovante>& linhas,
+                                                  const TChaveLinha& chave) {
+  const auto antes = [](const TLinhaComprovante& linha, const TChaveLinha& procurada) {
+    return TChaveLinha{linha.Codigo, linha.Mes} < procurada;
+  };
+  auto linha = std::lower_bound(linhas.begin(), linhas.end(), chave, antes);
+  if (linha == linhas.end() || chave < TChaveLinha{linha->Codigo, linha->Mes}) {
+    linha = linhas.insert(linha, TLinhaComprovante{chave.Codigo, chave.Mes});
+  }
+  return *linha;
 }
 
 std::vector<TComprovante> TAcumuladorComprovantes::Comprovantes() {
@@ -67,9 +77,7 @@ std::vector<TComprovante> TAcumuladorComprovantes::Comprovantes() {
     TComprovante& comprovante = comprovantes.emplace_back();
     comprovante.Beneficiario = *acumulado.Beneficiario;
     comprovante.RendimentoPago = acumulado.RendimentoPago;
-    comprovante.Linhas.reserve(acumulado.Linhas.size());
-    for (const auto& [chave, linha] : acumulado.Linhas) comprovante.Linhas.push_back(linha);
-    acumulado.Linhas = {};  // the lines move to the statement one beneficiary at a time
+    comprovante.Linhas = std::move(acumulado.Linhas);
   }
   porPessoa_.clear();
   std::sort(comprovantes.begin(), comprovantes.end(),

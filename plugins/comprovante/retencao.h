@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -103,8 +102,11 @@ class TAcumuladorComprovantes {
   struct TAcumulado {
     const TBeneficiario* Beneficiario = nullptr;
     double RendimentoPago = 0;
-    std::map<TChaveLinha, TLinhaComprovante> Linhas;
+    std::vector<TLinhaComprovante> Linhas;  // in the statement's order (TChaveLinha)
   };
+
+  // The beneficiary's line of the month and code, added in its place when it has none yet.
+  static TLinhaComprovante& Linha(std::vector<TLinhaComprovante>& linhas, const TChaveLinha& chave);
 
   std::unordered_map<int32_t, TAcumulado> porPessoa_;
 };
