@@ -31,9 +31,8 @@ std::string CondicaoTipo(TTipoBeneficiario tipo) {
 }
 
 TBeneficiarios LerBeneficiarios(const TFiltroRetencoes& filtro) {
-  std::string sql =
-      "select CODIGOPESSOA, NOMEPESSOA, TIPOINSCR, INSCRFEDERAL from PESSOA where " +
-      CondicaoTipo(filtro.Tipo);
+  std::string sql = "select CODIGOPESSOA, NOMEPESSOA, TIPOINSCR, INSCRFEDERAL from PESSOA where " +
+                    CondicaoTipo(filtro.Tipo);
   if (!filtro.Pessoas.empty()) {
     sql += FilterInterval({"CODIGOPESSOA"}, filtro.Pessoas,
                           TzpqTypeInclusionExV::Of(TzpqTypeInclusionEx::tieInclusao), 0, true, 1);
@@ -45,9 +44,9 @@ TBeneficiarios LerBeneficiarios(const TFiltroRetencoes& filtro) {
   const TField& inscricao = pessoas->FieldByName("INSCRFEDERAL");
   TBeneficiarios beneficiarios;
   for (pessoas->First(); !pessoas->Eof(); pessoas->Next()) {
-    beneficiarios.try_emplace(codigo.AsInteger(), TBeneficiario{codigo.AsInteger(), nome.AsString(),
-                                                                tipo.AsInteger(),
-                                                                inscricao.AsString()});
+    beneficiarios.try_emplace(
+        codigo.AsInteger(),
+        TBeneficiario{codigo.AsInteger(), nome.AsString(), tipo.AsInteger(), inscricao.AsString()});
   }
   return beneficiarios;
 }
