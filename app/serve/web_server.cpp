@@ -97,6 +97,11 @@ bool Matches(const std::string& route, const std::string& path) {
          IsRunId(std::string_view(path).substr(before.size(), kRunIdLength));
 }
 
+// Whether the tab's screen has no room for an edit of that many bytes more.
+bool Full(const TabScreen& tab, size_t bytes) {
+  return tab.Edits.Count() >= kMaxEdits || tab.Edits.Bytes() + bytes > kMaxEditBytes;
+}
+
 bool IsTabId(std::string_view text) {
   return text.size() <= kMaxTabIdLength && std::all_of(text.begin(), text.end(), [](char c) {
            return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
@@ -378,6 +383,11 @@ void WebServer::ScreenState(Session& session, const HttpRequest& request, HttpRe
   answer["report"] = tab.Report.Id;
   answer["controls"] = ParamControls(tab.Report.LayoutPath, locale_);
   answer["params"] = StatesJson(tab.Screen().States());
+  // A screen with no edits is new (the server restarted, the session ended): the page makes it
+  // again with the edits it keeps. One past half its bounds the page makes again from its values
+  // alone, so that a reload always gives room for more edits.
+  answer["edits"] = tab.Edits.Count();
+  answer["crowded"] = tab.Edits.Count() > kMaxEdits / 2 || tab.Edits.Bytes() > kMaxEditBytes / 2;
   // The tab's last run, going or done: a reloaded tab shows it again.
   if (!tab.Runs.empty()) {
     const auto& [id, run] = *tab.Runs.begin();
@@ -395,8 +405,10 @@ void WebServer::PickReport(Session& session, const HttpRequest& request, HttpRes
           : nullptr;
   if (report == nullptr) return SendMessage(response, "Relatório não instalado.", 422);
   const std::lock_guard lock(session.Mutex);
+  // A print going is cancelled with the screen it prints, which the page says.
+  const bool cancelled = HasActiveRun(TabOf(session, request));
   session.Pick(request.Header(kTabHeader), *report);
-  SendJson(response, {{"report", report->Id}});
+  SendJson(response, {{"report", report->Id}, {"cancelled", cancelled}});
 }
 
 void WebServer::Edit(Session& session, const HttpRequest& request, HttpResponse& response) {
@@ -428,10 +440,10 @@ void WebServer::Edit(Session& session, const HttpRequest& request, HttpResponse&
 std::string WebServer::Take(Session& session, TabScreen& tab, const std::string& name,
                             const std::string& value) {
   const size_t bytes = name.size() + value.size();
-  if (tab.Edits.Count() >= kMaxEdits || tab.Edits.Bytes() + bytes > kMaxEditBytes) {
-    // A reload keeps the tab's screen; a tab opened anew (not a copy of this one) has its own.
-    return "Edições demais nesta tela (no máximo 500, com 256 KiB ao todo); abra a página numa "
-           "aba nova para começar outra tela.";
+  if (Full(tab, bytes)) {
+    // A reload makes the screen again from its values alone (ScreenState's "crowded").
+    return "Edições demais nesta tela (no máximo 500, com 256 KiB ao todo); recarregue a página "
+           "para continuar com os valores que ela tem.";
   }
   if (session.Bytes + 2 * bytes > sessions_.Limits().SessionBudget) {
     return "Edições demais nas abas desta sessão (no máximo 1 MiB ao todo, com as telas); "

@@ -4,7 +4,7 @@
 "use strict";
 
 const requestKey = document.querySelector('meta[name="retidos-chave"]').content;
-const state = { params: new Map(), run: null, dateOrder: "dmy", controls: [] };
+const state = { params: new Map(), run: null, dateOrder: "dmy", controls: [], report: "" };
 const retryDelay = 3000;
 
 function newTabId() {
@@ -26,6 +26,36 @@ sessionStorage.setItem(openMark, "1");
 window.addEventListener("pagehide", () => sessionStorage.removeItem(openMark));
 window.addEventListener("pageshow", () => sessionStorage.setItem(openMark, "1"));
 
+// The tab's edits, for each report it showed, in the order the server took them, kept across
+// reloads: when the server's screen of the tab has none (the server restarted, the session ended
+// and the user signed in again, the report was picked again), the page makes it again with them.
+const keptScreensKey = "retidos-telas";
+const kept = (() => {
+  try {
+    const value = JSON.parse(sessionStorage.getItem(keptScreensKey));
+    if (value && typeof value.report === "string" && value.edits instanceof Object) return value;
+  } catch (error) {
+    // A value not written by this page: the tab starts keeping anew.
+  }
+  return { report: "", edits: {} };
+})();
+
+function saveKept() {
+  try {
+    sessionStorage.setItem(keptScreensKey, JSON.stringify(kept));
+  } catch (error) {
+    // The browser's storage is full: the server's screen still holds every edit.
+  }
+}
+
+function keptEdits(report) {
+  if (!Array.isArray(kept.edits[report])) kept.edits[report] = [];
+  return kept.edits[report];
+}
+
+// A message for the next load of the tab (the page reloads after picking a report).
+const noticeKey = "retidos-aviso";
+
 function sleep(milliseconds) {
   return new Promise((resolve) => setTimeout(resolve, milliseconds));
 }
@@ -41,6 +71,24 @@ function element(tag, attributes = {}, text = "") {
   for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
   if (text) node.textContent = text;
   return node;
+}
+
+// A session the server no longer has (it restarted, or the session expired) is made again by
+// loading the page, which then makes the tab's screen again; once in a while only, so that a
+// browser that keeps no cookie does not reload forever. A print the page showed going went with
+// the session: the next page says so.
+const reloadKey = "retidos-recarga";
+const reloadPause = 30000;
+
+function reloadForNewSession() {
+  const last = Number(sessionStorage.getItem(reloadKey) || 0);
+  if (Date.now() - last < reloadPause) return false;
+  sessionStorage.setItem(reloadKey, String(Date.now()));
+  if (!document.getElementById("cancelar").hidden) {
+    sessionStorage.setItem(noticeKey, "A impressão em andamento se perdeu: o servidor não tem mais esta sessão; imprima de novo.");
+  }
+  location.reload();
+  return true;
 }
 
 // One request to the server; while the server cannot be reached, says so and tries again.
@@ -62,6 +110,7 @@ async function call(path, body, extraHeaders = {}) {
     }
   }
   showConnection("");
+  if (response.status === 401 && reloadForNewSession()) return new Promise(() => {});
   const answer = await response.json().catch(() => ({}));
   if (!response.ok && answer.message === undefined) answer.message = "Erro " + response.status + ".";
   answer.ok = response.ok;
@@ -102,11 +151,18 @@ function showMessage(message) {
   document.getElementById("mensagem").textContent = message || "";
 }
 
-function applyScreen(params) {
+// The fields typed in since an edit was sent: the number of edits sent when each was last typed
+// in. The answer to that edit, or to an earlier one, leaves their text alone; the answer to the
+// field's own edit, sent later, will come.
+const typedAfter = new Map();
+
+// The server's screen, as the answer to edit number seq (none: the whole screen, as loaded).
+function applyScreen(params, seq) {
   for (const param of params) {
     state.params.set(param.name, param);
     const control = named(param.name);
     if (!control) continue;
+    const typed = seq !== undefined && typedAfter.get(param.name) >= seq;
     // Attributes, not properties: a fieldset has no required property.
     control.toggleAttribute("disabled", !param.enabled);
     control.toggleAttribute("required", param.required);
@@ -116,11 +172,12 @@ function applyScreen(params) {
       }
     } else if (control.type === "checkbox") {
       control.checked = param.value === "1";
-    } else {
+    } else if (!typed) {
       control.value = param.value;
     }
-    const companion = document.getElementById("data-" + param.name);
-    if (companion) companion.disabled = !param.enabled;
+    for (const companion of document.querySelectorAll('[data-de="' + param.name + '"]')) {
+      companion.disabled = !param.enabled;
+    }
   }
   markRequired();
 }
@@ -129,13 +186,23 @@ function applyScreen(params) {
 // shown, so that the page never shows a screen older than the server's.
 const edits = { queue: Promise.resolve(), sent: 0, answered: 0 };
 
+// An edit is kept as it goes, so that one on its way when the server restarts is made again
+// too; one the server refuses is not kept. The edits go one at a time: the last kept is this one.
 async function sendEdit(name, value, seq) {
+  const report = keptEdits(state.report);
+  report.push([name, value]);
+  saveKept();
   const answer = await call("/api/editar", { name, value, seq });
-  if (answer.params && seq === edits.sent) applyScreen(answer.params);
+  const taken = !answer.refusal && answer.ok;
+  if (!taken) {
+    report.pop();
+    saveKept();
+  }
+  if (answer.params && seq === edits.sent) applyScreen(answer.params, seq);
   if (answer.refusal) showRefusal(answer.refusal.name, answer.refusal.message);
   else if (!answer.ok) showRefusal(name, answer.message);
-  else showRefusal(name, "");
-  return !answer.refusal && answer.ok;
+  else showRefusal(name, ownProblem(name));
+  return taken;
 }
 
 function edit(name, value) {
@@ -147,6 +214,38 @@ function edit(name, value) {
   });
   edits.queue = done.catch(() => false);
   return done;
+}
+
+// The screen reads a date as day/month/year (month/day/year in en_US), a year of two or four
+// digits; its message for one it cannot read comes only with a run, so the page says so at the
+// field as soon as the date is typed. The date read, or null.
+function readDate(text) {
+  const parts = /^(\d{1,2})\/(\d{1,2})\/(\d{2}|\d{4})$/.exec(text);
+  if (!parts) return null;
+  const [first, second, written] = parts.slice(1).map(Number);
+  const year = parts[3].length === 2 ? written + (written < 50 ? 2000 : 1900) : written;
+  const [day, month] = state.dateOrder === "mdy" ? [second, first] : [first, second];
+  const date = new Date(0);
+  date.setUTCFullYear(year, month - 1, day);
+  const valid = year > 0 && date.getUTCFullYear() === year && date.getUTCMonth() === month - 1 &&
+    date.getUTCDate() === day;
+  return valid ? date : null;
+}
+
+// The page's own message about what a field holds: an unreadable date; "" for none.
+function ownProblem(name) {
+  const control = state.controls.find((known) => known.name === name);
+  if (control?.kind !== "date") return "";
+  const text = named(name).value.trim();
+  if (text === "" || readDate(text) !== null) return "";
+  const pattern = state.dateOrder === "mdy" ? "mm/dd/aaaa" : "dd/mm/aaaa";
+  return "\"" + text + "\" não é uma data válida; use " + pattern + ".";
+}
+
+// A date whose year has all four digits is complete: a wrong one is said as it is typed.
+function checkTypedDate(input) {
+  const complete = /\/\d{4}$/.test(input.value.trim());
+  showRefusal(input.name, complete ? ownProblem(input.name) : "");
 }
 
 function digitsOf(fieldset) {
@@ -164,16 +263,42 @@ function described(control) {
   return { name: control.name, id: control.name, "aria-describedby": "erro-" + control.name + " ajuda-" + control.name };
 }
 
+// The calendar of a date: one button, named after the date, that opens the browser's date
+// picker; the picker's own input stays out of the Tab order and of what screen readers read.
+function calendar(control, input) {
+  const picker = element("input", { type: "date", class: "calendario-data", tabindex: "-1",
+    "aria-hidden": "true", "data-de": control.name });
+  picker.addEventListener("change", () => {
+    if (!picker.value) return;
+    input.value = typedDate(picker.value);
+    showRefusal(control.name, "");
+    edit(control.name, input.value);
+  });
+  const button = element("button", { type: "button", class: "calendario", "data-de": control.name,
+    "aria-label": "Calendário: " + control.caption, title: "Calendário: " + control.caption });
+  // The calendar opens on the date typed, when it is one.
+  button.addEventListener("click", () => {
+    picker.value = readDate(input.value.trim())?.toISOString().slice(0, 10) || "";
+    picker.showPicker();
+  });
+  return [button, picker];
+}
+
 function textControl(control, wrapper) {
   const input = element("input", { type: "text", ...described(control) });
-  if (control.kind === "date") input.placeholder = control.help;
-  input.addEventListener("change", () => edit(control.name, input.value));
+  input.addEventListener("input", () => {
+    typedAfter.set(control.name, edits.sent);
+    if (control.kind === "date") checkTypedDate(input);
+  });
+  input.addEventListener("change", () => {
+    if (control.kind === "date") showRefusal(control.name, ownProblem(control.name));
+    edit(control.name, input.value);
+  });
   const line = element("div", { class: "linha" });
   line.append(input);
   if (control.kind === "date") {
-    const picker = element("input", { type: "date", id: "data-" + control.name, "aria-label": "Calendário" });
-    picker.addEventListener("change", () => { if (picker.value) edit(control.name, typedDate(picker.value)); });
-    line.append(picker);
+    input.placeholder = control.help;
+    line.append(...calendar(control, input));
   }
   if (control.picker) {
     const button = element("button", { type: "button", class: "escolher" }, "Escolher…");
@@ -309,8 +434,12 @@ async function sendPending() {
   return true;
 }
 
+function isGoing(status) {
+  return status?.state === "queued" || status?.state === "running";
+}
+
 function showRun(status) {
-  const running = status.state === "queued" || status.state === "running";
+  const running = isGoing(status);
   document.getElementById("cancelar").hidden = !running;
   document.getElementById("imprimir").disabled = running;
   document.getElementById("andamento").hidden = !running;
@@ -348,20 +477,31 @@ async function follow() {
   if (showRun(status)) setTimeout(follow, 250);
 }
 
-// The fields the run needs and that are empty are asked for at the field; true when none is.
-function askEmpty() {
-  const empty = state.controls.map((control) => named(control.name)).filter((field) =>
-    field && field.getAttribute("aria-required") === "true" && !field.disabled && field.tagName !== "FIELDSET" &&
-    field.value.trim() === "");
-  for (const field of empty) showRefusal(field.name, "Preencha este campo.");
-  if (empty.length > 0) empty[0].focus();
-  return empty.length === 0;
+// What a field the run needs lacks: a text, or a box ticked in a group; "" when nothing.
+function missing(field) {
+  if (field.getAttribute("aria-required") !== "true" || field.disabled) return "";
+  if (field.tagName === "FIELDSET") return digitsOf(field) === "" ? "Marque ao menos uma opção." : "";
+  return field.value.trim() === "" ? "Preencha este campo." : "";
+}
+
+// The fields the run needs and that are empty, and the dates that cannot be read, are asked for
+// at the field; true when none is.
+function askFields() {
+  const wrong = [];
+  for (const field of state.controls.map((control) => named(control.name))) {
+    const message = field ? missing(field) || ownProblem(field.name) : "";
+    if (message === "") continue;
+    showRefusal(field.name, message);
+    wrong.push(field);
+  }
+  if (wrong.length > 0) (wrong[0].querySelector("input") || wrong[0]).focus();
+  return wrong.length === 0;
 }
 
 async function print(event) {
   event.preventDefault();
   clearMessages();
-  if (!askEmpty()) return;
+  if (!askFields()) return;
   showResult("", "");
   if (!(await sendPending())) return;
   const companies = Array.from(document.querySelectorAll('input[name="empresa"]:checked')).map((box) => Number(box.value));
@@ -387,7 +527,8 @@ function markRequired() {
 }
 
 // The picker of the installed reports: the tab's screen becomes a new one of the report picked,
-// which the page then shows.
+// which the page then shows, made again with the edits the tab kept for that report. A print
+// going is cancelled with the screen it prints: the next page says so.
 function buildReports(screen) {
   const picker = document.getElementById("relatorio");
   for (const report of screen.reports) picker.append(element("option", { value: report.id }, report.title));
@@ -398,14 +539,64 @@ function buildReports(screen) {
   picker.addEventListener("change", async () => {
     await edits.queue;
     const answer = await call("/api/relatorio", { report: picker.value });
-    if (answer.ok) location.reload();
-    else showMessage(answer.message);
+    if (!answer.ok) {
+      picker.value = state.report;
+      showMessage(answer.message);
+      return;
+    }
+    kept.report = picker.value;
+    saveKept();
+    if (answer.cancelled) {
+      sessionStorage.setItem(noticeKey, "A impressão em andamento foi cancelada ao trocar de relatório.");
+    }
+    location.reload();
   });
 }
 
-async function start() {
+// A new screen of that report for the tab, as the server then holds it; the screen given when
+// the server refuses.
+async function freshScreen(report, screen) {
+  const picked = await call("/api/relatorio", { report });
+  const fresh = picked.ok ? await call("/api/tela") : screen;
+  return fresh.ok ? fresh : screen;
+}
+
+// The tab's screen as the server holds it. One the server has made anew is of the report the
+// tab showed; one crowded with edits is made anew with its values alone, which are then what the
+// tab keeps to make it again — unless a print of it is going, which a new screen would cancel.
+async function tabScreen() {
   // A copied tab names the original: the server makes its screen from the original's.
-  const screen = await call("/api/tela", undefined, copiedFrom ? { "X-Retidos-Copia-De": copiedFrom } : {});
+  let screen = await call("/api/tela", undefined, copiedFrom ? { "X-Retidos-Copia-De": copiedFrom } : {});
+  if (!screen.ok) return screen;
+  if (screen.edits === 0 && kept.report !== "" && kept.report !== screen.report) {
+    screen = await freshScreen(kept.report, screen);
+  }
+  if (screen.crowded && !isGoing(screen.run)) {
+    const values = screen.params.filter((param) => param.enabled);
+    const fresh = await freshScreen(screen.report, screen);
+    if (fresh !== screen) {
+      const defaults = new Map(fresh.params.map((param) => [param.name, param.value]));
+      kept.edits[fresh.report] = values.filter((param) => defaults.get(param.name) !== param.value)
+        .map((param) => [param.name, param.value]);
+    }
+    screen = fresh;
+  }
+  kept.report = screen.report;
+  saveKept();
+  return screen;
+}
+
+// A screen the server has made anew takes the edits the tab kept for its report again, in order;
+// each one taken is kept again.
+async function replayKept(screen) {
+  if (screen.edits !== 0) return;
+  const replayed = keptEdits(screen.report).splice(0);
+  for (const [name, value] of replayed) edit(name, value);
+  await edits.queue;
+}
+
+async function start() {
+  const screen = await tabScreen();
   if (!screen.ok) {
     document.getElementById("mensagem").textContent = screen.message;
     return;
@@ -413,6 +604,7 @@ async function start() {
   const place = document.getElementById("parametros");
   for (const control of screen.controls) place.append(buildControl(control));
   state.controls = screen.controls;
+  state.report = screen.report;
   buildReports(screen);
   state.dateOrder = screen.dateOrder;
   applyScreen(screen.params);
@@ -425,6 +617,11 @@ async function start() {
     state.run = screen.run.run;
     if (showRun(screen.run)) setTimeout(follow, 250);
   }
+  await replayKept(screen);
+  const notice = sessionStorage.getItem(noticeKey);
+  if (notice) document.getElementById("mensagem").textContent = notice;
+  sessionStorage.removeItem(noticeKey);
+  sessionStorage.removeItem(reloadKey);
   document.body.dataset.pronto = "1";
 }
 

@@ -1,31 +1,39 @@
 #!/usr/bin/python3
 """The page of `retidos serve` in a real headless Chromium: the screen's rules as the host applies
 them, a refused tax code beside its field, one screen per tab and per duplicated tab, a reload
-during a run, quick clicks, the phone-width layout, a preview of the last PDF printed only, and a
-printed PDF equal to the command's.
+during a run, quick clicks, the phone-width layout, a preview of the last PDF printed only, a
+report picked during a print, a slow answer beside a field being typed, a crowded screen
+reloaded, a required group asked for, dates said wrong as typed, the calendars' Tab stops, a
+server restart, and a printed PDF equal to the command's.
 
 Usage: browser_test.py BUILD_DIR [--screenshot FILE]
 """
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import urllib.request
 
 from selenium import webdriver
 from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 EPOCH = "1790000000"
 
 
-def start_server(retidos, folder):
+def start_server(retidos, folder, listen="127.0.0.1:0", token=None):
     env = dict(os.environ, SOURCE_DATE_EPOCH=EPOCH, TMPDIR=folder)
-    server = subprocess.Popen([retidos, "serve", "--db", "demo.db", "--listen", "127.0.0.1:0"],
+    env.pop("RETIDOS_SERVE_TOKEN", None)
+    if token:
+        env["RETIDOS_SERVE_TOKEN"] = token
+    server = subprocess.Popen([retidos, "serve", "--db", "demo.db", "--listen", listen],
                               cwd=folder, env=env, stdout=subprocess.PIPE, text=True)
     line = server.stdout.readline().strip()
     assert line.startswith("Servindo em http://127.0.0.1:"), line
@@ -58,10 +66,17 @@ def open_page(driver, url):
     wait_ready(driver)
 
 
-def open_september_model_2(driver, url):
-    """A tab of a new session whose screen holds September and model 2; its handle."""
+def open_new_session(driver, url):
+    """The tab in a new session, as a new tab: a tab keeps its edits and makes its screen again
+    with them in a new session."""
+    driver.execute_script("sessionStorage.clear()")
     driver.delete_all_cookies()
     open_page(driver, url)
+
+
+def open_september_model_2(driver, url):
+    """A tab of a new session whose screen holds September and model 2; its handle."""
+    open_new_session(driver, url)
     named(driver, "pDataInicial").send_keys("01/09/2026\t")
     Select(named(driver, "pModelo")).select_by_value("2")
     settled(driver)
@@ -147,8 +162,7 @@ def server_screen(driver):
 
 def check_quick_clicks(driver, url):
     """Tax boxes clicked with no pause end as the server holds them, and as clicked."""
-    driver.delete_all_cookies()
-    open_page(driver, url)
+    open_new_session(driver, url)
     driver.execute_script("""
         const box = (digit) => document.querySelector('#parametros [name="pImposto"] input[value="' + digit + '"]');
         for (const digit of ["8", "3", "8", "3", "7", "2"]) box(digit).click();""")
@@ -194,8 +208,7 @@ def check_phone_layout(driver, url):
 def check_report_picker(driver, url, retidos):
     """The picker lists every installed report; picking one gives the tab a new screen of it,
     whose title the page shows."""
-    driver.delete_all_cookies()
-    open_page(driver, url)
+    open_new_session(driver, url)
     listed = subprocess.run([retidos, "relatorios"],
                             capture_output=True, text=True, check=True).stdout
     picker = Select(driver.find_element(By.ID, "relatorio"))
@@ -271,8 +284,7 @@ def print_one_company(driver, url, folder, retidos):
 def check_messages_at_fields(driver, url):
     """An empty date is asked for and a run refused for a parameter says so, each beside its
     field and tied to it for screen readers."""
-    driver.delete_all_cookies()
-    open_page(driver, url)
+    open_new_session(driver, url)
     start = named(driver, "pDataInicial")
     assert start.get_attribute("aria-required") == "true"
     assert "erro-pDataInicial" in start.get_attribute("aria-describedby").split()
@@ -321,8 +333,7 @@ def check_disabled_print_looks_disabled(driver, url):
 def check_preview_follows_last_print(driver, url):
     """The preview shows the tab's last print only, and only a PDF: no frame on the first
     screen, none after a print that found nothing or made another format."""
-    driver.delete_all_cookies()
-    open_page(driver, url)
+    open_new_session(driver, url)
     assert not preview_shown(driver), "an empty preview on the first screen"
     for start, end, format_name, shown in (
             ("01/07/2026", "30/09/2026", "pdf", True),
@@ -364,6 +375,248 @@ def check_duplicated_tab(driver, url):
     assert named(driver, "pModelo").get_attribute("value") == "2"
 
 
+def children(pid):
+    """The processes the server started, as pids."""
+    found = []
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/children" % (pid, task)) as listed:
+                found += [int(child) for child in listed.read().split()]
+        except FileNotFoundError:
+            pass
+    return found
+
+
+def print_held(driver, server):
+    """Presses Imprimir and stops the run's process as soon as it starts, so that the print stays
+    going (tried again when a run ended before it could be stopped); the stopped pid."""
+    for _ in range(5):
+        driver.find_element(By.ID, "imprimir").click()
+        held = None
+        deadline = time.monotonic() + 10
+        while held is None and time.monotonic() < deadline:
+            found = children(server.pid)
+            if found:
+                held = found[0]
+                os.kill(held, signal.SIGSTOP)
+        WebWait(driver).until(lambda d: d.find_element(By.ID, "andamento").is_displayed() or
+                              d.find_element(By.ID, "resultado").is_displayed() or
+                              d.find_element(By.ID, "mensagem").text != "")
+        if held and driver.find_element(By.ID, "cancelar").is_displayed():
+            return held
+        if held:
+            os.kill(held, signal.SIGCONT)
+        WebWait(driver).until(lambda d: not d.find_element(By.ID, "andamento").is_displayed())
+    raise AssertionError("no run could be held going")
+
+
+def wait_reloaded(driver):
+    """Waits for a new document, ready, after a page marked with mark_page."""
+    WebDriverWait(driver, 30, ignored_exceptions=(WebDriverException,)).until(
+        lambda d: d.execute_script(
+            "return window.retidosAntiga === undefined && document.body.dataset.pronto === '1'"))
+
+
+def mark_page(driver):
+    driver.execute_script("window.retidosAntiga = true")
+
+
+def pick_report(driver, report):
+    mark_page(driver)
+    Select(driver.find_element(By.ID, "relatorio")).select_by_value(report)
+    wait_reloaded(driver)
+
+
+def check_report_switch_during_print(driver, url, server):
+    """Picking another report while a print goes cancels it and says so; picking the first
+    report again shows its screen with the values it had."""
+    open_new_session(driver, url)
+    reports = [option.get_attribute("value") for option in
+               Select(driver.find_element(By.ID, "relatorio")).options]
+    if len(reports) < 2:
+        return
+    for name, value in (("pDataInicial", "01/07/2026"), ("pDataFinal", "30/09/2026")):
+        named(driver, name).send_keys(value + "\t")
+    Select(named(driver, "pModelo")).select_by_value("2")
+    settled(driver)
+    held = print_held(driver, server)
+    try:
+        pick_report(driver, reports[1])
+    finally:
+        os.kill(held, signal.SIGCONT)
+    assert driver.find_element(By.ID, "mensagem").text == (
+        "A impressão em andamento foi cancelada ao trocar de relatório."), (
+        driver.find_element(By.ID, "mensagem").text)
+    pick_report(driver, reports[0])
+    settled(driver)
+    assert driver.find_element(By.ID, "mensagem").text == ""
+    for name, value in (("pDataInicial", "01/07/2026"), ("pDataFinal", "30/09/2026"),
+                        ("pModelo", "2")):
+        assert named(driver, name).get_attribute("value") == value, name
+        assert server_screen(driver)[name] == value, name
+
+
+def check_answer_leaves_typed_field(driver, url):
+    """On a slow link, the answer to an edit leaves a field typed in since as it is typed."""
+    open_new_session(driver, url)
+    driver.execute_cdp_cmd("Network.enable", {})
+    driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+        "offline": False, "latency": 3000, "downloadThroughput": -1, "uploadThroughput": -1})
+    try:
+        named(driver, "pDataInicial").send_keys("01/07/2026\t")
+        named(driver, "pDataFinal").send_keys("30/09")
+        assert driver.find_element(By.TAG_NAME, "body").get_attribute("data-pendentes") == "1"
+        settled(driver)
+    finally:
+        driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+    assert named(driver, "pDataInicial").get_attribute("value") == "01/07/2026"
+    assert named(driver, "pDataFinal").get_attribute("value") == "30/09"
+    named(driver, "pDataFinal").send_keys("/2026\t")
+    settled(driver)
+    assert server_screen(driver)["pDataFinal"] == "30/09/2026"
+
+
+def check_server_restart(driver, url, retidos, folder, server):
+    """After the server restarts, the open tab's next request makes its screen again with the
+    values it had (and the edit that request made): at once, or once the user signed in again;
+    a print it followed is said lost. The new server."""
+    open_september_model_2(driver, url)
+    named(driver, "pDataFinal").send_keys("30/09/2026\t")
+    settled(driver)
+    token = "0123456789abcdef0123456789abcdef"
+    for order, signs_in, printing in (("2", True, False), ("3", False, False), ("3", False, True)):
+        held = print_held(driver, server) if printing else None
+        mark_page(driver)
+        server.terminate()
+        if held:
+            os.kill(held, signal.SIGCONT)
+        server.wait()
+        server, _ = start_server(retidos, folder, url[len("http://"):].rstrip("/"),
+                                 token if signs_in else None)
+        if not printing:
+            Select(named(driver, "pOrdenar")).select_by_value(order)
+        if signs_in:
+            field = WebDriverWait(driver, 30, ignored_exceptions=(WebDriverException,)).until(
+                lambda d: d.find_element(By.NAME, "token"))
+            field.send_keys(token + "\n")
+        wait_reloaded(driver)
+        settled(driver)
+        kept = server_screen(driver)
+        for name, value in (("pDataInicial", "01/09/2026"), ("pDataFinal", "30/09/2026"),
+                            ("pModelo", "2"), ("pOrdenar", order)):
+            assert named(driver, name).get_attribute("value") == value, (order, name)
+            assert kept[name] == value, (order, name, kept[name])
+        lost = ("A impressão em andamento se perdeu: o servidor não tem mais esta sessão; "
+                "imprima de novo.")
+        assert (driver.find_element(By.ID, "mensagem").text == lost) == printing, printing
+    return server
+
+
+def check_crowded_screen_reloads(driver, url):
+    """A screen at its edit limit refuses the next edit and says to reload; the reload gives
+    the tab a screen with the same values that takes edits again."""
+    open_new_session(driver, url)
+    named(driver, "pDataInicial").send_keys("01/07/2026\t")
+    settled(driver)
+    driver.set_script_timeout(120)
+    driver.execute_async_script("""
+        const done = arguments[0];
+        const headers = {"X-Retidos-Aba": sessionStorage.getItem("retidos-aba"),
+          "X-Retidos-Chave": document.querySelector('meta[name="retidos-chave"]').content,
+          "Content-Type": "application/json"};
+        (async () => {
+          for (let i = 0; i < 499; ++i) {
+            await fetch("/api/editar", {method: "POST", headers,
+              body: JSON.stringify({name: "pQuebra", value: i % 2 ? "1" : "2"})});
+          }
+        })().then(done);""")
+    Select(named(driver, "pModelo")).select_by_value("2")
+    message = driver.find_element(By.ID, "erro-pModelo")
+    WebWait(driver).until(lambda d: message.text != "")
+    assert message.text.startswith("Edições demais nesta tela"), message.text
+    assert "recarregue a página" in message.text, message.text
+    driver.refresh()
+    wait_ready(driver)
+    settled(driver)
+    assert named(driver, "pDataInicial").get_attribute("value") == "01/07/2026"
+    assert named(driver, "pQuebra").get_attribute("value") == "2"
+    Select(named(driver, "pModelo")).select_by_value("2")
+    settled(driver)
+    assert driver.find_element(By.ID, "erro-pModelo").text == ""
+    held = server_screen(driver)
+    assert (held["pModelo"], held["pDataInicial"]) == ("2", "01/07/2026"), held
+
+
+def check_group_asked_again(driver, url):
+    """A group of boxes that the screen makes required again with none ticked (pQuebra 2, then
+    1) is marked so and asked for before a print goes."""
+    open_new_session(driver, url)
+    for name, value in (("pDataInicial", "01/07/2026"), ("pDataFinal", "30/09/2026")):
+        named(driver, name).send_keys(value + "\t")
+    for value in ("2", "1"):
+        Select(named(driver, "pQuebra")).select_by_value(value)
+        settled(driver)
+    taxes = named(driver, "pImposto")
+    assert taxes.get_attribute("disabled") is None
+    assert taxes.get_attribute("required") is not None
+    assert "obrigatorio" in driver.find_element(By.ID, "ajuda-pImposto").get_attribute("class")
+    assert not any(box.is_selected() for box in taxes.find_elements(By.TAG_NAME, "input"))
+    driver.find_element(By.ID, "imprimir").click()
+    message = driver.find_element(By.ID, "erro-pImposto")
+    WebWait(driver).until(lambda d: message.text != "")
+    assert message.text == "Marque ao menos uma opção.", message.text
+    assert driver.switch_to.active_element == taxes.find_element(By.TAG_NAME, "input")
+    assert not driver.find_element(By.ID, "andamento").is_displayed()
+    assert not driver.find_element(By.ID, "resultado").is_displayed()
+
+
+def check_date_said_as_typed(driver, url):
+    """A date is said wrong at its field as soon as its year is typed, or as the field is left;
+    a right one takes the message away."""
+    open_new_session(driver, url)
+    field = named(driver, "pDataInicial")
+    message = driver.find_element(By.ID, "erro-pDataInicial")
+    for typed, leave, said in (
+            ("31/02/2026", False, '"31/02/2026" não é uma data válida; use dd/mm/aaaa.'),
+            ("28/02/2026", False, ""),
+            ("31/02/20", False, ""),
+            ("31/02/26", True, '"31/02/26" não é uma data válida; use dd/mm/aaaa.'),
+            ("1/7/26", True, ""),
+            ("01-07-2026", True, '"01-07-2026" não é uma data válida; use dd/mm/aaaa.')):
+        field.clear()
+        field.send_keys(typed + ("\t" if leave else ""))
+        if leave:
+            settled(driver)
+        assert message.text == said, (typed, message.text)
+        assert field.get_attribute("aria-invalid") == ("true" if said else "false"), typed
+
+
+def check_calendar_tab_stop(driver, url):
+    """Each date's calendar is one Tab stop, named after its date, and a day picked in it is
+    the date's value."""
+    open_new_session(driver, url)
+    start = named(driver, "pDataInicial")
+    start.click()
+    stops = []
+    for _ in range(2):
+        driver.switch_to.active_element.send_keys(Keys.TAB)
+        stops.append(driver.switch_to.active_element)
+    assert stops[0].tag_name == "button", stops[0].tag_name
+    assert stops[0].accessible_name == "Calendário: Data inicial", stops[0].accessible_name
+    assert stops[1] == named(driver, "pDataFinal")
+    calendars = driver.find_elements(By.CSS_SELECTOR, "#parametros button.calendario")
+    assert [c.accessible_name for c in calendars] == [
+        "Calendário: Data inicial", "Calendário: Data final"], calendars
+    driver.execute_script("""
+        const picker = document.querySelector('.calendario-data[data-de="pDataInicial"]');
+        picker.value = "2026-07-15";
+        picker.dispatchEvent(new Event("change"));""")
+    settled(driver)
+    assert start.get_attribute("value") == "15/07/2026"
+    assert server_screen(driver)["pDataInicial"] == "15/07/2026"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
@@ -388,6 +641,13 @@ def main():
         check_disabled_print_looks_disabled(driver, url)
         check_preview_follows_last_print(driver, url)
         check_duplicated_tab(driver, url)
+        check_report_switch_during_print(driver, url, server)
+        check_answer_leaves_typed_field(driver, url)
+        check_crowded_screen_reloads(driver, url)
+        check_group_asked_again(driver, url)
+        check_date_said_as_typed(driver, url)
+        check_calendar_tab_stop(driver, url)
+        server = check_server_restart(driver, url, retidos, folder, server)
         print_one_company(driver, url, folder, retidos)
         if args.screenshot:
             driver.save_screenshot(args.screenshot)

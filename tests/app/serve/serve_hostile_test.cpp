@@ -186,8 +186,8 @@ TEST_F(ServeHostile, VisitsTakeNoSessionAndAnAddressMakesFew) {
 // edit it took, however long they are together, and prints.
 TEST_F(ServeHostile, EditsBoundedAndRunsReplayThemAll) {
   const std::string message =
-      "Edições demais nesta tela (no máximo 500, com 256 KiB ao todo); abra a página numa aba "
-      "nova para começar outra tela.";
+      "Edições demais nesta tela (no máximo 500, com 256 KiB ao todo); recarregue a página para "
+      "continuar com os valores que ela tem.";
   WebSession session(server_->Url());
   std::string codes;
   while (codes.size() < 60000) codes += "1,";
