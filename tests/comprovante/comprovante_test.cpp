@@ -113,6 +113,32 @@ TEST(AcumuladorComprovantes, InssDePessoaFisicaAoLadoDoRendimento) {
   EsperarLinhas(comprovantes[1], {{588, 5, 3000, 45, 330}, {5952, 5, 3000, 19.5, 0}});
 }
 
+// The postings come in key order, the beneficiaries' interleaved and their months not in order:
+// each line goes in its place, and the statements come by name, then code of person.
+TEST(AcumuladorComprovantes, BeneficiariosIntercaladosPorNomeECodigo) {
+  const TBeneficiario zeta{7, "Zeta", 1, "11222333000181"};
+  const TBeneficiario alfa{9, "Alfa", 1, "45723174000110"};
+  const TBeneficiario alfaOutro{3, "Alfa", 2, "52998224130"};
+  TAcumuladorComprovantes acumulador;
+  for (const int mes : {3, 1, 2}) {
+    for (const TBeneficiario* beneficiario : {&zeta, &alfa, &alfaOutro}) {
+      TRetencao retencao = Retencao(beneficiario->CodigoPessoa, EncodeDate(2026, mes, 5), 100);
+      acumulador.Somar(*beneficiario, Com(retencao, kIrrf, 1.5, 1708));
+    }
+  }
+  const std::vector<TComprovante> comprovantes = acumulador.Comprovantes();
+  ASSERT_EQ(comprovantes.size(), 3U);
+  EXPECT_EQ(comprovantes[0].Beneficiario.CodigoPessoa, 3);
+  EXPECT_EQ(comprovantes[1].Beneficiario.CodigoPessoa, 9);
+  EXPECT_EQ(comprovantes[2].Beneficiario.CodigoPessoa, 7);
+  for (const TComprovante& comprovante : comprovantes) {
+    EsperarLinhas(comprovante,
+                  {{1708, 1, 100, 1.5, 0}, {1708, 2, 100, 1.5, 0}, {1708, 3, 100, 1.5, 0}});
+    EXPECT_DOUBLE_EQ(comprovante.RendimentoPago, 300);
+  }
+  EXPECT_TRUE(acumulador.Comprovantes().empty());
+}
+
 }  // namespace
 
 }  // namespace retidos::comprovante
