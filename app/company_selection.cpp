@@ -1,6 +1,6 @@
 #include "app/company_selection.h"
 
-#include "retidos/command/errors.h"
+#include "retidos/command/report_run.h"
 #include "retidos/plugin/data_services.h"
 
 namespace retidos::app {
@@ -14,7 +14,7 @@ std::string IntervalCondition(const std::string& text) {
     return FilterInterval({kCodeColumn}, text,
                           TzpqTypeInclusionExV::Of(TzpqTypeInclusionEx::tieInclusao), 0, true, 1);
   } catch (const Exception& error) {
-    throw host::UsageError(error.Message());
+    throw host::ScreenRefusal(error.Message(), host::kCompaniesField);
   }
 }
 

@@ -9,8 +9,9 @@ namespace retidos::app {
 
 class CompanySelection {
  public:
-  // Reads the interval text ("1,3-5"; empty selects every company). Raises UsageError with
-  // `Seleção inválida: "<texto>".` when it is not an interval.
+  // Reads the interval text ("1,3-5"; empty selects every company). Raises ScreenRefusal (a
+  // UsageError) of the companies' field with `Seleção inválida: "<texto>".` when it is not an
+  // interval.
   explicit CompanySelection(const std::string& text);
 
   // Fills the report's companies with the selected codes of EMPRESA, in ascending order, and

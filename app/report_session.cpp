@@ -43,13 +43,21 @@ SessionOptions SessionFor(const InstalledReport& report, const std::string& data
 }
 
 ReportHost::ReportHost(const SessionOptions& options)
-    : connection_(OpenIfGiven(options.Database)), current_(connection_.get()) {
+    : database_(options.Database),
+      connection_(OpenIfGiven(database_)),
+      current_(connection_.get()) {
   SetLocale(options.Locale);
   plugin_ = std::make_unique<PluginLibrary>(options.PluginPath);
   layoutPath_ = options.LayoutPath.empty() ? app::LayoutPath() : options.LayoutPath;
 }
 
 ReportHost::~ReportHost() = default;
+
+void ReportHost::Reopen() {
+  std::unique_ptr<TzSQLConnection> fresh = OpenIfGiven(database_);
+  connection_.swap(fresh);
+  host::SetCurrentConnection(connection_.get());
+}
 
 ReportScreen::ReportScreen(const PluginLibrary& plugin, const std::string& layoutPath)
     : report_(std::make_unique<TzrwReport>(layoutPath)),

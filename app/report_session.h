@@ -45,6 +45,9 @@ class ReportHost {
   const std::string& LayoutPath() const { return layoutPath_; }
   // The database's connection; nullptr without a database.
   TzSQLConnection* Connection() const { return connection_.get(); }
+  // Opens the database again and makes the new connection current in place of the old one (a
+  // file replaced under its name); on an error the old one stays.
+  void Reopen();
 
  private:
   struct CurrentConnection {
@@ -55,6 +58,7 @@ class ReportHost {
   };
 
   // In this order, so that the connection goes last.
+  std::string database_;
   std::unique_ptr<TzSQLConnection> connection_;
   CurrentConnection current_;
   std::unique_ptr<PluginLibrary> plugin_;

@@ -9,9 +9,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "app/serve/serve_log.h"
 #include "retidos/plugin/rtl.h"
@@ -124,6 +130,28 @@ MHD_Result Refuse(MHD_Connection* connection, int status, const char* message) {
   return Send(connection, answer);
 }
 
+// microhttpd answers a request too large for a connection's memory (414, 431) itself, without
+// calling the access handler: it tells only its error log, on the connection's thread, which
+// then closes the connection. The status waits here for that close.
+thread_local int t_refusedStatus = 0;
+
+void ErrorLogged(void*, const char* format, va_list arguments) {
+  constexpr std::string_view kStatusMark = "HTTP response code is ";
+  char text[256];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  const std::string_view line(text);
+  const size_t at = line.find(kStatusMark);
+  if (at != std::string_view::npos) t_refusedStatus = std::atoi(text + at + kStatusMark.size());
+}
+
+// What the log says of a request microhttpd refused.
+std::string RefusalText(int status) {
+  const std::string code = std::to_string(status);
+  if (status == 414) return code + " (endereço grande demais)";
+  if (status == 431) return code + " (cabeçalhos grandes demais)";
+  return code;
+}
+
 MHD_Result Access(void* daemon, MHD_Connection* connection, const char* url, const char* method,
                   const char*, const char* data, size_t* size, void** context) {
   return static_cast<MHD_Result>(
@@ -185,6 +213,8 @@ HttpDaemon::HttpDaemon(ListenSocket socket, const HttpLimits& limits, const Http
     : limits_(limits), handler_(std::move(handler)), log_(log) {
   const bool secure = !tls.Certificate.empty();
   std::vector<MHD_OptionItem> options{
+      // First, so that every message of microhttpd comes to it.
+      {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(ErrorLogged), nullptr},
       {MHD_OPTION_LISTEN_SOCKET, socket.Fd, nullptr},
       {MHD_OPTION_THREAD_POOL_SIZE, limits_.Threads, nullptr},
       {MHD_OPTION_CONNECTION_LIMIT, limits_.Connections, nullptr},
@@ -198,8 +228,8 @@ HttpDaemon::HttpDaemon(ListenSocket socket, const HttpLimits& limits, const Http
     options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(tls.Key.c_str())});
   }
   options.push_back({MHD_OPTION_END, 0, nullptr});
-  const unsigned flags =
-      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | (secure ? MHD_USE_TLS : 0);
+  const unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | MHD_USE_ERROR_LOG |
+                         (secure ? MHD_USE_TLS : 0);
   daemon_ = MHD_start_daemon(flags, 0, Admitted, this, Access, this, MHD_OPTION_ARRAY,
                              options.data(), MHD_OPTION_END);
   if (daemon_ == nullptr) {
@@ -271,19 +301,35 @@ bool HttpDaemon::Admits(const std::string& address) {
 
 // microhttpd tells of the close before it closes the descriptor, so a descriptor in the table is
 // never one given to another connection.
+// A request that microhttpd refused itself on the connection, which never came to the handler,
+// is written to the log now, with the client's address.
 void HttpDaemon::Closed(MHD_Connection* connection) {
-  const std::lock_guard lock(mutex_);
-  const auto found = arrivals_.find(connection);
-  if (found == arrivals_.end()) return;
-  const auto held = perAddress_.find(found->second.Address);
-  if (held != perAddress_.end() && --held->second == 0) perAddress_.erase(held);
-  arrivals_.erase(found);
+  const int refused = std::exchange(t_refusedStatus, 0);
+  std::optional<std::string> address;
+  Clock::duration open{};
+  {
+    const std::lock_guard lock(mutex_);
+    const auto found = arrivals_.find(connection);
+    if (found == arrivals_.end()) return;
+    const Arrival& arrival = found->second;
+    if (refused != 0 && arrival.Waiting && !arrival.Ours) {
+      address = arrival.Address;
+      open = Clock::now() - arrival.Since;
+    }
+    const auto held = perAddress_.find(arrival.Address);
+    if (held != perAddress_.end() && --held->second == 0) perAddress_.erase(held);
+    arrivals_.erase(found);
+  }
+  if (address) log_.Connection(*address, "pedido recusado: " + RefusalText(refused), open);
 }
 
 void HttpDaemon::HeadersCame(MHD_Connection* connection) {
   const std::lock_guard lock(mutex_);
   const auto found = arrivals_.find(connection);
-  if (found != arrivals_.end()) found->second.Fresh = false;
+  if (found != arrivals_.end()) {
+    found->second.Fresh = false;
+    found->second.Ours = true;
+  }
 }
 
 void HttpDaemon::Arrived(MHD_Connection* connection) {
@@ -298,6 +344,7 @@ void HttpDaemon::RequestOver(MHD_Connection* connection) {
   if (found != arrivals_.end()) {
     found->second.Since = Clock::now();
     found->second.Waiting = true;
+    found->second.Ours = false;
   }
 }
 

@@ -1,6 +1,6 @@
 // The HTTP server under serve: a few polling threads share every connection, so an idle or slow
 // one holds no thread, and what a connection may send is bounded: connections in all and per
-// client address, with the last slots kept for addresses that hold few, the request line and
+// client address, with the last slots kept for addresses that hold few, the request line (414) and
 // headers in size (431) and count (431), the body whether chunked or not (413), the time a
 // connection may stay silent, the time a new connection has to send its first request (its TLS
 // handshake included), and the time a request may take to arrive, however slowly it trickles in.
@@ -120,6 +120,7 @@ class HttpDaemon {
     Clock::time_point Since;
     bool Waiting = true;  // the request has not all come yet
     bool Fresh = true;    // no request's headers have come on it yet
+    bool Ours = false;    // the handler has seen the request now on it
   };
   // Shuts down the connections past the deadline; microhttpd then closes them.
   void CutOffSlow();

@@ -26,8 +26,10 @@ const char* StateName(RunState state) {
 
 }  // namespace
 
-PrintRun::PrintRun(ChildSpec child, std::string resultName, EndCallback onEnd)
-    : child_(std::move(child)), resultName_(std::move(resultName)), onEnd_(std::move(onEnd)) {}
+PrintRun::PrintRun(ChildSpec child, std::string resultName, Callbacks callbacks)
+    : child_(std::move(child)),
+      resultName_(std::move(resultName)),
+      callbacks_(std::move(callbacks)) {}
 
 PrintRun::~PrintRun() {
   std::error_code ignored;
@@ -56,6 +58,15 @@ void PrintRun::Execute() {
   } catch (const Exception& error) {
     Finish(RunState::Failed, error.Message());
   }
+}
+
+void PrintRun::Refuse(std::string message, std::string param) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (state_ != RunState::Queued) return;
+    param_ = std::move(param);
+  }
+  Finish(RunState::Failed, std::move(message));
 }
 
 void PrintRun::Cancel() {
@@ -97,6 +108,11 @@ void PrintRun::Finish(const ChildEnd& end) {
     std::string message = Trim(end.Status == 0 ? end.Out : end.Err);
     if (message.empty())
       message = "A impressão falhou (código " + std::to_string(end.Status) + ").";
+    if (end.Status != 0 && callbacks_.ParamOf) {
+      std::string param = callbacks_.ParamOf(message);
+      const std::lock_guard lock(mutex_);
+      param_ = std::move(param);
+    }
     Finish(end.Status == 0 ? RunState::Done : RunState::Failed, message);
   }
 }
@@ -120,7 +136,7 @@ void PrintRun::Finish(RunState state, std::string message) {
 }
 
 void PrintRun::Ended() {
-  if (onEnd_) onEnd_(StateName(state_), Clock::now() - created_);
+  if (callbacks_.OnEnd) callbacks_.OnEnd(StateName(state_), Clock::now() - created_);
 }
 
 RunState PrintRun::State() const {
@@ -132,6 +148,7 @@ nlohmann::json PrintRun::Status() const {
   const std::lock_guard lock(mutex_);
   nlohmann::json status{{"state", StateName(state_)}, {"step", step_}, {"steps", steps_}};
   if (!message_.empty()) status["message"] = message_;
+  if (!param_.empty()) status["param"] = param_;
   if (state_ == RunState::Done && message_.empty()) status["file"] = resultName_;
   return status;
 }

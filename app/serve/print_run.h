@@ -20,10 +20,15 @@ enum class RunState { Queued, Running, Done, Failed, Cancelled };
 class PrintRun {
  public:
   using Clock = std::chrono::steady_clock;
-  // Told the state a run ended in ("done", "failed", "cancelled") and how long it took.
-  using EndCallback = std::function<void(const std::string& state, Clock::duration took)>;
+  // What the run tells its owner and asks of it; each may be empty.
+  struct Callbacks {
+    // Told the state a run ended in ("done", "failed", "cancelled") and how long it took.
+    std::function<void(const std::string& state, Clock::duration took)> OnEnd;
+    // The parameter the message of a failed run concerns; empty for none.
+    std::function<std::string(const std::string& message)> ParamOf;
+  };
   // A run's messages name a server by its public description, never with the password.
-  PrintRun(ChildSpec child, std::string resultName, EndCallback onEnd = nullptr);
+  PrintRun(ChildSpec child, std::string resultName, Callbacks callbacks = {});
   // Removes the run's folder with everything in it.
   ~PrintRun();
   PrintRun(const PrintRun&) = delete;
@@ -31,12 +36,16 @@ class PrintRun {
 
   // Starts the child and follows it to its end (on a worker of the queue).
   void Execute();
+  // A run the screen refused to start: it ends Failed with the message about that parameter,
+  // and no child is started.
+  void Refuse(std::string message, std::string param);
   // A waiting run does not start; a running one gets SIGTERM; either ends Cancelled and
   // leaves no file.
   void Cancel();
 
   RunState State() const;
-  // {"state", "step", "steps", "message", "file"}; "position" is the queue's to add.
+  // {"state", "step", "steps", "message", "param", "file"}, "param" the parameter a failure's
+  // message concerns; "position" is the queue's to add.
   nlohmann::json Status() const;
   // The result's path once the run is Done, marked as fetched now; empty otherwise.
   std::filesystem::path FetchResult();
@@ -63,13 +72,14 @@ class PrintRun {
 
   const ChildSpec child_;
   const std::string resultName_;
-  const EndCallback onEnd_;
+  const Callbacks callbacks_;
   const Clock::time_point created_ = Clock::now();
   mutable std::mutex mutex_;
   RunState state_ = RunState::Queued;
   int step_ = 0;
   int steps_ = 0;
   std::string message_;
+  std::string param_;  // the parameter a failure's message concerns
   bool cancelRequested_ = false;
   ChildProcess* process_ = nullptr;
   std::optional<Clock::time_point> settled_;  // fetched, or ended without a result

@@ -3,23 +3,36 @@
 #include <algorithm>
 
 #include "app/report_registry.h"
+#include "retidos/command/connection.h"
 #include "retidos/command/report_declarations.h"
 
 namespace retidos::app {
 
 ReportScreens::ReportScreens(const std::string& database, TLocale locale,
-                             const std::string& defaultPlugin) {
+                             const std::string& defaultPlugin)
+    : database_(host::IsServerUri(database) ? std::string() : database),
+      opened_(database_.empty() ? std::nullopt : IdentityOf(database_)) {
   std::vector<InstalledReport> installed = InstalledReports();
   // The default report goes first: a new tab starts with it.
   std::stable_partition(installed.begin(), installed.end(),
                         [](const InstalledReport& report) { return report.Id == kDefaultReport; });
   for (InstalledReport& report : installed) {
     if (report.Id == kDefaultReport) report.PluginPath = defaultPlugin;
-    const std::string title = host::ReadReportDeclarations(report.LayoutPath).Title;
+    host::ReportDeclarations declared = host::ReadReportDeclarations(report.LayoutPath);
     auto screens = std::make_unique<ScreenService>(SessionFor(report, database, locale));
-    reports_.push_back(
-        OfferedReport{report.Id, title, report.PluginPath, report.LayoutPath, std::move(screens)});
+    reports_.push_back(OfferedReport{report.Id, std::move(declared.Title), report.PluginPath,
+                                     report.LayoutPath, std::move(declared.Period),
+                                     std::move(screens)});
   }
+}
+
+void ReportScreens::FollowDatabase() {
+  if (database_.empty()) return;
+  const std::lock_guard lock(mutex_);
+  const std::optional<FileIdentity> now = IdentityOf(database_);
+  if (!now || !now->Name.empty() || now == opened_) return;
+  for (OfferedReport& report : reports_) report.Screens->Reopen();
+  opened_ = now;
 }
 
 OfferedReport* ReportScreens::Find(const std::string& id) {

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/file_identity.h"
 #include "app/serve/screen_service.h"
 
 namespace retidos::app {
@@ -15,6 +18,7 @@ struct OfferedReport {
   std::string Title;
   std::string PluginPath;
   std::string LayoutPath;
+  std::vector<std::string> Period;  // the parameters of its period (ReportDeclarations)
   std::unique_ptr<ScreenService> Screens;
 };
 
@@ -30,7 +34,15 @@ class ReportScreens {
   // The report a new tab starts with.
   OfferedReport& Default() { return reports_.front(); }
 
+  // When the database file is another file now than when it was opened (a new file renamed
+  // over it), opens it again for every report, so that the pickers and the screens' checks read
+  // the new one. A server database or a file not there now: nothing.
+  void FollowDatabase();
+
  private:
+  std::string database_;  // the file; empty for a server
+  std::mutex mutex_;
+  std::optional<FileIdentity> opened_;
   std::vector<OfferedReport> reports_;
 };
 

@@ -1,5 +1,6 @@
 #include "app/serve/screen_service.h"
 
+#include "retidos/command/report_declarations.h"
 #include "retidos/plugin/dataset.h"
 
 namespace retidos::app {
@@ -40,13 +41,34 @@ std::string SessionScreen::OutsideChoices(const std::string& name, const std::st
   return service_.choices_.Refusal(name, value);
 }
 
+std::optional<FieldMessage> SessionScreen::MissingRequired() {
+  const std::lock_guard lock(service_.mutex_);
+  try {
+    screen_->Screen().CheckRequired();
+  } catch (const host::ScreenRefusal& refusal) {
+    return FieldMessage{refusal.Message(), refusal.Param()};
+  }
+  return std::nullopt;
+}
+
 std::vector<host::ParamState> SessionScreen::States() {
   const std::lock_guard lock(service_.mutex_);
   return screen_->Screen().States();
 }
 
 ScreenService::ScreenService(const SessionOptions& options)
-    : host_(options), choices_(host_.LayoutPath()) {}
+    : host_(options),
+      choices_(host_.LayoutPath()),
+      messages_(host::ReadReportDeclarations(host_.LayoutPath()).Messages) {}
+
+std::string ScreenService::ParameterOf(const std::string& message) const {
+  return host::ParameterOfMessage(messages_, message);
+}
+
+void ScreenService::Reopen() {
+  const std::lock_guard lock(mutex_);
+  host_.Reopen();
+}
 
 nlohmann::json ScreenService::Rows(const std::string& sql, const TSQLValues& values,
                                    const std::vector<const char*>& keys) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@
 namespace retidos::app {
 
 class ScreenService;
+
+// A message about one field of the page: a parameter, or the companies (host::kCompaniesField).
+struct FieldMessage {
+  std::string Message;
+  std::string Param;
+};
 
 // A browser session's own parameter screen on the shared host.
 class SessionScreen {
@@ -29,6 +36,9 @@ class SessionScreen {
   // The refusal of a value that none of the page's controls offers (DeclaredChoices); empty
   // when a control could hold it.
   std::string OutsideChoices(const std::string& name, const std::string& value) const;
+  // The screen's refusal to start a run, at the first required parameter left empty; none when
+  // every required parameter is filled.
+  std::optional<FieldMessage> MissingRequired();
   std::vector<host::ParamState> States();
 
  private:
@@ -47,6 +57,10 @@ class ScreenService {
   nlohmann::json Establishments();
   nlohmann::json Persons(const std::string& nameContains);
   nlohmann::json TaxCodes(const std::vector<std::string>& groups);
+  // The parameter a run's failure message concerns, as the report declares it; empty for none.
+  std::string ParameterOf(const std::string& message) const;
+  // Opens the database again (ReportHost::Reopen).
+  void Reopen();
 
  private:
   friend class SessionScreen;
@@ -58,6 +72,7 @@ class ScreenService {
   static inline std::mutex mutex_;
   ReportHost host_;
   DeclaredChoices choices_;
+  const std::vector<host::DeclaredMessage> messages_;
 };
 
 }  // namespace retidos::app

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <systemd/sd-daemon.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -27,6 +28,7 @@
 #include "app/serve/serve_log.h"
 #include "app/serve/server_folder.h"
 #include "app/serve/session_store.h"
+#include "app/serve/setting_names.h"
 #include "app/serve/web_server.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/file_contents.h"
@@ -37,9 +39,6 @@ namespace retidos::app {
 
 namespace {
 
-constexpr const char* kTokenVariable = "RETIDOS_SERVE_TOKEN";
-// Set by the service's start script: the file the token came from, which its messages name.
-constexpr const char* kTokenFileVariable = "RETIDOS_SERVE_TOKEN_FILE";
 constexpr size_t kMinTokenLength = 16;
 // A token of a few characters repeated is guessed far sooner than its length says.
 constexpr size_t kMinTokenDistinct = 8;
@@ -60,15 +59,8 @@ struct ServeOptions {
 };
 
 std::string Token() {
-  const char* token = std::getenv(kTokenVariable);
+  const char* token = std::getenv(kServeTokenVariable);
   return token == nullptr ? std::string() : std::string(token);
-}
-
-// The token as a message names it: the file the administrator edits, or the variable.
-std::string TokenName() {
-  const char* file = std::getenv(kTokenFileVariable);
-  return file == nullptr || *file == '\0' ? std::string(kTokenVariable)
-                                          : std::string("O token de ") + file;
 }
 
 // Whether the token has no blanks and enough distinct characters.
@@ -80,37 +72,46 @@ bool StrongToken(const std::string& token) {
   return std::set<char>(token.begin(), token.end()).size() >= kMinTokenDistinct;
 }
 
+// The certificate and the key, each a file that can be read.
+void CheckTlsFiles(const ServeOptions& options, const SettingNames& names) {
+  const std::pair<const std::string&, const std::string&> files[] = {{options.Cert, names.Cert},
+                                                                     {options.Key, names.Key}};
+  for (const auto& [file, name] : files) {
+    if (!file.empty() && !std::filesystem::exists(file)) {
+      throw host::UsageError("Arquivo não encontrado: " + name + names.MissingFileHint + ".");
+    }
+    if (!file.empty() && access(file.c_str(), R_OK) != 0) {
+      throw host::UsageError("Sem permissão de leitura: " + name + ".");
+    }
+  }
+}
+
 void CheckSecurity(const ListenAddress& address, const ServeOptions& options,
                    const std::string& token) {
-  if (options.Cert.empty() != options.Key.empty()) {
-    throw host::UsageError("Informe --cert e --key juntos.");
-  }
+  const SettingNames names = ServeSettingNames(options.Cert, options.Key);
+  if (options.Cert.empty() != options.Key.empty()) throw host::UsageError(names.TlsTogether);
   if (!address.IsLoopback() && (token.empty() || options.Cert.empty())) {
-    throw host::UsageError("Para escutar em " + options.Listen + ", defina " + kTokenVariable +
-                           " e informe --cert e --key (HTTPS).");
+    throw host::UsageError("Para escutar em " + options.Listen + ", " +
+                           names.ToListenOn(!token.empty()) + " (HTTPS).");
   }
   if (!options.PublicUrl.empty() && token.empty()) {
-    throw host::UsageError(std::string("Com --public-url, defina ") + kTokenVariable + ".");
+    throw host::UsageError("Com --public-url, " + names.SetToken + ".");
   }
   if (!token.empty() && token.size() < kMinTokenLength) {
-    throw host::UsageError(TokenName() + " deve ter ao menos 16 caracteres.");
+    throw host::UsageError(names.Token + " deve ter ao menos 16 caracteres.");
   }
   if (!token.empty() && !StrongToken(token)) {
-    throw host::UsageError(TokenName() +
+    throw host::UsageError(names.Token +
                            " fraco: use ao menos 8 caracteres diferentes, sem espaços, por "
                            "exemplo 48 dígitos hexadecimais aleatórios.");
   }
-  for (const std::string& file : {options.Cert, options.Key}) {
-    if (!file.empty() && !std::filesystem::exists(file)) {
-      throw host::UsageError("Arquivo não encontrado: " + file + ".");
-    }
-  }
+  CheckTlsFiles(options, names);
 }
 
 // The runs' environment: the server's own, without the sign-in token.
 std::vector<std::string> RunEnvironment() {
   std::vector<std::string> environment;
-  const std::string prefix = std::string(kTokenVariable) + "=";
+  const std::string prefix = std::string(kServeTokenVariable) + "=";
   for (char** variable = environ; *variable != nullptr; ++variable) {
     if (!std::string_view(*variable).starts_with(prefix)) environment.emplace_back(*variable);
   }
@@ -156,7 +157,8 @@ std::unique_ptr<HttpDaemon> StartDaemon(const ServeOptions& options, ListenSocke
         log);
   } catch (const Exception&) {
     if (options.Cert.empty()) throw;
-    throw host::UsageError("Certificado ou chave inválidos: " + options.Cert + ", " + options.Key +
+    const SettingNames names = ServeSettingNames(options.Cert, options.Key);
+    throw host::UsageError("Certificado ou chave inválidos: " + names.Cert + ", " + names.Key +
                            ".");
   }
 }

@@ -8,9 +8,11 @@
 #include <utility>
 
 #include "app/program_paths.h"
+#include "app/serve/download_name.h"
 #include "app/serve/param_controls.h"
 #include "app/serve/reports_page.h"
 #include "app/serve/secrets.h"
+#include "retidos/command/report_run.h"
 #include "retidos/plugin/rtl.h"
 
 namespace retidos::app {
@@ -40,6 +42,11 @@ void SendJson(HttpResponse& response, const nlohmann::json& body, int status = 2
 
 void SendMessage(HttpResponse& response, const std::string& message, int status) {
   SendJson(response, {{"message", message}}, status);
+}
+
+// A refusal about one field of the page, which it shows there.
+void SendFieldMessage(HttpResponse& response, const FieldMessage& refusal, int status) {
+  SendJson(response, {{"message", refusal.Message}, {"param", refusal.Param}}, status);
 }
 
 void Replace(std::string& text, const std::string& from, const std::string& to) {
@@ -260,6 +267,7 @@ WebServer::Handler WebServer::ForSession(SessionHandler handler, bool changesSta
       }
     }
     try {
+      screens_.FollowDatabase();
       (this->*handler)(session != nullptr ? *session : blank_, request, response);
     } catch (const std::exception& error) {
       SendMessage(response, error.what(), 500);
@@ -421,13 +429,13 @@ void WebServer::Edit(Session& session, const HttpRequest& request, HttpResponse&
   const std::string value = body["value"];
   // A value reaches the plug-in as a C string, where a NUL byte would cut it short.
   if (name.find('\0') != std::string::npos || value.find('\0') != std::string::npos) {
-    return SendMessage(response, "Pedido inválido: caractere nulo no valor.", 400);
+    return SendFieldMessage(response, {"Pedido inválido: caractere nulo no valor.", name}, 400);
   }
   const std::lock_guard lock(session.Mutex);
   TabScreen& tab = TabOf(session, request);
   // The page's controls offer only the declared choices: anything else is a forged request.
   if (std::string forged = tab.Screen().OutsideChoices(name, value); !forged.empty()) {
-    return SendMessage(response, forged, 400);
+    return SendFieldMessage(response, {forged, name}, 400);
   }
   const std::string refusal = Take(session, tab, name, value);
   nlohmann::json answer{{"params", StatesJson(tab.Screen().States())}};
@@ -462,10 +470,14 @@ void WebServer::Print(Session& session, const HttpRequest& request, HttpResponse
   if (!body.is_object()) return SendMessage(response, "Pedido inválido.", 400);
   const nlohmann::json picked = body.value("companies", nlohmann::json::array());
   if (picked.is_array() && picked.empty()) {
-    return SendMessage(response, "Selecione ao menos uma empresa.", 422);
+    return SendFieldMessage(response, {"Selecione ao menos uma empresa.", host::kCompaniesField},
+                            422);
   }
   const std::string companies = CompaniesText(picked);
-  if (companies.empty()) return SendMessage(response, "Códigos de empresa inválidos.", 422);
+  if (companies.empty()) {
+    return SendFieldMessage(response, {"Códigos de empresa inválidos.", host::kCompaniesField},
+                            422);
+  }
   const nlohmann::json formatName = body.value("format", nlohmann::json("pdf"));
   const OfferedFormat* format =
       formatName.is_string() ? FindFormat(formats_, formatName.get<std::string>()) : nullptr;
@@ -477,7 +489,11 @@ void WebServer::Print(Session& session, const HttpRequest& request, HttpResponse
   }
   const std::string id = RandomKey();
   const std::shared_ptr<PrintRun> run = NewRun(session.Number, tab, companies, *format, id);
-  if (!runs_.Submit(run, ClientAddress(request))) {
+  // A required parameter left empty is the screen's own refusal, about that parameter: the run
+  // ends with it at once, as its child would.
+  if (const std::optional<FieldMessage> missing = tab.Screen().MissingRequired()) {
+    run->Refuse(missing->Message, missing->Param);
+  } else if (!runs_.Submit(run, ClientAddress(request))) {
     return SendMessage(response,
                        "Já há duas impressões deste endereço na fila ou em andamento; aguarde "
                        "o fim de uma delas.",
@@ -491,7 +507,7 @@ void WebServer::Print(Session& session, const HttpRequest& request, HttpResponse
   SendJson(response, answer);
 }
 
-std::shared_ptr<PrintRun> WebServer::NewRun(int number, const TabScreen& tab,
+std::shared_ptr<PrintRun> WebServer::NewRun(int number, TabScreen& tab,
                                             const std::string& companies,
                                             const OfferedFormat& format, const std::string& id) {
   ChildSpec child;
@@ -506,7 +522,8 @@ std::shared_ptr<PrintRun> WebServer::NewRun(int number, const TabScreen& tab,
     throw Exception("Não foi possível criar a pasta da impressão em " + settings_.Folder.string() +
                     "; a pasta temporária do servidor foi removida?");
   }
-  const std::string result = "relatorio." + format.Name;
+  const std::string result =
+      DownloadName(tab.Report.Id, tab.Report.Period, tab.Screen().States(), format.Name);
   child.Arguments = {"run",
                      "--db-stdin",
                      "--params-stdin",
@@ -520,11 +537,15 @@ std::shared_ptr<PrintRun> WebServer::NewRun(int number, const TabScreen& tab,
   child.Environment = settings_.RunEnvironment;
   // The edits go through the pipe, not the command line, which has a length limit.
   child.Input = settings_.Database + "\n" + nlohmann::json(tab.Edits.Entries()).dump() + "\n";
-  return std::make_shared<PrintRun>(
-      std::move(child), result,
-      [this, number, name = format.Name](const std::string& state, PrintRun::Clock::duration took) {
-        log_.Run(number, name, state, took);
-      });
+  PrintRun::Callbacks callbacks;
+  callbacks.OnEnd = [this, number, name = format.Name](const std::string& state,
+                                                       PrintRun::Clock::duration took) {
+    log_.Run(number, name, state, took);
+  };
+  callbacks.ParamOf = [&screens = *tab.Report.Screens](const std::string& message) {
+    return screens.ParameterOf(message);
+  };
+  return std::make_shared<PrintRun>(std::move(child), result, std::move(callbacks));
 }
 
 nlohmann::json WebServer::RunJson(const PrintRun& run) const {

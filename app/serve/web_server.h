@@ -92,7 +92,7 @@ class WebServer {
   // the screen took it. Called with the session's Mutex held.
   std::string Take(Session& session, TabScreen& tab, const std::string& name,
                    const std::string& value);
-  std::shared_ptr<PrintRun> NewRun(int number, const TabScreen& tab, const std::string& companies,
+  std::shared_ptr<PrintRun> NewRun(int number, TabScreen& tab, const std::string& companies,
                                    const OfferedFormat& format, const std::string& id);
   nlohmann::json RunJson(const PrintRun& run) const;
   std::string SessionCookie(const std::string& key) const;

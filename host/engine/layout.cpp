@@ -58,6 +58,7 @@ class LayoutReader {
     if (const Json* report = Optional(root, "report")) ReadReport(*report);
     ReadRows(root);
     if (const Json* split = Optional(root, "split")) ReadSplit(*split);
+    if (const Json* messages = Optional(root, "messages")) ReadMessages(*messages);
     return std::move(layout_);
   }
 
@@ -247,6 +248,39 @@ class LayoutReader {
           {column[0].get<std::string>(), field.empty() ? field : declared(field)});
     }
     layout_.Split = std::move(declaration);
+  }
+
+  // "messages": [{"text" or "prefix", "parameter"}]: which of the report's messages concern
+  // which parameter. A text is declared once; the parameter must be one the layout declares.
+  void ReadMessages(const Json& messages) {
+    for (const Json& message : Array(messages, "messages")) {
+      DeclaredMessage item =
+          ReadMessage(message, "messages[" + std::to_string(layout_.Messages.size()) + "]");
+      const auto same = [&item](const DeclaredMessage& other) {
+        return other.Prefix == item.Prefix && other.Text == item.Text;
+      };
+      if (std::any_of(layout_.Messages.begin(), layout_.Messages.end(), same)) {
+        Fail("messages[" + std::to_string(layout_.Messages.size()) + "]: mensagem repetida: \"" +
+             item.Text + "\"");
+      }
+      layout_.Messages.push_back(std::move(item));
+    }
+  }
+
+  DeclaredMessage ReadMessage(const Json& message, const std::string& where) const {
+    if (!message.is_object()) Fail(where + ": esperado um objeto");
+    DeclaredMessage item;
+    item.Prefix = message.contains("prefix");
+    if (item.Prefix == message.contains("text")) {
+      Fail(where + ": declare \"text\" (a mensagem inteira) ou \"prefix\" (seu começo)");
+    }
+    item.Text = Text(message, item.Prefix ? "prefix" : "text", where, nullptr);
+    if (item.Text.empty()) Fail(where + ": mensagem vazia");
+    item.Parameter = Text(message, "parameter", where, nullptr);
+    if (!DeclaresParameter(item.Parameter)) {
+      Fail(where + ": parâmetro não declarado: " + item.Parameter);
+    }
+    return item;
   }
 
   bool DeclaresParameter(std::string_view name) const {

@@ -21,6 +21,10 @@
 //                 host/render/rows/row_declarations.h). A report whose lines differ from one
 //                 run to another declares "rows": {"parameter": name, "choices": {value: rows}}:
 //                 the rows of each value of that parameter.
+//   "messages":   [{"text": "Data inicial inválida.", "parameter": "pDataInicial"}] (optional):
+//                 the report's messages that concern a parameter, for a screen to show them at
+//                 its field; "prefix" in place of "text" for a message that carries a value, by
+//                 the text it begins with.
 //   "sections":   [{"number", "height", "ruleAbove", "ruleBelow", "items": [...]}]; an item is
 //                 {"field": name} (the field's current text), {"text": "..."} (a fixed text) or
 //                 {"label": name} (the label's caption where its Left is, when it is visible),
@@ -149,6 +153,7 @@ struct Layout {
   std::string RowsParameter;
   std::map<std::string, std::shared_ptr<const RowDeclarations>, std::less<>> RowsByValue;
   std::optional<SplitDeclaration> Split;  // none: the report is not written as a folder
+  std::vector<DeclaredMessage> Messages;
 
   // Index of the name in Fields / Labels, or -1.
   int FieldIndex(std::string_view name) const;

@@ -13,6 +13,9 @@ using retidos::host::ScreenParam;
 
 namespace retidos::host {
 
+ScreenRefusal::ScreenRefusal(const std::string& message, std::string param)
+    : UsageError(message), param_(std::move(param)) {}
+
 ScreenRefusal::~ScreenRefusal() = default;
 
 ParameterScreen::ParameterScreen(TzrwReport& report, TzrwBaseDll& handler)
@@ -29,15 +32,15 @@ void ParameterScreen::Open() {
 
 void ParameterScreen::Edit(const std::string& name, const std::string& value) {
   ScreenParam* param = Internals(report_).Params().Find(name);
-  if (param == nullptr) throw ScreenRefusal("Parâmetro desconhecido: " + Echoed(name) + ".");
-  if (!param->Enabled) throw ScreenRefusal("Parâmetro " + Echoed(name) + " desabilitado.");
+  if (param == nullptr) throw ScreenRefusal("Parâmetro desconhecido: " + Echoed(name) + ".", name);
+  if (!param->Enabled) throw ScreenRefusal("Parâmetro " + Echoed(name) + " desabilitado.", name);
   // The plug-in reads values as C strings and the trace writes them as JSON text: a NUL byte
   // would cut a value short and a malformed byte could not be written.
   if (value.find('\0') != std::string::npos) {
-    throw ScreenRefusal("Valor de " + name + " com caractere nulo.");
+    throw ScreenRefusal("Valor de " + name + " com caractere nulo.", name);
   }
   if (!IsWellFormedUtf8(value)) {
-    throw ScreenRefusal("Valor de " + name + " não é texto UTF-8 válido.");
+    throw ScreenRefusal("Valor de " + name + " não é texto UTF-8 válido.", name);
   }
   std::string previous = std::exchange(param->FieldState.Value, value);
   try {
@@ -47,7 +50,7 @@ void ParameterScreen::Edit(const std::string& name, const std::string& value) {
     // A validator refuses with the plug-in's Exception; an error of a kind of its own (the
     // database failing while the value is looked up) keeps its kind.
     if (typeid(error) != typeid(Exception)) throw;
-    throw ScreenRefusal(error.Message());
+    throw ScreenRefusal(error.Message(), name);
   } catch (...) {
     param->FieldState.Value = std::move(previous);
     throw;
@@ -58,7 +61,8 @@ void ParameterScreen::Edit(const std::string& name, const std::string& value) {
 void ParameterScreen::CheckRequired() const {
   for (const auto& param : Internals(report_).Params().Params) {
     if (param->Required && Trim(param->FieldState.Value).empty()) {
-      throw ScreenRefusal("Parâmetro obrigatório não informado: " + param->Definition->Name + ".");
+      const std::string& name = param->Definition->Name;
+      throw ScreenRefusal("Parâmetro obrigatório não informado: " + name + ".", name);
     }
   }
 }

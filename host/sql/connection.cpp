@@ -1,5 +1,6 @@
 #include "retidos/command/connection.h"
 
+#include <atomic>
 #include <filesystem>
 #include <string_view>
 
@@ -55,6 +56,11 @@ TzSQLConnection* CurrentConnection() {
 }
 
 }  // namespace retidos::host
+
+TzSQLConnection::TzSQLConnection() {
+  static std::atomic<uint64_t> opened{0};
+  serial_ = ++opened;
+}
 
 TzSQLConnection::~TzSQLConnection() {
   // A connection that goes away stops being current, so no statement runs on a dead object.

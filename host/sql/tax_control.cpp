@@ -23,8 +23,8 @@ struct TaxCodeCheck {
   TzParamField* Code = nullptr;
   TzParamField* Variation = nullptr;
   bool ControlAlive = true;
-  // (code, variation) of the groups' rows, read once per connection.
-  TzSQLConnection* LoadedFrom = nullptr;
+  // (code, variation) of the groups' rows, read once per connection (its serial; 0: none).
+  uint64_t LoadedFrom = 0;
   std::set<std::pair<int64_t, int64_t>> Rows;
 
   void Check();
@@ -38,7 +38,7 @@ std::string TrimmedValue(const TzParamField* field) {
 }
 
 void TaxCodeCheck::Load(TzSQLConnection& connection) {
-  if (LoadedFrom == &connection) return;
+  if (LoadedFrom == connection.Serial()) return;
   Rows.clear();
   if (!Groups.empty()) {
     std::string sql = "select CODIGOIMPOSTO, VARIACAOIMPOSTO from IMPOSTO where GRUPOIMPOSTO in (";
@@ -53,7 +53,7 @@ void TaxCodeCheck::Load(TzSQLConnection& connection) {
       Rows.emplace(rows.Fields(0).AsLargeInt(), rows.Fields(1).AsLargeInt());
     }
   }
-  LoadedFrom = &connection;
+  LoadedFrom = connection.Serial();
 }
 
 bool TaxCodeCheck::HasCode(int64_t code) const {
@@ -111,7 +111,7 @@ TzControleImposto::~TzControleImposto() {
 std::unique_ptr<iControleImposto> TzControleImposto::AddImpostoGrupo(const std::string& group) {
   fault::Checkpoint("TzControleImposto.AddImpostoGrupo");
   impl_->Check->Groups.push_back(group);
-  impl_->Check->LoadedFrom = nullptr;
+  impl_->Check->LoadedFrom = 0;
   return std::make_unique<iControleImposto>();
 }
 

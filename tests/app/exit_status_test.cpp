@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, ExitStatusTest,
     testing::Values(
         KindCase{"Usage", [] { throw host::UsageError("u"); }, ErrorKind::Usage, 2},
-        KindCase{"ScreenRefusal", [] { throw host::ScreenRefusal("s"); }, ErrorKind::Usage, 2},
+        KindCase{"ScreenRefusal", [] { throw host::ScreenRefusal("s", "pX"); }, ErrorKind::Usage,
+                 2},
         KindCase{"InputData", [] { throw host::InputDataError("i"); }, ErrorKind::InputData, 1},
         KindCase{"BadCell", [] { throw host::BadCellError(host::BadCell{}); }, ErrorKind::InputData,
                  1},

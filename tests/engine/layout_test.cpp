@@ -6,6 +6,7 @@
 
 #include "host/engine/layout.h"
 #include "retidos/command/layout_names.h"
+#include "retidos/command/report_declarations.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -45,6 +46,11 @@ std::string WithRowsByParameter(const std::string& parameter) {
   return Replaced(SmallLayoutText(), "{",
                   "{\"rows\": {\"parameter\": \"" + parameter + "\", \"choices\": {\"1\": " +
                       RowsOfColumn("Linha") + ", \"2\": " + RowsOfColumn("Tipo") + "}},");
+}
+
+// The small layout declaring which messages concern which parameter.
+std::string WithMessages(const std::string& messages) {
+  return Replaced(SmallLayoutText(), "{", "{\"messages\": [" + messages + "],");
 }
 
 struct BadLayout {
@@ -141,6 +147,18 @@ INSTANTIATE_TEST_SUITE_P(
                   Replaced(WithRowsByParameter("pModelo"), "\"companyColumn\": \"Tipo\"",
                            "\"companyColumn\": \"Linha\""),
                   "rows.choices.2: coluna não declarada: Linha"},
+        BadLayout{"MessageOfAMissingParameter",
+                  WithMessages("{\"text\": \"Modelo inválido.\", \"parameter\": \"pModelo\"}, "
+                               "{\"prefix\": \"Tipo \", \"parameter\": \"pTipo\"}"),
+                  "messages[1]: parâmetro não declarado: pTipo"},
+        BadLayout{"MessageBothWholeAndPrefix",
+                  WithMessages("{\"text\": \"A.\", \"prefix\": \"A\", \"parameter\": "
+                               "\"pModelo\"}"),
+                  "messages[0]: declare \"text\" (a mensagem inteira) ou \"prefix\" (seu começo)"},
+        BadLayout{"MessageDeclaredTwice",
+                  WithMessages("{\"text\": \"A.\", \"parameter\": \"pModelo\"}, {\"text\": "
+                               "\"A.\", \"parameter\": \"pModelo\"}"),
+                  "messages[1]: mensagem repetida: \"A.\""},
         BadLayout{
             "ExponentBeyondRange",
             Replaced(SmallLayoutText(), "\"height\": 20", "\"height\": 8e" + std::string(400, '3')),
@@ -162,6 +180,27 @@ TEST(LayoutRows, AreChosenByTheParametersValue) {
                 .RowsFor("qualquer")
                 ->PassColumn,
             0U);
+}
+
+// A run's message finds its parameter by the whole text declared, or by the longest declared
+// beginning of a message that carries a value; any other message concerns no parameter.
+TEST(LayoutMessages, TieEachDeclaredMessageToItsParameter) {
+  TempFolder dir;
+  const std::string path = dir.Write(
+      "layout.json",
+      Replaced(WithMessages("{\"text\": \"Modelo inválido.\", \"parameter\": \"pModelo\"}, "
+                            "{\"prefix\": \"Código \", \"parameter\": \"pModelo\"}, "
+                            "{\"prefix\": \"Código 9\", \"parameter\": \"pCodigo\"}"),
+               "\"parameters\": [", "\"parameters\": [{\"name\": \"pCodigo\"}, "));
+  const std::vector<DeclaredMessage> messages = ReadReportDeclarations(path).Messages;
+  for (const auto& [message, parameter] :
+       std::vector<std::pair<std::string, std::string>>{{"Modelo inválido.", "pModelo"},
+                                                        {"Modelo inválido", ""},
+                                                        {"Código 12 não encontrado.", "pModelo"},
+                                                        {"Código 95 não encontrado.", "pCodigo"},
+                                                        {"Outro erro.", ""}}) {
+    EXPECT_EQ(ParameterOfMessage(messages, message), parameter) << message;
+  }
 }
 
 struct MissingName {

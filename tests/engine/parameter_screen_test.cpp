@@ -132,6 +132,7 @@ TEST_P(RefusedEditTest, IsRefusedWithItsMessageAndLeavesTheValue) {
     FAIL() << "edit accepted";
   } catch (const ScreenRefusal& refusal) {
     EXPECT_STREQ(refusal.Message(), row.Message.c_str());
+    EXPECT_EQ(refusal.Param(), row.Name);
   }
   EXPECT_EQ(handler_.Changes.size(), events);
   if (!row.Kept.empty()) {
@@ -152,7 +153,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "pCodigoImposto",
                     "9999",
                     "Código de imposto 9999 não encontrado.",
-                    "1708"}),
+                    "1708"},
+        RefusedEdit{"NulByte",
+                    {},
+                    "pModelo",
+                    std::string("1\0", 2),
+                    "Valor de pModelo com caractere nulo.",
+                    ""},
+        RefusedEdit{"InvalidUtf8",
+                    {},
+                    "pModelo",
+                    "\xff",
+                    "Valor de pModelo não é texto UTF-8 válido.",
+                    ""}),
     [](const auto& info) { return std::string(info.param.Case); });
 
 struct RequiredCase {
@@ -175,6 +188,7 @@ TEST_P(RequiredCheckTest, NamesTheFirstRequiredParameterLeftEmpty) {
     FAIL() << "check passed";
   } catch (const ScreenRefusal& refusal) {
     EXPECT_STREQ(refusal.Message(), GetParam().Message.c_str());
+    EXPECT_EQ("Parâmetro obrigatório não informado: " + refusal.Param() + ".", GetParam().Message);
   }
 }
 

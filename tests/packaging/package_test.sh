@@ -3,7 +3,8 @@
 # it: lintian without errors or warnings; unpacked with dpkg -x, the command prints the demo from
 # the package's own files; the manual page and the completion cover every command and option;
 # the service's unit verifies, its sandbox rates OK or better, and its start script serves with
-# the token of the unit's credential, never on a command line.
+# the token of the unit's credential, never on a command line, over HTTPS with the certificate
+# and key of its credentials.
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
@@ -18,7 +19,8 @@ dpkg-deb -f "$deb" Depends | grep -q 'fonts-dejavu-core'
 dpkg-deb -x "$deb" "$root"
 dpkg-deb -e "$deb" "$work/control"
 dpkg-deb -f "$deb" Depends | grep -q 'libsystemd0'
-for topic in Instalação 'Token de acesso' 'Banco de dados' 'Proxy reverso' Atualização Remoção; do
+for topic in Instalação 'Token de acesso' 'Banco de dados' 'Proxy reverso' 'HTTPS do próprio serviço' \
+  Atualização Remoção; do
   grep -q "^## $topic" "$root/usr/share/doc/retidos/administracao.md"
 done
 
@@ -103,31 +105,61 @@ status=0
 grep -q '^O token de /etc/retidos/token fraco' "$work/weak-token"
 grep -qx 'Type=notify' "$unit" && grep -qxF 'SetCredential=token:\n' "$unit"
 
+# HTTPS under the service: RETIDOS_CERT and RETIDOS_KEY name files of /etc/retidos/tls/, which
+# the unit loads as credentials tls_NAME. A file elsewhere or one not handed over stops the
+# service with status 2 and a message that names it and the settings file.
+grep -qxF 'LoadCredential=tls:/etc/retidos/tls' "$unit"
+token=0123456789abcdef0123456789abcdef
+echo "$token" >"$CREDENTIALS_DIRECTORY/token"
+refused_tls() {  # CERT KEY MESSAGE
+  local status=0
+  RETIDOS_CERT=$1 RETIDOS_KEY=$2 "$root/usr/lib/retidos/retidos-serve" 2>"$work/tls" || status=$?
+  [ "$status" = 2 ] || { echo "RETIDOS_CERT=$1: status $status" >&2; exit 1; }
+  grep -qF "$3" "$work/tls" || { cat "$work/tls" >&2; exit 1; }
+}
+refused_tls /etc/ssl/cert.pem /etc/retidos/tls/key.pem \
+  'RETIDOS_CERT em /etc/default/retidos nomeia /etc/ssl/cert.pem: o serviço lê o certificado e a chave só de arquivos de /etc/retidos/tls/'
+refused_tls /etc/retidos/tls/cert.pem /etc/retidos/tls/key.pem \
+  'Arquivo não encontrado: /etc/retidos/tls/cert.pem (RETIDOS_CERT em /etc/default/retidos)'
+refused_tls /etc/retidos/tls/cert.pem '' \
+  'Defina RETIDOS_CERT e RETIDOS_KEY juntos em /etc/default/retidos.'
+RETIDOS_LISTEN=0.0.0.0:0 refused_tls '' '' \
+  'Para escutar em 0.0.0.0:0, defina RETIDOS_CERT e RETIDOS_KEY em /etc/default/retidos (HTTPS).'
+(cd "$CREDENTIALS_DIRECTORY" && openssl req -x509 -newkey rsa:2048 -nodes -keyout tls_key.pem \
+  -out tls_cert.pem -days 2 -subj /CN=127.0.0.1 >/dev/null 2>&1)
+
 # The postinst's token: made when there is none (0600, 48 hexadecimal digits, in a folder of
-# mode 0700), kept when there is one.
-sed -n '/^make_token() {/,/^}/p' "$work/control/postinst" | sed "s|/etc/retidos|$work/etc-retidos|g" \
-  >"$work/make_token.sh"
-printf 'make_token\n' >>"$work/make_token.sh"
+# mode 0700), kept when there is one; and the certificates' folder (0700).
+sed -n '/^make_\(token\|tls_folder\)() {/,/^}/p' "$work/control/postinst" |
+  sed "s|/etc/retidos|$work/etc-retidos|g" >"$work/make_token.sh"
+printf 'make_tls_folder\nmake_token\n' >>"$work/make_token.sh"
 sh "$work/make_token.sh"
 [ "$(stat -c %a "$work/etc-retidos")" = 700 ] && [ "$(stat -c %a "$work/etc-retidos/token")" = 600 ]
+[ "$(stat -c %a "$work/etc-retidos/tls")" = 700 ]
 grep -qxE '[0-9a-f]{48}' "$work/etc-retidos/token"
 token=$(cat "$work/etc-retidos/token")
 sh "$work/make_token.sh"
 [ "$(cat "$work/etc-retidos/token")" = "$token" ]
 echo "$token" >"$CREDENTIALS_DIRECTORY/token"
 mkfifo "$work/address"
-"$root/usr/lib/retidos/retidos-serve" >"$work/address" &
+RETIDOS_CERT=/etc/retidos/tls/cert.pem RETIDOS_KEY=/etc/retidos/tls/key.pem \
+  "$root/usr/lib/retidos/retidos-serve" >"$work/address" &
 server=$!
 read -r line <"$work/address"
 url=${line#Servindo em }
+[[ $url == https://* ]] || { echo "sem HTTPS: $line" >&2; exit 1; }
 if grep -qaF "$token" "/proc/$server/cmdline"; then
   echo "token na linha de comando" >&2
   exit 1
 fi
 /usr/bin/python3 - "$url" "$token" <<'PY'
-import http.cookiejar, sys, urllib.parse, urllib.request
+import http.cookiejar, ssl, sys, urllib.parse, urllib.request
 url, token = sys.argv[1:]
-browser = urllib.request.build_opener(urllib.request.HTTPCookieProcessor(http.cookiejar.CookieJar()))
+self_signed = ssl.create_default_context()
+self_signed.check_hostname = False
+self_signed.verify_mode = ssl.CERT_NONE
+browser = urllib.request.build_opener(urllib.request.HTTPCookieProcessor(http.cookiejar.CookieJar()),
+                                      urllib.request.HTTPSHandler(context=self_signed))
 first = browser.open(url).read().decode()
 assert 'name="token"' in first, first
 signed_in = browser.open(url + "entrar", urllib.parse.urlencode({"token": token}).encode())

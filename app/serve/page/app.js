@@ -130,24 +130,15 @@ function showRefusal(name, message) {
   if (control) control.setAttribute("aria-invalid", message ? "true" : "false");
 }
 
-// The parameter a message is about: the one it names, or whose caption it starts with
-// ("Data inicial inválida.").
-function fieldOf(message) {
-  const text = (message || "").toLowerCase();
-  const found = state.controls.find((control) => text.includes(control.name.toLowerCase())) ||
-    state.controls.find((control) => text.startsWith(control.caption.toLowerCase()));
-  return found ? found.name : null;
-}
-
 function clearMessages() {
   for (const place of document.querySelectorAll(".erro")) showRefusal(place.id.slice(5), "");
   document.getElementById("mensagem").textContent = "";
 }
 
-// A message of the server: at its field when it is about one, in the status line otherwise.
-function showMessage(message) {
-  const field = /empresa/i.test(message || "") && !fieldOf(message) ? "empresas" : fieldOf(message);
-  if (field) showRefusal(field, message);
+// A message of the server: at the field the server says it concerns (its "param": a parameter,
+// or "empresas"), and in the status line.
+function showMessage(message, param) {
+  if (param) showRefusal(param, message);
   document.getElementById("mensagem").textContent = message || "";
 }
 
@@ -450,7 +441,7 @@ function showRun(status) {
   else text.textContent = "Iniciando…";
   bar.max = Math.max(status.steps, 1);
   bar.value = status.step;
-  if (status.message) showMessage(status.message);
+  if (status.message) showMessage(status.message, status.param);
   showResult(status.file ? "/resultados/" + state.run : "", status.file || "");
   return running;
 }
@@ -507,7 +498,7 @@ async function print(event) {
   const companies = Array.from(document.querySelectorAll('input[name="empresa"]:checked')).map((box) => Number(box.value));
   const answer = await call("/api/imprimir", { companies, format: document.getElementById("formato").value });
   if (!answer.ok) {
-    showMessage(answer.message);
+    showMessage(answer.message, answer.param);
     return;
   }
   state.run = answer.run;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +52,16 @@ class HOST_API TzSQLConnection {
   virtual bool HasTables() = 0;
   // What to show the user of this database: the file, or the URI without its password.
   virtual std::string PublicText() const = 0;
+
+  // A number no other connection of the process had: what was read from a connection is known
+  // by it, since a connection opened later may take the address of one closed.
+  uint64_t Serial() const { return serial_; }
+
+ protected:
+  TzSQLConnection();
+
+ private:
+  uint64_t serial_;
 };
 
 namespace retidos::host {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,20 +35,39 @@ struct HOST_API DeclaredParameter {
   ParameterControl Control;       // the web page's control
 };
 
+// A message of the report that concerns one of its parameters, so that a screen shows it at that
+// parameter's field: the message's whole text, or, for a message that carries a value, the text
+// it begins with (Prefix).
+struct HOST_API DeclaredMessage {
+  std::string Text;
+  bool Prefix = false;
+  std::string Parameter;
+};
+
 struct HOST_API ReportDeclarations {
   std::string Id;
   std::string Title;
   std::string Version;
   std::string Library;                        // the plug-in's file name, "lib<name>.so"
   std::vector<DeclaredParameter> Parameters;  // in screen order
+  std::vector<DeclaredMessage> Messages;
+  // The parameters of its period, as its page header shows it: from and to (one when both are
+  // one, none when the header shows none).
+  std::vector<std::string> Period;
 };
+
+// The parameter a run's failure message concerns, as the report declares it: the one whose
+// message is that whole text, else the one of the longest declared beginning of it; empty when
+// the report ties the message to none.
+HOST_API std::string ParameterOfMessage(const std::vector<DeclaredMessage>& declared,
+                                        std::string_view message);
 
 // Reads the report's layout file. Raises Exception naming the file when it cannot be read or
 // is not a valid layout.
 HOST_API ReportDeclarations ReadReportDeclarations(const std::string& layoutPath);
-// Reads only the identity (Id, Title, Version, Library; no parameters), what finding an
-// installed report needs: the rest of the layout is checked when the report is loaded. Raises as
-// ReadReportDeclarations for the file, its JSON and its "report".
+// Reads only the identity (Id, Title, Version, Library; no parameters, messages or period), what
+// finding an installed report needs: the rest of the layout is checked when the report is loaded.
+// Raises as ReadReportDeclarations for the file, its JSON and its "report".
 HOST_API ReportDeclarations ReadReportIdentity(const std::string& layoutPath);
 
 }  // namespace retidos::host

@@ -20,13 +20,22 @@ class SectionSink;  // host/render/section_sink.h
 namespace retidos::host {
 
 // The screen refused something the user asked (an unknown parameter, an edit of a disabled
-// parameter, an edit a validator refused, a required parameter left empty). The command exits
-// with status 2 on it.
+// parameter, an edit a validator refused, a required parameter left empty, a selection of
+// companies that is not an interval). The command exits with status 2 on it. Param names the
+// parameter the refusal concerns (kCompaniesField for the companies), so that a screen shows the
+// message at its field.
 class HOST_API ScreenRefusal : public UsageError {
  public:
-  using UsageError::UsageError;
+  ScreenRefusal(const std::string& message, std::string param);
   ~ScreenRefusal() override;
+  const std::string& Param() const noexcept { return param_; }
+
+ private:
+  std::string param_;
 };
+
+// The field of the companies' selection (`--empresas`) beside the report's parameters.
+inline constexpr const char* kCompaniesField = "empresas";
 
 struct HOST_API ParamState {
   std::string Name;

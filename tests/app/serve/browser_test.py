@@ -219,8 +219,15 @@ def check_report_picker(driver, url, retidos):
     assert driver.find_element(By.ID, "titulo").text == title
     if len(ids) < 2:
         return
-    wanted = picker.options[-1].text
-    picker.select_by_value(ids[-1])
+    pick_report(driver, ids[-1])
+
+
+def pick_report(driver, report):
+    """Picks the report in the header's picker and waits for the tab's new screen of it."""
+    picker = Select(driver.find_element(By.ID, "relatorio"))
+    wanted = next(option.text for option in picker.options
+                  if option.get_attribute("value") == report)
+    picker.select_by_value(report)
     # The pick reloads the page: the state is read in one script of whichever document is there,
     # and the new screen is in place once the title is the picked report's.
     WebDriverWait(driver, 30, ignored_exceptions=(WebDriverException,)).until(
@@ -229,7 +236,7 @@ def check_report_picker(driver, url, retidos):
             "const title = document.getElementById('titulo');"
             "return document.body.dataset.pronto === '1' && picked !== null && title !== null &&"
             " picked.value === arguments[0] && title.textContent.trim() === arguments[1];",
-            ids[-1], wanted))
+            report, wanted))
 
 
 def print_one_company(driver, url, folder, retidos):
@@ -258,7 +265,7 @@ def print_one_company(driver, url, folder, retidos):
     assert ticked == ["1"], ticked
     link = driver.find_element(By.ID, "resultado")
     WebDriverWait(driver, 60).until(lambda d: link.is_displayed())
-    assert link.get_attribute("download") == "relatorio.pdf"
+    assert link.get_attribute("download") == "impostos-retidos_2026-07-01_2026-09-30.pdf"
     cookie = driver.get_cookie("retidos_sessao")["value"]
     request = urllib.request.Request(link.get_attribute("href"),
                                      headers={"Cookie": "retidos_sessao=" + cookie})
@@ -299,6 +306,26 @@ def check_messages_at_fields(driver, url):
     driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
     WebDriverWait(driver, 60).until(lambda d: message.text.startswith("Data inicial deve"))
     assert start.get_attribute("aria-invalid") == "true"
+
+def check_run_message_at_its_field(driver, url):
+    """A run's message that names no field by its text lands at the field its report declares:
+    the Conferência with no movement type ticked."""
+    driver.delete_all_cookies()
+    open_page(driver, url)
+    pick_report(driver, "conferencia")
+    named(driver, "pDataInicial").send_keys("01/07/2026\t")
+    named(driver, "pDataFinal").send_keys("31/07/2026\t")
+    movement = named(driver, "pTipoMovimento")
+    for box in movement.find_elements(By.CSS_SELECTOR, "input[type=checkbox]"):
+        if box.is_selected():
+            box.click()
+    settled(driver)
+    driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    message = driver.find_element(By.ID, "erro-pTipoMovimento")
+    WebDriverWait(driver, 60).until(lambda d: message.text != "")
+    assert message.text == "Tipo de movimento inválido (use 1, 2 ou 12).", message.text
+    assert movement.get_attribute("aria-invalid") == "true"
+
 
 def preview_shown(driver):
     return driver.find_element(By.ID, "visualizacao").is_displayed()
@@ -637,6 +664,7 @@ def main():
         check_quick_clicks(driver, url)
         check_phone_layout(driver, url)
         check_messages_at_fields(driver, url)
+        check_run_message_at_its_field(driver, url)
         check_report_picker(driver, url, retidos)
         check_disabled_print_looks_disabled(driver, url)
         check_preview_follows_last_print(driver, url)

@@ -39,23 +39,41 @@ class ServeHostile : public testing::Test {
   std::unique_ptr<ServeProcess> server_;
 };
 
-// Headers too many or too large in all are refused with 431, and the server goes on answering.
-TEST_F(ServeHostile, HeadersBoundedInCountAndSize) {
+// Lines of headers of that length, one after the other.
+std::string Headers(size_t lines, size_t length) {
+  std::string headers;
+  for (size_t i = 0; i < lines; ++i) {
+    headers += "X-Linha-" + std::to_string(i) + ": " + std::string(length, 'a') + "\r\n";
+  }
+  return headers;
+}
+
+// Requests too large are refused, each leaving its line in the log (from the address it came
+// from, without what it sent), and the server goes on answering: headers too many or too large
+// in all (431), an address too long (414).
+TEST_F(ServeHostile, OversizedRequestsRefusedAndLogged) {
   struct Case {
     const char* Name;
-    size_t Lines;
-    size_t Length;
+    std::string Request;
+    int Status;
+    std::string Line;
   };
-  for (const Case& bound : {Case{"count", kLimits.MaxHeaders + 1, 1},
-                            Case{"size", kLimits.ConnectionMemory / 1000 + 1, 1000}}) {
-    std::string headers;
-    for (size_t i = 0; i < bound.Lines; ++i) {
-      headers += "X-Linha-" + std::to_string(i) + ": " + std::string(bound.Length, 'a') + "\r\n";
-    }
-    RawConnection connection(Port(), "127.0.0.1");
-    connection.Send(Head("GET /", Port(), headers));
-    EXPECT_EQ(connection.Status(), 431) << bound.Name;
+  const std::string longPath = "/" + std::string(kLimits.ConnectionMemory, 'a');
+  const Case cases[] = {
+      {"count", Head("GET /", Port(), Headers(kLimits.MaxHeaders + 1, 1)), 431,
+       "sessão - GET / 431"},
+      {"size", Head("GET /", Port(), Headers(kLimits.ConnectionMemory / 1000 + 1, 1000)), 431,
+       "conexão de 127.0.2.2 pedido recusado: 431 (cabeçalhos grandes demais)"},
+      {"path", Head("GET " + longPath, Port()), 414,
+       "conexão de 127.0.2.3 pedido recusado: 414 (endereço grande demais)"}};
+  int from = 1;
+  for (const Case& refused : cases) {
+    RawConnection connection(Port(), "127.0.2." + std::to_string(from++));
+    connection.Send(refused.Request);
+    EXPECT_EQ(connection.Status(), refused.Status) << refused.Name;
+    EXPECT_TRUE(server_->Logged(refused.Line)) << refused.Name << "\n" << server_->Log();
   }
+  EXPECT_EQ(server_->Log().find("aaaa"), std::string::npos);
   WebSession session(server_->Url());
   EXPECT_EQ(session.Get("/api/tela")->status, 200);
 }

@@ -2,6 +2,7 @@
 // `retidos screen` and `retidos run` for the same edits; sessions see only their own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "retidos/command/report_declarations.h"
@@ -116,8 +117,9 @@ TEST_F(ServeTest, RefusesValuesNoControlOffers) {
     const httplib::Result answer = session.Post("/api/editar", {{"name", name}, {"value", value}});
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 400) << name;
-    EXPECT_EQ(nlohmann::json::parse(answer->body)["message"],
-              "Valor \"" + value + "\" fora das opções de " + name + ".");
+    const nlohmann::json refused = nlohmann::json::parse(answer->body);
+    EXPECT_EQ(refused["message"], "Valor \"" + value + "\" fora das opções de " + name + ".");
+    EXPECT_EQ(refused["param"], name);
     EXPECT_EQ(RunRetidos(folder_, "screen --db small.db" + ParamArguments({{name, value}})).Status,
               0)
         << name;
@@ -154,7 +156,10 @@ TEST_P(ServeRunTest, EqualsTheCommandsRun) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200);
     EXPECT_EQ(result->body, ReadFile(folder_ / output));
-    EXPECT_EQ(end["file"], "relatorio." + GetParam().Format);
+    // Named after the report, its period and the format.
+    const std::string file = "impostos-retidos_2026-07-01_2026-07-31." + GetParam().Format;
+    EXPECT_EQ(end["file"], file);
+    EXPECT_EQ(result->get_header_value("Content-Disposition"), "inline; filename=\"" + file + "\"");
     EXPECT_EQ(end["step"], 1);
     EXPECT_EQ(end["steps"], 1);
   } else {
@@ -192,6 +197,83 @@ INSTANTIATE_TEST_SUITE_P(
                     RunCase{"RequiredLeftEmpty", July({{"pImposto", ""}}), "pdf",
                             "Parâmetro obrigatório não informado: pImposto."}),
     [](const testing::TestParamInfo<RunCase>& info) { return info.param.Name; });
+
+struct FieldCase {
+  const char* Name;
+  std::string Report;
+  Edits Sequence;
+  std::string Message;
+  std::string Param;  // empty: the message concerns no field
+};
+
+class ServeFieldTest : public ServeTest, public testing::WithParamInterface<FieldCase> {};
+
+// A run's failure says which field it concerns: the parameter its report declares for the
+// message, or the one the screen's own refusal names; the message is the command's.
+TEST_P(ServeFieldTest, AFailedRunNamesTheFieldOfItsMessage) {
+  const FieldCase& field = GetParam();
+  WebSession session(Server().Url());
+  session.SetTab(field.Report);
+  ASSERT_EQ(session.Post("/api/relatorio", {{"report", field.Report}})->status, 200);
+  for (const auto& [name, value] : field.Sequence) {
+    ASSERT_FALSE(session.Edit(name, value).contains("refusal")) << name;
+  }
+  const nlohmann::json end = session.WaitForEnd(session.Print({7}, "pdf"));
+  EXPECT_EQ(end["state"], "failed") << end.dump();
+  EXPECT_EQ(end["message"], field.Message);
+  EXPECT_EQ(end.value("param", ""), field.Param);
+  const CommandResult command =
+      RunRetidos(folder_, "run --relatorio " + field.Report +
+                              " --db small.db --empresas 7 --quiet --output esperado.pdf" +
+                              ParamArguments(field.Sequence));
+  EXPECT_EQ(command.Err, field.Message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ServeFieldTest,
+    testing::Values(FieldCase{"InvalidDate",
+                              "impostos-retidos",
+                              {{"pDataInicial", "31/02/2026"}, {"pDataFinal", "31/07/2026"}},
+                              "Data inicial inválida.",
+                              "pDataInicial"},
+                    FieldCase{"DatesReversed",
+                              "impostos-retidos",
+                              {{"pDataInicial", "31/07/2026"}, {"pDataFinal", "01/07/2026"}},
+                              "Data inicial deve ser inferior a data final.",
+                              "pDataInicial"},
+                    FieldCase{"NoModel", "impostos-retidos", July({{"pModelo", ""}}),
+                              "Nenhum modelo foi selecionado.", "pModelo"},
+                    FieldCase{"RequiredLeftEmpty", "impostos-retidos", July({{"pImposto", ""}}),
+                              "Parâmetro obrigatório não informado: pImposto.", "pImposto"},
+                    FieldCase{"NoMovementType", "conferencia", July({{"pTipoMovimento", ""}}),
+                              "Tipo de movimento inválido (use 1, 2 ou 12).", "pTipoMovimento"},
+                    FieldCase{"NoConferenceModel", "conferencia", July({{"pModelo", ""}}),
+                              "Nenhum modelo foi selecionado.", "pModelo"},
+                    FieldCase{"NoFinalDate",
+                              "conferencia",
+                              {{"pDataInicial", "01/07/2026"}},
+                              "Data final inválida.",
+                              "pDataFinal"},
+                    FieldCase{
+                        "InvalidYear", "comprovante", {{"pAno", "26"}}, "Ano inválido.", "pAno"},
+                    FieldCase{"NoBeneficiaryType",
+                              "comprovante",
+                              {{"pAno", "2026"}, {"pTipoBeneficiario", ""}},
+                              "Tipo de beneficiário inválido (use 1, 2 ou 3).",
+                              "pTipoBeneficiario"}),
+    [](const testing::TestParamInfo<FieldCase>& info) { return info.param.Name; });
+
+// A print without a company is refused at the companies' field.
+TEST_F(ServeTest, APrintWithoutCompaniesIsRefusedAtTheirField) {
+  WebSession session(Server().Url());
+  const httplib::Result answer =
+      session.Post("/api/imprimir", {{"companies", nlohmann::json::array()}, {"format", "pdf"}});
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 422);
+  EXPECT_EQ(
+      nlohmann::json::parse(answer->body),
+      nlohmann::json({{"message", "Selecione ao menos uma empresa."}, {"param", "empresas"}}));
+}
 
 // One session's edits and runs are not another's: its screen keeps the defaults, and the other's
 // run and result are not found.
@@ -293,6 +375,7 @@ TEST_F(ServeTest, PickedReportPrintsEachModelAsTheCommand) {
       continue;
     }
     ASSERT_EQ(end["state"], "done") << end.dump();
+    EXPECT_EQ(end["file"], "conferencia_2026-07-01_2026-07-31.csv");
     const httplib::Result result = session.Get("/resultados/" + run);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->body, ReadFile(folder_ / "esperado.csv"));
@@ -331,6 +414,27 @@ TEST_F(ServeTest, PickersListTheirTables) {
   ASSERT_EQ(establishments.size(), 2U);
   EXPECT_EQ(establishments[1],
             nlohmann::json::parse(R"({"company":7,"code":2,"name":"Empresa Teste Ltda"})"));
+}
+
+// A database file replaced while the server runs (a new file renamed over it, as a restore or
+// a copy from another machine does) is the one the page lists from the next request on.
+TEST_F(ServeTest, CompaniesFollowAReplacedDatabase) {
+  WebSession session(Server().Url());
+  const auto companies = [&session] {
+    return nlohmann::json::parse(session.Get("/api/tela")->body)["companies"];
+  };
+  EXPECT_EQ(companies(), nlohmann::json::parse(R"([{"code":7,"name":"Empresa Teste Ltda"}])"));
+
+  fixture::Banco replacement;
+  replacement.Empresas = {{3, "Empresa Nova S.A."}, {4, "Outra Empresa Ltda"}};
+  const std::filesystem::path incoming = folder_.Path() / "novo.db";
+  std::filesystem::copy_file(fixture::Gravar(replacement, "substituto.db"), incoming);
+  std::filesystem::rename(incoming, folder_.Path() / "small.db");
+
+  EXPECT_EQ(companies(), nlohmann::json::parse(R"([{"code":3,"name":"Empresa Nova S.A."},
+                                                  {"code":4,"name":"Outra Empresa Ltda"}])"));
+  EXPECT_EQ(nlohmann::json::parse(session.Get("/api/estabelecimentos")->body),
+            nlohmann::json::array());
 }
 
 // The page of installed reports lists each with its title and version, and the screen's state

@@ -35,6 +35,7 @@ struct RefusedStart {
   const char* Token;  // nullptr: not set
   bool Certificate;
   const char* Message;
+  bool Service = false;  // as the service's start script runs it, with its settings
 };
 
 class ServeStartTest : public testing::TestWithParam<RefusedStart> {};
@@ -44,6 +45,13 @@ TEST_P(ServeStartTest, RefusesToStart) {
   MakeSmallDatabase(folder);
   MakeCertificate(folder);
   const ScopedEnvironment token("RETIDOS_SERVE_TOKEN", GetParam().Token);
+  const bool service = GetParam().Service;
+  const ScopedEnvironment tokenFile("RETIDOS_SERVE_TOKEN_FILE",
+                                    service ? "/etc/retidos/token" : nullptr);
+  const ScopedEnvironment settings("RETIDOS_SERVE_SETTINGS_FILE",
+                                   service ? "/etc/default/retidos" : nullptr);
+  const ScopedEnvironment cert("RETIDOS_CERT", service ? "/etc/retidos/tls/cert.pem" : nullptr);
+  const ScopedEnvironment key("RETIDOS_KEY", service ? "/etc/retidos/tls/key.pem" : nullptr);
 
   const CommandResult result =
       RunRetidos(folder, std::string("serve --db small.db --listen ") + GetParam().Listen +
@@ -61,6 +69,14 @@ const char* const kWeakToken =
     "RETIDOS_SERVE_TOKEN fraco: use ao menos 8 caracteres diferentes, sem espaços, por exemplo "
     "48 dígitos hexadecimais aleatórios.";
 
+// Under the service the messages name the token file and the settings file instead.
+const char* const kServiceNeedsHttps =
+    "Para escutar em 0.0.0.0:0, defina RETIDOS_CERT e RETIDOS_KEY em /etc/default/retidos "
+    "(HTTPS).";
+const char* const kServiceWeakToken =
+    "O token de /etc/retidos/token fraco: use ao menos 8 caracteres diferentes, sem espaços, por "
+    "exemplo 48 dígitos hexadecimais aleatórios.";
+
 INSTANTIATE_TEST_SUITE_P(
     Rules, ServeStartTest,
     testing::Values(
@@ -72,6 +88,23 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedStart{"BlankToken", "0.0.0.0:0", "                ", true, kWeakToken},
         RefusedStart{"FewDistinctCharacters", "127.0.0.1:0", "abcabcabcabcabcabcab", false,
                      kWeakToken},
+        RefusedStart{"CertWithoutKey", "127.0.0.1:0 --cert cert.pem", kToken, false,
+                     "Informe --cert e --key juntos."},
+        RefusedStart{"CertNotThere", "127.0.0.1:0 --cert gone.pem --key key.pem", kToken, false,
+                     "Arquivo não encontrado: gone.pem."},
+        RefusedStart{"ServiceWithoutHttps", "0.0.0.0:0", kToken, false, kServiceNeedsHttps, true},
+        RefusedStart{"ServiceShortToken", "127.0.0.1:0", "curto", false,
+                     "O token de /etc/retidos/token deve ter ao menos 16 caracteres.", true},
+        RefusedStart{"ServiceWeakToken", "0.0.0.0:0", "                ", true, kServiceWeakToken,
+                     true},
+        RefusedStart{"ServiceCertWithoutKey", "127.0.0.1:0 --cert cert.pem", kToken, false,
+                     "Defina RETIDOS_CERT e RETIDOS_KEY juntos em /etc/default/retidos.", true},
+        RefusedStart{"ServiceCertNotThere", "127.0.0.1:0 --cert gone.pem --key key.pem", kToken,
+                     false,
+                     "Arquivo não encontrado: /etc/retidos/tls/cert.pem (RETIDOS_CERT em "
+                     "/etc/default/retidos); o serviço recebe só arquivos comuns da pasta, não "
+                     "links simbólicos.",
+                     true},
         RefusedStart{"ProxyNotAnAddress", "127.0.0.1:0 --proxy proxy.local", nullptr, false,
                      "Endereço inválido em --proxy: \"proxy.local\" (use um endereço IP)."},
         RefusedStart{"NotAnAddress", "8080", nullptr, false,
