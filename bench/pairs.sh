@@ -1,6 +1,6 @@
-# What the benches that pair a report with its floor share (sourced, not run): the build's
-# programs, the working folder, and runs of the floor and the report taken in turn, so that both
-# see the same load of the machine.
+# What the benches share (sourced, not run): the build's programs and the working folder; and,
+# for those that pair a report with its floor, runs of the floor and the report taken in turn,
+# so that both see the same load of the machine.
 #   source bench/pairs.sh [BUILD_DIR]   (default: build; RUNS pairs, default 3; BENCH_DIR)
 # The caller sets floor_db and floor_sql: the floor is the sqlite3 command running floor_sql on
 # floor_db, its output to /dev/null.
