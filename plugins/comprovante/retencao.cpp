@@ -48,8 +48,9 @@ void TAcumuladorComprovantes::Somar(const TBeneficiario& beneficiario, const TRe
   acumulado.RendimentoPago += retencao.ValorContabil;
   // The amount paid counts once for each code of the posting, the INSS (individuals only) on
   // the first.
+  const TPorCodigo porCodigo(retencao);
   bool primeiro = true;
-  for (const auto& [chave, imposto] : TPorCodigo(retencao).Grupos()) {
+  for (const auto& [chave, imposto] : porCodigo.Grupos()) {
     TLinhaComprovante& linha = Linha(acumulado.Linhas, chave);
     linha.Rendimento += retencao.ValorContabil;
     linha.Imposto += imposto;
