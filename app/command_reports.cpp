@@ -3,21 +3,10 @@
 #include <iostream>
 
 #include "app/report_registry.h"
-#include "retidos/command/report_declarations.h"
 
 namespace retidos::app {
 
 namespace {
-
-// What is wrong with the rest of a report's layout, which finding it did not read; empty: nothing.
-std::string LayoutProblem(const InstalledReport& report) {
-  try {
-    host::ReadReportDeclarations(report.LayoutPath);
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return std::string();
-}
 
 class ReportsCommand : public Command {
  public:
@@ -30,7 +19,7 @@ class ReportsCommand : public Command {
   int Execute() override {
     int status = 0;
     for (const InstalledReport& report : InstalledReports()) {
-      const std::string problem = report.Problem.empty() ? LayoutProblem(report) : report.Problem;
+      const std::string problem = ListedProblem(report);
       if (!problem.empty()) {
         std::cout << report.Id << "  ?  " << problem << '\n';
         status = 1;

@@ -166,8 +166,7 @@ ReportHelp HelpOf(const std::string& reportId) {
   constexpr size_t kNameWidth = 22;
   ReportHelp help;
   try {
-    const host::ReportDeclarations declared =
-        host::ReadReportDeclarations(FindReport(reportId).LayoutPath);
+    const host::ReportDeclarations declared = FindReport(reportId).Layout->Declarations();
     help.Description = "Imprime o relatório " + declared.Title + " (" + declared.Id + ")";
     for (const host::DeclaredParameter& parameter : declared.Parameters) {
       std::string indent = "  " + parameter.Name;

@@ -30,10 +30,6 @@ std::string DefaultPluginPath() {
   return FindReport(kDefaultReport).PluginPath;
 }
 
-std::string LayoutPath() {
-  return FindReport(kDefaultReport).LayoutPath;
-}
-
 std::string PageFolder() {
   return InstalledFile("page", "share/retidos/page");
 }

@@ -14,8 +14,6 @@ std::string ProgramPath();
 std::string InstalledFile(const std::string& beside, const std::string& installed);
 // The plug-in of the default report (report_registry.h).
 std::string DefaultPluginPath();
-// The layout of the default report.
-std::string LayoutPath();
 // The folder of serve's page, page/ beside the command or share/retidos/page/.
 std::string PageFolder();
 // The shipped DARF codes of retidos importar, nfse/codigos-darf.txt beside the command or

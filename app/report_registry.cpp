@@ -6,7 +6,6 @@
 #include "app/program_paths.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
-#include "retidos/command/report_declarations.h"
 
 namespace retidos::app {
 
@@ -17,7 +16,8 @@ InstalledReport Installed(const std::filesystem::path& layout) {
   report.Id = layout.stem();
   report.LayoutPath = layout;
   try {
-    const host::ReportDeclarations declared = host::ReadReportIdentity(layout);
+    report.Layout.emplace(layout);
+    const host::ReportDeclarations declared = report.Layout->Identity();
     if (declared.Id.empty()) {
       report.Problem = "O layout " + layout.string() + " não declara um relatório.";
     } else {
@@ -64,6 +64,16 @@ std::vector<InstalledReport> InstalledReports() {
   std::sort(reports.begin(), reports.end(), ListedBefore);
   MarkRepeatedIds(reports);
   return reports;
+}
+
+std::string ListedProblem(const InstalledReport& report) {
+  if (!report.Problem.empty()) return report.Problem;
+  try {
+    report.Layout->Declarations();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return std::string();
 }
 
 InstalledReport FindReport(std::string_view id) {

@@ -1,7 +1,6 @@
 #include "app/report_session.h"
 
 #include "app/database.h"
-#include "app/program_paths.h"
 #include "app/report_registry.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/layout_names.h"
@@ -34,21 +33,20 @@ ReportHost::CurrentConnection::~CurrentConnection() {
 
 SessionOptions SessionFor(const InstalledReport& report, const std::string& database,
                           TLocale locale) {
-  SessionOptions options;
-  options.Database = database;
-  options.Locale = locale;
-  options.PluginPath = report.PluginPath;
-  options.LayoutPath = report.LayoutPath;
-  return options;
+  if (!report.Layout) throw Exception(report.Problem);
+  return {.Database = database,
+          .Locale = locale,
+          .PluginPath = report.PluginPath,
+          .Layout = *report.Layout};
 }
 
 ReportHost::ReportHost(const SessionOptions& options)
     : database_(options.Database),
       connection_(OpenIfGiven(database_)),
-      current_(connection_.get()) {
+      current_(connection_.get()),
+      layout_(options.Layout) {
   SetLocale(options.Locale);
   plugin_ = std::make_unique<PluginLibrary>(options.PluginPath);
-  layoutPath_ = options.LayoutPath.empty() ? app::LayoutPath() : options.LayoutPath;
 }
 
 ReportHost::~ReportHost() = default;
@@ -59,8 +57,8 @@ void ReportHost::Reopen() {
   host::SetCurrentConnection(connection_.get());
 }
 
-ReportScreen::ReportScreen(const PluginLibrary& plugin, const std::string& layoutPath)
-    : report_(std::make_unique<TzrwReport>(layoutPath)),
+ReportScreen::ReportScreen(const PluginLibrary& plugin, const host::LayoutFile& layout)
+    : report_(std::make_unique<TzrwReport>(layout)),
       handler_(CreateChecked(plugin.ReportClass(), *report_)),
       screen_(std::make_unique<host::ParameterScreen>(*report_, *handler_)) {
   screen_->Open();
@@ -69,7 +67,7 @@ ReportScreen::ReportScreen(const PluginLibrary& plugin, const std::string& layou
 ReportScreen::~ReportScreen() = default;
 
 ReportSession::ReportSession(const SessionOptions& options)
-    : host_(options), snapshot_(host_.Connection()), screen_(host_.Plugin(), host_.LayoutPath()) {}
+    : host_(options), snapshot_(host_.Connection()), screen_(host_.Plugin(), host_.Layout()) {}
 
 void ReportSession::ApplyEdits(const std::vector<std::string>& edits) {
   for (const std::string& edit : edits) {

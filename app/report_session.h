@@ -10,6 +10,7 @@
 
 #include "app/plugin_library.h"
 #include "retidos/command/connection.h"
+#include "retidos/command/report_declarations.h"
 #include "retidos/command/report_run.h"
 #include "retidos/plugin/report.h"
 #include "retidos/plugin/rtl.h"
@@ -21,13 +22,13 @@ struct SessionOptions {
   std::string Database;
   TLocale Locale = TLocale::ptBR;
   std::string PluginPath;
-  std::string LayoutPath;  // empty: the default report's layout
+  host::LayoutFile Layout;  // the report's, as the list of installed reports read it
 };
 
 struct InstalledReport;
 
 // The options of a session of that installed report (its plug-in and layout) over the database,
-// in the locale.
+// in the locale. Raises Exception with the report's problem when its layout could not be read.
 SessionOptions SessionFor(const InstalledReport& report, const std::string& database,
                           TLocale locale);
 
@@ -42,7 +43,7 @@ class ReportHost {
 
   const PluginLibrary& Plugin() const { return *plugin_; }
   // The layout of the plug-in's report.
-  const std::string& LayoutPath() const { return layoutPath_; }
+  const host::LayoutFile& Layout() const { return layout_; }
   // The database's connection; nullptr without a database.
   TzSQLConnection* Connection() const { return connection_.get(); }
   // Opens the database again and makes the new connection current in place of the old one (a
@@ -62,15 +63,15 @@ class ReportHost {
   std::unique_ptr<TzSQLConnection> connection_;
   CurrentConnection current_;
   std::unique_ptr<PluginLibrary> plugin_;
-  std::string layoutPath_;
+  host::LayoutFile layout_;
 };
 
 // One report and its open parameter screen. REQUIRES: the host that loaded the plug-in outlives
 // it.
 class ReportScreen {
  public:
-  // REQUIRES: layoutPath is the layout of the plug-in's report.
-  ReportScreen(const PluginLibrary& plugin, const std::string& layoutPath);
+  // REQUIRES: layout is the layout of the plug-in's report.
+  ReportScreen(const PluginLibrary& plugin, const host::LayoutFile& layout);
   ~ReportScreen();
   ReportScreen(const ReportScreen&) = delete;
   ReportScreen& operator=(const ReportScreen&) = delete;

@@ -10,7 +10,7 @@ packages=(
   libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format clang-tidy
-  poppler-utils qpdf time
+  poppler-utils qpdf time strace
   libxlsxwriter-dev libminizip-dev python3-openpyxl
   libmicrohttpd-dev libcpp-httplib-dev libssl-dev openssl dpkg-dev chromium chromium-driver python3-selenium
   libharfbuzz-dev zlib1g-dev

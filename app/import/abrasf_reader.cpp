@@ -4,8 +4,8 @@
 #include <set>
 
 #include "app/import/decimal_text.h"
-#include "app/import/registration.h"
 #include "app/import/xml_fields.h"
+#include "retidos/command/check_digits.h"
 #include "retidos/command/message_text.h"
 #include "retidos/plugin/rtl.h"
 
@@ -236,7 +236,7 @@ NfseNote ReadNote(const xmlNode* nfse) {
     throw Exception(
         "elemento InfNfse/DeclaracaoPrestacaoServico (2.0x) ou InfNfse/Servico (1.00) ausente");
   }
-  const std::string provider = RegistrationKey(note.Provider.Document);
+  const std::string provider = host::RegistrationKey(note.Provider.Document);
   if (provider.empty()) throw Exception("o prestador não tem CNPJ nem CPF");
   note.AccessKey = AbrasfKey(municipality, provider, note.Number);
   if (own.Has({"NfseSubstituida"})) {

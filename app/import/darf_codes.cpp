@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "app/import/decimal_text.h"
-#include "app/import/registration.h"
 #include "app/import/rule_file.h"
+#include "retidos/command/check_digits.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
 
@@ -17,11 +17,11 @@ namespace {
 
 constexpr int kRatePlaces = 4;
 
-std::optional<CodedTax> TaxNamed(const std::string& name) {
-  if (name == "IRRF") return CodedTax::kIrrf;
-  if (name == "PIS") return CodedTax::kPis;
-  if (name == "COFINS") return CodedTax::kCofins;
-  if (name == "CSLL") return CodedTax::kCsll;
+// The tax of that name among those a DARF code pays (IRRF, PIS, COFINS, CSLL).
+std::optional<WithheldTax> TaxNamed(const std::string& name) {
+  for (const WithheldTaxColumns& tax : kWithheldTaxes) {
+    if (tax.Name == name && !tax.Code.empty()) return tax.Tax;
+  }
   return std::nullopt;
 }
 
@@ -58,20 +58,20 @@ void DarfCodes::Load(const std::string& text, const std::string& shownName) {
     if (!IsServiceCode(words[0])) {
       fail("serviço de 4 ou 6 dígitos esperado: " + host::Echoed(words[0]));
     }
-    const std::optional<CodedTax> tax = TaxNamed(words[2]);
+    const std::optional<WithheldTax> tax = TaxNamed(words[2]);
     if (!tax) fail("imposto IRRF, PIS, COFINS ou CSLL esperado: " + host::Echoed(words[2]));
     const std::optional<int64_t> code = WholeNumber(words[3]);
     const std::optional<int64_t> variation = WholeNumber(words[4]);
     if (!code || !variation) fail("código e variação devem ser números inteiros");
-    const std::string provider = words[1] == "*" ? std::string() : RegistrationKey(words[1]);
+    const std::string provider = words[1] == "*" ? std::string() : host::RegistrationKey(words[1]);
     rules_[Key{words[0], provider, *tax}] = DarfCode{*code, *variation};
   }
 }
 
-std::optional<DarfCode> DarfCodes::Find(CodedTax tax, const std::string& service,
+std::optional<DarfCode> DarfCodes::Find(WithheldTax tax, const std::string& service,
                                         const std::string& provider) const {
   const std::string item = service.substr(0, 4);
-  for (const std::string& who : {RegistrationKey(provider), std::string()}) {
+  for (const std::string& who : {host::RegistrationKey(provider), std::string()}) {
     for (const std::string& key : {service, item}) {
       if (key.empty()) continue;
       const auto rule = rules_.find(Key{key, who, tax});

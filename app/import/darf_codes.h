@@ -22,10 +22,9 @@
 #include <tuple>
 #include <vector>
 
-namespace retidos::app {
+#include "retidos/plugin/taxes.h"
 
-// The taxes that have a code column.
-enum class CodedTax { kIrrf, kPis, kCofins, kCsll };
+namespace retidos::app {
 
 struct DarfCode {
   int64_t Code = 0;
@@ -40,11 +39,11 @@ class DarfCodes {
 
   // The rule for the tax of a note of that service and prestador: the six-digit service with the
   // prestador, the four-digit service with it, then each for any prestador. Empty when none.
-  std::optional<DarfCode> Find(CodedTax tax, const std::string& service,
+  std::optional<DarfCode> Find(WithheldTax tax, const std::string& service,
                                const std::string& provider) const;
 
  private:
-  using Key = std::tuple<std::string, std::string, CodedTax>;  // service, prestador or "", tax
+  using Key = std::tuple<std::string, std::string, WithheldTax>;  // service, prestador or "", tax
   std::map<Key, DarfCode> rules_;
 };
 

@@ -1,8 +1,10 @@
 #include "app/import/note_importer.h"
 
-#include <chrono>
+#include <ctime>
 
-#include "app/import/registration.h"
+#include "retidos/command/check_digits.h"
+#include "retidos/command/code_points.h"
+#include "retidos/command/iso_date.h"
 #include "retidos/command/message_text.h"
 #include "retidos/plugin/data_services.h"
 #include "retidos/plugin/taxes.h"
@@ -39,29 +41,16 @@ std::string StateOf(const std::string& municipality) {
   return state == kStates.end() ? std::string() : state->second;
 }
 
-// The first size code points of the text.
-std::string Shortened(const std::string& text, size_t size) {
-  size_t points = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && points++ == size) {
-      return text.substr(0, i);
-    }
-  }
-  return text;
-}
-
+// A date of the note, "yyyy-mm-dd" as its reader checked it.
 TSQLDate IsoDate(const std::string& iso) {
-  return TSQLDate{EncodeDate(std::stoi(iso.substr(0, 4)), std::stoi(iso.substr(5, 2)),
-                             std::stoi(iso.substr(8, 2)))};
+  TDateTime date = 0;
+  host::TryFromIso(iso, date);
+  return TSQLDate{date};
 }
 
 // The moment of the import, in UTC, as a date-time.
 TSQLDate Now() {
-  constexpr double kUnixEpoch = 25569;  // 01/01/1970 in days since 30/12/1899
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
-  return TSQLDate{kUnixEpoch + static_cast<double>(seconds) / 86400};
+  return TSQLDate{host::DateTimeOfUnixTime(std::time(nullptr))};
 }
 
 // Amounts cross into the schema's NUMERIC columns here: the double nearest to a number of cents
@@ -126,7 +115,7 @@ void NoteImporter::LoadEstabs(const std::string& companyCondition) {
           companyCondition + " order by CODIGOEMPRESA, CODIGOESTAB",
       {}, rows);
   for (rows.First(); !rows.Eof(); rows.Next()) {
-    const std::string key = RegistrationKey(rows.FieldByName("INSCRFEDERAL").AsString());
+    const std::string key = host::RegistrationKey(rows.FieldByName("INSCRFEDERAL").AsString());
     if (key.empty()) continue;
     estabs_.push_back({rows.FieldByName("CODIGOEMPRESA").AsLargeInt(),
                        rows.FieldByName("CODIGOESTAB").AsLargeInt(), key});
@@ -139,7 +128,7 @@ void NoteImporter::LoadPersons() {
       "select CODIGOPESSOA, NOMEPESSOA, INSCRFEDERAL from PESSOA order by CODIGOPESSOA", {}, rows);
   for (rows.First(); !rows.Eof(); rows.Next()) {
     const int64_t code = rows.FieldByName("CODIGOPESSOA").AsLargeInt();
-    const std::string key = RegistrationKey(rows.FieldByName("INSCRFEDERAL").AsString());
+    const std::string key = host::RegistrationKey(rows.FieldByName("INSCRFEDERAL").AsString());
     if (!key.empty()) persons_.emplace(key, code);  // the lowest code of a number wins
     personNames_[code] = rows.FieldByName("NOMEPESSOA").AsString();
     nextPerson_ = std::max(nextPerson_, code + 1);
@@ -176,8 +165,9 @@ void NoteImporter::Skip(const std::string& name, const std::string& reason, int&
 }
 
 std::vector<NoteImporter::Target> NoteImporter::TargetsOf(const NfseNote& note) const {
-  const std::string taker = note.Taker ? RegistrationKey(note.Taker->Document) : std::string();
-  const std::string provider = RegistrationKey(note.Provider.Document);
+  const std::string taker =
+      note.Taker ? host::RegistrationKey(note.Taker->Document) : std::string();
+  const std::string provider = host::RegistrationKey(note.Provider.Document);
   std::vector<Target> targets;
   for (const Estab& estab : estabs_) {
     if (!taker.empty() && estab.Key == taker) targets.push_back({estab, kEntry});
@@ -196,7 +186,7 @@ void NoteImporter::ApplyNote(const std::string& name, const NfseNote& note,
   for (const Target& target : targets) {
     const std::optional<NfseParty>& other =
         target.Movement == kEntry ? std::optional<NfseParty>(note.Provider) : note.Taker;
-    if (!other || RegistrationKey(other->Document).empty()) {
+    if (!other || host::RegistrationKey(other->Document).empty()) {
       throw NoteRefusal(std::string(target.Movement == kEntry ? "o prestador" : "o tomador") +
                         " não tem CNPJ nem CPF");
     }
@@ -277,28 +267,28 @@ void NoteImporter::WritePosting(const std::string& name, const NfseNote& note,
 host::Withholdings NoteImporter::WithholdingsOf(const std::string& name, const NfseNote& note,
                                                 const NoteTaxes& taxes, int64_t movement) {
   host::Withholdings withheld;
-  withheld.Inss = Columns(taxes.Inss);
-  withheld.Irrf = Columns(taxes.Irrf);
+  withheld.Inss = Columns(taxes[WithheldTax::kInss]);
+  withheld.Irrf = Columns(taxes[WithheldTax::kIrrf]);
   // ISSQN withheld by an intermediary is no withholding of the tomador's.
-  if (movement == kExit || !taxes.IssByIntermediary) withheld.Issqn = Columns(taxes.Issqn);
-  withheld.Pis = Columns(taxes.Pis);
-  withheld.Cofins = Columns(taxes.Cofins);
-  withheld.Csll = Columns(taxes.Csll);
-  const bool allThree = taxes.Pis && taxes.Cofins && taxes.Csll;
-  if (taxes.Irrf)
-    withheld.IrrfCode = CodeOf(name, CodedTax::kIrrf, "IRRF", note, *taxes.Irrf, false);
-  if (taxes.Pis) withheld.PisCode = CodeOf(name, CodedTax::kPis, "PIS", note, *taxes.Pis, allThree);
-  if (taxes.Cofins) {
-    withheld.CofinsCode = CodeOf(name, CodedTax::kCofins, "COFINS", note, *taxes.Cofins, allThree);
+  if (movement == kExit || !taxes.IssByIntermediary) {
+    withheld.Issqn = Columns(taxes[WithheldTax::kIssqn]);
   }
-  if (taxes.Csll)
-    withheld.CsllCode = CodeOf(name, CodedTax::kCsll, "CSLL", note, *taxes.Csll, allThree);
+  withheld.Pis = Columns(taxes[WithheldTax::kPis]);
+  withheld.Cofins = Columns(taxes[WithheldTax::kCofins]);
+  withheld.Csll = Columns(taxes[WithheldTax::kCsll]);
+  const bool allThree =
+      taxes[WithheldTax::kPis] && taxes[WithheldTax::kCofins] && taxes[WithheldTax::kCsll];
+  withheld.IrrfCode = CodeOf(name, WithheldTax::kIrrf, note, taxes, false);
+  withheld.PisCode = CodeOf(name, WithheldTax::kPis, note, taxes, allThree);
+  withheld.CofinsCode = CodeOf(name, WithheldTax::kCofins, note, taxes, allThree);
+  withheld.CsllCode = CodeOf(name, WithheldTax::kCsll, note, taxes, allThree);
   return withheld;
 }
 
-std::optional<host::TaxCode> NoteImporter::CodeOf(const std::string& name, CodedTax tax,
-                                                  const char* shown, const NfseNote& note,
-                                                  const NoteTax& amounts, bool allThree) {
+std::optional<host::TaxCode> NoteImporter::CodeOf(const std::string& name, WithheldTax tax,
+                                                  const NfseNote& note, const NoteTaxes& taxes,
+                                                  bool allThree) {
+  if (!taxes[tax]) return std::nullopt;
   std::optional<DarfCode> code = rules_.Codes.Find(tax, note.ServiceCode, note.Provider.Document);
   std::string tried;
   if (code) {
@@ -309,18 +299,18 @@ std::optional<host::TaxCode> NoteImporter::CodeOf(const std::string& name, Coded
     }
     if (!known) code.reset();
   } else {
-    static const std::map<CodedTax, int64_t> kSeparate = {{CodedTax::kIrrf, 1708},
-                                                          {CodedTax::kPis, 5979},
-                                                          {CodedTax::kCofins, 5960},
-                                                          {CodedTax::kCsll, 5987}};
-    const bool combined = allThree && tax != CodedTax::kIrrf;
+    static const std::map<WithheldTax, int64_t> kSeparate = {{WithheldTax::kIrrf, 1708},
+                                                             {WithheldTax::kPis, 5979},
+                                                             {WithheldTax::kCofins, 5960},
+                                                             {WithheldTax::kCsll, 5987}};
+    const bool combined = allThree && tax != WithheldTax::kIrrf;
     const int64_t number = combined ? kCsrfCode : kSeparate.at(tax);
     tried = std::to_string(number);
-    code = NearestRateVariation(taxCodes_, number, combined ? kCombinedRate : amounts.Rate);
+    code = NearestRateVariation(taxCodes_, number, combined ? kCombinedRate : taxes[tax]->Rate);
   }
   if (!code) {
-    out_ << host::ForTerminal(name + ": " + shown + " gravado sem código DARF (" + tried +
-                              " não está em IMPOSTO).")
+    out_ << host::ForTerminal(name + ": " + std::string(ColumnsOf(tax).Name) +
+                              " gravado sem código DARF (" + tried + " não está em IMPOSTO).")
          << '\n';
     return std::nullopt;
   }
@@ -328,10 +318,10 @@ std::optional<host::TaxCode> NoteImporter::CodeOf(const std::string& name, Coded
 }
 
 int64_t NoteImporter::PersonOf(const NfseParty& party) {
-  const std::string key = RegistrationKey(party.Document);
+  const std::string key = host::RegistrationKey(party.Document);
   if (const auto found = persons_.find(key); found != persons_.end()) return found->second;
   const int64_t code = nextPerson_++;
-  const std::string name = Shortened(party.Name, kNameSize);
+  const std::string name = party.Name.substr(0, host::PrefixBytes(party.Name, kNameSize));
   const std::string state = StateOf(party.Municipality);
   writer_.Write(host::PessoaRow{code, name.empty() ? std::nullopt : std::optional(name),
                                 state.empty() ? std::nullopt : std::optional(state),

@@ -108,8 +108,11 @@ class NoteImporter {
                     const std::string& digest);
   host::Withholdings WithholdingsOf(const std::string& name, const NfseNote& note,
                                     const NoteTaxes& taxes, int64_t movement);
-  std::optional<host::TaxCode> CodeOf(const std::string& name, CodedTax tax, const char* shown,
-                                      const NfseNote& note, const NoteTax& amounts, bool allThree);
+  // The DARF code of the tax the note withholds (none when it does not), as the code rules give
+  // it or else the tax's own code (the CSRF's for PIS, COFINS and CSLL all three withheld) at the
+  // variation nearest its rate; none, and a line saying so, when IMPOSTO lacks it.
+  std::optional<host::TaxCode> CodeOf(const std::string& name, WithheldTax tax,
+                                      const NfseNote& note, const NoteTaxes& taxes, bool allThree);
   int64_t PersonOf(const NfseParty& party);
   int64_t NextPosting(int64_t company, int64_t movement);
   // What a listed line names of a posting.

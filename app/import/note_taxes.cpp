@@ -1,5 +1,6 @@
 #include "app/import/note_taxes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -155,20 +156,19 @@ NoteTaxes ReadNoteTaxes(const NfseNote& note) {
   NoteTaxes taxes;
   const Shares shares = note.Layout == NfseLayout::kAbrasf ? AbrasfShares(note, taxes.Reading)
                                                            : NationalShares(note, taxes.Reading);
-  taxes.Inss = Federal(note, note.Inss);
-  taxes.Irrf = Federal(note, note.Irrf);
+  taxes[WithheldTax::kInss] = Federal(note, note.Inss);
+  taxes[WithheldTax::kIrrf] = Federal(note, note.Irrf);
   // In the 1.00 reading vPis and vCofins are the withheld amounts, at the rates stated beside
   // (an ABRASF note states none).
   const bool split = taxes.Reading == "1.01";
-  taxes.Pis = Federal(note, shares[kPis], split ? 0 : note.PisRate);
-  taxes.Cofins = Federal(note, shares[kCofins], split ? 0 : note.CofinsRate);
-  taxes.Csll = Federal(note, shares[kCsll]);
+  taxes[WithheldTax::kPis] = Federal(note, shares[kPis], split ? 0 : note.PisRate);
+  taxes[WithheldTax::kCofins] = Federal(note, shares[kCofins], split ? 0 : note.CofinsRate);
+  taxes[WithheldTax::kCsll] = Federal(note, shares[kCsll]);
   if (IssWithheld(note) && note.Iss != 0) {
-    taxes.Issqn = NoteTax{note.IssBase, note.IssRate, note.Iss};
+    taxes[WithheldTax::kIssqn] = NoteTax{note.IssBase, note.IssRate, note.Iss};
     taxes.IssByIntermediary = note.IssRetention == 3;
   }
-  for (const auto& tax :
-       {taxes.Inss, taxes.Irrf, taxes.Issqn, taxes.Pis, taxes.Cofins, taxes.Csll}) {
+  for (const std::optional<NoteTax>& tax : taxes.Withheld) {
     if (tax && tax->Rate > kMaxRate) {
       throw Exception("a alíquota de uma retenção passa de 999,9999% (base " +
                       ShownCents(tax->Base) + ", valor " + ShownCents(tax->Amount) + ")");
@@ -178,7 +178,8 @@ NoteTaxes ReadNoteTaxes(const NfseNote& note) {
 }
 
 bool WithholdsAnything(const NoteTaxes& taxes) {
-  return taxes.Inss || taxes.Irrf || taxes.Issqn || taxes.Pis || taxes.Cofins || taxes.Csll;
+  return std::any_of(taxes.Withheld.begin(), taxes.Withheld.end(),
+                     [](const std::optional<NoteTax>& tax) { return tax.has_value(); });
 }
 
 }  // namespace retidos::app

@@ -3,10 +3,12 @@
 // less the withheld amounts is vLiq) tells which reading holds.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
 #include "app/import/nfse_document.h"
+#include "retidos/plugin/taxes.h"
 
 namespace retidos::app {
 
@@ -18,9 +20,15 @@ struct NoteTax {
 };
 
 struct NoteTaxes {
-  std::optional<NoteTax> Inss, Irrf, Issqn, Pis, Cofins, Csll;
+  // Each tax the note withholds, in the books' order (retidos/plugin/taxes.h); never IRPJ.
+  std::array<std::optional<NoteTax>, kWithheldTaxes.size()> Withheld;
   bool IssByIntermediary = false;  // ISSQN withheld by an intermediary (tpRetISSQN 3)
   std::string Reading;             // "1.00", "1.01" or "ABRASF": how PIS, COFINS and CSLL were read
+
+  std::optional<NoteTax>& operator[](WithheldTax tax) { return Withheld[static_cast<size_t>(tax)]; }
+  const std::optional<NoteTax>& operator[](WithheldTax tax) const {
+    return Withheld[static_cast<size_t>(tax)];
+  }
 };
 
 // The withheld taxes of the note. ISSQN is withheld when tpRetISSQN is 2 or 3, with the note's

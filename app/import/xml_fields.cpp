@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/import/decimal_text.h"
+#include "retidos/command/iso_date.h"
 #include "retidos/command/message_text.h"
 #include "retidos/plugin/rtl.h"
 
@@ -109,13 +110,8 @@ int64_t Fields::Number(Path path, size_t maxDigits) const {
 
 std::string Fields::Date(Path path) const {
   const std::string text = Required(path);
-  int year = 0;
-  int month = 0;
-  int day = 0;
   TDateTime value = 0;
-  if (text.size() < 10 || text[4] != '-' || text[7] != '-' ||
-      !TryStrToInt(text.substr(0, 4), year) || !TryStrToInt(text.substr(5, 2), month) ||
-      !TryStrToInt(text.substr(8, 2), day) || !TryEncodeDate(year, month, day, value)) {
+  if (!host::TryFromIso(std::string_view(text).substr(0, 10), value)) {
     throw Exception(Named(path) + " não é uma data: \"" + host::Echoed(text) + "\"");
   }
   return text.substr(0, 10);

@@ -4,7 +4,7 @@
 #include <optional>
 #include <set>
 
-#include "app/import/registration.h"
+#include "retidos/command/check_digits.h"
 #include "retidos/command/message_text.h"
 #include "retidos/plugin/rtl.h"
 
@@ -33,7 +33,7 @@ struct ReadLine {
 
 ReadLine Read(const PaymentLine& line) {
   ReadLine read;
-  read.Key = RegistrationKey(line.Registration);
+  read.Key = host::RegistrationKey(line.Registration);
   if (read.Key.size() != 11 && read.Key.size() != 14) {
     read.Fault = "CNPJ/CPF de 14 ou 11 caracteres esperado";
     return read;
@@ -67,7 +67,7 @@ std::multimap<std::string, int64_t> PersonsByKey(TzSQLConnection& connection) {
   connection.Query("select CODIGOPESSOA, INSCRFEDERAL from PESSOA", {}, rows);
   std::multimap<std::string, int64_t> persons;
   for (rows.First(); !rows.Eof(); rows.Next()) {
-    const std::string key = RegistrationKey(rows.FieldByName("INSCRFEDERAL").AsString());
+    const std::string key = host::RegistrationKey(rows.FieldByName("INSCRFEDERAL").AsString());
     if (!key.empty()) persons.emplace(key, rows.FieldByName("CODIGOPESSOA").AsLargeInt());
   }
   return persons;

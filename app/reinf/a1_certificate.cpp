@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "retidos/command/check_digits.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/file_contents.h"
 #include "retidos/command/message_text.h"
@@ -30,14 +31,6 @@ std::string FileBytes(const std::string& path) {
   return std::move(*bytes);
 }
 
-std::string Digits(std::string_view text) {
-  std::string digits;
-  for (char c : text) {
-    if (c >= '0' && c <= '9') digits += c;
-  }
-  return digits;
-}
-
 std::string AsText(const ASN1_STRING* value) {
   return {reinterpret_cast<const char*>(ASN1_STRING_get0_data(value)),
           static_cast<size_t>(ASN1_STRING_length(value))};
@@ -57,7 +50,7 @@ std::string OtherNameCnpj(X509* certificate) {
     const ASN1_TYPE* value = name->d.otherName->value;
     if (std::string(oid.data()) == kCnpjOid && value->type != V_ASN1_BOOLEAN &&
         value->type != V_ASN1_OBJECT && value->type != V_ASN1_NULL) {
-      return Digits(AsText(value->value.asn1_string));
+      return host::RegistrationKey(AsText(value->value.asn1_string));
     }
   }
   return "";
@@ -70,7 +63,7 @@ std::string CommonNameCnpj(X509* certificate) {
   const std::string common = name.data();
   const size_t colon = common.rfind(':');
   if (colon == std::string::npos) return "";
-  return Digits(common.substr(colon + 1));
+  return host::RegistrationKey(common.substr(colon + 1));
 }
 
 // "dd/mm/aaaa hh:mm" (UTC) of a certificate's date.

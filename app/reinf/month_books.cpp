@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "app/import/registration.h"
+#include "retidos/command/check_digits.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
 #include "retidos/command/schema.h"
@@ -74,12 +74,14 @@ class PostingRow {
   PostingRow(TzClientDataSet& rows, int company, std::string movement)
       : rows_(rows), company_(company), movement_(std::move(movement)) {}
 
-  TField& operator[](const char* name) const { return rows_.FieldByName(name); }
+  TField& operator[](std::string_view name) const { return rows_.FieldByName(name); }
   std::string Key() const { return (*this)["CHAVE"].AsString(); }
   std::string Person() const {
     return (*this)["CODIGOPESSOA"].AsString() + " " + Trim((*this)["NOMEPESSOA"].AsString());
   }
-  std::string Counterpart() const { return RegistrationKey((*this)["PESSOAINSCR"].AsString()); }
+  std::string Counterpart() const {
+    return host::RegistrationKey((*this)["PESSOAINSCR"].AsString());
+  }
   int CounterpartKind() const { return (*this)["PESSOATIPO"].AsInteger(); }
   Refusal Refuse(const std::string& field, const std::string& problem) const {
     return {company_, movement_, Key(), Person(), field, problem};
@@ -100,8 +102,8 @@ struct Place {
 // The establishment, or the work (CNO) of a construction service; empty when the CNO lacks.
 std::optional<Place> PlaceOf(const PostingRow& row, std::vector<Refusal>& refusals) {
   const int indObra = row["INDOBRA"].AsInteger();
-  if (indObra == 0) return Place{1, RegistrationKey(row["ESTABINSCR"].AsString()), 0};
-  const std::string cno = RegistrationKey(row["CNO"].AsString());
+  if (indObra == 0) return Place{1, host::RegistrationKey(row["ESTABINSCR"].AsString()), 0};
+  const std::string cno = host::RegistrationKey(row["CNO"].AsString());
   if (cno.empty()) {
     refusals.push_back(row.Refuse("CNO", "serviço em obra (INDOBRA " + std::to_string(indObra) +
                                              ") sem a matrícula CNO da obra"));
@@ -183,7 +185,7 @@ class MonthReader {
     connection_.Query("select TIPOINSCR, INSCRFEDERAL from EMPRESA where CODIGOEMPRESA = :c",
                       {int64_t{company_}}, rows);
     rows.First();
-    const std::string cnpj = RegistrationKey(rows.FieldByName("INSCRFEDERAL").AsString());
+    const std::string cnpj = host::RegistrationKey(rows.FieldByName("INSCRFEDERAL").AsString());
     if (rows.Eof() || rows.FieldByName("TIPOINSCR").AsInteger() != kCnpj || cnpj.size() != 14) {
       RefuseCompany("INSCRFEDERAL", "a empresa não tem CNPJ de 14 caracteres");
       return std::nullopt;
@@ -208,8 +210,8 @@ class MonthReader {
                             rows.FieldByName("INDACORDOISENMULTA").AsInteger(),
                             std::nullopt,
                             text("NOMECONTATO"),
-                            RegistrationKey(text("CPFCONTATO")),
-                            RegistrationKey(text("FONECONTATO")),
+                            host::RegistrationKey(text("CPFCONTATO")),
+                            host::RegistrationKey(text("FONECONTATO")),
                             text("EMAILCONTATO")};
     if (!rows.FieldByName("INDSITPJ").IsNull()) {
       profile.IndSitPj = rows.FieldByName("INDSITPJ").AsInteger();
@@ -223,13 +225,15 @@ class MonthReader {
             row["NUMERONF"].AsString(),
             issued,
             Cents(row["VALORCONTABIL"]),
-            {{row["TIPOSERVICOINSS"].AsLargeInt(), Cents(row["BASECALCULOINSS"]),
-              Cents(row["VALORINSS"])}}};
+            {{row["TIPOSERVICOINSS"].AsLargeInt(), Cents(row[ColumnsOf(WithheldTax::kInss).Base]),
+              Cents(row[ColumnsOf(WithheldTax::kInss).Amount])}}};
   }
 
   // R-2010 or R-2020 of one posting with INSS, in the month of the note's issue.
   void AddService(const PostingRow& row, Groups<ServiceEvent>& groups, bool taken) {
-    if (Cents(row["VALORINSS"]) <= 0 || row.CounterpartKind() != kCnpj) return;
+    if (Cents(row[ColumnsOf(WithheldTax::kInss).Amount]) <= 0 || row.CounterpartKind() != kCnpj) {
+      return;
+    }
     std::string issued = IsoDate(row["DATAEMISSAO"]);
     if (issued.empty()) issued = IsoDate(row["DATALCTOFIS"]);
     if (!InMonth(issued, month_)) return;
@@ -244,7 +248,7 @@ class MonthReader {
     if (taken) fresh.IndCprb = row["INDCPRB"].AsInteger() == 1 ? 1 : 0;
     if (!taken) {  // R-2020: the establishment provides, the taker is the person or the work
       fresh.EstablishmentKind = place->Kind;
-      fresh.Establishment = RegistrationKey(row["ESTABINSCR"].AsString());
+      fresh.Establishment = host::RegistrationKey(row["ESTABINSCR"].AsString());
       fresh.CounterpartCnpj = place->Kind == 4 ? place->Number : counterpart;
     }
     const std::string key = fresh.Establishment + "-" + fresh.CounterpartCnpj;
@@ -268,12 +272,13 @@ class MonthReader {
     return InMonth(paid, month_) ? paid : "";
   }
 
-  static void AddContribution(const PostingRow& row, const char* tax, int64_t& base,
+  static void AddContribution(const PostingRow& row, WithheldTax tax, int64_t& base,
                               int64_t& amount, Payment& payment) {
-    const int64_t withheld = Cents(row[(std::string("VALOR") + tax).c_str()]);
+    const WithheldTaxColumns& columns = ColumnsOf(tax);
+    const int64_t withheld = Cents(row[columns.Amount]);
     if (withheld <= 0) return;
-    const int64_t taxBase = Cents(row[(std::string("BASECALCULO") + tax).c_str()]);
-    if (row[(std::string("CODIGOIMPOSTO") + tax).c_str()].AsInteger() == kCsrfCode) {
+    const int64_t taxBase = Cents(row[columns.Base]);
+    if (row[columns.Code].AsInteger() == kCsrfCode) {
       payment.AggregateBaseCents = std::max(payment.AggregateBaseCents, taxBase);
       payment.AggregateCents += withheld;
       return;
@@ -287,19 +292,23 @@ class MonthReader {
     payment.Nature = row["NATUREZARENDIMENTO"].AsInteger();
     payment.Date = date;
     payment.GrossCents = Cents(row["VALORCONTABIL"]);
-    payment.IrBaseCents = Cents(row["BASECALCULOIRRF"]);
-    payment.IrCents = Cents(row["VALORIRRF"]);
-    AddContribution(row, "CSLL", payment.CsllBaseCents, payment.CsllCents, payment);
-    AddContribution(row, "COFINS", payment.CofinsBaseCents, payment.CofinsCents, payment);
-    AddContribution(row, "PIS", payment.PisBaseCents, payment.PisCents, payment);
+    payment.IrBaseCents = Cents(row[ColumnsOf(WithheldTax::kIrrf).Base]);
+    payment.IrCents = Cents(row[ColumnsOf(WithheldTax::kIrrf).Amount]);
+    AddContribution(row, WithheldTax::kCsll, payment.CsllBaseCents, payment.CsllCents, payment);
+    AddContribution(row, WithheldTax::kCofins, payment.CofinsBaseCents, payment.CofinsCents,
+                    payment);
+    AddContribution(row, WithheldTax::kPis, payment.PisBaseCents, payment.PisCents, payment);
     return payment;
   }
 
   // R-4010 or R-4020 of one posting with IRRF or the contributions, in the month it was paid.
   void AddPayment(const PostingRow& row, int& postingDatesUsed) {
-    const bool withheld = Cents(row["VALORIRRF"]) > 0 || Cents(row["VALORPIS"]) > 0 ||
-                          Cents(row["VALORCOFINS"]) > 0 || Cents(row["VALORCSLL"]) > 0;
-    if (!withheld) return;
+    constexpr WithheldTax kPaid[] = {WithheldTax::kIrrf, WithheldTax::kPis, WithheldTax::kCofins,
+                                     WithheldTax::kCsll};
+    if (std::none_of(std::begin(kPaid), std::end(kPaid),
+                     [&](WithheldTax tax) { return Cents(row[ColumnsOf(tax).Amount]) > 0; })) {
+      return;
+    }
     const std::string date = PaymentDate(row, postingDatesUsed);
     if (date.empty()) return;
     if (row["NATUREZARENDIMENTO"].IsNull()) {
@@ -308,7 +317,7 @@ class MonthReader {
       return;
     }
     const bool person = row.CounterpartKind() == kCpf;
-    const std::string establishment = RegistrationKey(row["ESTABINSCR"].AsString());
+    const std::string establishment = host::RegistrationKey(row["ESTABINSCR"].AsString());
     const std::string beneficiary = row.Counterpart();
     Groups<PaymentEvent>& groups = person ? persons_ : companies_;
     groups.Of(establishment + "-" + beneficiary, {Header(), establishment, beneficiary, {}})

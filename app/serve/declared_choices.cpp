@@ -27,8 +27,8 @@ bool Offered(const host::ParameterControl& control, const std::string& value) {
 
 }  // namespace
 
-DeclaredChoices::DeclaredChoices(const std::string& layoutPath)
-    : declared_(host::ReadReportDeclarations(layoutPath).Parameters) {}
+DeclaredChoices::DeclaredChoices(const host::LayoutFile& layout)
+    : declared_(layout.Declarations().Parameters) {}
 
 std::string DeclaredChoices::Refusal(const std::string& name, const std::string& value) const {
   const auto declared =

@@ -13,8 +13,8 @@ namespace retidos::app {
 
 class DeclaredChoices {
  public:
-  // REQUIRES: layoutPath is a report's layout (its declarations are read once, here).
-  explicit DeclaredChoices(const std::string& layoutPath);
+  // REQUIRES: layout is a report's layout (its declarations are checked once, here).
+  explicit DeclaredChoices(const host::LayoutFile& layout);
 
   // "Valor \"9\" fora das opções de pModelo." for a value outside the parameter's declared
   // choices; empty when a control could hold it (an empty or blank value is the controls' own

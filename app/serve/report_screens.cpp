@@ -18,8 +18,9 @@ ReportScreens::ReportScreens(const std::string& database, TLocale locale,
                         [](const InstalledReport& report) { return report.Id == kDefaultReport; });
   for (InstalledReport& report : installed) {
     if (report.Id == kDefaultReport) report.PluginPath = defaultPlugin;
-    host::ReportDeclarations declared = host::ReadReportDeclarations(report.LayoutPath);
-    auto screens = std::make_unique<ScreenService>(SessionFor(report, database, locale));
+    SessionOptions options = SessionFor(report, database, locale);
+    host::ReportDeclarations declared = options.Layout.Declarations();
+    auto screens = std::make_unique<ScreenService>(options);
     reports_.push_back(OfferedReport{report.Id, std::move(declared.Title), report.PluginPath,
                                      report.LayoutPath, std::move(declared.Period),
                                      std::move(screens)});

@@ -1,9 +1,6 @@
 #include "app/serve/reports_page.h"
 
-#include <exception>
-
 #include "app/report_registry.h"
-#include "retidos/command/report_declarations.h"
 
 namespace retidos::app {
 
@@ -33,16 +30,11 @@ std::string Escaped(const std::string& text) {
   return escaped;
 }
 
+// A report that cannot run shows its problem in place of its title, and no version.
 std::string Row(const InstalledReport& report) {
-  std::string title;
-  std::string version;
-  try {
-    const host::ReportDeclarations declared = host::ReadReportDeclarations(report.LayoutPath);
-    title = declared.Title;
-    version = declared.Version;
-  } catch (const std::exception& error) {
-    title = error.what();
-  }
+  const std::string problem = ListedProblem(report);
+  const std::string title = problem.empty() ? report.Title : problem;
+  const std::string version = problem.empty() ? report.Version : std::string();
   return "<tr><td>" + Escaped(report.Id) + "</td><td>" + Escaped(title) + "</td><td>" +
          Escaped(version) + "</td></tr>\n";
 }

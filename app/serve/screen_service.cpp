@@ -19,7 +19,7 @@ nlohmann::json FieldValue(TField& field) {
 
 SessionScreen::SessionScreen(ScreenService& service) : service_(service) {
   const std::lock_guard lock(service_.mutex_);
-  screen_ = std::make_unique<ReportScreen>(service_.host_.Plugin(), service_.host_.LayoutPath());
+  screen_ = std::make_unique<ReportScreen>(service_.host_.Plugin(), service_.host_.Layout());
 }
 
 SessionScreen::~SessionScreen() {
@@ -57,9 +57,7 @@ std::vector<host::ParamState> SessionScreen::States() {
 }
 
 ScreenService::ScreenService(const SessionOptions& options)
-    : host_(options),
-      choices_(host_.LayoutPath()),
-      messages_(host::ReadReportDeclarations(host_.LayoutPath()).Messages) {}
+    : host_(options), choices_(host_.Layout()), messages_(host_.Layout().Declarations().Messages) {}
 
 std::string ScreenService::ParameterOf(const std::string& message) const {
   return host::ParameterOfMessage(messages_, message);

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <utility>
 
-#include "host/render/code_points.h"
 #include "host/render/rows/row_declarations.h"
 #include "host/render/run_text.h"
+#include "retidos/command/code_points.h"
 
 namespace retidos::host {
 namespace {

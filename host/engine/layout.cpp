@@ -17,10 +17,20 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Reads one JSON file into checked layout structures; every message names the file.
+[[noreturn]] void FailIn(const std::string& path, const std::string& problem) {
+  throw Exception("Layout inválido: " + path + " (" + problem + ").");
+}
+
+long LineAt(const std::string& text, std::size_t byte) {
+  const auto end =
+      text.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(byte, text.size()));
+  return 1 + std::count(text.begin(), end, '\n');
+}
+
+// Checks a layout file's parsed JSON into layout structures; every message names the file.
 class LayoutReader {
  public:
-  explicit LayoutReader(std::string path) { layout_.Path = std::move(path); }
+  LayoutReader(std::string path, const Json& root) : root_(root) { layout_.Path = std::move(path); }
 
   // Anything the JSON library raises on the way (a number beyond range, a value of an
   // unexpected kind) is a layout problem like the others, never the library's own text.
@@ -35,9 +45,8 @@ class LayoutReader {
   // The report's identity alone, checked as Read checks it; empty when the layout declares none.
   ReportIdentity ReadIdentity() {
     try {
-      const Json root = Parse();
-      if (!root.is_object()) Fail("o conteúdo não é um objeto JSON");
-      if (const Json* report = Optional(root, "report")) ReadReport(*report);
+      if (!root_.is_object()) Fail("o conteúdo não é um objeto JSON");
+      if (const Json* report = Optional(root_, "report")) ReadReport(*report);
       return std::move(layout_.Report);
     } catch (const Json::exception&) {
       Fail("valor fora da faixa ou de tipo inesperado");
@@ -46,7 +55,7 @@ class LayoutReader {
 
  private:
   Layout ReadChecked() {
-    const Json root = Parse();
+    const Json& root = root_;
     if (!root.is_object()) Fail("o conteúdo não é um objeto JSON");
     ReadPage(Member(root, "page", "layout"));
     ReadFonts(Member(root, "fonts", "layout"));
@@ -68,28 +77,7 @@ class LayoutReader {
            name.find('/') == std::string::npos;
   }
 
-  [[noreturn]] void Fail(const std::string& problem) const {
-    throw Exception("Layout inválido: " + layout_.Path + " (" + problem + ").");
-  }
-
-  static long LineAt(const std::string& text, std::size_t byte) {
-    const auto end =
-        text.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(byte, text.size()));
-    return 1 + std::count(text.begin(), end, '\n');
-  }
-
-  Json Parse() const {
-    const std::optional<std::string> read = ReadWholeFile(layout_.Path);
-    if (!read) throw Exception("Layout não encontrado: " + layout_.Path + ".");
-    const std::string& text = *read;
-    try {
-      return Json::parse(text);
-    } catch (const Json::parse_error& error) {
-      Fail("JSON malformado perto da linha " + std::to_string(LineAt(text, error.byte)));
-    } catch (const Json::out_of_range&) {
-      Fail("número fora da faixa");
-    }
-  }
+  [[noreturn]] void Fail(const std::string& problem) const { FailIn(layout_.Path, problem); }
 
   const Json& Member(const Json& object, const char* key, const std::string& where) const {
     if (!object.is_object()) Fail(where + ": esperado um objeto");
@@ -491,6 +479,7 @@ class LayoutReader {
     Fail(where + ": alinhamento desconhecido: " + text);
   }
 
+  const Json& root_;
   Layout layout_;
 };
 
@@ -529,12 +518,31 @@ const RowDeclarations* Layout::RowsFor(std::string_view value) const {
   return found == RowsByValue.end() ? nullptr : found->second.get();
 }
 
-Layout LoadLayout(const std::string& path) {
-  return LayoutReader(path).Read();
+Json ParseLayoutFile(const std::string& path) {
+  const std::optional<std::string> read = ReadWholeFile(path);
+  if (!read) throw Exception("Layout não encontrado: " + path + ".");
+  const std::string& text = *read;
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& error) {
+    FailIn(path, "JSON malformado perto da linha " + std::to_string(LineAt(text, error.byte)));
+  } catch (const Json::out_of_range&) {
+    FailIn(path, "número fora da faixa");
+  } catch (const Json::exception&) {
+    FailIn(path, "valor fora da faixa ou de tipo inesperado");
+  }
 }
 
-ReportIdentity LoadReportIdentity(const std::string& path) {
-  return LayoutReader(path).ReadIdentity();
+Layout LoadLayout(const std::string& path, const Json& root) {
+  return LayoutReader(path, root).Read();
+}
+
+Layout LoadLayout(const std::string& path) {
+  return LoadLayout(path, ParseLayoutFile(path));
+}
+
+ReportIdentity LoadReportIdentity(const std::string& path, const Json& root) {
+  return LayoutReader(path, root).ReadIdentity();
 }
 
 }  // namespace retidos::host

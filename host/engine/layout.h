@@ -46,6 +46,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -164,12 +165,17 @@ struct Layout {
   const RowDeclarations* RowsFor(std::string_view value) const;
 };
 
-// Reads and checks the layout file. Raises Exception naming the file and the problem: a missing
-// or unreadable file, malformed JSON, a missing or mistyped entry, a duplicate name, or an item
-// that names a field, label or font the layout does not declare.
+// The layout file read whole and its JSON parsed. Raises Exception naming the file when it is
+// missing or unreadable or its JSON is malformed.
+nlohmann::json ParseLayoutFile(const std::string& path);
+// Checks the parsed layout of the file at path. Raises Exception naming the file and the problem:
+// a missing or mistyped entry, a duplicate name, or an item that names a field, label or font the
+// layout does not declare.
+Layout LoadLayout(const std::string& path, const nlohmann::json& root);
+// Reads and checks the layout file: ParseLayoutFile, then the check above.
 Layout LoadLayout(const std::string& path);
-// The report identity of the layout file, without reading the rest of it (the list of installed
-// reports). Raises as LoadLayout does for the file, its JSON and its "report".
-ReportIdentity LoadReportIdentity(const std::string& path);
+// The report identity of the parsed layout, without checking the rest of it (the list of
+// installed reports). Raises as LoadLayout does for its "report".
+ReportIdentity LoadReportIdentity(const std::string& path, const nlohmann::json& root);
 
 }  // namespace retidos::host

@@ -5,6 +5,7 @@
 #include "host/engine/band_layout.h"
 #include "host/engine/label_state.h"
 #include "host/engine/layout.h"
+#include "host/engine/layout_file_impl.h"
 #include "host/engine/registry.h"
 #include "host/engine/report_fields.h"
 #include "host/engine/report_impl.h"
@@ -49,9 +50,9 @@ class FlagScope {
 
 // --- TzrwReport::Impl ---
 
-TzrwReport::Impl::Impl(TzrwReport& report, const std::string& layoutPath)
+TzrwReport::Impl::Impl(TzrwReport& report, retidos::host::Layout layout)
     : self_(report),
-      layout_(LoadLayout(layoutPath)),
+      layout_(std::move(layout)),
       fields_(layout_),
       params_(layout_.Parameters),
       band_(MeasuresOf(layout_), TextsByField(layout_)),
@@ -152,7 +153,12 @@ void TzrwReport::Impl::TracePrint(int number) const {
 // --- TzrwReport ---
 
 TzrwReport::TzrwReport(const std::string& layoutPath)
-    : impl_(std::make_unique<Impl>(*this, layoutPath)) {
+    : impl_(std::make_unique<Impl>(*this, LoadLayout(layoutPath))) {
+  RegisterLiveReport(reinterpret_cast<std::uintptr_t>(this));
+}
+
+TzrwReport::TzrwReport(const retidos::host::LayoutFile& layout)
+    : impl_(std::make_unique<Impl>(*this, LoadLayout(layout.Path(), Internals(layout).Root))) {
   RegisterLiveReport(reinterpret_cast<std::uintptr_t>(this));
 }
 

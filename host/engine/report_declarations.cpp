@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/engine/layout.h"
+#include "host/engine/layout_file_impl.h"
 
 namespace retidos::host {
 
@@ -20,10 +21,32 @@ std::vector<std::string> PeriodOf(const HeaderStyle& header) {
 
 }  // namespace
 
-ReportDeclarations ReadReportDeclarations(const std::string& layoutPath) {
-  const Layout layout = LoadLayout(layoutPath);
+LayoutFile::LayoutFile(const std::string& path)
+    : impl_(std::make_shared<const Impl>(Impl{path, ParseLayoutFile(path)})) {}
+
+const std::string& LayoutFile::Path() const {
+  return impl_->Path;
+}
+
+ReportDeclarations LayoutFile::Identity() const {
+  ReportIdentity identity = LoadReportIdentity(impl_->Path, impl_->Root);
+  return {std::move(identity.Id),
+          std::move(identity.Title),
+          std::move(identity.Version),
+          std::move(identity.Library),
+          {},
+          {},
+          {}};
+}
+
+ReportDeclarations LayoutFile::Declarations() const {
+  const Layout layout = LoadLayout(impl_->Path, impl_->Root);
   return {layout.Report.Id,  layout.Report.Title, layout.Report.Version,  layout.Report.Library,
           layout.Parameters, layout.Messages,     PeriodOf(layout.Header)};
+}
+
+ReportDeclarations ReadReportDeclarations(const std::string& layoutPath) {
+  return LayoutFile(layoutPath).Declarations();
 }
 
 std::string ParameterOfMessage(const std::vector<DeclaredMessage>& declared,
@@ -35,17 +58,6 @@ std::string ParameterOfMessage(const std::vector<DeclaredMessage>& declared,
     if (begins && (found == nullptr || each.Text.size() > found->Text.size())) found = &each;
   }
   return found == nullptr ? std::string() : found->Parameter;
-}
-
-ReportDeclarations ReadReportIdentity(const std::string& layoutPath) {
-  ReportIdentity identity = LoadReportIdentity(layoutPath);
-  return {std::move(identity.Id),
-          std::move(identity.Title),
-          std::move(identity.Version),
-          std::move(identity.Library),
-          {},
-          {},
-          {}};
 }
 
 }  // namespace retidos::host

@@ -21,7 +21,7 @@
 
 struct TzrwReport::Impl {
  public:
-  Impl(TzrwReport& self, const std::string& layoutPath);
+  Impl(TzrwReport& self, retidos::host::Layout layout);
 
   const retidos::host::Layout& Definition() const { return layout_; }
   retidos::host::ReportFields& Fields() { return fields_; }

@@ -1,10 +1,8 @@
-#include "host/rtl/iso_date.h"
+#include "retidos/command/iso_date.h"
 
 #include "host/rtl/calendar.h"
 
 namespace retidos::host {
-
-namespace iso_date {
 
 namespace {
 
@@ -81,6 +79,10 @@ bool TryFromIso(std::string_view text, TDateTime& value) {
   return true;
 }
 
-}  // namespace iso_date
+TDateTime DateTimeOfUnixTime(std::time_t seconds) {
+  constexpr double kSecondsPerDay = 86400;
+  return static_cast<double>(calendar::DayNumber(1970, 1, 1)) +
+         static_cast<double>(seconds) / kSecondsPerDay;
+}
 
 }  // namespace retidos::host

@@ -29,6 +29,16 @@ std::string WithCheckDigits(std::string_view characters, int maxWeight) {
 
 }  // namespace
 
+std::string retidos::host::RegistrationKey(std::string_view text) {
+  std::string key;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') key += c;
+    if (c >= 'A' && c <= 'Z') key += c;
+    if (c >= 'a' && c <= 'z') key += static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
+}
+
 std::string retidos::host::CompleteCnpj(std::string_view twelve) {
   return WithCheckDigits(twelve, 9);
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/rtl/fault_injection.h"
+#include "retidos/command/check_digits.h"
 #include "retidos/plugin/data_services.h"
 
 namespace fault = retidos::host::fault;
@@ -44,17 +45,8 @@ std::string Masked(std::string_view mask, std::string_view characters) {
   return text;
 }
 
-// The letters and digits of a text, letters in upper case, and whether there was a letter.
-std::string AlphanumericOf(std::string_view text, bool& anyLetter) {
-  std::string characters;
-  anyLetter = false;
-  for (const char c : text) {
-    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    const bool letter = upper >= 'A' && upper <= 'Z';
-    if (letter || (c >= '0' && c <= '9')) characters += upper;
-    anyLetter = anyLetter || letter;
-  }
-  return characters;
+bool HasLetter(std::string_view key) {
+  return std::any_of(key.begin(), key.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 // Whether a text holds nothing but letters, digits, blanks and the marks of a mask.
@@ -74,11 +66,10 @@ std::string MaskedCharacters(TzTipoInscrFederal kind, std::string_view mask,
   const std::string digits = DigitsOf(number);
   if (digits.size() == DigitSlots(mask)) return digits;
   if (kind != TzTipoInscrFederal::tifCNPJ || !OnlyRegistrationCharacters(number)) return {};
-  bool anyLetter = false;
-  const std::string characters = AlphanumericOf(number, anyLetter);
+  const std::string characters = retidos::host::RegistrationKey(number);
   const bool form = characters.size() == DigitSlots(mask) &&
                     DigitsOf(characters.substr(characters.size() - 2)).size() == 2;
-  return anyLetter && form ? characters : std::string();
+  return HasLetter(characters) && form ? characters : std::string();
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "host/rtl/iso_date.h"
 #include "retidos/command/cell_value.h"
+#include "retidos/command/iso_date.h"
 #include "retidos/command/message_text.h"
 
 namespace retidos::host {
@@ -56,7 +56,7 @@ bool ReadsAsValue(TFieldType type, std::string_view text) {
     case TFieldType::ftDate:
     case TFieldType::ftDateTime: {
       TDateTime value = 0;
-      return iso_date::TryFromIso(text, value);
+      return TryFromIso(text, value);
     }
     default:
       return true;
@@ -97,7 +97,7 @@ void LoadTextCell(DataSetLoader& loader, int column, const TFieldDef& field,
     case TFieldType::ftDate:
     case TFieldType::ftDateTime: {
       TDateTime value = 0;
-      if (!iso_date::TryFromIso(text, value)) ThrowBadValue(column, field, text);
+      if (!TryFromIso(text, value)) ThrowBadValue(column, field, text);
       loader.SetDateTime(column, value);
       return;
     }

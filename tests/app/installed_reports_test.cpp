@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,6 +111,56 @@ TEST(InstalledReports, ANamedReportRunsAndAnUnknownOneIsAUsageError) {
     EXPECT_EQ(unknown.Status, 2);
     EXPECT_EQ(unknown.Err, "Relatório desconhecido: nada. Veja retidos relatorios.\n");
   }
+}
+
+// The installed layouts the command opened, each with how many times, as strace saw its openat
+// calls; nullopt where strace cannot follow a program here.
+std::optional<std::map<std::string, int>> LayoutsOpened(const std::string& arguments) {
+  const TempFolder folder;
+  const std::string log = (folder / "openat.log").string();
+  if (std::system(("strace -qq -o /dev/null true 2>/dev/null")) != 0) return std::nullopt;
+  RunRetidosThrough("strace -f -qq -e trace=openat -o '" + log + "'", folder, arguments);
+  const std::string layouts = RETIDOS_BINARY_DIR "/layouts/";
+  std::map<std::string, int> opened;
+  for (const std::string& line : Lines(ReadFile(log))) {
+    const size_t start = line.find('"' + layouts);
+    if (start == std::string::npos) continue;
+    const size_t end = line.find('"', start + 1);
+    const std::string name =
+        line.substr(start + 1 + layouts.size(), end - start - 1 - layouts.size());
+    if (name.ends_with(".json")) ++opened[name];
+  }
+  return opened;
+}
+
+// A run, the help, the screen and the list each read every installed layout once (the list of
+// installed reports), the chosen report's layout being checked from that reading; the version
+// reads none.
+TEST(InstalledReports, EachLayoutIsReadOncePerCommand) {
+  std::map<std::string, int> once;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(RETIDOS_BINARY_DIR) + "/layouts")) {
+    once[entry.path().filename()] = 1;
+  }
+  const TempFolder folder;
+  const std::string db = (folder / "demo.db").string();
+  ASSERT_EQ(RunRetidos(folder, "init-db --db '" + db + "' --demo").Status, 0);
+  for (const std::string& arguments : {"run --db '" + db +
+                                           "' --empresas 1 --param pDataInicial=01/07/2026 "
+                                           "--param pDataFinal=31/07/2026 --quiet --output -",
+                                       "run --relatorio conferencia --db '" + db +
+                                           "' --param pDataInicial=01/07/2026 "
+                                           "--param pDataFinal=31/07/2026 --quiet --output -",
+                                       std::string("run --relatorio comprovante --help"),
+                                       "screen --db '" + db + "'", std::string("relatorios")}) {
+    SCOPED_TRACE(arguments);
+    const auto opened = LayoutsOpened(arguments);
+    if (!opened) GTEST_SKIP() << "strace cannot follow a program here";
+    EXPECT_EQ(*opened, once);
+  }
+  const auto opened = LayoutsOpened("--version");
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(opened->empty());
 }
 
 // Every declared parameter is in the help with its first help line, in screen order, and the

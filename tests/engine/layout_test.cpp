@@ -2,9 +2,12 @@
 // time or when the plug-in names something the layout lacks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "host/engine/layout.h"
+#include "host/engine/report_impl.h"
 #include "retidos/command/layout_names.h"
 #include "retidos/command/report_declarations.h"
 #include "tests/engine/engine_test_support.h"
@@ -164,6 +167,51 @@ INSTANTIATE_TEST_SUITE_P(
             Replaced(SmallLayoutText(), "\"height\": 20", "\"height\": 8e" + std::string(400, '3')),
             "número fora da faixa"}),
     [](const auto& info) { return std::string(info.param.Case); });
+
+// The small layout as an installed report's, with its identity.
+std::string WithIdentity() {
+  return Replaced(SmallLayoutText(), "{",
+                  "{\"report\": {\"id\": \"pequeno\", \"title\": \"Pequeno\", \"version\": "
+                  "\"2.0.1\", \"library\": \"libpequeno.so\"},");
+}
+
+// An installed report's layout file is read once: its identity, its declarations and the report
+// on it all come from that reading, with the file gone.
+TEST(LayoutFileTest, ServesTheReportWithoutReadingTheFileAgain) {
+  TempFolder dir;
+  const std::string path = dir.Write("layout.json", WithIdentity());
+  const LayoutFile layout(path);
+  std::filesystem::remove(path);
+  EXPECT_EQ(layout.Path(), path);
+  EXPECT_EQ(layout.Identity().Version, "2.0.1");
+  const ReportDeclarations declared = layout.Declarations();
+  EXPECT_EQ(declared.Title, "Pequeno");
+  ASSERT_EQ(declared.Parameters.size(), 1U);
+  EXPECT_EQ(declared.Parameters.front().Name, "pModelo");
+  const TzrwReport report(layout);
+  EXPECT_EQ(Internals(report).Definition().Report.Id, "pequeno");
+}
+
+// Reading a layout file checks its JSON; the rest of it is checked where it is used, naming the
+// file as a layout read by path does.
+TEST(LayoutFileTest, ChecksTheRestWhereItIsUsed) {
+  TempFolder dir;
+  const std::string path =
+      dir.Write("layout.json", Replaced(WithIdentity(), "\"labels\"", "\"x\""));
+  EXPECT_THROW(LayoutFile(dir.Write("broken.json", "{")), Exception);
+  const LayoutFile layout(path);
+  EXPECT_EQ(layout.Identity().Id, "pequeno");
+  const std::string expected = "Layout inválido: " + path + " (layout: falta \"labels\").";
+  for (const auto& use : std::vector<std::function<void()>>{
+           [&] { layout.Declarations(); }, [&] { const TzrwReport report(layout); }}) {
+    try {
+      use();
+      ADD_FAILURE() << "layout accepted";
+    } catch (const Exception& error) {
+      EXPECT_EQ(std::string(error.Message()), expected);
+    }
+  }
+}
 
 // A report whose lines differ by model has the rows of the run's model, none for another value.
 TEST(LayoutRows, AreChosenByTheParametersValue) {

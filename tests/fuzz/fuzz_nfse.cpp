@@ -33,8 +33,8 @@ void CheckTaxes(const NfseNote& note) {
   } catch (const Exception&) {
     return;
   }
-  const Cents withheld = AmountOf(taxes.Inss) + AmountOf(taxes.Irrf) + AmountOf(taxes.Issqn) +
-                         AmountOf(taxes.Pis) + AmountOf(taxes.Cofins) + AmountOf(taxes.Csll);
+  Cents withheld = 0;
+  for (const std::optional<NoteTax>& tax : taxes.Withheld) withheld += AmountOf(tax);
   if (note.Service - note.UnconditionalDiscount - note.ConditionalDiscount - withheld -
           note.OtherRetentions !=
       note.Net) {

@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "plugins/impostos_retidos/data/indices_movimento.h"
+#include "plugins/impostos_retidos/report/impostos.h"
 #include "plugins/impostos_retidos/report/relacao_imposto_retido.h"
 #include "retidos/command/report_run.h"
 #include "tests/plugin/plugin_harness.h"
@@ -301,6 +303,24 @@ INSTANTIATE_TEST_SUITE_P(
                              {{"pImposto", "5"}, {"pTotalizarPessoa", "1"}},
                              "pQuebra=1ER pTotalizarPessoa=1ER pImposto=5ER"}),
     [](const testing::TestParamInfo<CasoTela>& info) { return info.param.Nome; });
+
+// The condition that keeps a tax's rows names its three columns as the books do, in the listing's
+// code order.
+TEST(Impostos, FilterKeepsTheRowsCarryingTheTax) {
+  const std::pair<int32_t, const char*> esperados[] = {
+      {2, "(BASECALCULOINSS <> 0 or ALIQINSS <> 0 or VALORINSS <> 0)"},
+      {3, "(BASECALCULOIRRF <> 0 or ALIQIRRF <> 0 or VALORIRRF <> 0)"},
+      {4, "(BASECALCULOIRPJ <> 0 or ALIQIRPJ <> 0 or VALORIRPJ <> 0)"},
+      {5, "(BASECALCULOISSQN <> 0 or ALIQISSQN <> 0 or VALORISSQN <> 0)"},
+      {6, "(BASECALCULOPIS <> 0 or ALIQPIS <> 0 or VALORPIS <> 0)"},
+      {7, "(BASECALCULOCOFINS <> 0 or ALIQCOFINS <> 0 or VALORCOFINS <> 0)"},
+      {8, "(BASECALCULOCSLL <> 0 or ALIQCSLL <> 0 or VALORCSLL <> 0)"}};
+  ASSERT_EQ(std::size(esperados), kImpostos.size());
+  for (size_t i = 0; i < kImpostos.size(); ++i) {
+    EXPECT_EQ(kImpostos[i].Codigo, esperados[i].first);
+    EXPECT_EQ(FiltroDoImposto(kImpostos[i]), esperados[i].second);
+  }
+}
 
 TEST(RelatorioObjeto, VersionBeforeAnyRun) {
   RelatorioNaTela o(harness::Edicoes{});

@@ -6,7 +6,9 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,6 +63,81 @@ TEST(BuiltReports, EachLayoutDeclaresTheNamesItsReportUses) {
     EXPECT_FALSE(names.Parametros.empty());
     const auto layout = std::make_unique<TzrwReport>(report.Layout);
     EXPECT_NO_THROW(host::CheckLayoutNames(*layout, names));
+  }
+}
+
+// The names a report's layout header (layout*.h in its folder) declares as constants: the section
+// numbers of its namespace secao, the texts of campo and etiqueta (single ones and lists).
+struct HeaderNames {
+  std::set<int> Secoes;
+  std::set<std::string> Campos;
+  std::set<std::string> Etiquetas;
+};
+
+// The text of the namespace's block in the header, its comments left out.
+std::string NamespaceBlock(const std::string& header, const std::string& name) {
+  const size_t start = header.find("namespace " + name + " {");
+  const size_t end = header.find("}  // namespace " + name, start);
+  if (start == std::string::npos || end == std::string::npos) return std::string();
+  std::string block;
+  for (const std::string& line : Lines(header.substr(start, end - start))) {
+    block += line.substr(0, line.find("//")) + "\n";
+  }
+  return block;
+}
+
+std::set<std::string> QuotedTexts(const std::string& block) {
+  std::set<std::string> texts;
+  for (size_t open = block.find('"'); open != std::string::npos;) {
+    const size_t close = block.find('"', open + 1);
+    texts.insert(block.substr(open + 1, close - open - 1));
+    open = block.find('"', close + 1);
+  }
+  return texts;
+}
+
+// The numbers that "= N;" gives the constants of the block.
+std::set<int> AssignedNumbers(const std::string& block) {
+  std::set<int> numbers;
+  for (size_t at = block.find("= "); at != std::string::npos; at = block.find("= ", at + 1)) {
+    const size_t end = block.find(';', at);
+    numbers.insert(std::stoi(block.substr(at + 2, end - at - 2)));
+  }
+  return numbers;
+}
+
+HeaderNames NamesInLayoutHeaders(const std::string& folder) {
+  HeaderNames names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string file = entry.path().filename();
+    if (!file.starts_with("layout") || entry.path().extension() != ".h") continue;
+    const std::string header = ReadFile(entry.path());
+    names.Secoes.merge(AssignedNumbers(NamespaceBlock(header, "secao")));
+    names.Campos.merge(QuotedTexts(NamespaceBlock(header, "campo")));
+    names.Etiquetas.merge(QuotedTexts(NamespaceBlock(header, "etiqueta")));
+  }
+  return names;
+}
+
+template <typename Name>
+std::set<std::string> AsTexts(const std::vector<Name>& names) {
+  return {names.begin(), names.end()};
+}
+
+// The list a report's class gives the host is every name its layout header declares, so that a
+// name the report prints through but leaves out of the list is caught here, not by a run that
+// reaches it.
+TEST(BuiltReports, EachListsEveryNameOfItsLayoutHeader) {
+  for (const BuiltReport& report : kBuiltReports) {
+    SCOPED_TRACE(report.Folder);
+    const HeaderNames declared = NamesInLayoutHeaders(report.Folder);
+    ASSERT_FALSE(declared.Secoes.empty());
+    ASSERT_FALSE(declared.Campos.empty());
+    const LoadedReport plugin(report.Library);
+    const TNomesDoLayout listed = plugin.Names();
+    EXPECT_EQ(std::set<int>(listed.Secoes.begin(), listed.Secoes.end()), declared.Secoes);
+    EXPECT_EQ(AsTexts(listed.Campos), declared.Campos);
+    EXPECT_EQ(AsTexts(listed.Etiquetas), declared.Etiquetas);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "host/rtl/iso_date.h"
+#include "retidos/command/iso_date.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ class FromIsoTest : public testing::TestWithParam<FromIsoCase> {};
 TEST_P(FromIsoTest, Reads) {
   const FromIsoCase& c = GetParam();
   TDateTime value = -1;
-  ASSERT_EQ(iso_date::TryFromIso(c.Text, value), c.Valid);
+  ASSERT_EQ(TryFromIso(c.Text, value), c.Valid);
   EXPECT_DOUBLE_EQ(value, c.Valid ? c.Expected : -1);
 }
 
@@ -43,16 +43,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, FromIsoTest, testing::ValuesIn(kFromIsoCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(IsoDate, WritesDateAndTimeWhenPresent) {
-  EXPECT_EQ(iso_date::ToIso(45351), "2024-02-29");
-  EXPECT_EQ(iso_date::ToIso(45351.75), "2024-02-29 18:00:00");
-  EXPECT_EQ(iso_date::ToIso(2), "1900-01-01");
+  EXPECT_EQ(ToIso(45351), "2024-02-29");
+  EXPECT_EQ(ToIso(45351.75), "2024-02-29 18:00:00");
+  EXPECT_EQ(ToIso(2), "1900-01-01");
 }
 
 TEST(IsoDate, RoundTripsBeforeOrigin) {
   TDateTime value = 0;
-  ASSERT_TRUE(iso_date::TryFromIso("1899-12-29 06:00:00", value));
+  ASSERT_TRUE(TryFromIso("1899-12-29 06:00:00", value));
   EXPECT_DOUBLE_EQ(value, -1.25);
-  EXPECT_EQ(iso_date::ToIso(value), "1899-12-29 06:00:00");
+  EXPECT_EQ(ToIso(value), "1899-12-29 06:00:00");
+}
+
+// A moment in seconds since 1970 (UTC) is the date-time of that day and time.
+TEST(IsoDate, UnixTimeIsTheDateTimeOfThatMoment) {
+  EXPECT_EQ(ToIso(DateTimeOfUnixTime(0)), "1970-01-01");
+  EXPECT_EQ(ToIso(DateTimeOfUnixTime(1790000000)), "2026-09-21 14:13:20");
+  EXPECT_EQ(ToIso(DateTimeOfUnixTime(-86400)), "1969-12-31");
 }
 
 }  // namespace

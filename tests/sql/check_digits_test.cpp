@@ -35,6 +35,16 @@ struct ValidityCase {
   bool Valid;
 };
 
+// A registration's key is the same however the number is written, an alphanumeric CNPJ keeping
+// its letters in upper case.
+TEST(CheckDigits, ARegistrationsKeyIgnoresHowItIsWritten) {
+  EXPECT_EQ(RegistrationKey("11.222.333/0001-81"), "11222333000181");
+  EXPECT_EQ(RegistrationKey(" 11222333000181 "), "11222333000181");
+  EXPECT_EQ(RegistrationKey("12.abc.345/01de-35"), "12ABC34501DE35");
+  EXPECT_EQ(RegistrationKey("123.456.789-09"), "12345678909");
+  EXPECT_EQ(RegistrationKey("--./"), "");
+}
+
 TEST(CheckDigits, TellsACnpjFromANumberThatIsNot) {
   for (const ValidityCase& c : {ValidityCase{"11222333000181", true},
                                 {"12ABC34501DE35", true},

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "host/render/code_points.h"
+#include "retidos/command/code_points.h"
 
 namespace retidos::host::pdf {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "host/render/code_points.h"
+#include "retidos/command/code_points.h"
 
 namespace retidos::host::pdf {
 

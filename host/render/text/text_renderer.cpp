@@ -6,12 +6,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "host/render/code_points.h"
 #include "host/render/document.h"
 #include "host/render/ordered_blocks.h"
 #include "host/render/output_file.h"
 #include "host/render/run_text.h"
 #include "host/rtl/fault_injection.h"
+#include "retidos/command/code_points.h"
 
 namespace retidos::host::text {
 

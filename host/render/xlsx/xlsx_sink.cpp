@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "host/render/code_points.h"
 #include "host/render/rows/report_rows.h"
 #include "host/render/run_text.h"
 #include "host/render/xlsx/workbook_readback.h"
@@ -21,6 +20,7 @@
 #include "host/rtl/scratch_folder.h"
 #include "host/rtl/source_date.h"
 #include "host/rtl/temporary_file.h"
+#include "retidos/command/code_points.h"
 #include "retidos/command/errors.h"
 
 namespace retidos::host::xlsx {

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "host/rtl/iso_date.h"
 #include "host/sql/postgres/pg_types.h"
+#include "retidos/command/iso_date.h"
 
 namespace retidos::host::postgres {
 
@@ -30,8 +30,7 @@ Encoded Encode(const TSQLValue& value) {
     Encoded operator()(const std::string& v) const { return {pg_oid::kText, 't', v}; }
     Encoded operator()(const TSQLDate& v) const {
       const bool hasTime = v.Value != std::floor(v.Value);
-      return {hasTime ? pg_oid::kTimestamp : pg_oid::kDate, hasTime ? 's' : 'd',
-              iso_date::ToIso(v.Value)};
+      return {hasTime ? pg_oid::kTimestamp : pg_oid::kDate, hasTime ? 's' : 'd', ToIso(v.Value)};
     }
   };
   return std::visit(Encoder{}, value);

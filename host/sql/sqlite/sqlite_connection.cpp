@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "host/rtl/iso_date.h"
 #include "host/sql/database_error.h"
 #include "host/sql/named_parameters.h"
 #include "host/sql/row_reading.h"
 #include "host/sql/sqlite/sqlite_result.h"
+#include "retidos/command/iso_date.h"
 #include "retidos/plugin/rtl.h"
 
 namespace retidos::host::sqlite {
@@ -62,7 +62,7 @@ int BindValue(sqlite3_stmt* statement, int position, const TSQLValue& value) {
       return sqlite3_bind_text(S, At, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     }
     int operator()(const TSQLDate& v) const {
-      const std::string text = iso_date::ToIso(v.Value);
+      const std::string text = ToIso(v.Value);
       return sqlite3_bind_text(S, At, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
   };

@@ -3,12 +3,15 @@
 // format is described at its loader (host/engine/layout.h).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "retidos/plugin/export.h"
+
+struct ImplAccess;
 
 namespace retidos::host {
 
@@ -56,6 +59,30 @@ struct HOST_API ReportDeclarations {
   std::vector<std::string> Period;
 };
 
+// A report's layout file, read and parsed once: the list of installed reports takes its identity
+// from it, and the help, the screen and the run of that report their declarations and the report
+// (TzrwReport's constructor from a LayoutFile), each checked from the parsed text, never reading
+// the file again. Copies share the parsed text, which never changes.
+class HOST_API LayoutFile {
+ public:
+  // Reads and parses the file. Raises Exception naming it when it is missing or unreadable or its
+  // JSON is malformed.
+  explicit LayoutFile(const std::string& path);
+
+  const std::string& Path() const;
+  // The identity (Id, Title, Version, Library; no parameters, messages or period), the rest
+  // left unchecked. Raises Exception naming the file when its "report" is wrong.
+  ReportDeclarations Identity() const;
+  // Everything the command shows, the whole layout checked. Raises Exception naming the file and
+  // the place of the problem when it is not a valid layout.
+  ReportDeclarations Declarations() const;
+
+ private:
+  friend struct ::ImplAccess;
+  struct HOST_LOCAL Impl;
+  std::shared_ptr<const Impl> impl_;
+};
+
 // The parameter a run's failure message concerns, as the report declares it: the one whose
 // message is that whole text, else the one of the longest declared beginning of it; empty when
 // the report ties the message to none.
@@ -65,9 +92,5 @@ HOST_API std::string ParameterOfMessage(const std::vector<DeclaredMessage>& decl
 // Reads the report's layout file. Raises Exception naming the file when it cannot be read or
 // is not a valid layout.
 HOST_API ReportDeclarations ReadReportDeclarations(const std::string& layoutPath);
-// Reads only the identity (Id, Title, Version, Library; no parameters, messages or period), what
-// finding an installed report needs: the rest of the layout is checked when the report is loaded.
-// Raises as ReadReportDeclarations for the file, its JSON and its "report".
-HOST_API ReportDeclarations ReadReportIdentity(const std::string& layoutPath);
 
 }  // namespace retidos::host

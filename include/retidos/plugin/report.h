@@ -16,6 +16,10 @@
 
 class TzrwReport;
 
+namespace retidos::host {
+class LayoutFile;  // the command's view: a layout file already read
+}  // namespace retidos::host
+
 // A parent window control of the parameter screen.
 class HOST_API TWinControl : public TObject {};
 
@@ -126,6 +130,9 @@ class HOST_API TzrwReport : public TzpqPowerQuery {
  public:
   // Loads the layout file; raises naming the file and the problem when it cannot.
   explicit TzrwReport(const std::string& layoutPath);
+  // The same from a layout file the command has already read (an installed report's), without
+  // reading it again.
+  explicit TzrwReport(const retidos::host::LayoutFile& layout);
   ~TzrwReport() override;
   TzrwReport(const TzrwReport&) = delete;
   TzrwReport& operator=(const TzrwReport&) = delete;

@@ -88,7 +88,7 @@ void ListarPorImposto(TContextoMovimento& contexto, const std::string& condicaoF
     if (!relatorio.ImpostoSelecionado(imposto.Codigo)) continue;
     if (imposto.SomenteSaidas && relatorio.FTipoMovimento != "B") continue;
     TFiltroTemporario filtro(movimento);
-    filtro.Ligar(condicaoFilial + std::string(imposto.Filtro));
+    filtro.Ligar(condicaoFilial + FiltroDoImposto(imposto));
     relatorio.ix_BASECALCULO = movimento.FieldByName(imposto.ColunaBase).GetIndex();
     relatorio.ix_ALIQ = movimento.FieldByName(imposto.ColunaAliquota).GetIndex();
     relatorio.ix_VALOR = movimento.FieldByName(imposto.ColunaValor).GetIndex();

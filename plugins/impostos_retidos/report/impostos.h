@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "retidos/plugin/taxes.h"
@@ -20,12 +21,11 @@ struct TImposto {
   std::string_view ColunaValor;
   bool SomenteSaidas;  // the entry rows have no columns for it
   int Slot;            // index in FValorTotal
-  std::string_view Filtro;
 };
 
-// The tax with its code in pImposto and its dataset condition; its name and columns are the books'
-// (retidos/plugin/taxes.h), its slot their order.
-constexpr TImposto Imposto(int32_t codigo, WithheldTax imposto, std::string_view filtro) {
+// The tax with its code in pImposto; its name and columns are the books' (retidos/plugin/taxes.h),
+// its slot their order.
+constexpr TImposto Imposto(int32_t codigo, WithheldTax imposto) {
   const WithheldTaxColumns& colunas = ColumnsOf(imposto);
   return {codigo,
           colunas.Name,
@@ -33,23 +33,25 @@ constexpr TImposto Imposto(int32_t codigo, WithheldTax imposto, std::string_view
           colunas.Rate,
           colunas.Amount,
           colunas.ExitsOnly,
-          static_cast<int>(imposto),
-          filtro};
+          static_cast<int>(imposto)};
 }
 
 // In code order, the order of the listing broken by tax.
 inline constexpr std::array<TImposto, 7> kImpostos{{
-    Imposto(2, WithheldTax::kInss, "(BASECALCULOINSS <> 0 or ALIQINSS <> 0 or VALORINSS <> 0)"),
-    Imposto(3, WithheldTax::kIrrf, "(BASECALCULOIRRF <> 0 or ALIQIRRF <> 0 or VALORIRRF <> 0)"),
-    Imposto(4, WithheldTax::kIrpj, "(BASECALCULOIRPJ <> 0 or ALIQIRPJ <> 0 or VALORIRPJ <> 0)"),
-    Imposto(5, WithheldTax::kIssqn, "(BASECALCULOISSQN <> 0 or ALIQISSQN <> 0 or VALORISSQN <> 0)"),
-    Imposto(6, WithheldTax::kPis, "(BASECALCULOPIS <> 0 or ALIQPIS <> 0 or VALORPIS <> 0)"),
-    Imposto(7, WithheldTax::kCofins,
-            "(BASECALCULOCOFINS <> 0 or ALIQCOFINS <> 0 or VALORCOFINS <> 0)"),
-    Imposto(8, WithheldTax::kCsll, "(BASECALCULOCSLL <> 0 or ALIQCSLL <> 0 or VALORCSLL <> 0)"),
+    Imposto(2, WithheldTax::kInss),
+    Imposto(3, WithheldTax::kIrrf),
+    Imposto(4, WithheldTax::kIrpj),
+    Imposto(5, WithheldTax::kIssqn),
+    Imposto(6, WithheldTax::kPis),
+    Imposto(7, WithheldTax::kCofins),
+    Imposto(8, WithheldTax::kCsll),
 }};
 
 inline constexpr int kQuantidadeImpostos = static_cast<int>(kImpostos.size());
+
+// The dataset condition that keeps the rows carrying the tax: "(BASECALCULOINSS <> 0 or ALIQINSS
+// <> 0 or VALORINSS <> 0)" for INSS.
+std::string FiltroDoImposto(const TImposto& imposto);
 
 // The tax whose amount column has that name: the first of INSS, IRPJ, IRRF, ISSQN, PIS, COFINS,
 // CSLL (slot order) that the name contains, ignoring case; nullptr when none does.

@@ -50,15 +50,15 @@ TEST_P(AbrasfNoteTest, ReadsTheNoteAndItsTaxes) {
   const NoteTaxes taxes = ReadNoteTaxes(note);
   const auto amount = [](const std::optional<NoteTax>& tax) { return tax ? tax->Amount : 0; };
   EXPECT_EQ(taxes.Reading, "ABRASF");
-  EXPECT_EQ(amount(taxes.Pis), expected.Pis);
-  EXPECT_EQ(amount(taxes.Cofins), expected.Cofins);
-  EXPECT_EQ(amount(taxes.Csll), expected.Csll);
-  EXPECT_EQ(amount(taxes.Irrf), expected.Irrf);
-  EXPECT_EQ(amount(taxes.Inss), expected.Inss);
-  EXPECT_EQ(amount(taxes.Issqn), expected.Iss);
+  EXPECT_EQ(amount(taxes[WithheldTax::kPis]), expected.Pis);
+  EXPECT_EQ(amount(taxes[WithheldTax::kCofins]), expected.Cofins);
+  EXPECT_EQ(amount(taxes[WithheldTax::kCsll]), expected.Csll);
+  EXPECT_EQ(amount(taxes[WithheldTax::kIrrf]), expected.Irrf);
+  EXPECT_EQ(amount(taxes[WithheldTax::kInss]), expected.Inss);
+  EXPECT_EQ(amount(taxes[WithheldTax::kIssqn]), expected.Iss);
   EXPECT_EQ(taxes.IssByIntermediary, expected.IssRetention == 3);
-  if (taxes.Irrf) {
-    EXPECT_EQ(taxes.Irrf->Base, expected.IrrfBase);
+  if (taxes[WithheldTax::kIrrf]) {
+    EXPECT_EQ(taxes[WithheldTax::kIrrf]->Base, expected.IrrfBase);
   }
 }
 

@@ -85,14 +85,14 @@ TEST_P(NoteTaxesTest, ReadsTheWithheldTaxes) {
   const NoteTaxes taxes = ReadNoteTaxes(std::get<NfseNote>(document));
   const auto amount = [](const std::optional<NoteTax>& tax) { return tax ? tax->Amount : 0; };
   EXPECT_EQ(taxes.Reading, GetParam().Reading);
-  EXPECT_EQ(amount(taxes.Pis), GetParam().Pis);
-  EXPECT_EQ(amount(taxes.Cofins), GetParam().Cofins);
-  EXPECT_EQ(amount(taxes.Csll), GetParam().Csll);
-  EXPECT_EQ(amount(taxes.Irrf), GetParam().Irrf);
-  EXPECT_EQ(amount(taxes.Issqn), GetParam().Iss);
-  if (taxes.Irrf) {
-    EXPECT_EQ(taxes.Irrf->Base, 1000000);
-    EXPECT_EQ(taxes.Irrf->Rate, GetParam().IrrfRate);
+  EXPECT_EQ(amount(taxes[WithheldTax::kPis]), GetParam().Pis);
+  EXPECT_EQ(amount(taxes[WithheldTax::kCofins]), GetParam().Cofins);
+  EXPECT_EQ(amount(taxes[WithheldTax::kCsll]), GetParam().Csll);
+  EXPECT_EQ(amount(taxes[WithheldTax::kIrrf]), GetParam().Irrf);
+  EXPECT_EQ(amount(taxes[WithheldTax::kIssqn]), GetParam().Iss);
+  if (taxes[WithheldTax::kIrrf]) {
+    EXPECT_EQ(taxes[WithheldTax::kIrrf]->Base, 1000000);
+    EXPECT_EQ(taxes[WithheldTax::kIrrf]->Rate, GetParam().IrrfRate);
   }
 }
 

@@ -1,4 +1,5 @@
-// Walking well-formed UTF-8 text by code points, as the outputs measure and cut their texts.
+// Walking well-formed UTF-8 text by code points, as the outputs measure and cut their texts and
+// the importer cuts a name to its column.
 #pragma once
 
 #include <cstddef>
