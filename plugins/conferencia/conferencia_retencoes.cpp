@@ -162,31 +162,25 @@ void TConferenciaRetencoes::ImprimirRecolhimentos() {
   });
 }
 
-// Each movement's groups accumulated apart, while the company's postings are read: entries, then
-// exits. A company's groups are about as many as its postings (one a counterpart, establishment
-// and month), so the companies are read one at a time, each through the index.
-std::vector<TLinhaReinf> TConferenciaRetencoes::CalcularReinfDaEmpresa(int32_t empresa) {
-  std::vector<TLinhaReinf> linhas;
-  for (const bool entradas : {true, false}) {
-    TAcumuladorReinf acumulador;
-    PercorrerMovimento({empresa}, entradas, [&acumulador](int32_t, const TLancamento& lancamento) {
-      acumulador.Somar(lancamento);
-    });
-    const std::vector<TLinhaReinf> movimento = acumulador.Linhas();
-    linhas.insert(linhas.end(), movimento.begin(), movimento.end());
-  }
-  // Each event is of one movement: the exits' R-2020 goes between the entries' events.
-  std::stable_sort(linhas.begin(), linhas.end(),
-                   [](const TLinhaReinf& a, const TLinhaReinf& b) { return a.Evento < b.Evento; });
-  return linhas;
-}
-
+// Both movements in one accumulator, entries first. A company's groups are about as many as its
+// postings (one a counterpart, establishment and month), so the companies are read one at a
+// time, each through the index.
 void TConferenciaRetencoes::ImprimirReinfs() {
   plugins::PercorrerEmpresas(*this, [this](int32_t codigo) {
-    const std::vector<TLinhaReinf> linhas = CalcularReinfDaEmpresa(codigo);
-    if (linhas.empty()) return;
-    FCabecalho->Executar(codigo);
-    ImprimirReinf(*Rep, linhas);
+    TAcumuladorReinf acumulador;
+    for (const bool entradas : {true, false}) {
+      PercorrerMovimento({codigo}, entradas,
+                         [&acumulador](int32_t, const TLancamento& lancamento) {
+                           acumulador.Somar(lancamento);
+                         });
+    }
+    TImpressaoReinf impressao(*Rep);
+    bool cabecalho = false;
+    acumulador.PercorrerLinhas([&](const TLinhaReinf& linha) {
+      if (!cabecalho) FCabecalho->Executar(codigo);
+      cabecalho = true;
+      impressao.Imprimir(linha);
+    });
   });
 }
 

@@ -9,9 +9,12 @@
 // when the entry has a payment date, else of the posting.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plugins/conferencia/lancamento.h"
@@ -55,8 +58,11 @@ struct TLinhaReinf {
   std::string CodigoCsrf;  // R-40xx: "5952", or the separate codes joined ("5979/5960/5987")
 };
 
-// Model 2 of one company's movement accumulated while its postings are read, one at a time: it
-// holds the groups, never the postings.
+using TVisitanteReinf = std::function<void(const TLinhaReinf&)>;
+
+// Model 2 of one company accumulated while its postings are read, one at a time, both movements
+// in one accumulator (no event has postings of both): it holds the groups, never the postings,
+// each keyed by numbers, its texts made when its line is.
 class TAcumuladorReinf {
  public:
   TAcumuladorReinf();
@@ -65,8 +71,8 @@ class TAcumuladorReinf {
   TAcumuladorReinf& operator=(const TAcumuladorReinf&) = delete;
 
   void Somar(const TLancamento& lancamento);
-  // The lines of the postings added, as CalcularReinf.
-  std::vector<TLinhaReinf> Linhas() const;
+  // The lines of the postings added, in CalcularReinf's order, handed to visitar one at a time.
+  void PercorrerLinhas(const TVisitanteReinf& visitar) const;
 
  private:
   struct TEstado;
