@@ -162,25 +162,29 @@ void TConferenciaRetencoes::ImprimirRecolhimentos() {
   });
 }
 
-// Both movements in one accumulator, entries first. A company's groups are about as many as its
-// postings (one a counterpart, establishment and month), so the companies are read one at a
-// time, each through the index.
+// Both movements in one accumulator per company, every company's in one reading of each
+// movement, entries first; then printed company by company, each accumulator released once its
+// lines are out. Its groups are kept by numbers, a few dozen bytes each.
 void TConferenciaRetencoes::ImprimirReinfs() {
-  plugins::PercorrerEmpresas(*this, [this](int32_t codigo) {
-    TAcumuladorReinf acumulador;
-    for (const bool entradas : {true, false}) {
-      PercorrerMovimento({codigo}, entradas,
-                         [&acumulador](int32_t, const TLancamento& lancamento) {
-                           acumulador.Somar(lancamento);
-                         });
-    }
+  const std::vector<int32_t> empresas = EmpresasDaExecucao();
+  std::unordered_map<int32_t, std::unique_ptr<TAcumuladorReinf>> porEmpresa;
+  for (const int32_t codigo : empresas) porEmpresa[codigo] = std::make_unique<TAcumuladorReinf>();
+  for (const bool entradas : {true, false}) {
+    PercorrerMovimento(empresas, entradas,
+                       [&porEmpresa](int32_t empresa, const TLancamento& lancamento) {
+                         porEmpresa.at(empresa)->Somar(lancamento);
+                       });
+  }
+  plugins::PercorrerEmpresas(*this, [&](int32_t codigo) {
+    std::unique_ptr<TAcumuladorReinf>& acumulador = porEmpresa.at(codigo);
     TImpressaoReinf impressao(*Rep);
     bool cabecalho = false;
-    acumulador.PercorrerLinhas([&](const TLinhaReinf& linha) {
+    acumulador->PercorrerLinhas([&](const TLinhaReinf& linha) {
       if (!cabecalho) FCabecalho->Executar(codigo);
       cabecalho = true;
       impressao.Imprimir(linha);
     });
+    acumulador.reset();
   });
 }
 

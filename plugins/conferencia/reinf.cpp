@@ -285,9 +285,8 @@ void TAcumuladorReinf::PercorrerLinhas(const TVisitanteReinf& visitar) const {
     return std::tuple(c.Evento, c.Apuracao, estabs[c.Estabelecimento], contrapartes[c.Contraparte],
                       codigos[c.Codigo], c.PeloPagamento);
   };
-  std::sort(ordem.begin(), ordem.end(), [&](const TItem* a, const TItem* b) {
-    return posicao(a->first) < posicao(b->first);
-  });
+  std::sort(ordem.begin(), ordem.end(),
+            [&](const TItem* a, const TItem* b) { return posicao(a->first) < posicao(b->first); });
   std::optional<TLinhaReinf> total;
   for (const TItem* item : ordem) {
     const TChave& chave = item->first;
