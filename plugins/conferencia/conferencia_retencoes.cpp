@@ -168,7 +168,10 @@ void TConferenciaRetencoes::ImprimirRecolhimentos() {
 void TConferenciaRetencoes::ImprimirReinfs() {
   const std::vector<int32_t> empresas = EmpresasDaExecucao();
   std::unordered_map<int32_t, std::unique_ptr<TAcumuladorReinf>> porEmpresa;
-  for (const int32_t codigo : empresas) porEmpresa[codigo] = std::make_unique<TAcumuladorReinf>();
+  const std::shared_ptr<TTextosReinf> textos = NovosTextosReinf();
+  for (const int32_t codigo : empresas) {
+    porEmpresa[codigo] = std::make_unique<TAcumuladorReinf>(textos);
+  }
   for (const bool entradas : {true, false}) {
     PercorrerMovimento(empresas, entradas,
                        [&porEmpresa](int32_t empresa, const TLancamento& lancamento) {

@@ -70,20 +70,19 @@ struct TPessoaVista {
   uint32_t Contraparte = 0;  // the id of the trimmed registration
 };
 
-// A group's sums and the first posting's person; the texts are made for the lines only.
+// A group's sums and the first posting's person; the texts are made for the lines only. Base and
+// Retido are INSS's for R-20xx and an individual's INSS, IRRF's for R-40xx.
 struct TGrupo {
   uint32_t Pessoa = 0;
-  int64_t Documentos = 0;
+  uint32_t Documentos = 0;
+  uint32_t CodigoCsrf = 0;  // the id of the CSRF codes' text
   double ValorBruto = 0;
-  double BaseInss = 0;
-  double Inss = 0;
-  double BaseIrrf = 0;
-  double Irrf = 0;
+  double Base = 0;
+  double Retido = 0;
   double Pis = 0;
   double Cofins = 0;
   double Csll = 0;
   double BaseCsrf = 0;
-  std::string CodigoCsrf;
 };
 
 bool RetemFederal(const TLancamento& lancamento) {
@@ -121,16 +120,21 @@ std::string CodigoIrrf(const TLancamento& lancamento) {
   return irrf.Codigo ? TextoCodigo(*irrf.Codigo) : std::string(kSemCodigo);
 }
 
-void Somar(TGrupo& grupo, const TLancamento& lancamento, TEventoReinf evento) {
+// The CSRF codes' text with the code added, each code once, in the order they first came.
+std::string ComCodigoCsrf(const std::string& codigos, const std::string& codigo) {
+  if (("/" + codigos + "/").find("/" + codigo + "/") != std::string::npos) return codigos;
+  return codigos + (codigos.empty() ? "" : "/") + codigo;
+}
+
+void Somar(TGrupo& grupo, const TLancamento& lancamento, TEventoReinf evento,
+           TTextos& codigosCsrf) {
   ++grupo.Documentos;
   grupo.ValorBruto += lancamento.ValorContabil;
-  if (EventoInss(evento)) {
-    grupo.BaseInss += lancamento.Tributo(TTributo::kInss).Base;
-    grupo.Inss += lancamento.Tributo(TTributo::kInss).Valor;
-    return;
-  }
-  grupo.BaseIrrf += lancamento.Tributo(TTributo::kIrrf).Base;
-  grupo.Irrf += lancamento.Tributo(TTributo::kIrrf).Valor;
+  const TValorTributo& retido =
+      lancamento.Tributo(EventoInss(evento) ? TTributo::kInss : TTributo::kIrrf);
+  grupo.Base += retido.Base;
+  grupo.Retido += retido.Valor;
+  if (EventoInss(evento)) return;
   grupo.Pis += lancamento.Tributo(TTributo::kPis).Valor;
   grupo.Cofins += lancamento.Tributo(TTributo::kCofins).Valor;
   grupo.Csll += lancamento.Tributo(TTributo::kCsll).Valor;
@@ -139,10 +143,10 @@ void Somar(TGrupo& grupo, const TLancamento& lancamento, TEventoReinf evento) {
     const TValorTributo& valor = lancamento.Tributo(tributo);
     if (!valor.Retido()) continue;
     base = std::max(base, valor.Base);
+    const std::string& codigos = codigosCsrf.Texto(grupo.CodigoCsrf);
     const std::string codigo = valor.Codigo ? IntToStr(valor.Codigo->Codigo) : kSemCodigo;
-    if (("/" + grupo.CodigoCsrf + "/").find("/" + codigo + "/") == std::string::npos) {
-      grupo.CodigoCsrf += (grupo.CodigoCsrf.empty() ? "" : "/") + codigo;
-    }
+    const std::string com = ComCodigoCsrf(codigos, codigo);
+    if (com != codigos) grupo.CodigoCsrf = codigosCsrf.Id(com);
   }
   grupo.BaseCsrf += base;
 }
@@ -168,37 +172,42 @@ std::string_view NomeEvento(TEventoReinf evento) {
   return kNomes[static_cast<size_t>(evento)];
 }
 
-struct TAcumuladorReinf::TEstado {
-  TTextos Estabelecimentos;  // masked registrations
-  TTextos Contrapartes;      // registrations as stored, trimmed
-  TTextos Codigos;           // IRRF codes' texts
-  std::vector<TPessoaVista> Pessoas;
-  // The last id of each establishment's and person's code: a posting names the same ones again
-  // and again, so their texts are made once.
-  std::unordered_map<int32_t, std::pair<TInscricao, uint32_t>> PorEstab;
-  std::unordered_map<int32_t, uint32_t> PorPessoa;
-  std::unordered_map<TChave, TGrupo, THashChave> Grupos;
+// The texts the groups name, kept once for every accumulator of a run.
+class TTextosReinf {
+ public:
+  TTextosReinf() {
+    Codigos.Id(std::string());
+    CodigosCsrf.Id(std::string());
+  }
 
   uint32_t Estabelecimento(const TLancamento& lancamento);
   uint32_t Pessoa(const TLancamento& lancamento);
-  TChave ChaveDe(const TLancamento& lancamento, TEventoReinf evento, uint32_t estab,
-                 uint32_t pessoa);
-  TLinhaReinf Linha(const TChave& chave, const TGrupo& grupo) const;
+
+  TTextos Estabelecimentos;  // masked registrations
+  TTextos Contrapartes;      // registrations as stored, trimmed
+  TTextos Codigos;           // IRRF codes' texts; id 0 is the empty one
+  TTextos CodigosCsrf;       // the CSRF codes' texts; id 0 is the empty one
+  std::vector<TPessoaVista> Pessoas;
+
+ private:
+  // The ids of each establishment's and person's code: a posting names the same ones again and
+  // again, so their texts are made once. Establishments' codes repeat across companies.
+  std::unordered_map<int32_t, std::vector<std::pair<TInscricao, uint32_t>>> porEstab_;
+  std::unordered_map<int32_t, uint32_t> porPessoa_;
 };
 
-uint32_t TAcumuladorReinf::TEstado::Estabelecimento(const TLancamento& lancamento) {
+uint32_t TTextosReinf::Estabelecimento(const TLancamento& lancamento) {
   const TInscricao& inscricao = lancamento.InscricaoEstab;
-  auto [item, novo] = PorEstab.try_emplace(lancamento.CodigoEstab);
-  auto& [vista, id] = item->second;
-  if (novo || vista.Tipo != inscricao.Tipo || vista.Numero != inscricao.Numero) {
-    vista = inscricao;
-    id = Estabelecimentos.Id(TextoInscricao(inscricao));
+  std::vector<std::pair<TInscricao, uint32_t>>& vistos = porEstab_[lancamento.CodigoEstab];
+  for (const auto& [vista, id] : vistos) {
+    if (vista.Tipo == inscricao.Tipo && vista.Numero == inscricao.Numero) return id;
   }
-  return id;
+  vistos.emplace_back(inscricao, Estabelecimentos.Id(TextoInscricao(inscricao)));
+  return vistos.back().second;
 }
 
-uint32_t TAcumuladorReinf::TEstado::Pessoa(const TLancamento& lancamento) {
-  const auto [item, novo] = PorPessoa.try_emplace(lancamento.CodigoPessoa);
+uint32_t TTextosReinf::Pessoa(const TLancamento& lancamento) {
+  const auto [item, novo] = porPessoa_.try_emplace(lancamento.CodigoPessoa);
   if (!novo) {
     const TPessoaVista& vista = Pessoas[item->second];
     if (vista.Inscricao.Tipo == lancamento.InscricaoPessoa.Tipo &&
@@ -213,47 +222,57 @@ uint32_t TAcumuladorReinf::TEstado::Pessoa(const TLancamento& lancamento) {
   return item->second;
 }
 
+std::shared_ptr<TTextosReinf> NovosTextosReinf() {
+  return std::make_shared<TTextosReinf>();
+}
+
+struct TAcumuladorReinf::TEstado {
+  std::shared_ptr<TTextosReinf> Textos;
+  std::unordered_map<TChave, TGrupo, THashChave> Grupos;
+
+  TChave ChaveDe(const TLancamento& lancamento, TEventoReinf evento, uint32_t estab,
+                 uint32_t pessoa) const;
+  TLinhaReinf Linha(const TChave& chave, const TGrupo& grupo) const;
+};
+
 TChave TAcumuladorReinf::TEstado::ChaveDe(const TLancamento& lancamento, TEventoReinf evento,
-                                          uint32_t estab, uint32_t pessoa) {
+                                          uint32_t estab, uint32_t pessoa) const {
   TChave chave;
   chave.Evento = evento;
   // MesInss is the posting's month on exits (R-2020).
   chave.Apuracao = EventoInss(evento) ? MesInss(lancamento) : MesFederal(lancamento);
   chave.Estabelecimento = estab;
-  chave.Contraparte = Pessoas[pessoa].Contraparte;
+  chave.Contraparte = Textos->Pessoas[pessoa].Contraparte;
   if (!EventoInss(evento)) {
-    chave.Codigo = Codigos.Id(CodigoIrrf(lancamento));
+    chave.Codigo = Textos->Codigos.Id(CodigoIrrf(lancamento));
     chave.PeloPagamento = PeloPagamento(lancamento);
-  } else {
-    chave.Codigo = Codigos.Id(std::string());
   }
   return chave;
 }
 
 TLinhaReinf TAcumuladorReinf::TEstado::Linha(const TChave& chave, const TGrupo& grupo) const {
-  const TPessoaVista& pessoa = Pessoas[grupo.Pessoa];
+  const TPessoaVista& pessoa = Textos->Pessoas[grupo.Pessoa];
   TLinhaReinf linha;
   linha.Evento = chave.Evento;
-  linha.Estabelecimento = Estabelecimentos.Texto(chave.Estabelecimento);
+  linha.Estabelecimento = Textos->Estabelecimentos.Texto(chave.Estabelecimento);
   linha.Contraparte = TextoInscricao(pessoa.Inscricao) + "  " + pessoa.Nome;
   linha.Apuracao = chave.Apuracao;
   linha.PeloPagamento = chave.PeloPagamento;
-  linha.Codigo = Codigos.Texto(chave.Codigo);
+  linha.Codigo = Textos->Codigos.Texto(chave.Codigo);
   linha.Documentos = grupo.Documentos;
   linha.ValorBruto = grupo.ValorBruto;
-  linha.BaseInss = grupo.BaseInss;
-  linha.Inss = grupo.Inss;
-  linha.BaseIrrf = grupo.BaseIrrf;
-  linha.Irrf = grupo.Irrf;
+  (EventoInss(chave.Evento) ? linha.BaseInss : linha.BaseIrrf) = grupo.Base;
+  (EventoInss(chave.Evento) ? linha.Inss : linha.Irrf) = grupo.Retido;
   linha.Pis = grupo.Pis;
   linha.Cofins = grupo.Cofins;
   linha.Csll = grupo.Csll;
   linha.BaseCsrf = grupo.BaseCsrf;
-  linha.CodigoCsrf = grupo.CodigoCsrf;
+  linha.CodigoCsrf = Textos->CodigosCsrf.Texto(grupo.CodigoCsrf);
   return linha;
 }
 
-TAcumuladorReinf::TAcumuladorReinf() : estado_(std::make_unique<TEstado>()) {}
+TAcumuladorReinf::TAcumuladorReinf(std::shared_ptr<TTextosReinf> textos)
+    : estado_(std::make_unique<TEstado>(TEstado{std::move(textos), {}})) {}
 
 TAcumuladorReinf::~TAcumuladorReinf() = default;
 
@@ -261,22 +280,24 @@ TAcumuladorReinf::~TAcumuladorReinf() = default;
 void TAcumuladorReinf::Somar(const TLancamento& lancamento) {
   const std::vector<TEventoReinf> eventos = EventosDe(lancamento);
   if (eventos.empty()) return;
-  const uint32_t estab = estado_->Estabelecimento(lancamento);
-  const uint32_t pessoa = estado_->Pessoa(lancamento);
+  TTextosReinf& textos = *estado_->Textos;
+  const uint32_t estab = textos.Estabelecimento(lancamento);
+  const uint32_t pessoa = textos.Pessoa(lancamento);
   for (const TEventoReinf evento : eventos) {
     auto [item, novo] =
         estado_->Grupos.try_emplace(estado_->ChaveDe(lancamento, evento, estab, pessoa));
     if (novo) item->second.Pessoa = pessoa;
-    conferencia::Somar(item->second, lancamento, evento);
+    conferencia::Somar(item->second, lancamento, evento, textos.CodigosCsrf);
   }
 }
 
 // The groups in the order of their texts: event, month, establishment, counterpart, code, and
 // the Data base.
 void TAcumuladorReinf::PercorrerLinhas(const TVisitanteReinf& visitar) const {
-  const std::vector<uint32_t> estabs = estado_->Estabelecimentos.Postos();
-  const std::vector<uint32_t> contrapartes = estado_->Contrapartes.Postos();
-  const std::vector<uint32_t> codigos = estado_->Codigos.Postos();
+  const TTextosReinf& textos = *estado_->Textos;
+  const std::vector<uint32_t> estabs = textos.Estabelecimentos.Postos();
+  const std::vector<uint32_t> contrapartes = textos.Contrapartes.Postos();
+  const std::vector<uint32_t> codigos = textos.Codigos.Postos();
   using TItem = std::pair<const TChave, TGrupo>;
   std::vector<const TItem*> ordem;
   ordem.reserve(estado_->Grupos.size());
