@@ -241,8 +241,7 @@ class ServeCommand : public Command {
     if (!options_.PublicUrl.empty()) options_.Public = ParsePublicUrl(options_.PublicUrl);
     if (!options_.Proxy.empty()) options_.Proxy = ParseNumericAddress(options_.Proxy, "--proxy");
     if (!host::IsServerUri(options_.Database)) options_.Database = Absolute(options_.Database);
-    options_.PluginPath =
-        options_.PluginPath.empty() ? DefaultPluginPath() : Absolute(options_.PluginPath);
+    if (!options_.PluginPath.empty()) options_.PluginPath = Absolute(options_.PluginPath);
     if (Subcommand->count("--jobs") > 0 && options_.Parallel < 1) {
       throw host::UsageError("Valor inválido na opção --jobs: " +
                              std::to_string(options_.Parallel) + " (use 1 ou mais).");
