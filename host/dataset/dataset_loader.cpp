@@ -87,12 +87,20 @@ void DataSetLoader::EndRow() {
   ++impl.Rows;
 }
 
-void DataSetLoader::Finish() {
-  fault::Checkpoint("DataSetLoader.Finish");
+void DataSetLoader::ShowRows() {
   TzClientDataSet::Impl& impl = Internals(dataset_);
-  for (Column& column : impl.Columns) column.Compact();
   impl.Arrival.resize(impl.Rows);
   std::iota(impl.Arrival.begin(), impl.Arrival.end(), 0U);
   impl.ApplySettings();
+}
+
+void DataSetLoader::StartOver() {
+  Internals(dataset_).ClearRows();
+}
+
+void DataSetLoader::Finish() {
+  fault::Checkpoint("DataSetLoader.Finish");
+  for (Column& column : Internals(dataset_).Columns) column.Compact();
+  ShowRows();
   finished_ = true;
 }

@@ -27,6 +27,11 @@ class DataSetLoader {
   void SetDateTime(int column, TDateTime value);  // ftDate or ftDateTime columns
   void SetText(int column, std::string_view value);
   void EndRow();
+  // For a reader that shows one row at a time: makes the rows ended so far the dataset's rows,
+  // in arrival order under its settings, with the cursor on the first (as Finish, without giving
+  // back spare capacity); StartOver then drops them, keeping the capacity for the next row.
+  void ShowRows();
+  void StartOver();
   // Applies the order and the filter and puts the cursor on the first row. Without Finish (an
   // exception while loading) the dataset is left empty, still open.
   void Finish();

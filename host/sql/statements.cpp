@@ -1,4 +1,5 @@
-// Statements of the data services on the current connection: run, refresh and release.
+// Statements of the data services on the current connection: run, read row by row, refresh and
+// release.
 #include "host/rtl/fault_injection.h"
 #include "retidos/command/connection.h"
 #include "retidos/plugin/data_services.h"
@@ -37,6 +38,12 @@ std::unique_ptr<TzClientDataSet> ExecutarSQL(const std::string& sql, const TSQLV
   auto dataset = std::make_unique<StatementDataSet>(sql, ConnectionToUse(_AConexao));
   dataset->Refill(values);
   return dataset;
+}
+
+void PercorrerSQL(const std::string& sql, const TSQLValues& values, const TSQLRowReader& cadaLinha,
+                  TzSQLConnection* _AConexao) {
+  fault::Checkpoint("PercorrerSQL");
+  ConnectionToUse(_AConexao).QueryRows(sql, values, cadaLinha);
 }
 
 void RefreshSQL(TzClientDataSet& dataset, const TSQLValues& values, bool) {

@@ -1,6 +1,7 @@
 #include "plugins/conferencia/conferencia_retencoes.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "plugins/common/classe_plugin.h"
 #include "plugins/common/impressao.h"
@@ -63,8 +64,9 @@ void TConferenciaRetencoes::ImprimirInterno() {
   plugins::ExecutarComCabecalho(
       *Rep, FCabecalho, secao::kCabecalho,
       [this] {
-        FLeitorEntradas = std::make_unique<TLeitorLancamentos>(true);
-        FLeitorSaidas = std::make_unique<TLeitorLancamentos>(false);
+        FCadastros = std::make_unique<TCadastros>(TCadastros::Ler());
+        FLeitorEntradas = std::make_unique<TLeitorLancamentos>(true, *FCadastros);
+        FLeitorSaidas = std::make_unique<TLeitorLancamentos>(false, *FCadastros);
         PercorrerEmpresas();
       },
       [this](plugins::TLiberacao& liberacao) { LiberarExecucao(liberacao); });
@@ -80,21 +82,37 @@ void TConferenciaRetencoes::MostrarCabecalhos() {
   mostrar(etiqueta::kModelo3, FParametros.Modelo == TModeloConferencia::kInconsistencias);
 }
 
+// Models 1 and 3 accumulate every company's lines in one reading of each movement, then print
+// them company by company; model 2 reads and prints company by company.
 void TConferenciaRetencoes::PercorrerEmpresas() {
-  plugins::PercorrerEmpresas(*this, [this](int32_t codigo) { ImprimirEmpresa(codigo); });
+  switch (FParametros.Modelo) {
+    case TModeloConferencia::kRecolhimento:
+      ImprimirRecolhimentos();
+      return;
+    case TModeloConferencia::kReinf:
+      ImprimirReinfs();
+      return;
+    case TModeloConferencia::kInconsistencias:
+      break;
+  }
+  ImprimirInconsistenciasDasEmpresas();
 }
 
-std::vector<TLancamento> TConferenciaRetencoes::LerMovimento(int32_t empresa, bool entradas) {
-  if (!(entradas ? FParametros.Entradas : FParametros.Saidas)) return {};
-  TLeitorLancamentos& leitor = entradas ? *FLeitorEntradas : *FLeitorSaidas;
-  return leitor.Ler(empresa, FParametros.DataInicial, FParametros.DataFinal);
+std::vector<int32_t> TConferenciaRetencoes::EmpresasDaExecucao() const {
+  std::vector<int32_t> empresas;
+  TzClientDataSet& selecao = *Q;
+  const int indice = selecao.FieldByName("CODIGOEMPRESA").GetIndex();
+  for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+    empresas.push_back(selecao.Fields(indice).AsInteger());
+  }
+  return empresas;
 }
 
-void TConferenciaRetencoes::PercorrerMovimento(
-    int32_t empresa, bool entradas, const std::function<void(const TLancamento&)>& visitar) {
+void TConferenciaRetencoes::PercorrerMovimento(const std::vector<int32_t>& empresas, bool entradas,
+                                               const TVisitanteEmpresas& visitar) {
   if (!(entradas ? FParametros.Entradas : FParametros.Saidas)) return;
   TLeitorLancamentos& leitor = entradas ? *FLeitorEntradas : *FLeitorSaidas;
-  leitor.Percorrer(empresa, FParametros.DataInicial, FParametros.DataFinal, visitar);
+  leitor.PercorrerEmpresas(empresas, FParametros.DataInicial, FParametros.DataFinal, visitar);
 }
 
 // The entries of the months before the period's first, from the books' first day: the small
@@ -115,65 +133,95 @@ TTransportes TConferenciaRetencoes::LerTransportes(const TEmpresa& empresa) {
   return anteriores.Transportes();
 }
 
-// Both movements go into one accumulator: its lines are the entries', then the exits'.
-std::vector<TLinhaRecolhimento> TConferenciaRetencoes::CalcularRecolhimentoDaEmpresa(
-    const TEmpresa& empresa) {
-  const TTransportes transportes = LerTransportes(empresa);
-  TAcumuladorRecolhimento acumulador(empresa);
-  const auto somar = [&acumulador](const TLancamento& lancamento) { acumulador.Somar(lancamento); };
-  PercorrerMovimento(empresa.Codigo, true, somar);
-  PercorrerMovimento(empresa.Codigo, false, somar);
-  return acumulador.Linhas(transportes);
+// Both movements go into one accumulator per company: its lines are the entries', then the
+// exits'. The carries are read first: no statement runs while a movement's rows are read.
+void TConferenciaRetencoes::ImprimirRecolhimentos() {
+  struct TRecolhimentoDaEmpresa {
+    TTransportes Transportes;
+    std::unique_ptr<TAcumuladorRecolhimento> Acumulador;
+  };
+  const std::vector<int32_t> empresas = EmpresasDaExecucao();
+  std::unordered_map<int32_t, TRecolhimentoDaEmpresa> porEmpresa;
+  for (const int32_t codigo : empresas) {
+    const TEmpresa empresa = LerEmpresa(codigo);
+    porEmpresa[codigo] = {LerTransportes(empresa),
+                          std::make_unique<TAcumuladorRecolhimento>(empresa)};
+  }
+  const auto somar = [&porEmpresa](int32_t empresa, const TLancamento& lancamento) {
+    porEmpresa.at(empresa).Acumulador->Somar(lancamento);
+  };
+  PercorrerMovimento(empresas, true, somar);
+  PercorrerMovimento(empresas, false, somar);
+  plugins::PercorrerEmpresas(*this, [&](int32_t codigo) {
+    TRecolhimentoDaEmpresa& daEmpresa = porEmpresa.at(codigo);
+    const auto linhas = daEmpresa.Acumulador->Linhas(daEmpresa.Transportes);
+    daEmpresa.Acumulador.reset();
+    if (linhas.empty()) return;
+    FCabecalho->Executar(codigo);
+    ImprimirRecolhimento(*Rep, linhas);
+  });
 }
 
-// Each movement's groups accumulated apart, while its postings are read: entries, then exits.
+// Each movement's groups accumulated apart, while the company's postings are read: entries, then
+// exits. A company's groups are about as many as its postings (one a counterpart, establishment
+// and month), so the companies are read one at a time, each through the index.
 std::vector<TLinhaReinf> TConferenciaRetencoes::CalcularReinfDaEmpresa(int32_t empresa) {
   std::vector<TLinhaReinf> linhas;
   for (const bool entradas : {true, false}) {
     TAcumuladorReinf acumulador;
-    PercorrerMovimento(empresa, entradas, [&acumulador](const TLancamento& lancamento) {
+    PercorrerMovimento({empresa}, entradas, [&acumulador](int32_t, const TLancamento& lancamento) {
       acumulador.Somar(lancamento);
     });
     const std::vector<TLinhaReinf> movimento = acumulador.Linhas();
     linhas.insert(linhas.end(), movimento.begin(), movimento.end());
   }
+  // Each event is of one movement: the exits' R-2020 goes between the entries' events.
+  std::stable_sort(linhas.begin(), linhas.end(),
+                   [](const TLinhaReinf& a, const TLinhaReinf& b) { return a.Evento < b.Evento; });
   return linhas;
 }
 
-void TConferenciaRetencoes::ImprimirEmpresa(int32_t codigo) {
-  switch (FParametros.Modelo) {
-    case TModeloConferencia::kRecolhimento: {
-      const auto linhas = CalcularRecolhimentoDaEmpresa(LerEmpresa(codigo));
-      if (linhas.empty()) return;
-      FCabecalho->Executar(codigo);
-      ImprimirRecolhimento(*Rep, linhas);
-      return;
-    }
-    case TModeloConferencia::kReinf: {
-      auto linhas = CalcularReinfDaEmpresa(codigo);
-      if (linhas.empty()) return;
-      // Each event is of one movement: the exits' R-2020 goes between the entries' events.
-      std::stable_sort(
-          linhas.begin(), linhas.end(),
-          [](const TLinhaReinf& a, const TLinhaReinf& b) { return a.Evento < b.Evento; });
-      FCabecalho->Executar(codigo);
-      ImprimirReinf(*Rep, linhas);
-      return;
-    }
-    case TModeloConferencia::kInconsistencias:
-      break;
+void TConferenciaRetencoes::ImprimirReinfs() {
+  plugins::PercorrerEmpresas(*this, [this](int32_t codigo) {
+    const std::vector<TLinhaReinf> linhas = CalcularReinfDaEmpresa(codigo);
+    if (linhas.empty()) return;
+    FCabecalho->Executar(codigo);
+    ImprimirReinf(*Rep, linhas);
+  });
+}
+
+// Each movement's findings accumulated apart, every company's in one reading of each movement;
+// then printed company by company, entries first.
+void TConferenciaRetencoes::ImprimirInconsistenciasDasEmpresas() {
+  struct TInconsistenciasDaEmpresa {
+    TAcumuladorInconsistencias Entradas;
+    TAcumuladorInconsistencias Saidas;
+  };
+  const std::vector<int32_t> empresas = EmpresasDaExecucao();
+  std::unordered_map<int32_t, TInconsistenciasDaEmpresa> porEmpresa;
+  for (const int32_t codigo : empresas) porEmpresa[codigo];
+  for (const bool entradas : {true, false}) {
+    PercorrerMovimento(empresas, entradas,
+                       [&porEmpresa, entradas](int32_t empresa, const TLancamento& lancamento) {
+                         TInconsistenciasDaEmpresa& daEmpresa = porEmpresa.at(empresa);
+                         (entradas ? daEmpresa.Entradas : daEmpresa.Saidas).Somar(lancamento);
+                       });
   }
-  const std::vector<TLinhaAchado> entradas = CalcularInconsistencias(LerMovimento(codigo, true));
-  const std::vector<TLinhaAchado> saidas = CalcularInconsistencias(LerMovimento(codigo, false));
-  if (entradas.empty() && saidas.empty()) return;
-  FCabecalho->Executar(codigo);
-  if (!entradas.empty()) ImprimirInconsistencias(*Rep, true, entradas);
-  if (!saidas.empty()) ImprimirInconsistencias(*Rep, false, saidas);
+  plugins::PercorrerEmpresas(*this, [&](int32_t codigo) {
+    TInconsistenciasDaEmpresa& daEmpresa = porEmpresa.at(codigo);
+    const std::vector<TLinhaAchado> entradas = std::move(daEmpresa.Entradas).Linhas();
+    const std::vector<TLinhaAchado> saidas = std::move(daEmpresa.Saidas).Linhas();
+    if (entradas.empty() && saidas.empty()) return;
+    FCabecalho->Executar(codigo);
+    if (!entradas.empty()) ImprimirInconsistencias(*Rep, true, entradas);
+    if (!saidas.empty()) ImprimirInconsistencias(*Rep, false, saidas);
+  });
 }
 
 void TConferenciaRetencoes::LiberarExecucao(plugins::TLiberacao& liberacao) noexcept {
   liberacao.Passo([this] { FLeitorEntradas.reset(); });
   liberacao.Passo([this] { FLeitorSaidas.reset(); });
+  liberacao.Passo([this] { FCadastros.reset(); });
 }
 
 }  // namespace retidos::conferencia

@@ -43,25 +43,31 @@ class TConferenciaRetencoes : public TzrwBaseDll {
 
  private:
   void PercorrerEmpresas();
-  // The company's postings of that movement, none when the run does not ask for it.
-  std::vector<TLancamento> LerMovimento(int32_t empresa, bool entradas);
-  // The company's postings of that movement handed to visitar one at a time.
-  void PercorrerMovimento(int32_t empresa, bool entradas,
-                          const std::function<void(const TLancamento&)>& visitar);
+  // The codes of the run's companies (the report's Q), in its order.
+  std::vector<int32_t> EmpresasDaExecucao() const;
+  // The postings of that movement of the companies handed to visitar one at a time, with their
+  // company; none when the run does not ask for the movement.
+  void PercorrerMovimento(const std::vector<int32_t>& empresas, bool entradas,
+                          const TVisitanteEmpresas& visitar);
   // What the company's entries before the period carry into its DARFs.
   TTransportes LerTransportes(const TEmpresa& empresa);
-  // Model 1's lines of the company, accumulated while its postings are read.
-  std::vector<TLinhaRecolhimento> CalcularRecolhimentoDaEmpresa(const TEmpresa& empresa);
-  // Model 2's lines of the company's entries, then of its exits.
+  // Model 1: every company's lines accumulated while the postings are read, then printed company
+  // by company.
+  void ImprimirRecolhimentos();
+  // Model 2: the company's lines, accumulated while its postings are read; printed company by
+  // company.
   std::vector<TLinhaReinf> CalcularReinfDaEmpresa(int32_t empresa);
-  // Prints the company's lines of the model, from a page of its own; nothing when it has none.
-  void ImprimirEmpresa(int32_t codigo);
+  void ImprimirReinfs();
+  // Model 3: every company's findings accumulated while the postings are read, then printed
+  // company by company, each from a page of its own; nothing for a company that has none.
+  void ImprimirInconsistenciasDasEmpresas();
   void MostrarCabecalhos();
   // The run's readers, released after the header and before the handler goes.
   void LiberarExecucao(plugins::TLiberacao& liberacao) noexcept;
 
   TParametrosConferencia FParametros;
   std::unique_ptr<TzCabecalhoRelatorio> FCabecalho;     // only during a run
+  std::unique_ptr<TCadastros> FCadastros;               // only during a run
   std::unique_ptr<TLeitorLancamentos> FLeitorEntradas;  // only during a run
   std::unique_ptr<TLeitorLancamentos> FLeitorSaidas;    // only during a run
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <set>
 #include <tuple>
 
 #include "retidos/plugin/check_digits.h"
@@ -189,27 +188,51 @@ std::vector<TLinhaAchado> AchadosDoLancamento(const TLancamento& lancamento) {
   return linhas;
 }
 
-std::vector<TLinhaAchado> CalcularInconsistencias(const std::vector<TLancamento>& lancamentos) {
-  std::vector<const TLancamento*> ordem;
-  for (const TLancamento& lancamento : lancamentos) ordem.push_back(&lancamento);
-  std::stable_sort(ordem.begin(), ordem.end(), [](const TLancamento* a, const TLancamento* b) {
-    return std::make_tuple(!a->Entrada, a->DataLctoFis, a->Chave) <
-           std::make_tuple(!b->Entrada, b->DataLctoFis, b->Chave);
-  });
-  std::vector<TLinhaAchado> linhas;
-  std::array<int64_t, kQuantidadeAchados> contagem{};
-  // A person's registration is wrong once, not on each of its postings: its first one says so.
-  std::set<int32_t> pessoasComInscricaoInvalida;
-  for (const TLancamento* lancamento : ordem) {
-    for (TLinhaAchado& linha : AchadosDoLancamento(*lancamento)) {
-      if (linha.Achado == TAchado::kInscricaoInvalida &&
-          !pessoasComInscricaoInvalida.insert(lancamento->CodigoPessoa).second) {
-        continue;
-      }
-      ++contagem[static_cast<size_t>(linha.Achado) - 1];
-      linhas.push_back(std::move(linha));
+namespace {
+
+// The postings in movement, date and posting order, each posting's findings in finding order (a
+// posting's key is unique in its movement and its findings each occur once: the order does not
+// depend on the order the postings came in).
+bool AntesDe(const TLinhaAchado& a, const TLinhaAchado& b) {
+  return std::make_tuple(!a.Entrada, a.Data, a.Lancamento, a.Achado) <
+         std::make_tuple(!b.Entrada, b.Data, b.Lancamento, b.Achado);
+}
+
+}  // namespace
+
+void TAcumuladorInconsistencias::Somar(const TLancamento& lancamento) {
+  for (TLinhaAchado& linha : AchadosDoLancamento(lancamento)) {
+    if (linha.Achado != TAchado::kInscricaoInvalida) {
+      achados_.push_back({linha.Lancamento, linha.Data, linha.Valores, lancamento.CodigoPessoa,
+                          linha.Achado, linha.Entrada, linha.Tributo});
+      pessoas_.try_emplace(lancamento.CodigoPessoa, std::move(linha.Pessoa));
+      continue;
     }
+    const auto [primeira, nova] = inscricoesInvalidas_.try_emplace(lancamento.CodigoPessoa, linha);
+    if (!nova && AntesDe(linha, primeira->second)) primeira->second = std::move(linha);
   }
+}
+
+std::vector<TLinhaAchado> TAcumuladorInconsistencias::Linhas() && {
+  std::vector<TLinhaAchado> linhas;
+  linhas.reserve(achados_.size() + inscricoesInvalidas_.size() + kQuantidadeAchados);
+  for (const TAchadoGuardado& achado : achados_) {
+    TLinhaAchado& linha = linhas.emplace_back();
+    linha.Achado = achado.Achado;
+    linha.Entrada = achado.Entrada;
+    linha.Lancamento = achado.Lancamento;
+    linha.Data = achado.Data;
+    linha.Pessoa = pessoas_.at(achado.CodigoPessoa);
+    linha.Tributo = achado.Tributo;
+    linha.Valores = achado.Valores;
+  }
+  achados_ = {};
+  pessoas_ = {};
+  for (auto& [pessoa, linha] : inscricoesInvalidas_) linhas.push_back(std::move(linha));
+  inscricoesInvalidas_ = {};
+  std::sort(linhas.begin(), linhas.end(), AntesDe);
+  std::array<int64_t, kQuantidadeAchados> contagem{};
+  for (const TLinhaAchado& linha : linhas) ++contagem[static_cast<size_t>(linha.Achado) - 1];
   for (int numero = 1; numero <= kQuantidadeAchados; ++numero) {
     const int64_t quantidade = contagem[static_cast<size_t>(numero - 1)];
     if (quantidade == 0) continue;
@@ -220,6 +243,12 @@ std::vector<TLinhaAchado> CalcularInconsistencias(const std::vector<TLancamento>
     linhas.push_back(std::move(total));
   }
   return linhas;
+}
+
+std::vector<TLinhaAchado> CalcularInconsistencias(const std::vector<TLancamento>& lancamentos) {
+  TAcumuladorInconsistencias acumulador;
+  for (const TLancamento& lancamento : lancamentos) acumulador.Somar(lancamento);
+  return std::move(acumulador).Linhas();
 }
 
 }  // namespace retidos::conferencia

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "plugins/conferencia/lancamento.h"
@@ -57,6 +58,32 @@ std::vector<TLinhaAchado> AchadosDoLancamento(const TLancamento& lancamento);
 // Whether the registration is a CNPJ (14 letters and digits) or a CPF (11 digits) with right
 // check digits; a number of one repeated character is not.
 bool InscricaoValida(std::string_view numero);
+
+// Model 3 of one company accumulated while its postings are read, one at a time: it holds the
+// findings, never the postings.
+class TAcumuladorInconsistencias {
+ public:
+  void Somar(const TLancamento& lancamento);
+  // The lines of the postings added, as CalcularInconsistencias.
+  std::vector<TLinhaAchado> Linhas() &&;
+
+ private:
+  // A finding kept small (a company may have about as many as postings): its person by code.
+  struct TAchadoGuardado {
+    int64_t Lancamento = 0;
+    TDateTime Data = 0;
+    TValorTributo Valores;
+    int32_t CodigoPessoa = 0;
+    TAchado Achado = TAchado::kValorCalculado;
+    bool Entrada = true;
+    std::optional<TTributo> Tributo;
+  };
+
+  std::vector<TAchadoGuardado> achados_;              // but a wrong registration's
+  std::unordered_map<int32_t, std::string> pessoas_;  // the Pessoa text of the findings' persons
+  // A person's registration is wrong once, not on each of its postings: its first posting's.
+  std::unordered_map<int32_t, TLinhaAchado> inscricoesInvalidas_;
+};
 
 // The lines of one company: its postings in movement, date and posting order, each posting's
 // findings, then one count line per finding that occurred, in finding order.

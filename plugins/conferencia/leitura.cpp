@@ -1,6 +1,7 @@
 #include "plugins/conferencia/leitura.h"
 
 #include <string>
+#include <unordered_set>
 
 #include "plugins/common/colunas.h"
 #include "retidos/plugin/data_services.h"
@@ -17,33 +18,51 @@ constexpr const char* kColunasTributos =
     "CODIGOIMPOSTOIRRF, VARIACAOIMPOSTOIRRF, CODIGOIMPOSTOPIS, VARIACAOIMPOSTOPIS, "
     "CODIGOIMPOSTOCOFINS, VARIACAOIMPOSTOCOFINS, CODIGOIMPOSTOCSLL, VARIACAOIMPOSTOCSLL";
 
-// With the payment date, an entry of the period is one posted or paid in it.
-std::string SqlEntradas(bool comPagamento) {
-  return std::string(
-             "select L.CHAVELCTOFISENTRETIDO CHAVE, L.CODIGOESTAB, E.TIPOINSCR TIPOINSCRESTAB, "
-             "E.INSCRFEDERAL INSCRESTAB, P.CODIGOPESSOA, P.NOMEPESSOA, P.TIPOINSCR, "
-             "P.INSCRFEDERAL, L.DATALCTOFIS, L.DATAEMISSAO, L.VALORCONTABIL, ") +
-         (comPagamento ? "L.DATAPAGAMENTO, L.NATUREZARENDIMENTO, " : "") + kColunasTributos +
-         " from LCTOFISENTRETIDO L join ESTAB E on E.CODIGOEMPRESA = L.CODIGOEMPRESA and "
-         "E.CODIGOESTAB = L.CODIGOESTAB join PESSOA P on P.CODIGOPESSOA = L.CODIGOPESSOA where " +
-         (comPagamento ? "((" + CondicaoPeriodo("L.DATALCTOFIS") + ") or (" +
-                             CondicaoPeriodo("L.DATAPAGAMENTO") + "))"
-                       : CondicaoPeriodo("L.DATALCTOFIS")) +
-         " and L.CODIGOEMPRESA = :pCodigoEmpresa";
+// The company's rows, through the index on company and date, or those of every company.
+std::string CondicaoEmpresa(bool todas) {
+  return todas ? std::string() : " and L.CODIGOEMPRESA = :pCodigoEmpresa";
 }
 
-std::string SqlSaidas() {
+// With the payment date, an entry of the period is one posted or paid in it.
+std::string CondicaoEntradas(bool comPagamento) {
+  return comPagamento ? "((" + CondicaoPeriodo("L.DATALCTOFIS") + ") or (" +
+                            CondicaoPeriodo("L.DATAPAGAMENTO") + "))"
+                      : CondicaoPeriodo("L.DATALCTOFIS");
+}
+
+std::string SqlEntradas(bool comPagamento, bool todas) {
   return std::string(
-             "select L.CHAVELCTOFISSAI CHAVE, L.CODIGOESTAB, E.TIPOINSCR TIPOINSCRESTAB, "
-             "E.INSCRFEDERAL INSCRESTAB, P.CODIGOPESSOA, P.NOMEPESSOA, P.TIPOINSCR, "
-             "P.INSCRFEDERAL, L.DATALCTOFIS, S.VALORCONTABIL, BASECALCULOIRPJ, ALIQIRPJ, "
-             "VALORIRPJ, ") +
+             "select L.CODIGOEMPRESA, L.CHAVELCTOFISENTRETIDO CHAVE, L.CODIGOESTAB, "
+             "L.CODIGOPESSOA, L.DATALCTOFIS, L.DATAEMISSAO, L.VALORCONTABIL, ") +
+         (comPagamento ? "L.DATAPAGAMENTO, L.NATUREZARENDIMENTO, " : "") + kColunasTributos +
+         " from LCTOFISENTRETIDO L where " + CondicaoEntradas(comPagamento) +
+         CondicaoEmpresa(todas);
+}
+
+// An exit's person and accounting value are in its fiscal document (LCTOFISSAI).
+std::string SqlSaidas(bool todas) {
+  return std::string(
+             "select L.CODIGOEMPRESA, L.CHAVELCTOFISSAI CHAVE, L.CODIGOESTAB, S.CODIGOPESSOA, "
+             "L.DATALCTOFIS, S.VALORCONTABIL, BASECALCULOIRPJ, ALIQIRPJ, VALORIRPJ, ") +
          kColunasTributos +
          " from LCTOFISSAIRETIDO L join LCTOFISSAI S on S.CODIGOEMPRESA = L.CODIGOEMPRESA and "
-         "S.CHAVELCTOFISSAI = L.CHAVELCTOFISSAI join ESTAB E on E.CODIGOEMPRESA = "
-         "L.CODIGOEMPRESA and E.CODIGOESTAB = L.CODIGOESTAB join PESSOA P on P.CODIGOPESSOA = "
-         "S.CODIGOPESSOA where " +
-         CondicaoPeriodo("L.DATALCTOFIS") + " and L.CODIGOEMPRESA = :pCodigoEmpresa";
+         "S.CHAVELCTOFISSAI = L.CHAVELCTOFISSAI where " +
+         CondicaoPeriodo("L.DATALCTOFIS") + CondicaoEmpresa(todas);
+}
+
+std::string SqlContagem(bool entradas, bool comPagamento) {
+  return entradas ? "select count(*) as N from LCTOFISENTRETIDO L where " +
+                        CondicaoEntradas(comPagamento) + CondicaoEmpresa(false)
+                  : "select count(*) as N from LCTOFISSAIRETIDO L where " +
+                        CondicaoPeriodo("L.DATALCTOFIS") + CondicaoEmpresa(false);
+}
+
+int64_t Contar(const std::string& sql, const TSQLValues& valores) {
+  return ExecutarSQL(sql, valores)->FieldByName("N").AsLargeInt();
+}
+
+int64_t ChaveEstab(int32_t empresa, int32_t estab) {
+  return (static_cast<int64_t>(empresa) << 32) | static_cast<uint32_t>(estab);
 }
 
 TInscricao Inscricao(TzClientDataSet& dataset, const char* tipo, const char* numero) {
@@ -96,14 +115,10 @@ struct TColunasTributo {
 class TColunasLancamento {
  public:
   explicit TColunasLancamento(TzClientDataSet& dataset)
-      : chave_(dataset.FieldByName("CHAVE")),
+      : empresa_(dataset.FindField("CODIGOEMPRESA")),
+        chave_(dataset.FieldByName("CHAVE")),
         codigoEstab_(dataset.FieldByName("CODIGOESTAB")),
-        tipoInscrEstab_(dataset.FieldByName("TIPOINSCRESTAB")),
-        inscrEstab_(dataset.FieldByName("INSCRESTAB")),
         codigoPessoa_(dataset.FieldByName("CODIGOPESSOA")),
-        nomePessoa_(dataset.FieldByName("NOMEPESSOA")),
-        tipoInscr_(dataset.FieldByName("TIPOINSCR")),
-        inscrFederal_(dataset.FieldByName("INSCRFEDERAL")),
         dataLctoFis_(dataset.FieldByName("DATALCTOFIS")),
         valorContabil_(dataset.FieldByName("VALORCONTABIL")),
         dataEmissao_(dataset.FindField("DATAEMISSAO")),
@@ -111,16 +126,25 @@ class TColunasLancamento {
         natureza_(dataset.FindField("NATUREZARENDIMENTO")),
         tributos_(ColunasTributos(dataset)) {}
 
-  // The posting of the dataset's current row.
-  TLancamento Ler(bool entrada) const {
+  // The company of the current row (0 when the statement does not read it).
+  int32_t Empresa() const { return empresa_ == nullptr ? 0 : empresa_->AsInteger(); }
+
+  // The posting of the dataset's current row; none when its establishment or person is not
+  // registered (as a join with ESTAB and PESSOA would leave it out).
+  std::optional<TLancamento> Ler(bool entrada, const TCadastros& cadastros) const {
+    const int32_t codigoEstab = codigoEstab_.AsInteger();
+    const int32_t codigoPessoa = codigoPessoa_.AsInteger();
+    const TInscricao* estab = cadastros.Estab(Empresa(), codigoEstab);
+    const TPessoa* pessoa = cadastros.Pessoa(codigoPessoa);
+    if (estab == nullptr || pessoa == nullptr) return std::nullopt;
     TLancamento lancamento;
     lancamento.Entrada = entrada;
     lancamento.Chave = chave_.AsLargeInt();
-    lancamento.CodigoEstab = codigoEstab_.AsInteger();
-    lancamento.InscricaoEstab = {tipoInscrEstab_.AsInteger(), inscrEstab_.AsString()};
-    lancamento.CodigoPessoa = codigoPessoa_.AsInteger();
-    lancamento.NomePessoa = nomePessoa_.AsString();
-    lancamento.InscricaoPessoa = {tipoInscr_.AsInteger(), inscrFederal_.AsString()};
+    lancamento.CodigoEstab = codigoEstab;
+    lancamento.InscricaoEstab = *estab;
+    lancamento.CodigoPessoa = codigoPessoa;
+    lancamento.NomePessoa = pessoa->Nome;
+    lancamento.InscricaoPessoa = pessoa->Inscricao;
     lancamento.DataLctoFis = dataLctoFis_.AsDateTime();
     lancamento.DataEmissao = DataOpcional(dataEmissao_);
     lancamento.DataPagamento = DataOpcional(dataPagamento_);
@@ -139,14 +163,10 @@ class TColunasLancamento {
     return colunas;
   }
 
+  const TField* empresa_;
   const TField& chave_;
   const TField& codigoEstab_;
-  const TField& tipoInscrEstab_;
-  const TField& inscrEstab_;
   const TField& codigoPessoa_;
-  const TField& nomePessoa_;
-  const TField& tipoInscr_;
-  const TField& inscrFederal_;
   const TField& dataLctoFis_;
   const TField& valorContabil_;
   const TField* dataEmissao_;
@@ -172,55 +192,115 @@ void RecortarPeriodo(TLancamento& lancamento, TDateTime dataInicial, TDateTime d
 
 }  // namespace
 
-TLancamento LancamentoDaLinha(TzClientDataSet& dataset, bool entrada) {
-  return TColunasLancamento(dataset).Ler(entrada);
+TCadastros TCadastros::Ler() {
+  TCadastros cadastros;
+  PercorrerSQL("select CODIGOEMPRESA, CODIGOESTAB, TIPOINSCR, INSCRFEDERAL from ESTAB", {},
+               [&cadastros](TzClientDataSet& linha) {
+                 cadastros.AdicionarEstab(linha.Fields(0).AsInteger(), linha.Fields(1).AsInteger(),
+                                          Inscricao(linha, "TIPOINSCR", "INSCRFEDERAL"));
+               });
+  PercorrerSQL("select CODIGOPESSOA, NOMEPESSOA, TIPOINSCR, INSCRFEDERAL from PESSOA", {},
+               [&cadastros](TzClientDataSet& linha) {
+                 cadastros.AdicionarPessoa(
+                     linha.Fields(0).AsInteger(),
+                     {linha.Fields(1).AsString(), Inscricao(linha, "TIPOINSCR", "INSCRFEDERAL")});
+               });
+  return cadastros;
+}
+
+void TCadastros::AdicionarEstab(int32_t empresa, int32_t estab, TInscricao inscricao) {
+  estabs_.insert_or_assign(ChaveEstab(empresa, estab), std::move(inscricao));
+}
+
+void TCadastros::AdicionarPessoa(int32_t codigo, TPessoa pessoa) {
+  pessoas_.insert_or_assign(codigo, std::move(pessoa));
+}
+
+const TInscricao* TCadastros::Estab(int32_t empresa, int32_t estab) const {
+  const auto encontrado = estabs_.find(ChaveEstab(empresa, estab));
+  return encontrado == estabs_.end() ? nullptr : &encontrado->second;
+}
+
+const TPessoa* TCadastros::Pessoa(int32_t codigo) const {
+  const auto encontrado = pessoas_.find(codigo);
+  return encontrado == pessoas_.end() ? nullptr : &encontrado->second;
+}
+
+std::optional<TLancamento> LancamentoDaLinha(TzClientDataSet& dataset, bool entrada,
+                                             const TCadastros& cadastros) {
+  return TColunasLancamento(dataset).Ler(entrada, cadastros);
 }
 
 bool TLeitorLancamentos::ComPagamento() {
   if (!comPagamento_) {
-    comPagamento_ =
-        plugins::TemColunas("LCTOFISENTRETIDO", {"DATAPAGAMENTO", "NATUREZARENDIMENTO"});
+    comPagamento_ = entradas_ && plugins::TemColunas("LCTOFISENTRETIDO",
+                                                     {"DATAPAGAMENTO", "NATUREZARENDIMENTO"});
   }
   return *comPagamento_;
 }
 
-TzClientDataSet& TLeitorLancamentos::Consultar(int32_t empresa, TDateTime dataInicial,
-                                               TDateTime dataFinal) {
-  const bool comPagamento = entradas_ && ComPagamento();
+TSQLValues TLeitorLancamentos::ValoresDoPeriodo(TDateTime dataInicial, TDateTime dataFinal) {
   TSQLValues valores = ValoresPeriodo(dataInicial, dataFinal);
-  if (comPagamento) {
+  if (ComPagamento()) {
     const TSQLValues pagamento = ValoresPeriodo(dataInicial, dataFinal);
     valores.insert(valores.end(), pagamento.begin(), pagamento.end());
   }
-  valores.emplace_back(int64_t{empresa});
-  if (sql_.empty()) sql_ = entradas_ ? SqlEntradas(comPagamento) : SqlSaidas();
-  dataset_ = ExecutarSQL(sql_, valores);
-  return *dataset_;
+  return valores;
+}
+
+void TLeitorLancamentos::Ler(const std::string& sql, const TSQLValues& valores,
+                             TDateTime dataInicial, TDateTime dataFinal,
+                             const TVisitanteEmpresas& visitar) const {
+  std::optional<TColunasLancamento> colunas;  // of the first row: every row has the same fields
+  PercorrerSQL(sql, valores, [&](TzClientDataSet& linha) {
+    if (!colunas) colunas.emplace(linha);
+    std::optional<TLancamento> lancamento = colunas->Ler(entradas_, cadastros_);
+    if (!lancamento) return;
+    RecortarPeriodo(*lancamento, dataInicial, dataFinal);
+    visitar(colunas->Empresa(), *lancamento);
+  });
 }
 
 void TLeitorLancamentos::Percorrer(int32_t empresa, TDateTime dataInicial, TDateTime dataFinal,
-                                   const std::function<void(const TLancamento&)>& visitar) {
-  TzClientDataSet& dataset = Consultar(empresa, dataInicial, dataFinal);
-  const TColunasLancamento colunas(dataset);
-  for (dataset.First(); !dataset.Eof(); dataset.Next()) {
-    TLancamento lancamento = colunas.Ler(entradas_);
-    RecortarPeriodo(lancamento, dataInicial, dataFinal);
-    visitar(lancamento);
-  }
-  // What the models need is in their records: the rows go at once, so that one movement's rows
-  // are held at a time (emptied, a dataset would keep their room until the next company).
-  DestruirSQL(dataset_);
+                                   const TVisitante& visitar) {
+  const bool comPagamento = ComPagamento();
+  TSQLValues valores = ValoresDoPeriodo(dataInicial, dataFinal);
+  valores.emplace_back(int64_t{empresa});
+  Ler(entradas_ ? SqlEntradas(comPagamento, false) : SqlSaidas(false), valores, dataInicial,
+      dataFinal, [&visitar](int32_t, const TLancamento& lancamento) { visitar(lancamento); });
 }
 
-std::vector<TLancamento> TLeitorLancamentos::Ler(int32_t empresa, TDateTime dataInicial,
-                                                 TDateTime dataFinal) {
-  std::vector<TLancamento> lancamentos;
-  // The query runs first: its rows say how many records to make room for.
-  Percorrer(empresa, dataInicial, dataFinal, [&lancamentos, this](const TLancamento& lancamento) {
-    if (lancamentos.empty()) lancamentos.reserve(static_cast<size_t>(dataset_->RecordCount()));
-    lancamentos.push_back(lancamento);
-  });
-  return lancamentos;
+bool TLeitorLancamentos::LerTabelaInteira(const std::vector<int32_t>& empresas,
+                                          TDateTime dataInicial, TDateTime dataFinal) {
+  const std::string contagem = SqlContagem(entradas_, ComPagamento());
+  int64_t dasEmpresas = 0;
+  for (const int32_t empresa : empresas) {
+    TSQLValues valores = ValoresDoPeriodo(dataInicial, dataFinal);
+    valores.emplace_back(int64_t{empresa});
+    dasEmpresas += Contar(contagem, valores);
+  }
+  const int64_t daTabela = Contar(entradas_ ? "select count(*) as N from LCTOFISENTRETIDO"
+                                            : "select count(*) as N from LCTOFISSAIRETIDO",
+                                  {});
+  return dasEmpresas > 0 && 3 * dasEmpresas >= daTabela;
+}
+
+void TLeitorLancamentos::PercorrerEmpresas(const std::vector<int32_t>& empresas,
+                                           TDateTime dataInicial, TDateTime dataFinal,
+                                           const TVisitanteEmpresas& visitar) {
+  if (!LerTabelaInteira(empresas, dataInicial, dataFinal)) {
+    for (const int32_t empresa : empresas) {
+      Percorrer(empresa, dataInicial, dataFinal,
+                [&](const TLancamento& lancamento) { visitar(empresa, lancamento); });
+    }
+    return;
+  }
+  const std::unordered_set<int32_t> daExecucao(empresas.begin(), empresas.end());
+  Ler(entradas_ ? SqlEntradas(ComPagamento(), true) : SqlSaidas(true),
+      ValoresDoPeriodo(dataInicial, dataFinal), dataInicial, dataFinal,
+      [&](int32_t empresa, const TLancamento& lancamento) {
+        if (daExecucao.contains(empresa)) visitar(empresa, lancamento);
+      });
 }
 
 TEmpresa LerEmpresa(int32_t codigo) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/conferencia/lancamentos_exemplo.h"
@@ -189,6 +191,42 @@ TEST(Inconsistencias, AWrongRegistrationOncePerPerson) {
                         "\"11.444.777/0001-62\"",
                         "0 6 - inscrição da pessoa não é CNPJ nem CPF válido",
                     }));
+}
+
+// The report reads a table in its stored order: the lines are the same whatever order the
+// postings come in (every order of a few postings of two persons, on both movements).
+TEST(Inconsistencias, LinesDoNotDependOnTheOrderThePostingsCome) {
+  std::vector<TLancamento> lancamentos;
+  for (const auto& [chave, pessoa, dia] :
+       {std::tuple{7, 8, 20}, std::tuple{9, 8, 2}, std::tuple{4, 5, 2}, std::tuple{6, 5, 20}}) {
+    TLancamento lancamento = exemplo::Limpo();
+    lancamento.Chave = chave;
+    lancamento.CodigoPessoa = pessoa;
+    lancamento.NomePessoa = "Pessoa " + std::to_string(pessoa);
+    lancamento.DataLctoFis = exemplo::Dia(7, dia);
+    lancamento.InscricaoPessoa = {1, "0000000000000" + std::to_string(pessoa)};
+    if (chave % 2 == 1) lancamento.Tributo(TTributo::kIrrf).Codigo.reset();
+    lancamentos.push_back(lancamento);
+  }
+  lancamentos.push_back(exemplo::Saida(4, exemplo::Dia(7, 1)));
+  const auto resumo = [](const std::vector<TLancamento>& ordem) {
+    std::vector<std::string> linhas;
+    for (const TLinhaAchado& l : CalcularInconsistencias(ordem)) {
+      linhas.push_back(std::to_string(l.Entrada) + " " + std::to_string(l.Lancamento) + " " +
+                       l.Pessoa + " " + TextoAchado(l) + " " + std::to_string(l.Quantidade));
+    }
+    return linhas;
+  };
+  // An exit may have an entry's key: each movement's keys are its own.
+  const auto chave = [](const TLancamento& a, const TLancamento& b) {
+    return std::tuple(a.Entrada, a.Chave) < std::tuple(b.Entrada, b.Chave);
+  };
+  std::sort(lancamentos.begin(), lancamentos.end(), chave);
+  const std::vector<std::string> esperado = resumo(lancamentos);
+  ASSERT_GE(esperado.size(), 5U);
+  while (std::next_permutation(lancamentos.begin(), lancamentos.end(), chave)) {
+    ASSERT_EQ(resumo(lancamentos), esperado);
+  }
 }
 
 }  // namespace

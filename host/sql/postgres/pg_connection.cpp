@@ -10,6 +10,7 @@
 #include "host/sql/postgres/pg_types.h"
 #include "host/sql/postgres/pg_wait.h"
 #include "host/sql/result_fields.h"
+#include "host/sql/row_reading.h"
 #include "retidos/command/errors.h"
 #include "retidos/command/message_text.h"
 
@@ -107,6 +108,7 @@ void PgConnection::Fail(const PGresult* result, DatabaseWork work) const {
 
 const std::string& PgConnection::PreparedName(const std::string& sql,
                                               const PgParameters& parameters, DatabaseWork work) {
+  RowReading::RequireIdle(readingRows_);
   std::string key = parameters.Kinds() + '\n' + sql;
   if (const auto found = statements_.find(key); found != statements_.end()) return found->second;
   pipeline_.Finish();
@@ -122,7 +124,9 @@ const std::string& PgConnection::PreparedName(const std::string& sql,
   return statements_.emplace(std::move(key), std::move(name)).first->second;
 }
 
-void PgConnection::Query(const std::string& sql, const TSQLValues& values, TzClientDataSet& into) {
+void PgConnection::ReadResults(const std::string& sql, const TSQLValues& values,
+                               TzClientDataSet& into, std::optional<DataSetLoader>& loader,
+                               const ResultTaker& take) {
   const PgParameters parameters(values);
   const std::string& name = PreparedName(sql, parameters, DatabaseWork::Read);
   pipeline_.Finish();
@@ -133,7 +137,6 @@ void PgConnection::Query(const std::string& sql, const TSQLValues& values, TzCli
   const DrainOnExit drain(conn_.get(), uri_);
   // One result per row keeps a large result from sitting in libpq's memory as a whole.
   PQsetSingleRowMode(conn_.get());
-  std::optional<DataSetLoader> loader;
   std::vector<TFieldDef> fields;
   while (const PgResult result = NextResult(conn_.get(), uri_)) {
     const ExecStatusType status = PQresultStatus(result.get());
@@ -144,10 +147,32 @@ void PgConnection::Query(const std::string& sql, const TSQLValues& values, TzCli
       fields = ResultFields(result.get(), into);
       loader.emplace(into, fields);
     }
-    LoadRows(*loader, result.get(), fields);
+    if (PQntuples(result.get()) > 0) take(result.get(), fields);
   }
   if (!loader) Fail(nullptr, DatabaseWork::Read);
+}
+
+void PgConnection::Query(const std::string& sql, const TSQLValues& values, TzClientDataSet& into) {
+  std::optional<DataSetLoader> loader;
+  ReadResults(sql, values, into, loader,
+              [&](const PGresult* result, const std::vector<TFieldDef>& fields) {
+                LoadRows(*loader, result, fields);
+              });
   loader->Finish();
+}
+
+void PgConnection::QueryRows(const std::string& sql, const TSQLValues& values,
+                             const TSQLRowReader& each) {
+  TzClientDataSet current;
+  std::optional<DataSetLoader> loader;
+  ReadResults(sql, values, current, loader,
+              [&](const PGresult* result, const std::vector<TFieldDef>& fields) {
+                loader->StartOver();
+                LoadRows(*loader, result, fields);
+                loader->ShowRows();
+                const RowReading reading(readingRows_);
+                each(current);
+              });
 }
 
 void PgConnection::Execute(const std::string& sql, const TSQLValues& values) {
@@ -170,6 +195,7 @@ void PgConnection::ExecuteScript(const std::string& script) {
 }
 
 void PgConnection::Run(const std::string& script, DatabaseWork work) {
+  RowReading::RequireIdle(readingRows_);
   pipeline_.Finish();
   if (!PQsendQuery(conn_.get(), script.c_str())) Fail(nullptr, work);
   const PgResult result = LastResult(conn_.get(), uri_);

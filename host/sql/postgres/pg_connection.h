@@ -7,10 +7,13 @@
 
 #include <libpq-fe.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
+#include "host/dataset/dataset_loader.h"
 #include "host/sql/database_error.h"
 #include "host/sql/postgres/pg_parameters.h"
 #include "host/sql/postgres/pg_pipeline.h"
@@ -26,6 +29,8 @@ class PgConnection final : public TzSQLConnection {
   ~PgConnection() override;
 
   void Query(const std::string& sql, const TSQLValues& values, TzClientDataSet& into) override;
+  void QueryRows(const std::string& sql, const TSQLValues& values,
+                 const TSQLRowReader& each) override;
   void Execute(const std::string& sql, const TSQLValues& values) override;
   void ExecuteScript(const std::string& script) override;
   void Begin() override;
@@ -47,6 +52,12 @@ class PgConnection final : public TzSQLConnection {
   // The server-side statement for the text and the kinds of the values, prepared on first use.
   const std::string& PreparedName(const std::string& sql, const PgParameters& parameters,
                                   DatabaseWork work);
+  // Runs the query in single-row mode and hands each result that holds rows (one a row) to take,
+  // after making loader for into from the first result's columns; then reads the connection
+  // ready for the next command, also when take raised.
+  using ResultTaker = std::function<void(const PGresult* result, const std::vector<TFieldDef>&)>;
+  void ReadResults(const std::string& sql, const TSQLValues& values, TzClientDataSet& into,
+                   std::optional<DataSetLoader>& loader, const ResultTaker& take);
   void Run(const std::string& script, DatabaseWork work);
   [[noreturn]] void Fail(const PGresult* result, DatabaseWork work) const;
 
@@ -54,6 +65,7 @@ class PgConnection final : public TzSQLConnection {
   Handle conn_;
   PgPipeline pipeline_;
   bool inTransaction_ = false;
+  bool readingRows_ = false;  // QueryRows is handing rows over
   // Server-side statement names by value kinds and text.
   std::unordered_map<std::string, std::string> statements_;
 };

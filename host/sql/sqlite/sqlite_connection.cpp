@@ -6,6 +6,7 @@
 
 #include "host/sql/database_error.h"
 #include "host/sql/named_parameters.h"
+#include "host/sql/row_reading.h"
 #include "host/sql/sqlite/sqlite_result.h"
 #include "retidos/command/iso_date.h"
 #include "retidos/plugin/rtl.h"
@@ -133,6 +134,7 @@ void SQLiteConnection::Fail(DatabaseWork work) const {
 }
 
 void SQLiteConnection::Run(const std::string& script, DatabaseWork work) {
+  RowReading::RequireIdle(readingRows_);
   if (sqlite3_exec(db_.get(), script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(work);
 }
 
@@ -160,6 +162,7 @@ SQLiteConnection::Prepared& SQLiteConnection::PreparedFor(const std::string& sql
 
 sqlite3_stmt* SQLiteConnection::Bound(const std::string& sql, const TSQLValues& values,
                                       DatabaseWork work) {
+  RowReading::RequireIdle(readingRows_);
   Prepared& prepared = PreparedFor(sql, work);
   CheckParameterCount(prepared.ParameterCount, values.size());
   sqlite3_stmt* statement = prepared.Statement.get();
@@ -175,6 +178,14 @@ void SQLiteConnection::Query(const std::string& sql, const TSQLValues& values,
   sqlite3_stmt* statement = Bound(sql, values, DatabaseWork::Read);
   const ResetOnExit reset(statement);
   if (!FillFromStatement(statement, into)) Fail(DatabaseWork::Read);
+}
+
+void SQLiteConnection::QueryRows(const std::string& sql, const TSQLValues& values,
+                                 const TSQLRowReader& each) {
+  sqlite3_stmt* statement = Bound(sql, values, DatabaseWork::Read);
+  const ResetOnExit reset(statement);
+  const RowReading reading(readingRows_);
+  if (!ReadRowsFromStatement(statement, each)) Fail(DatabaseWork::Read);
 }
 
 void SQLiteConnection::Execute(const std::string& sql, const TSQLValues& values) {

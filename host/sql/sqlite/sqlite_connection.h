@@ -23,6 +23,8 @@ class SQLiteConnection final : public TzSQLConnection {
   ~SQLiteConnection() override;
 
   void Query(const std::string& sql, const TSQLValues& values, TzClientDataSet& into) override;
+  void QueryRows(const std::string& sql, const TSQLValues& values,
+                 const TSQLRowReader& each) override;
   void Execute(const std::string& sql, const TSQLValues& values) override;
   void ExecuteScript(const std::string& script) override;
   void Begin() override;
@@ -59,6 +61,7 @@ class SQLiteConnection final : public TzSQLConnection {
   std::unique_ptr<sqlite3, CloseDatabase> db_;
   // Declared after db_, so the statements are finalized before the database closes.
   std::unordered_map<std::string, Prepared> statements_;
+  bool readingRows_ = false;  // QueryRows is handing rows over
 };
 
 }  // namespace retidos::host::sqlite

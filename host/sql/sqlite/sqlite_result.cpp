@@ -55,31 +55,30 @@ bool TypeFromValues(sqlite3_stmt* statement, std::vector<TFieldDef>& fields) {
   return true;
 }
 
-void LoadBatch(DataSetLoader& loader, const RowBatch& batch, const std::vector<TFieldDef>& fields) {
+void LoadRow(DataSetLoader& loader, const RowBatch& batch, size_t row,
+             const std::vector<TFieldDef>& fields) {
   const size_t count = fields.size();
-  for (size_t row = 0; row < batch.Rows; ++row) {
-    for (size_t i = 0; i < count; ++i) {
-      const BatchCell& cell = batch.Cells[row * count + i];
-      const int column = static_cast<int>(i);
-      switch (cell.Kind) {
-        case BatchCell::kNull:
-          break;  // a column not set is NULL
-        case BatchCell::kInteger:
-          loader.SetInteger(column, cell.Integer);
-          break;
-        case BatchCell::kFloat:
-          loader.SetFloat(column, cell.Float);
-          break;
-        case BatchCell::kText:
-          LoadTextCell(loader, column, fields[i], batch.Text(cell));
-          break;
-        case BatchCell::kBlob:
-          LoadBytesCell(loader, column, fields[i], batch.Text(cell));
-          break;
-      }
+  for (size_t i = 0; i < count; ++i) {
+    const BatchCell& cell = batch.Cells[row * count + i];
+    const int column = static_cast<int>(i);
+    switch (cell.Kind) {
+      case BatchCell::kNull:
+        break;  // a column not set is NULL
+      case BatchCell::kInteger:
+        loader.SetInteger(column, cell.Integer);
+        break;
+      case BatchCell::kFloat:
+        loader.SetFloat(column, cell.Float);
+        break;
+      case BatchCell::kText:
+        LoadTextCell(loader, column, fields[i], batch.Text(cell));
+        break;
+      case BatchCell::kBlob:
+        LoadBytesCell(loader, column, fields[i], batch.Text(cell));
+        break;
     }
-    loader.EndRow();
   }
+  loader.EndRow();
 }
 
 // The error naming the table and the real column that the result column reads, when SQLite
@@ -94,29 +93,59 @@ BadCellError Placed(sqlite3_stmt* statement, const BadCellError& error) {
   return BadCellError(std::move(cell));
 }
 
-}  // namespace
+// The fields of the result: those of the dataset being refilled, else as the statement declares
+// its columns. False when a step failed.
+bool ResultFields(sqlite3_stmt* statement, TzClientDataSet& into, std::vector<TFieldDef>& fields) {
+  fields = FieldsToRefill(into, sqlite3_column_count(statement));
+  if (!fields.empty()) return true;
+  fields = DeclaredFields(statement);
+  return !AnyUnknown(fields) || TypeFromValues(statement, fields);
+}
 
-bool FillFromStatement(sqlite3_stmt* statement, TzClientDataSet& into) {
-  const int count = sqlite3_column_count(statement);
-  std::vector<TFieldDef> fields = FieldsToRefill(into, count);
-  if (fields.empty()) {
-    fields = DeclaredFields(statement);
-    if (AnyUnknown(fields) && !TypeFromValues(statement, fields)) return false;
-  }
-  DataSetLoader loader(into, fields);
+// Steps the statement on the reading thread and hands each batch of rows to take. False when a
+// step failed.
+template <typename Take>
+bool ReadBatches(sqlite3_stmt* statement, const std::vector<TFieldDef>& fields, Take take) {
   try {
     RowBatches rows(statement, fields);
     while (std::unique_ptr<RowBatch> batch = rows.Next()) {
-      LoadBatch(loader, *batch, fields);
+      take(*batch);
       rows.Recycle(std::move(batch));
     }
-    if (rows.Result() != SQLITE_DONE) return false;
+    return rows.Result() == SQLITE_DONE;
   } catch (const BadCellError& error) {
     // Raised once the reading thread has stopped.
     throw Placed(statement, error);
   }
+}
+
+}  // namespace
+
+bool FillFromStatement(sqlite3_stmt* statement, TzClientDataSet& into) {
+  std::vector<TFieldDef> fields;
+  if (!ResultFields(statement, into, fields)) return false;
+  DataSetLoader loader(into, fields);
+  const bool read = ReadBatches(statement, fields, [&](const RowBatch& batch) {
+    for (size_t row = 0; row < batch.Rows; ++row) LoadRow(loader, batch, row, fields);
+  });
+  if (!read) return false;
   loader.Finish();
   return true;
+}
+
+bool ReadRowsFromStatement(sqlite3_stmt* statement, const TSQLRowReader& each) {
+  TzClientDataSet current;
+  std::vector<TFieldDef> fields;
+  if (!ResultFields(statement, current, fields)) return false;
+  DataSetLoader loader(current, fields);
+  return ReadBatches(statement, fields, [&](const RowBatch& batch) {
+    for (size_t row = 0; row < batch.Rows; ++row) {
+      loader.StartOver();
+      LoadRow(loader, batch, row, fields);
+      loader.ShowRows();
+      each(current);
+    }
+  });
 }
 
 }  // namespace retidos::host::sqlite

@@ -28,6 +28,11 @@ class HOST_API TzSQLConnection {
   // result's declared column types; on an active one (a refresh) its rows are replaced and its
   // order and filter settings kept. Raises with the database's own text.
   virtual void Query(const std::string& sql, const TSQLValues& values, TzClientDataSet& into) = 0;
+  // Runs a query as Query does and hands its rows to each one at a time, through a dataset
+  // holding the current row alone (see PercorrerSQL). Until it returns, any other statement on
+  // the connection raises.
+  virtual void QueryRows(const std::string& sql, const TSQLValues& values,
+                         const TSQLRowReader& each) = 0;
   // Runs one statement that returns no rows (prepared once per text and reused).
   virtual void Execute(const std::string& sql, const TSQLValues& values = {}) = 0;
   // Runs a script of several statements with no parameters (the schema).

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -31,6 +32,21 @@ using TSQLValues = std::vector<TSQLValue>;
 HOST_API std::unique_ptr<TzClientDataSet> ExecutarSQL(
     const std::string& sql, const TSQLValues& values, bool a = true, bool b = true, int c = -1,
     const std::string& d = std::string(), TzSQLConnection* _AConexao = nullptr, bool e = true);
+
+// Receives the rows of PercorrerSQL one at a time: the dataset holds the current row only.
+using TSQLRowReader = std::function<void(TzClientDataSet& linha)>;
+
+// Runs the statement as ExecutarSQL does and hands its result rows to cadaLinha one at a time,
+// in the result's order, through a dataset that holds that row alone: the same fields, types
+// and typed access that ExecutarSQL's dataset gives, valid during the call only. The rows are
+// read as they are handed over (SQLite steps the statement a few thousand rows ahead at most,
+// on a thread of its own; the server sends them one at a time), within the run's snapshot, so
+// a result of any size is read in memory that does not grow with it. cadaLinha runs no
+// statement itself: the connection is busy with this one until PercorrerSQL returns, and one
+// run meanwhile raises. A database error raises with the database's own text, as ExecutarSQL's;
+// an exception of cadaLinha stops the reading and goes on.
+HOST_API void PercorrerSQL(const std::string& sql, const TSQLValues& values,
+                           const TSQLRowReader& cadaLinha, TzSQLConnection* _AConexao = nullptr);
 
 // Re-runs the statement that made the dataset, with new values; the same object is refilled
 // and keeps its sort order. REQUIRES: the dataset came from ExecutarSQL.
