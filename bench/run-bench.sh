@@ -7,16 +7,9 @@
 # --big adds the 10,000,000-posting database (about 2 GB, some minutes to generate) for the
 # memory of a large client's year; it is run once.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 big=0
 if [ "${1:-}" = --big ]; then big=1; shift; fi
-build=${1:-build}
-runs=${RUNS:-3}
-work=${BENCH_DIR:-/tmp/retidos-bench}
-mkdir -p "$work"
-gen="$build/retidos-bench-gen"
-retidos="$build/retidos"
-[ -x "$gen" ] && [ -x "$retidos" ] || { echo "Compile antes: cmake --build $build" >&2; exit 2; }
+source "$(dirname "$0")/pairs.sh" "${1:-build}"
 
 # database FILE ROWS ESTABS [GENERATOR OPTIONS...]: generates the file once.
 database() {

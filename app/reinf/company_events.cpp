@@ -28,30 +28,25 @@ class EventList {
   }
 
   void Add(EventKind kind, const EventHeader& header, std::string groupKey, std::string counterpart,
-           XmlDocument doc) {
+           std::function<XmlDocument()> make) {
     events_.push_back(
-        {kind, header.Id, std::move(groupKey), std::move(counterpart), std::move(doc)});
+        {kind, header.Id, std::move(groupKey), std::move(counterpart), std::move(make)});
   }
 
-  void AddServices(EventKind kind, const std::vector<ServiceEvent>& events) {
+  // The month's events of one kind, each made from the books' event under its own header.
+  template <typename Event, typename EventXml>
+  void AddGrouped(EventKind kind, const std::vector<Event>& events, EventXml eventXml,
+                  std::string Event::*counterpart) {
     if (!Wants(kind)) return;
-    for (ServiceEvent event : events) {
-      const std::string key = event.Establishment + "-" + event.CounterpartCnpj;
+    for (const Event& event : events) {
+      const std::string key = event.Establishment + "-" + event.*counterpart;
       const std::optional<EventHeader> header = Header(kind, event.Header.Period, key);
       if (!header) continue;
-      event.Header = *header;
-      Add(kind, *header, key, event.CounterpartCnpj, ServiceEventXml(kind, event));
-    }
-  }
-
-  void AddPayments(EventKind kind, const std::vector<PaymentEvent>& events) {
-    if (!Wants(kind)) return;
-    for (PaymentEvent event : events) {
-      const std::string key = event.Establishment + "-" + event.Beneficiary;
-      const std::optional<EventHeader> header = Header(kind, event.Header.Period, key);
-      if (!header) continue;
-      event.Header = *header;
-      Add(kind, *header, key, event.Beneficiary, PaymentEventXml(kind, event));
+      Add(kind, *header, key, event.*counterpart, [kind, &event, eventXml, header = *header] {
+        Event headed = event;
+        headed.Header = header;
+        return eventXml(kind, headed);
+      });
     }
   }
 
@@ -63,7 +58,8 @@ class EventList {
       return;
     }
     const EventHeader header{ids_.Next(), "", books_.Root, choice_.Environment, std::nullopt};
-    Add(EventKind::R1000, header, "", "", TaxpayerEventXml(header, *books_.Profile));
+    Add(EventKind::R1000, header, "", "",
+        [header, &profile = *books_.Profile] { return TaxpayerEventXml(header, profile); });
   }
 
   void AddClosings(const std::string& period) {
@@ -72,7 +68,7 @@ class EventList {
       ClosingEvent closing{{ids_.Next(), period, books_.Root, choice_.Environment, std::nullopt},
                            Sent(EventKind::R2010),
                            Sent(EventKind::R2020)};
-      Add(kind, closing.Header, "", "", ClosingEventXml(kind, closing));
+      Add(kind, closing.Header, "", "", [kind, closing] { return ClosingEventXml(kind, closing); });
     }
   }
 
@@ -101,10 +97,11 @@ std::vector<BuiltEvent> BuildCompanyEvents(const CompanyMonth& books, const Even
                                            std::vector<Refusal>& refusals) {
   EventList list(books, choice, ids, receipts, refusals);
   list.AddTaxpayer();
-  list.AddServices(EventKind::R2010, books.Taken);
-  list.AddServices(EventKind::R2020, books.Provided);
-  list.AddPayments(EventKind::R4010, books.ToPersons);
-  list.AddPayments(EventKind::R4020, books.ToCompanies);
+  list.AddGrouped(EventKind::R2010, books.Taken, ServiceEventXml, &ServiceEvent::CounterpartCnpj);
+  list.AddGrouped(EventKind::R2020, books.Provided, ServiceEventXml,
+                  &ServiceEvent::CounterpartCnpj);
+  list.AddGrouped(EventKind::R4010, books.ToPersons, PaymentEventXml, &PaymentEvent::Beneficiary);
+  list.AddGrouped(EventKind::R4020, books.ToCompanies, PaymentEventXml, &PaymentEvent::Beneficiary);
   list.AddClosings(books.Period);
   return list.Take();
 }

@@ -15,12 +15,15 @@
 
 namespace retidos::app::reinf {
 
+// An event of the run with its id, and what makes its document: the document is made when the
+// event is sealed, so that a month holds the documents of one batch at a time, not of all its
+// events. Make reads the company's month it was built from, which must outlive it.
 struct BuiltEvent {
   EventKind Kind = EventKind::R1000;
   std::string Id;
   std::string GroupKey;     // establishment or work and counterpart ("" for R-1000, closings)
   std::string Counterpart;  // the CNPJ or CPF it declares, for the listing
-  XmlDocument Doc;
+  std::function<XmlDocument()> Make;
 };
 
 // The receipt of the event of the company's period and group, when the office recorded one.
@@ -33,8 +36,8 @@ struct EventChoice {
   bool Rectify = false;       // indRetif 2, nrRecibo from the receipts
 };
 
-// The events; an event to rectify without a receipt, or R-1000 without the taxpayer's profile,
-// goes to refusals.
+// The events, their documents not made yet; an event to rectify without a receipt, or R-1000
+// without the taxpayer's profile, goes to refusals.
 std::vector<BuiltEvent> BuildCompanyEvents(const CompanyMonth& books, const EventChoice& choice,
                                            EventIds& ids, const ReceiptLookup& receipts,
                                            std::vector<Refusal>& refusals);

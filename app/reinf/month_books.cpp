@@ -324,21 +324,20 @@ class MonthReader {
         .Payments.push_back(PaymentOf(row, date));
   }
 
+  // The postings are handed one at a time: the month keeps what its events say of them, never
+  // the rows.
   void ReadEntries(CompanyMonth& books) {
-    TzClientDataSet rows;
-    connection_.Query(kEntries, MonthValues(3), rows);
-    const PostingRow row(rows, company_, "entrada");
-    for (rows.First(); !rows.Eof(); rows.Next()) {
+    connection_.QueryRows(kEntries, MonthValues(3), [&](TzClientDataSet& rows) {
+      const PostingRow row(rows, company_, "entrada");
       AddService(row, taken_, true);
       AddPayment(row, books.PostingDatesUsed);
-    }
+    });
   }
 
   void ReadExits() {
-    TzClientDataSet rows;
-    connection_.Query(kExits, MonthValues(2), rows);
-    const PostingRow row(rows, company_, "saída");
-    for (rows.First(); !rows.Eof(); rows.Next()) AddService(row, provided_, false);
+    connection_.QueryRows(kExits, MonthValues(2), [&](TzClientDataSet& rows) {
+      AddService(PostingRow(rows, company_, "saída"), provided_, false);
+    });
   }
 
   TzSQLConnection& connection_;

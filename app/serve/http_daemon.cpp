@@ -284,9 +284,11 @@ bool HttpDaemon::Admits(const std::string& address) {
     const auto coming = admitted_.find(address);
     const size_t held = (open == perAddress_.end() ? 0 : open->second) +
                         (coming == admitted_.end() ? 0 : coming->second.size());
-    if (held >= limits_.ConnectionsPerAddress) {
+    // Every client behind the proxy comes through it: only the total bounds its connections.
+    const bool one = limits_.Proxy.empty() || address != limits_.Proxy;
+    if (one && held >= limits_.ConnectionsPerAddress) {
       why = "recusada: " + std::to_string(held) + " conexões abertas deste endereço";
-    } else if (arrivals_.size() + admittedCount_ + limits_.Reserve >= limits_.Connections &&
+    } else if (one && arrivals_.size() + admittedCount_ + limits_.Reserve >= limits_.Connections &&
                held >= limits_.ReservePerAddress) {
       why = "recusada: as últimas conexões ficam para endereços novos";
     } else {

@@ -79,6 +79,9 @@ struct HttpLimits {
   // A request (line, headers and body) that has not all come by then is cut off.
   std::chrono::seconds HeaderDeadline{15};
   unsigned Threads = 4;
+  // The trusted reverse proxy's address, whose connections carry every client's: the limits of
+  // one address and the reserve do not count it. Empty: none.
+  std::string Proxy;
 };
 
 // A certificate and its key, PEM; both empty: plain HTTP.

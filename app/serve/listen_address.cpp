@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <memory>
@@ -31,6 +32,20 @@ int ParsePort(const std::string& text, const std::string& whole) {
     Invalid(whole);
   }
   return port;
+}
+
+// Why an address could not be bound, as the administrator can act on it.
+std::string WhyNotBound(int error) {
+  switch (error) {
+    case EADDRINUSE:
+      return ": a porta já está em uso por outro programa";
+    case EACCES:
+      return ": sem permissão para essa porta";
+    case EADDRNOTAVAIL:
+      return ": o endereço não é desta máquina";
+    default:
+      return "";
+  }
 }
 
 }  // namespace
@@ -85,6 +100,7 @@ ListenSocket OpenListenSocket(const ListenAddress& address, const std::string& t
     throw Exception("Não foi possível escutar em " + text + ".");
   }
   const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);
+  int failure = 0;
   for (const addrinfo* at = found; at != nullptr; at = at->ai_next) {
     const int fd = socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol);
     if (fd < 0) continue;
@@ -99,9 +115,10 @@ ListenSocket OpenListenSocket(const ListenAddress& address, const std::string& t
                   NI_NUMERICSERV);
       return ListenSocket{fd, std::atoi(service)};
     }
+    failure = errno;
     close(fd);
   }
-  throw Exception("Não foi possível escutar em " + text + ".");
+  throw Exception("Não foi possível escutar em " + text + WhyNotBound(failure) + ".");
 }
 
 }  // namespace retidos::app

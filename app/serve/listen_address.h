@@ -28,7 +28,7 @@ struct ListenSocket {
   int Port = 0;
 };
 
-// Raises Exception "Não foi possível escutar em <text>." when the address cannot be bound.
+// Raises Exception "Não foi possível escutar em <text>[: why]." when the address cannot be bound.
 ListenSocket OpenListenSocket(const ListenAddress& address, const std::string& text);
 
 }  // namespace retidos::app

@@ -102,7 +102,7 @@ void CheckSecurity(const ListenAddress& address, const ServeOptions& options,
   }
   if (!token.empty() && !StrongToken(token)) {
     throw host::UsageError(names.Token +
-                           " fraco: use ao menos 8 caracteres diferentes, sem espaços, por "
+                           " é fraco: use ao menos 8 caracteres diferentes, sem espaços, por "
                            "exemplo 48 dígitos hexadecimais aleatórios.");
   }
   CheckTlsFiles(options, names);
@@ -148,9 +148,11 @@ std::unique_ptr<HttpDaemon> StartDaemon(const ServeOptions& options, ListenSocke
                                         WebServer& web, ServeLog& log) {
   const HttpTls tls =
       options.Cert.empty() ? HttpTls{} : HttpTls{ReadPem(options.Cert), ReadPem(options.Key)};
+  HttpLimits limits;
+  limits.Proxy = options.Proxy;
   try {
     return std::make_unique<HttpDaemon>(
-        socket, HttpLimits{}, tls,
+        socket, limits, tls,
         [&web](const HttpRequest& request, HttpResponse& response) {
           web.Handle(request, response);
         },
@@ -160,6 +162,16 @@ std::unique_ptr<HttpDaemon> StartDaemon(const ServeOptions& options, ListenSocke
     const SettingNames names = ServeSettingNames(options.Cert, options.Key);
     throw host::UsageError("Certificado ou chave inválidos: " + names.Cert + ", " + names.Key +
                            ".");
+  }
+}
+
+// The listening socket; a failure names, under the service, the setting to correct.
+ListenSocket ListenOn(const ServeOptions& options, const ListenAddress& address) {
+  try {
+    return OpenListenSocket(address, options.Listen);
+  } catch (const Exception& error) {
+    const SettingNames names = ServeSettingNames(options.Cert, options.Key);
+    throw Exception(names.ToCorrect(error.Message(), "RETIDOS_LISTEN"));
   }
 }
 
@@ -175,7 +187,7 @@ int Serve(const ServeOptions& options, const ListenAddress& address, const std::
   ServeLog log(std::cerr);
   RunQueue queue(options.Parallel);
   SessionStore sessions(screens, SessionLimits{});
-  const ListenSocket socket = OpenListenSocket(address, options.Listen);
+  const ListenSocket socket = ListenOn(options, address);
   WebServer web(WebSettings{options.Database, options.Locale, ProgramPath(), RunEnvironment(),
                             folder.Path(), token, !options.Cert.empty() || publicUrl.has_value(),
                             Authorities(address, socket.Port, publicUrl),
@@ -197,6 +209,19 @@ int Serve(const ServeOptions& options, const ListenAddress& address, const std::
   sessions.Clear();
   std::cout << "Servidor encerrado." << std::endl;
   return 0;
+}
+
+// Parses the text of a setting; under the service a refusal also says which setting of the
+// settings file to correct.
+template <class Parse>
+auto ParseSetting(const std::string& setting, Parse parse) {
+  try {
+    return parse();
+  } catch (const host::UsageError& error) {
+    const SettingNames names = ServeSettingNames("", "");
+    if (!names.Service) throw;
+    throw host::UsageError(names.ToCorrect(error.Message(), setting));
+  }
 }
 
 class ServeCommand : public Command {
@@ -223,7 +248,7 @@ class ServeCommand : public Command {
     Subcommand
         ->add_option("--proxy", options_.Proxy,
                      "Endereço IP do proxy reverso cujo X-Forwarded-For identifica o cliente")
-        ->type_name("ENDEREÇO");
+        ->type_name("IP");
     Subcommand
         ->add_option("--jobs", options_.Parallel,
                      "Impressões ao mesmo tempo (padrão: metade dos núcleos)")
@@ -235,11 +260,18 @@ class ServeCommand : public Command {
     if (options_.Database.find('\n') != std::string::npos) {
       throw host::UsageError("Banco de dados inválido: quebra de linha no nome.");
     }
-    const ListenAddress address = ParseListenAddress(options_.Listen);
+    const ListenAddress address =
+        ParseSetting("RETIDOS_LISTEN", [this] { return ParseListenAddress(options_.Listen); });
     const std::string token = Token();
     CheckSecurity(address, options_, token);
-    if (!options_.PublicUrl.empty()) options_.Public = ParsePublicUrl(options_.PublicUrl);
-    if (!options_.Proxy.empty()) options_.Proxy = ParseNumericAddress(options_.Proxy, "--proxy");
+    if (!options_.PublicUrl.empty()) {
+      options_.Public =
+          ParseSetting("RETIDOS_PUBLIC_URL", [this] { return ParsePublicUrl(options_.PublicUrl); });
+    }
+    if (!options_.Proxy.empty()) {
+      const SettingNames names = ServeSettingNames("", "");
+      options_.Proxy = ParseNumericAddress(options_.Proxy, names.Of("--proxy", "RETIDOS_PROXY"));
+    }
     if (!host::IsServerUri(options_.Database)) options_.Database = Absolute(options_.Database);
     options_.PluginPath =
         options_.PluginPath.empty() ? DefaultPluginPath() : Absolute(options_.PluginPath);

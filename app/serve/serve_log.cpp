@@ -36,8 +36,10 @@ std::string OneLine(const std::string& text) {
 
 }  // namespace
 
-void ServeLog::Request(int session, const std::string& route, int status, Clock::duration took) {
-  Write(session, OneLine(route) + " " + std::to_string(status), took);
+void ServeLog::Request(int session, const std::string& route, int status, Clock::duration took,
+                       const std::string& client) {
+  const std::string from = client.empty() ? "" : " cliente " + OneLine(client);
+  Write(session, OneLine(route) + " " + std::to_string(status) + from, took);
 }
 
 void ServeLog::Run(int session, const std::string& format, const std::string& state,

@@ -16,8 +16,10 @@ class ServeLog {
 
   explicit ServeLog(std::ostream& out) : out_(out) {}
 
-  // session: the session's number; 0 for a request of no session.
-  void Request(int session, const std::string& route, int status, Clock::duration took);
+  // session: the session's number; 0 for a request of no session. client: the address a sign-in
+  // came from (empty for other requests), so that whoever guesses tokens can be told apart.
+  void Request(int session, const std::string& route, int status, Clock::duration took,
+               const std::string& client = "");
   void Run(int session, const std::string& format, const std::string& state, Clock::duration took);
   // A connection the server refused or cut before a request was all in: the client's address
   // and why; took: how long it was open.

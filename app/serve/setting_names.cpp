@@ -27,6 +27,17 @@ std::string SettingNames::ToListenOn(bool hasToken) const {
   return Service && hasToken ? SetTls : SetToken + " e " + SetTls;
 }
 
+std::string SettingNames::ToCorrect(const std::string& message, const std::string& setting) const {
+  if (!Service) return message;
+  const std::string sentence =
+      message.ends_with('.') ? message.substr(0, message.size() - 1) : message;
+  return sentence + "; corrija " + setting + " em " + Settings + ".";
+}
+
+std::string SettingNames::Of(const std::string& option, const std::string& setting) const {
+  return Service ? setting + " de " + Settings : option;
+}
+
 SettingNames ServeSettingNames(const std::string& cert, const std::string& key) {
   SettingNames names{.Token = kServeTokenVariable,
                      .SetToken = std::string("defina ") + kServeTokenVariable,
@@ -34,13 +45,15 @@ SettingNames ServeSettingNames(const std::string& cert, const std::string& key) 
                      .TlsTogether = "Informe --cert e --key juntos.",
                      .Cert = cert,
                      .Key = key,
-                     .MissingFileHint = ""};
+                     .MissingFileHint = "",
+                     .Settings = ""};
   if (const std::string tokenFile = Variable(kTokenFileVariable); !tokenFile.empty()) {
     names.Token = "O token de " + tokenFile;
     names.SetToken = "escreva o token em " + tokenFile;
   }
   if (const std::string settings = Variable(kSettingsFileVariable); !settings.empty()) {
     names.Service = true;
+    names.Settings = settings;
     names.SetTls = "defina RETIDOS_CERT e RETIDOS_KEY em " + settings;
     names.TlsTogether = "Defina RETIDOS_CERT e RETIDOS_KEY juntos em " + settings + ".";
     names.Cert = FileSetting("RETIDOS_CERT", settings);

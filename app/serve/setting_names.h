@@ -19,10 +19,17 @@ struct SettingNames {
   std::string Cert;         // the certificate as its messages name it
   std::string Key;
   std::string MissingFileHint;  // said after a certificate or key not found
+  std::string Settings;         // the settings file, under the service
 
   // What listening on another address than loopback needs: on the command line both the token
   // and HTTPS; under the service, whose token is always there, what is missing.
   std::string ToListenOn(bool hasToken) const;
+  // A message about an option's value, under the service followed by the setting to correct:
+  // "...; corrija RETIDOS_LISTEN em /etc/default/retidos."
+  std::string ToCorrect(const std::string& message, const std::string& setting) const;
+  // The option, or under the service the setting and its file: "RETIDOS_PROXY de
+  // /etc/default/retidos".
+  std::string Of(const std::string& option, const std::string& setting) const;
 };
 
 // The names for the certificate and key given as `cert` and `key` (paths on the command line,

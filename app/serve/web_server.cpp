@@ -194,8 +194,9 @@ void WebServer::Handle(const HttpRequest& request, HttpResponse& response) {
     }
   }
   const std::shared_ptr<Session> session = SessionOf(request);
+  const bool signIn = request.Method == "POST" && request.Path == "/entrar";
   log_.Request(session == nullptr ? 0 : session->Number, route, response.Status,
-               ServeLog::Clock::now() - started);
+               ServeLog::Clock::now() - started, signIn ? ClientAddress(request) : "");
 }
 
 bool WebServer::Allowed(const HttpRequest& request, HttpResponse& response) const {

@@ -49,7 +49,8 @@ FieldTexts TextsByField(const Layout& layout) {
 
 bool BandLayout::Collect(const LayoutSection& section, ReportFields& fields, bool noteShown) {
   items_.clear();
-  shownFields_.clear();
+  shownCount_ = 0;
+  ++collections_;
   bool hasContent = false;
   for (const LayoutItem& item : section.Items) {
     if (item.ItemKind == LayoutItem::Kind::kLabel) {
@@ -67,7 +68,7 @@ bool BandLayout::Collect(const LayoutSection& section, ReportFields& fields, boo
     }
     if (item.Once && !fields.TakeFresh(item.Field)) continue;
     const bool field = item.ItemKind == LayoutItem::Kind::kField;
-    if (field && noteShown) NoteShown(fields.Name(item.Field));
+    if (field && noteShown) NoteShown(fields, item.Field);
     const std::string& text = field ? fields.Value(item.Field) : item.Text;
     if (text.empty()) continue;
     const int x = item.Label < 0 ? item.X : fields.LabelAt(item.Label).Left;
@@ -135,10 +136,20 @@ int BandLayout::SpillWidth(const DrawnItem& item) const {
   return std::max(item.Width, limit - item.X);
 }
 
-void BandLayout::NoteShown(const std::string& field) {
-  if (std::find(shownFields_.begin(), shownFields_.end(), field) == shownFields_.end()) {
-    shownFields_.push_back(field);
+void BandLayout::NoteShown(const ReportFields& fields, int field) {
+  const auto index = static_cast<size_t>(field);
+  if (notedIn_.size() <= index) notedIn_.resize(index + 1, 0);
+  if (notedIn_[index] == collections_) return;
+  notedIn_[index] = collections_;
+  if (shownCount_ == shownFields_.size()) {
+    shownFields_.emplace_back();
+    shownIndexes_.push_back(-1);
   }
+  if (shownIndexes_[shownCount_] != field) {
+    shownFields_[shownCount_] = fields.Name(field);
+    shownIndexes_[shownCount_] = field;
+  }
+  ++shownCount_;
 }
 
 }  // namespace retidos::host

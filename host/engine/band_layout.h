@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,7 +62,7 @@ class BandLayout {
   // The items of the section collected last, and the fields they showed, each once, in the
   // order its first item drew.
   const std::vector<DrawnItem>& Items() const { return items_; }
-  const std::vector<std::string>& ShownFields() const { return shownFields_; }
+  std::span<const std::string> ShownFields() const { return {shownFields_.data(), shownCount_}; }
 
   // Adds the runs of the items collected last to the page's current line.
   void AddRuns(Page& page) const;
@@ -76,12 +77,20 @@ class BandLayout {
   void KeepEndWhole(DrawnItem& item, int field) const;
   int WidestWidth(std::string_view text, uint8_t font) const;
   void AddItemRuns(Page& page, const DrawnItem& item, int width) const;
-  void NoteShown(const std::string& field);
+  void NoteShown(const ReportFields& fields, int field);
 
   BandMeasures measures_;
   FieldTexts texts_;
   std::vector<DrawnItem> items_;  // of the section collected last
+  // The names of the fields shown, the first shownCount_ of them, and their indexes. Both are
+  // kept from one section to the next: the lines of a section show the same fields, so a name is
+  // copied only where another field stood before.
   std::vector<std::string> shownFields_;
+  std::vector<int> shownIndexes_;
+  size_t shownCount_ = 0;
+  // By field index, the number of the collection that last noted it (collections_ counts them).
+  std::vector<uint64_t> notedIn_;
+  uint64_t collections_ = 0;
 };
 
 }  // namespace retidos::host

@@ -21,9 +21,11 @@ void ReportPages::OpenPage() {
   paginator_.OpenPage();
   FinishPage();
   std::vector<uint32_t>& groups = document_.GroupPageCounts;
+  const bool groupsClosed = !groups.empty() && newNumberingGroup_;
   if (groups.empty() || newNumberingGroup_) groups.push_back(0);
   newNumberingGroup_ = false;
   document_.Pages.Add().SetNumbering(static_cast<uint32_t>(groups.size() - 1), ++groups.back());
+  if (groupsClosed && onPagesFinal_) onPagesFinal_(document_, document_.Pages.Count() - 1);
 }
 
 int ReportPages::PlaceLine(int height, const std::vector<LineRun>& runs) {
@@ -78,6 +80,7 @@ void ReportPages::CloseNumberingGroup(std::vector<std::string> values) {
 }
 
 void ReportPages::Reset() {
+  onPagesFinal_ = nullptr;
   groupValues_.clear();
   document_.Pages.Clear();
   document_.GroupPageCounts.clear();

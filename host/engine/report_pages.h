@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -78,6 +79,12 @@ class ReportPages {
   // Per numbering group closed so far, its values, in group order.
   const std::vector<std::vector<std::string>>& GroupValues() const { return groupValues_; }
 
+  // Told, when a numbering group starts after others, that every page before it is complete, and
+  // the page counts of their groups (a renderer draws them beside the run); empty: no one.
+  void OnPagesFinal(std::function<void(const Document&, size_t)> told) {
+    onPagesFinal_ = std::move(told);
+  }
+
   // The pages laid out so far.
   const Document& Output() const { return document_; }
   // Sets the document's properties: what a PDF reader shows as its title and subject.
@@ -96,6 +103,7 @@ class ReportPages {
   DeferredRun deferredRun_;
   bool newNumberingGroup_ = false;
   std::vector<std::vector<std::string>> groupValues_;
+  std::function<void(const Document&, size_t)> onPagesFinal_;
 };
 
 }  // namespace retidos::host

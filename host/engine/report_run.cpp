@@ -16,6 +16,7 @@
 #include "host/engine/screen_state.h"
 #include "host/engine/trace.h"
 #include "host/render/output_registry.h"
+#include "host/render/renderer.h"
 #include "host/render/rows/undeclared_rows.h"
 #include "host/render/section_sink.h"
 #include "host/rtl/temporary_file.h"
@@ -30,6 +31,9 @@ struct ReportRun::Impl {
   std::unique_ptr<Trace> Recorder;  // nullptr when the run is not traced
   std::vector<SectionSink*> Sinks;
   std::unique_ptr<SectionSink> OutputSink;  // the sink of a section format's output
+  // The renderer of a page format's output file, made before the run so that it can draw the
+  // pages the run completes beside it.
+  std::unique_ptr<Renderer> PageRenderer;
 };
 
 namespace {
@@ -59,15 +63,17 @@ SinkContext ContextOfSink(const TzrwReport::Impl& report, const std::string& out
   return context;
 }
 
-// Stops the report from recording into the run.
+// Stops the report from recording into the run and from handing it pages.
 void Detach(ReportRun::Impl& run) {
   run.Report.Run().Detach(run.Recorder.get());
+  run.Report.Pages().OnPagesFinal(nullptr);
 }
 
 }  // namespace
 
 ReportRun::ReportRun(TzrwReport& report, RunOptions options)
-    : impl_(std::make_unique<Impl>(Impl{Internals(report), std::move(options), nullptr, {}, {}})) {
+    : impl_(std::make_unique<Impl>(
+          Impl{Internals(report), std::move(options), nullptr, {}, {}, {}})) {
   if (!impl_->Options.TracePath.empty() || impl_->Options.TraceInMemory) {
     impl_->Recorder =
         std::make_unique<Trace>(impl_->Options.TracePath, impl_->Options.TraceInMemory);
@@ -90,6 +96,7 @@ void ReportRun::PrepareOutput() {
     return;
   }
   const OutputFormat& format = FormatForPath(outputPath);
+  if (format.MakeRenderer && outputPath != "-") impl_->PageRenderer = format.MakeRenderer();
   if (!format.MakeSink) return;
   SinkContext context = ContextOfSink(impl_->Report, outputPath);
   impl_->OutputSink = context.Rows == nullptr ? MakeUndeclaredRowsSink(context)
@@ -101,6 +108,11 @@ void ReportRun::Begin() {
   TzrwReport::Impl& report = impl_->Report;
   report.ResetRun();
   report.AttachRun(impl_->Recorder.get(), impl_->Options.Progress, impl_->Sinks);
+  if (Renderer* renderer = impl_->PageRenderer.get(); renderer != nullptr) {
+    report.Pages().OnPagesFinal([renderer](const Document& document, size_t pages) {
+      renderer->PagesFinal(document, pages);
+    });
+  }
   if (!report.Run().Tracing()) return;
   Trace::Event params = Trace::Event::object();
   for (const auto& param : report.Params().Params) {
@@ -157,7 +169,8 @@ void ReportRun::Render() const {
     return;
   }
   const OutputFormat& format = FormatForPath(outputPath);
-  const std::unique_ptr<Renderer> renderer = format.MakeRenderer ? format.MakeRenderer() : nullptr;
+  std::unique_ptr<Renderer> renderer = std::move(impl_->PageRenderer);
+  if (!renderer && format.MakeRenderer) renderer = format.MakeRenderer();
   if (!renderer && !impl_->OutputSink) {
     throw std::logic_error("ReportRun::Render: PrepareOutput was not called for " + outputPath);
   }

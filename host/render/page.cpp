@@ -45,8 +45,12 @@ void Page::AddRun(int x, int width, Align alignment, uint8_t font, std::string_v
       text_.size() + text.size() > std::numeric_limits<uint32_t>::max()) {
     FailOverflow();
   }
-  const uint16_t box =
-      BoxIndex({static_cast<int16_t>(x), static_cast<int16_t>(width), alignment, font, fit});
+  const Box drawn{static_cast<int16_t>(x), static_cast<int16_t>(width), alignment, font, fit};
+  uint16_t& recent = recentBoxes_[line.RunCount % recentBoxes_.size()];
+  if (recent == 0 || KeyOf(boxes_[recent - 1]) != KeyOf(drawn)) {
+    recent = static_cast<uint16_t>(BoxIndex(drawn) + 1);
+  }
+  const auto box = static_cast<uint16_t>(recent - 1);
   textStart_.push_back(static_cast<uint32_t>(text_.size()));
   boxOfRun_.push_back(box);
   text_.append(text);
@@ -133,9 +137,11 @@ void GetRaw(std::string_view& in, Container& values) {
 
 }  // namespace
 
-// The members Serialize writes (all but the box table, which serves only while runs are added and
-// is rebuilt when needed); a new member changes the size and must be written too.
+// The members Serialize writes (all but the box table and the recent boxes, which serve only while
+// runs are added and are rebuilt when needed); a new member changes the size and must be written
+// too.
 static_assert(sizeof(void*) != 8 || sizeof(Page) == 5 * sizeof(std::vector<int>) +
+                                                        sizeof(std::array<uint16_t, 32>) +
                                                         sizeof(std::string) + 2 * sizeof(uint32_t),
               "Page gained a member: write it in Page::Serialize and read it in Page::Deserialize");
 

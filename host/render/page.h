@@ -2,6 +2,7 @@
 // Positions and sizes are in layout units: points (1/72 inch) from the page's top-left corner.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -101,6 +102,9 @@ class Page {
   std::vector<Box> boxes_;
   // Open-addressing table over boxes_ (1 + index, 0 free), only while runs are added.
   std::vector<uint16_t> boxSlots_;
+  // The box of the run last added at each place of a line (1 + index, 0 none): the lines of a
+  // section repeat their boxes in order, so a run's box is most often its predecessor's there.
+  std::array<uint16_t, 32> recentBoxes_{};
   std::string text_;
   uint32_t group_ = 0;
   uint32_t number_ = 0;

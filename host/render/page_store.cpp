@@ -26,6 +26,7 @@ PageStore::PageStore(PageStore&& other) noexcept {
 // The other store is left empty.
 PageStore& PageStore::operator=(PageStore&& other) noexcept {
   if (this == &other) return *this;
+  const std::scoped_lock lock(mutex_, other.mutex_);
   spilled_ = std::exchange(other.spilled_, {});
   last_ = std::exchange(other.last_, std::nullopt);
   file_ = std::move(other.file_);
@@ -40,6 +41,7 @@ Page& PageStore::Add() {
 }
 
 void PageStore::Spill(const Page& page) {
+  const std::lock_guard lock(mutex_);
   if (!file_) file_ = std::make_unique<SpillFile>(SystemTemporaryFolder());
   const uint64_t offset = written_ + pending_.size();
   page.Serialize(pending_);
@@ -55,18 +57,22 @@ void PageStore::Spill(const Page& page) {
 }
 
 Page PageStore::Load(size_t index) const {
+  std::unique_lock lock(mutex_);
   if (index == spilled_.size()) return *last_;
-  const Extent& extent = spilled_.at(index);
+  const Extent extent = spilled_.at(index);
   if (extent.Offset >= written_) {
     return Page::Deserialize(
         std::string_view(pending_).substr(extent.Offset - written_, extent.Bytes));
   }
+  SpillFile& file = *file_;
+  lock.unlock();
   std::string bytes(extent.Bytes, '\0');
-  file_->Read(extent.Offset, bytes.data(), bytes.size());
+  file.Read(extent.Offset, bytes.data(), bytes.size());
   return Page::Deserialize(bytes);
 }
 
 void PageStore::Clear() {
+  const std::lock_guard lock(mutex_);
   file_.reset();
   spilled_.clear();
   last_.reset();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ class SpillFile;
 // page being filled stays in memory: a page is complete when the next one is added, and then
 // goes to an unnamed temporary file (in $TMPDIR, else /var/tmp; the system removes it when the
 // process ends, however it ends). Renderers read every page through Count and Load, and may call
-// Load from several threads at once while no page is added.
+// Load from several threads at once, also for a complete page while the run adds others.
 class PageStore {
  public:
   PageStore();
@@ -52,6 +53,9 @@ class PageStore {
   std::unique_ptr<SpillFile> file_;  // made with the first complete page
   uint64_t written_ = 0;             // bytes handed to the file; later pages wait in pending_
   std::string pending_;              // serialized pages not yet handed over
+  // Guards spilled_, written_ and pending_ between the run adding pages and renderers loading
+  // complete ones; a store that is moved keeps its own.
+  mutable std::mutex mutex_;
 };
 
 }  // namespace retidos::host

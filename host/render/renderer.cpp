@@ -4,4 +4,6 @@ namespace retidos::host {
 
 Renderer::~Renderer() = default;
 
+void Renderer::PagesFinal(const Document& /*document*/, size_t /*pages*/) {}
+
 }  // namespace retidos::host

@@ -16,6 +16,11 @@ bool IsControl(unsigned char c) {
 bool NeedsRewrite(std::string_view text) {
   for (size_t pos = 0; pos < text.size();) {
     const auto c = static_cast<unsigned char>(text[pos]);
+    // Most of a report's text is printable ASCII, drawn as it stands.
+    if (c >= 0x20 && c < 0x7F && c != '{') {
+      ++pos;
+      continue;
+    }
     if (c == '{' && text.substr(pos, kPageCountMark.size()) == kPageCountMark) return true;
     if (IsControl(c)) return true;
     const size_t length = Utf8SequenceLength(text, pos);

@@ -57,7 +57,7 @@ void TComprovanteRetencoes::ImprimirInterno() {
 }
 
 void TComprovanteRetencoes::ImprimirEmpresa(int32_t codigo) {
-  const std::vector<TComprovante> comprovantes = CalcularComprovantes(FLeitor->Ler(codigo));
+  const std::vector<TComprovante> comprovantes = FLeitor->Comprovantes(codigo);
   if (comprovantes.empty()) return;
   const TFontePagadora fonte = LerFontePagadora(codigo, FCamposReinf);
   FCabecalho->Executar(codigo);

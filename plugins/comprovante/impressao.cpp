@@ -47,11 +47,12 @@ void ImprimirIdentificacao(TzrwReport& rep, const TFontePagadora& fonte,
                            const TComprovante& comprovante) {
   rep.RepParam(campo::kTipo, comprovante.PessoaFisica() ? "Pessoa física" : "Pessoa jurídica");
   rep.RepParam(campo::kInscrFonte, fonte.Inscricao);
-  rep.RepParam(campo::kInscrBeneficiario, comprovante.Inscricao);
+  const TBeneficiario& beneficiario = comprovante.Beneficiario;
+  rep.RepParam(campo::kInscrBeneficiario, beneficiario.Inscricao);
   rep.RepParam(campo::kFontePagadora, TextoPessoa(fonte.TipoInscr, fonte.Inscricao, fonte.Nome));
   rep.RepPrintSection(secao::kFontePagadora);
   rep.RepParam(campo::kBeneficiario,
-               TextoPessoa(comprovante.TipoInscr, comprovante.Inscricao, comprovante.Nome));
+               TextoPessoa(beneficiario.TipoInscr, beneficiario.Inscricao, beneficiario.Nome));
   rep.RepPrintSection(secao::kBeneficiario);
   rep.RepPrintSection(secao::kEspaco);
 }

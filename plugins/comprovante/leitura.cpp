@@ -1,5 +1,9 @@
 #include "plugins/comprovante/leitura.h"
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 #include "plugins/common/colunas.h"
 #include "retidos/plugin/data_services.h"
 
@@ -13,81 +17,126 @@ constexpr std::array<const char*, kTributosComCodigo> kTributos{"IRRF", "PIS", "
 // The month of payment is that of DATAPAGAMENTO, or of the posting date where it is empty.
 constexpr const char* kDataPagamento = "coalesce(L.DATAPAGAMENTO, L.DATALCTOFIS)";
 
-std::string FiltroTipo(TTipoBeneficiario tipo) {
+// The persons of the kind asked for (pTipoBeneficiario).
+std::string CondicaoTipo(TTipoBeneficiario tipo) {
   switch (tipo) {
     case TTipoBeneficiario::kCnpj:
-      return " and P.TIPOINSCR = 1";
+      return "TIPOINSCR = 1";
     case TTipoBeneficiario::kCpf:
-      return " and P.TIPOINSCR = 2";
+      return "TIPOINSCR = 2";
     case TTipoBeneficiario::kAmbos:
       break;
   }
-  return " and P.TIPOINSCR in (1, 2)";
+  return "TIPOINSCR in (1, 2)";
 }
 
-// Books of an older version have no payment date: the month is then the posting's.
-std::string SqlRetencoes(const TFiltroRetencoes& filtro, bool comPagamento) {
-  std::string sql =
-      std::string("select P.CODIGOPESSOA, P.NOMEPESSOA, P.TIPOINSCR, P.INSCRFEDERAL, ") +
-      (comPagamento ? "L.DATAPAGAMENTO" : "null DATAPAGAMENTO") +
-      ", L.DATALCTOFIS, L.VALORCONTABIL, L.VALORINSS";
+TBeneficiarios LerBeneficiarios(const TFiltroRetencoes& filtro) {
+  std::string sql = "select CODIGOPESSOA, NOMEPESSOA, TIPOINSCR, INSCRFEDERAL from PESSOA where " +
+                    CondicaoTipo(filtro.Tipo);
+  if (!filtro.Pessoas.empty()) {
+    sql += FilterInterval({"CODIGOPESSOA"}, filtro.Pessoas,
+                          TzpqTypeInclusionExV::Of(TzpqTypeInclusionEx::tieInclusao), 0, true, 1);
+  }
+  std::unique_ptr<TzClientDataSet> pessoas = ExecutarSQL(sql, {});
+  const TField& codigo = pessoas->FieldByName("CODIGOPESSOA");
+  const TField& nome = pessoas->FieldByName("NOMEPESSOA");
+  const TField& tipo = pessoas->FieldByName("TIPOINSCR");
+  const TField& inscricao = pessoas->FieldByName("INSCRFEDERAL");
+  TBeneficiarios beneficiarios;
+  for (pessoas->First(); !pessoas->Eof(); pessoas->Next()) {
+    beneficiarios.try_emplace(
+        codigo.AsInteger(),
+        TBeneficiario{codigo.AsInteger(), nome.AsString(), tipo.AsInteger(), inscricao.AsString()});
+  }
+  return beneficiarios;
+}
+
+// The company's postings of the year by key, which is the order their amounts are summed in. The
+// beneficiary is not joined here: each row finds it among those read once for the run. Books of
+// an older version have no payment date: the month is then the posting's.
+std::string SqlRetencoes(bool comPagamento) {
+  std::string sql = std::string("select L.CODIGOPESSOA, ") +
+                    (comPagamento ? "L.DATAPAGAMENTO" : "null DATAPAGAMENTO") +
+                    ", L.DATALCTOFIS, L.VALORCONTABIL, L.VALORINSS";
   std::string retido;
   for (const char* tributo : kTributos) {
     sql += std::string(", L.VALOR") + tributo + ", L.CODIGOIMPOSTO" + tributo;
     retido += std::string(retido.empty() ? "" : " or ") + "L.VALOR" + tributo + " <> 0";
   }
-  sql += " from LCTOFISENTRETIDO L join PESSOA P on P.CODIGOPESSOA = L.CODIGOPESSOA where " +
+  return sql + " from LCTOFISENTRETIDO L where " +
          CondicaoPeriodo(comPagamento ? kDataPagamento : "L.DATALCTOFIS") +
-         " and L.CODIGOEMPRESA = :pCodigoEmpresa and (" + retido + ")" + FiltroTipo(filtro.Tipo);
-  if (!filtro.Pessoas.empty()) {
-    sql += FilterInterval({"P.CODIGOPESSOA"}, filtro.Pessoas,
-                          TzpqTypeInclusionExV::Of(TzpqTypeInclusionEx::tieInclusao), 0, true, 1);
-  }
-  return sql + " order by P.NOMEPESSOA, P.CODIGOPESSOA, L.CHAVELCTOFISENTRETIDO";
+         " and L.CODIGOEMPRESA = :pCodigoEmpresa and (" + retido +
+         ") order by L.CHAVELCTOFISENTRETIDO";
 }
 
 double Numero(const TField& campo) {
   return campo.IsNull() ? 0 : campo.AsFloat();
 }
 
-TRetencao RetencaoDaLinha(TzClientDataSet& dataset) {
-  TRetencao retencao;
-  retencao.CodigoPessoa = dataset.FieldByName("CODIGOPESSOA").AsInteger();
-  retencao.NomePessoa = dataset.FieldByName("NOMEPESSOA").AsString();
-  retencao.TipoInscr = dataset.FieldByName("TIPOINSCR").AsInteger();
-  retencao.Inscricao = dataset.FieldByName("INSCRFEDERAL").AsString();
-  const TField& pagamento = dataset.FieldByName("DATAPAGAMENTO");
-  retencao.DataPagamento =
-      pagamento.IsNull() ? dataset.FieldByName("DATALCTOFIS").AsDateTime() : pagamento.AsDateTime();
-  retencao.ValorContabil = Numero(dataset.FieldByName("VALORCONTABIL"));
-  retencao.Inss = Numero(dataset.FieldByName("VALORINSS"));
-  for (size_t i = 0; i < kTributos.size(); ++i) {
-    TTributoRetido& tributo = retencao.Tributos[i];
-    tributo.Valor = Numero(dataset.FieldByName(std::string("VALOR") + kTributos[i]));
-    const TField& codigo = dataset.FieldByName(std::string("CODIGOIMPOSTO") + kTributos[i]);
-    if (!codigo.IsNull()) tributo.Codigo = codigo.AsInteger();
+// The statement's columns, looked up by name once per result: each row is read through them.
+class TColunasRetencao {
+ public:
+  explicit TColunasRetencao(TzClientDataSet& linhas)
+      : codigoPessoa_(linhas.FieldByName("CODIGOPESSOA")),
+        dataPagamento_(linhas.FieldByName("DATAPAGAMENTO")),
+        dataLctoFis_(linhas.FieldByName("DATALCTOFIS")),
+        valorContabil_(linhas.FieldByName("VALORCONTABIL")),
+        inss_(linhas.FieldByName("VALORINSS")) {
+    for (size_t i = 0; i < kTributos.size(); ++i) {
+      valores_[i] = &linhas.FieldByName(std::string("VALOR") + kTributos[i]);
+      codigos_[i] = &linhas.FieldByName(std::string("CODIGOIMPOSTO") + kTributos[i]);
+    }
   }
-  return retencao;
-}
+
+  int32_t CodigoPessoa() const { return codigoPessoa_.AsInteger(); }
+
+  // The posting of the current row.
+  TRetencao Ler() const {
+    TRetencao retencao;
+    retencao.CodigoPessoa = CodigoPessoa();
+    retencao.DataPagamento =
+        dataPagamento_.IsNull() ? dataLctoFis_.AsDateTime() : dataPagamento_.AsDateTime();
+    retencao.ValorContabil = Numero(valorContabil_);
+    retencao.Inss = Numero(inss_);
+    for (size_t i = 0; i < kTributos.size(); ++i) {
+      TTributoRetido& tributo = retencao.Tributos[i];
+      tributo.Valor = Numero(*valores_[i]);
+      if (!codigos_[i]->IsNull()) tributo.Codigo = codigos_[i]->AsInteger();
+    }
+    return retencao;
+  }
+
+ private:
+  const TField& codigoPessoa_;
+  const TField& dataPagamento_;
+  const TField& dataLctoFis_;
+  const TField& valorContabil_;
+  const TField& inss_;
+  std::array<const TField*, kTributosComCodigo> valores_{};
+  std::array<const TField*, kTributosComCodigo> codigos_{};
+};
 
 }  // namespace
 
-std::vector<TRetencao> TLeitorRetencoes::Ler(int32_t empresa) {
+TLeitorRetencoes::TLeitorRetencoes(TFiltroRetencoes filtro, bool comPagamento)
+    : filtro_(std::move(filtro)),
+      sql_(SqlRetencoes(comPagamento)),
+      beneficiarios_(LerBeneficiarios(filtro_)) {}
+
+std::vector<TComprovante> TLeitorRetencoes::Comprovantes(int32_t empresa) {
   TSQLValues valores =
       ValoresPeriodo(EncodeDate(filtro_.Ano, 1, 1), EncodeDate(filtro_.Ano, 12, 31));
   valores.emplace_back(int64_t{empresa});
-  if (dataset_) {
-    RefreshSQL(*dataset_, valores, true);
-  } else {
-    dataset_ = ExecutarSQL(SqlRetencoes(filtro_, comPagamento_), valores);
-  }
-  std::vector<TRetencao> retencoes;
-  retencoes.reserve(static_cast<size_t>(dataset_->RecordCount()));
-  for (dataset_->First(); !dataset_->Eof(); dataset_->Next()) {
-    retencoes.push_back(RetencaoDaLinha(*dataset_));
-  }
-  dataset_->EmptyDataSet();
-  return retencoes;
+  TAcumuladorComprovantes acumulador;
+  std::optional<TColunasRetencao> colunas;  // the row's fields are the same for every row
+  PercorrerSQL(sql_, valores, [&](TzClientDataSet& linha) {
+    if (!colunas) colunas.emplace(linha);
+    const auto beneficiario = beneficiarios_.find(colunas->CodigoPessoa());
+    if (beneficiario != beneficiarios_.end()) {
+      acumulador.Somar(beneficiario->second, colunas->Ler());
+    }
+  });
+  return acumulador.Comprovantes();
 }
 
 bool TemCamposReinf() {

@@ -1,13 +1,12 @@
-// What the statements read through the host's data services: a payer's entry postings with
-// IRRF, CSLL, COFINS or PIS withheld and paid in the year (one statement composed once per run
-// and re-executed for each company), the payer itself and the descriptions of the codes.
+// What the statements read through the host's data services: the beneficiaries, a payer's entry
+// postings with IRRF, CSLL, COFINS or PIS withheld and paid in the year (one statement composed
+// once per run and re-executed for each company), the payer itself and the descriptions of the
+// codes.
 #pragma once
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "plugins/comprovante/retencao.h"
@@ -26,18 +25,18 @@ struct TFiltroRetencoes {
 
 class TLeitorRetencoes {
  public:
-  // comPagamento: the books have DATAPAGAMENTO (TemCamposReinf).
-  TLeitorRetencoes(TFiltroRetencoes filtro, bool comPagamento)
-      : filtro_(std::move(filtro)), comPagamento_(comPagamento) {}
+  // comPagamento: the books have DATAPAGAMENTO (TemCamposReinf). Reads the beneficiaries of the
+  // persons and kind asked for, once for the run.
+  TLeitorRetencoes(TFiltroRetencoes filtro, bool comPagamento);
 
-  // The company's postings paid in the year (DATAPAGAMENTO, else DATALCTOFIS), of the persons
-  // and kind of beneficiary asked for.
-  std::vector<TRetencao> Ler(int32_t empresa);
+  // The company's statements: its postings paid in the year (DATAPAGAMENTO, else DATALCTOFIS)
+  // to those beneficiaries, summed as they are read.
+  std::vector<TComprovante> Comprovantes(int32_t empresa);
 
  private:
   TFiltroRetencoes filtro_;
-  bool comPagamento_;
-  std::unique_ptr<TzClientDataSet> dataset_;
+  std::string sql_;  // composed once, run for each company
+  TBeneficiarios beneficiarios_;
 };
 
 // The payer: its name, registration and the person responsible for its information

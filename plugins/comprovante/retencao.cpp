@@ -1,68 +1,91 @@
 #include "plugins/comprovante/retencao.h"
 
-#include <map>
-#include <tuple>
+#include <algorithm>
+#include <span>
+#include <utility>
 
 namespace retidos::comprovante {
 
 namespace {
 
-// A code's place in the statement: codes in ascending order, "sem código" after them.
-struct TChaveLinha {
-  std::optional<int32_t> Codigo;
-  TMes Mes;
-
-  friend bool operator<(const TChaveLinha& a, const TChaveLinha& b) {
-    const auto ordem = [](const TChaveLinha& chave) {
-      return std::make_tuple(!chave.Codigo.has_value(), chave.Codigo.value_or(0), chave.Mes);
-    };
-    return ordem(a) < ordem(b);
+// A posting's withheld taxes grouped by code, in the statement's order of codes: at most one
+// group per tax, each summed in the order of the taxes.
+class TPorCodigo {
+ public:
+  explicit TPorCodigo(const TRetencao& retencao) {
+    const TMes mes = MesDe(retencao.DataPagamento);
+    for (const TTributoRetido& tributo : retencao.Tributos) {
+      if (tributo.Valor != 0) Grupo({tributo.Codigo, mes}) += tributo.Valor;
+    }
   }
+
+  std::span<const std::pair<TChaveLinha, double>> Grupos() const {
+    return std::span(grupos_).first(tamanho_);
+  }
+
+ private:
+  // The group of the code, inserted in its place when the posting had none yet.
+  double& Grupo(const TChaveLinha& chave) {
+    size_t i = 0;
+    while (i < tamanho_ && grupos_[i].first < chave) ++i;
+    if (i == tamanho_ || chave < grupos_[i].first) {
+      for (size_t j = tamanho_; j > i; --j) grupos_[j] = grupos_[j - 1];
+      grupos_[i] = {chave, 0};
+      ++tamanho_;
+    }
+    return grupos_[i].second;
+  }
+
+  std::array<std::pair<TChaveLinha, double>, kTributosComCodigo> grupos_{};
+  size_t tamanho_ = 0;
 };
 
-using TLinhasPorChave = std::map<TChaveLinha, TLinhaComprovante>;
+}  // namespace
 
-// Adds one posting to its beneficiary's lines: its withheld taxes grouped by code, the amount
-// paid once for each of those codes, the INSS (individuals only) on the first.
-void Acumular(const TRetencao& retencao, bool pessoaFisica, TLinhasPorChave& linhas) {
-  std::map<TChaveLinha, double> porCodigo;
-  const TMes mes = MesDe(retencao.DataPagamento);
-  for (const TTributoRetido& tributo : retencao.Tributos) {
-    if (tributo.Valor != 0) porCodigo[{tributo.Codigo, mes}] += tributo.Valor;
-  }
+void TAcumuladorComprovantes::Somar(const TBeneficiario& beneficiario, const TRetencao& retencao) {
+  TAcumulado& acumulado = porPessoa_[beneficiario.CodigoPessoa];
+  acumulado.Beneficiario = &beneficiario;
+  acumulado.RendimentoPago += retencao.ValorContabil;
+  // The amount paid counts once for each code of the posting, the INSS (individuals only) on
+  // the first.
+  const TPorCodigo porCodigo(retencao);
   bool primeiro = true;
-  for (const auto& [chave, imposto] : porCodigo) {
-    TLinhaComprovante& linha = linhas[chave];
-    linha.Codigo = chave.Codigo;
-    linha.Mes = chave.Mes;
+  for (const auto& [chave, imposto] : porCodigo.Grupos()) {
+    TLinhaComprovante& linha = Linha(acumulado.Linhas, chave);
     linha.Rendimento += retencao.ValorContabil;
     linha.Imposto += imposto;
-    if (primeiro && pessoaFisica) linha.Inss += retencao.Inss;
+    if (primeiro && beneficiario.PessoaFisica()) linha.Inss += retencao.Inss;
     primeiro = false;
   }
 }
 
-}  // namespace
+TLinhaComprovante& TAcumuladorComprovantes::Linha(std::vector<TLinhaComprovante>& linhas,
+                                                  const TChaveLinha& chave) {
+  const auto antes = [](const TLinhaComprovante& linha, const TChaveLinha& procurada) {
+    return TChaveLinha{linha.Codigo, linha.Mes} < procurada;
+  };
+  auto linha = std::lower_bound(linhas.begin(), linhas.end(), chave, antes);
+  if (linha == linhas.end() || chave < TChaveLinha{linha->Codigo, linha->Mes}) {
+    linha = linhas.insert(linha, TLinhaComprovante{chave.Codigo, chave.Mes});
+  }
+  return *linha;
+}
 
-std::vector<TComprovante> CalcularComprovantes(const std::vector<TRetencao>& retencoes) {
-  std::map<std::pair<std::string, int32_t>, std::pair<TComprovante, TLinhasPorChave>> porPessoa;
-  for (const TRetencao& retencao : retencoes) {
-    auto& [comprovante, linhas] = porPessoa[{retencao.NomePessoa, retencao.CodigoPessoa}];
-    comprovante.CodigoPessoa = retencao.CodigoPessoa;
-    comprovante.Nome = retencao.NomePessoa;
-    comprovante.TipoInscr = retencao.TipoInscr;
-    comprovante.Inscricao = retencao.Inscricao;
-    comprovante.RendimentoPago += retencao.ValorContabil;
-    Acumular(retencao, comprovante.PessoaFisica(), linhas);
-  }
+std::vector<TComprovante> TAcumuladorComprovantes::Comprovantes() {
   std::vector<TComprovante> comprovantes;
-  comprovantes.reserve(porPessoa.size());
-  for (auto& [pessoa, dados] : porPessoa) {
-    auto& [comprovante, linhas] = dados;
-    if (linhas.empty()) continue;
-    for (auto& [chave, linha] : linhas) comprovante.Linhas.push_back(linha);
-    comprovantes.push_back(std::move(comprovante));
+  for (auto& [codigo, acumulado] : porPessoa_) {
+    if (acumulado.Linhas.empty()) continue;
+    TComprovante& comprovante = comprovantes.emplace_back();
+    comprovante.Beneficiario = *acumulado.Beneficiario;
+    comprovante.RendimentoPago = acumulado.RendimentoPago;
+    comprovante.Linhas = std::move(acumulado.Linhas);
   }
+  porPessoa_.clear();
+  std::sort(comprovantes.begin(), comprovantes.end(),
+            [](const TComprovante& a, const TComprovante& b) {
+              return std::tie(a.Beneficiario.Nome, a.Beneficiario.CodigoPessoa) <
+                     std::tie(b.Beneficiario.Nome, b.Beneficiario.CodigoPessoa);
+            });
   return comprovantes;
 }
 

@@ -16,8 +16,6 @@ enum : size_t { kIrrf, kPis, kCofins, kCsll };
 TRetencao Retencao(int32_t pessoa, TDateTime pago, double valorContabil) {
   TRetencao retencao;
   retencao.CodigoPessoa = pessoa;
-  retencao.NomePessoa = "Pessoa " + IntToStr(pessoa);
-  retencao.TipoInscr = pessoa >= 100 ? 2 : 1;
   retencao.DataPagamento = pago;
   retencao.ValorContabil = valorContabil;
   return retencao;
@@ -26,6 +24,20 @@ TRetencao Retencao(int32_t pessoa, TDateTime pago, double valorContabil) {
 TRetencao& Com(TRetencao& retencao, size_t tributo, double valor, std::optional<int32_t> codigo) {
   retencao.Tributos[tributo] = {valor, codigo};
   return retencao;
+}
+
+// The statements of the postings given one at a time, as the reader gives them; persons from
+// 100 on are individuals.
+std::vector<TComprovante> CalcularComprovantes(const std::vector<TRetencao>& retencoes) {
+  TBeneficiarios beneficiarios;
+  TAcumuladorComprovantes acumulador;
+  for (const TRetencao& retencao : retencoes) {
+    const int32_t codigo = retencao.CodigoPessoa;
+    const auto [beneficiario, novo] = beneficiarios.try_emplace(
+        codigo, TBeneficiario{codigo, "Pessoa " + IntToStr(codigo), codigo >= 100 ? 2 : 1, ""});
+    acumulador.Somar(beneficiario->second, retencao);
+  }
+  return acumulador.Comprovantes();
 }
 
 // A line as the tests compare it.
@@ -38,7 +50,7 @@ struct TEsperada {
 };
 
 void EsperarLinhas(const TComprovante& comprovante, const std::vector<TEsperada>& esperadas) {
-  ASSERT_EQ(comprovante.Linhas.size(), esperadas.size()) << comprovante.Nome;
+  ASSERT_EQ(comprovante.Linhas.size(), esperadas.size()) << comprovante.Beneficiario.Nome;
   for (size_t i = 0; i < esperadas.size(); ++i) {
     const TLinhaComprovante& linha = comprovante.Linhas[i];
     EXPECT_EQ(linha.Codigo, esperadas[i].Codigo) << i;
@@ -51,7 +63,7 @@ void EsperarLinhas(const TComprovante& comprovante, const std::vector<TEsperada>
 
 // IRRF and CSRF in two months: the month is that of payment; the posting counts once per code,
 // and once in the beneficiary's total.
-TEST(CalcularComprovantes, UmaLinhaPorMesDePagamentoECodigo) {
+TEST(AcumuladorComprovantes, UmaLinhaPorMesDePagamentoECodigo) {
   TRetencao julho = Retencao(1, EncodeDate(2026, 7, 20), 1000);
   Com(julho, kIrrf, 15, 1708);
   Com(julho, kPis, 6.5, 5952);
@@ -70,7 +82,7 @@ TEST(CalcularComprovantes, UmaLinhaPorMesDePagamentoECodigo) {
 
 // Contributions under their own codes are a line each; those without a code one "sem código"
 // line after the codes.
-TEST(CalcularComprovantes, CodigosSeparadosESemCodigo) {
+TEST(AcumuladorComprovantes, CodigosSeparadosESemCodigo) {
   TRetencao retencao = Retencao(1, EncodeDate(2026, 3, 1), 500);
   Com(retencao, kPis, 3.25, 5979);
   Com(retencao, kCofins, 15, 5960);
@@ -85,7 +97,7 @@ TEST(CalcularComprovantes, CodigosSeparadosESemCodigo) {
 }
 
 // An individual's INSS goes beside the income once; a company's is not a statement's.
-TEST(CalcularComprovantes, InssDePessoaFisicaAoLadoDoRendimento) {
+TEST(AcumuladorComprovantes, InssDePessoaFisicaAoLadoDoRendimento) {
   TRetencao individual = Retencao(100, EncodeDate(2026, 5, 10), 3000);
   individual.Inss = 330;
   Com(individual, kIrrf, 45, 588);
@@ -99,6 +111,32 @@ TEST(CalcularComprovantes, InssDePessoaFisicaAoLadoDoRendimento) {
   EsperarLinhas(comprovantes[0], {{1708, 5, 3000, 45, 0}});
   EXPECT_TRUE(comprovantes[1].PessoaFisica());
   EsperarLinhas(comprovantes[1], {{588, 5, 3000, 45, 330}, {5952, 5, 3000, 19.5, 0}});
+}
+
+// The postings come in key order, the beneficiaries' interleaved and their months not in order:
+// each line goes in its place, and the statements come by name, then code of person.
+TEST(AcumuladorComprovantes, BeneficiariosIntercaladosPorNomeECodigo) {
+  const TBeneficiario zeta{7, "Zeta", 1, "11222333000181"};
+  const TBeneficiario alfa{9, "Alfa", 1, "45723174000110"};
+  const TBeneficiario alfaOutro{3, "Alfa", 2, "52998224130"};
+  TAcumuladorComprovantes acumulador;
+  for (const int mes : {3, 1, 2}) {
+    for (const TBeneficiario* beneficiario : {&zeta, &alfa, &alfaOutro}) {
+      TRetencao retencao = Retencao(beneficiario->CodigoPessoa, EncodeDate(2026, mes, 5), 100);
+      acumulador.Somar(*beneficiario, Com(retencao, kIrrf, 1.5, 1708));
+    }
+  }
+  const std::vector<TComprovante> comprovantes = acumulador.Comprovantes();
+  ASSERT_EQ(comprovantes.size(), 3U);
+  EXPECT_EQ(comprovantes[0].Beneficiario.CodigoPessoa, 3);
+  EXPECT_EQ(comprovantes[1].Beneficiario.CodigoPessoa, 9);
+  EXPECT_EQ(comprovantes[2].Beneficiario.CodigoPessoa, 7);
+  for (const TComprovante& comprovante : comprovantes) {
+    EsperarLinhas(comprovante,
+                  {{1708, 1, 100, 1.5, 0}, {1708, 2, 100, 1.5, 0}, {1708, 3, 100, 1.5, 0}});
+    EXPECT_DOUBLE_EQ(comprovante.RendimentoPago, 300);
+  }
+  EXPECT_TRUE(acumulador.Comprovantes().empty());
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ echo "tokentokentokentoken" >"$CREDENTIALS_DIRECTORY/token"
 status=0
 "$root/usr/lib/retidos/retidos-serve" 2>"$work/weak-token" || status=$?
 [ "$status" = 2 ] || { echo "token fraco: status $status" >&2; exit 1; }
-grep -q '^O token de /etc/retidos/token fraco' "$work/weak-token"
+grep -q '^O token de /etc/retidos/token é fraco' "$work/weak-token"
 grep -qx 'Type=notify' "$unit" && grep -qxF 'SetCredential=token:\n' "$unit"
 
 # HTTPS under the service: RETIDOS_CERT and RETIDOS_KEY name files of /etc/retidos/tls/, which

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "host/render/document.h"
 #include "host/render/page.h"
@@ -67,6 +69,39 @@ TEST(PdfThreads, SameInputAndEpochGiveTheSameFile) {
   WritePdf(document, (dir / "b.pdf").string(), 1);
   unsetenv("SOURCE_DATE_EPOCH");
   EXPECT_EQ(ReadFile(dir / "a.pdf"), ReadFile(dir / "b.pdf"));
+}
+
+// A run of three companies, each numbered on its own: the renderer is told of the pages of a
+// company once the next one starts, as the engine does, and draws them while pages are added.
+TEST(PdfThreads, PagesDrawnBesideTheRunGiveTheFileDrawnAtTheEnd) {
+  setenv("SOURCE_DATE_EPOCH", "1767225600", 1);
+  TempFolder dir;
+  Document document = SmallDocument();
+  PdfRenderer renderer;
+  for (uint32_t group = 0; group < 3; ++group) {
+    document.GroupPageCounts.push_back(0);
+    for (int number = 1; number <= kPages / 4; ++number) {
+      Page& page = document.Pages.Add();
+      page.SetNumbering(group, ++document.GroupPageCounts.back());
+      page.AddLine(28, 14);
+      page.AddRun(28, 300, Align::kLeft, 1, "Empresa " + std::to_string(group + 1));
+      page.AddRun(400, 167, Align::kRight, 0, "Página " + std::to_string(number) + " de {PAGES}");
+      if (group > 0 && number == 1) renderer.PagesFinal(document, document.Pages.Count() - 1);
+    }
+  }
+  // Render keeps what was drawn beside the run and draws the rest itself: the pages of the first
+  // two companies are waited for, so that both ways are in the file.
+  const size_t beside = 2 * (kPages / 4);
+  for (int wait = 0; wait < 3000 && renderer.PagesDrawnBeside() < beside; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(renderer.PagesDrawnBeside(), beside);
+  renderer.Render(document, (dir / "beside.pdf").string());
+  WritePdf(document, (dir / "end.pdf").string(), 1);
+  unsetenv("SOURCE_DATE_EPOCH");
+  EXPECT_EQ(ReadFile(dir / "beside.pdf"), ReadFile(dir / "end.pdf"));
+  EXPECT_NE(PageText(dir, (dir / "beside.pdf").string(), kPages / 4 + 1).find("Página 1 de 500"),
+            std::string::npos);
 }
 
 struct FailureCase {

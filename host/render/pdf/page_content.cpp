@@ -22,8 +22,8 @@ PageContent::PageContent(const Document& document,
   for (const PdfFontUse& use : uses_) byFont_.push_back({use.Program, use.Size, {}});
 }
 
-void PageContent::Write(const Page& page, std::string& out) {
-  runText_.SetPageCount(document_.PageCountOf(page));
+void PageContent::Write(const Page& page, size_t pageCount, std::string& out) {
+  runText_.SetPageCount(pageCount);
   for (Shown& shown : byFont_) shown.Glyphs.clear();
   onTheirOwnCount_ = 0;
   for (const Line& line : page.Lines()) {

@@ -33,9 +33,9 @@ class PageContent {
   PageContent(const Document& document, const std::vector<std::unique_ptr<FontProgram>>& programs,
               std::vector<PdfFontUse> uses);
 
-  // Replaces out with the page's content. Raises std::logic_error when a run names a font the
-  // document lacks.
-  void Write(const Page& page, std::string& out);
+  // Replaces out with the page's content, "{PAGES}" standing for pageCount. Raises
+  // std::logic_error when a run names a font the document lacks.
+  void Write(const Page& page, size_t pageCount, std::string& out);
   // The glyphs drawn so far, per program.
   std::vector<GlyphTexts> UsedGlyphs() const;
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "host/render/renderer.h"
@@ -14,9 +15,20 @@ namespace retidos::host::pdf {
 // reproduced byte for byte). "{PAGES}" stands for the page count of each page's numbering group.
 // The content of the pages is made on as many threads as the process may use and written in page
 // order.
+class EarlyPages;
+
+// Pages the run has completed are drawn on threads beside it (PagesFinal), the rest in Render.
 class PdfRenderer : public Renderer {
  public:
+  PdfRenderer();
+  ~PdfRenderer() override;
+  void PagesFinal(const Document& document, size_t pages) override;
+  // The pages drawn so far beside the run, from the first.
+  size_t PagesDrawnBeside() const;
   void Render(const Document& document, const std::string& path) override;
+
+ private:
+  std::unique_ptr<EarlyPages> early_;
 };
 
 // Writes the document as a PDF file at path, its pages' content made on `threads` threads

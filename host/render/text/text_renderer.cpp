@@ -17,10 +17,12 @@ namespace retidos::host::text {
 
 namespace {
 
-// A run placed on the grid; its text lives in the page writer's arena.
+// A run placed on the grid. Its text is the page's own when drawn as it stands, else it lives in
+// the page writer's arena (a text rewritten or shortened for drawing).
 struct Placement {
   int Column = 0;
-  int Length = 0;  // code points
+  int Length = 0;                  // code points
+  const char* PageText = nullptr;  // the text in the page; nullptr: at Offset in the arena
   size_t Offset = 0;
   size_t Bytes = 0;
   bool Borrows = false;  // a number wider than its box, taking cells on its left
@@ -35,18 +37,41 @@ constexpr int kWidestAmount = 21;
 // laid out side by side.
 constexpr size_t kPagesPerBlock = 32;
 
+// The column of each whole x from 0 to past the page's right edge, so that laying out a run's box
+// looks its edges up instead of dividing and rounding (a box's x and width are whole points).
+class ColumnTable {
+ public:
+  explicit ColumnTable(const Document& document)
+      : marginLeft_(document.MarginLeft), cellWidth_(document.TextCellWidth) {
+    columns_.resize(static_cast<size_t>(std::max(0.0, std::ceil(2 * document.PageWidth))) + 1);
+    for (size_t x = 0; x < columns_.size(); ++x) columns_[x] = Compute(static_cast<double>(x));
+  }
+
+  int operator()(int x) const {
+    const auto at = static_cast<size_t>(x);
+    return at < columns_.size() ? columns_[at] : Compute(x);
+  }
+  int Compute(double x) const {
+    return static_cast<int>(std::lround((x - marginLeft_) / cellWidth_));
+  }
+
+ private:
+  double marginLeft_;
+  double cellWidth_;
+  std::vector<int> columns_;
+};
+
 // Lays out one page at a time, appending its text to a buffer.
 class PageWriter {
  public:
   explicit PageWriter(const Document& document)
-      : document_(document), ruleWidth_(Columns(document.PageWidth - document.MarginRight)) {}
+      : document_(document),
+        columns_(document),
+        ruleWidth_(columns_.Compute(document.PageWidth - document.MarginRight)) {}
 
   void Write(const Page& page, std::string& out);
 
  private:
-  int Columns(double x) const {
-    return static_cast<int>(std::lround((x - document_.MarginLeft) / document_.TextCellWidth));
-  }
   int RowOf(const Line& line) const {
     return std::max(0, static_cast<int>(std::floor(line.Y / document_.TextRowHeight)));
   }
@@ -54,12 +79,16 @@ class PageWriter {
   void CollectRules(const Page& page);
   void Place(const Page& page, const Line& line);
   std::string_view Fitted(const TextRun& run, std::string_view text, int box);
+  std::string_view TextOf(const Placement& p) const {
+    return {p.PageText != nullptr ? p.PageText : arena_.data() + p.Offset, p.Bytes};
+  }
   void EmitRow();
   void EmitOverlapping();
   void EndRow();
   void EmitBlankRows(int row);
 
   const Document& document_;
+  ColumnTable columns_;
   std::string* out_ = nullptr;  // the buffer of the page being written
   RunText runText_;
   int ruleWidth_;
@@ -129,10 +158,11 @@ void PageWriter::CollectRules(const Page& page) {
 void PageWriter::Place(const Page& page, const Line& line) {
   for (uint32_t r = line.FirstRun; r < line.FirstRun + line.RunCount; ++r) {
     const TextRun& run = page.Run(r);
-    const int first = std::max(0, Columns(run.X));
-    const int box = Columns(run.X + run.Width) - first;
+    const int first = std::max(0, columns_(run.X));
+    const int box = columns_(run.X + run.Width) - first;
     if (box <= 0) continue;
-    std::string_view text = runText_.Prepare(page.Text(run));
+    const std::string_view own = page.Text(run);
+    std::string_view text = runText_.Prepare(own);
     int length = static_cast<int>(CodePointCount(text));
     const bool borrows = length > box && run.Fit == Overflow::kNumber && length <= kWidestAmount;
     if (length > box && !borrows) {
@@ -142,7 +172,11 @@ void PageWriter::Place(const Page& page, const Line& line) {
     int column = first;
     if (run.Alignment == Align::kCenter) column += (box - length) / 2;
     if (run.Alignment == Align::kRight || borrows) column = std::max(0, first + box - length);
-    placements_.push_back({column, length, arena_.size(), text.size(), borrows});
+    if (text.data() == own.data()) {
+      placements_.push_back({column, length, text.data(), 0, text.size(), borrows});
+      continue;
+    }
+    placements_.push_back({column, length, nullptr, arena_.size(), text.size(), borrows});
     arena_.append(text);
   }
 }
@@ -181,7 +215,7 @@ void PageWriter::EmitRow() {
       return;
     }
     buffer.append(static_cast<size_t>(p.Column - cursor), ' ');
-    buffer.append(arena_, p.Offset, p.Bytes);
+    buffer.append(TextOf(p));
     cursor = p.Column + p.Length;
   }
   EndRow();
@@ -193,7 +227,7 @@ void PageWriter::EmitOverlapping() {
   for (const Placement& p : placements_) {
     const size_t end = static_cast<size_t>(p.Column + p.Length);
     if (cells_.size() < end) cells_.resize(end, U' ');
-    const std::string_view text(arena_.data() + p.Offset, p.Bytes);
+    const std::string_view text = TextOf(p);
     size_t cell = static_cast<size_t>(p.Column);
     for (size_t pos = 0; pos < text.size();) cells_[cell++] = NextCodePoint(text, pos);
   }

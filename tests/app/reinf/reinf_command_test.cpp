@@ -264,6 +264,71 @@ TEST_P(ReinfCommandTest, UnsignedEventsSaySoAndPassTheEnvelopeSchema) {
   }
 }
 
+// The ids of a batch's events, in the order it holds them.
+std::vector<std::string> BatchIds(const std::string& text) {
+  std::vector<std::string> ids;
+  const std::string mark = "<evento Id=\"";
+  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+    const size_t start = at + mark.size();
+    ids.push_back(text.substr(start, text.find('"', start) - start));
+  }
+  return ids;
+}
+
+// Sixty more beneficiaries make the month's events two batches: each batch holds, in order, the
+// events whose files were written, each as its file has it.
+TEST_P(ReinfCommandTest, MonthOfManyEventsIsBatchedInTheEventsOrder) {
+  std::string sql;
+  for (int i = 0; i < 60; ++i) {
+    const std::string person = std::to_string(100 + i);
+    sql += "insert into PESSOA (CODIGOPESSOA, NOMEPESSOA, TIPOINSCR, INSCRFEDERAL) values (" +
+           person + ", 'Pessoa " + person + "', 1, '10000000000" + person + "');";
+    sql +=
+        "insert into LCTOFISENTRETIDO (CODIGOEMPRESA, CHAVELCTOFISENTRETIDO, CODIGOESTAB, "
+        "CODIGOPESSOA, NUMERONF, SERIENF, DATALCTOFIS, DATAPAGAMENTO, VALORCONTABIL, "
+        "BASECALCULOIRRF, VALORIRRF, CODIGOIMPOSTOIRRF, VARIACAOIMPOSTOIRRF, "
+        "NATUREZARENDIMENTO) values (1, " +
+        person + ", 1, " + person + ", " + person +
+        ", '1', '2026-07-20', '2026-07-21', 1000, 1000, 15, 1708, 1, 17001);";
+  }
+  Execute(sql);
+  const CommandResult result = Reinf(" --sem-assinatura");
+  ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
+  EXPECT_EQ(result.Out.substr(0, result.Out.find('\n')),
+            "Eventos gravados: 70 em eventos; lotes: 4.");
+  std::map<std::string, std::string> events;  // by id: the file's text
+  std::map<int, std::string> batches;         // by number: the file's text
+  for (const auto& entry : fs::directory_iterator(Output())) {
+    const std::string name = entry.path().filename().string();
+    const std::string text = ReadFile(entry.path().string());
+    if (name.starts_with("lote-")) {
+      batches[std::stoi(name.substr(std::string("lote-11222333-").size()))] = text;
+    } else {
+      events[name.substr(7, name.size() - 11)] = text;
+    }
+  }
+  std::vector<std::string> batched;
+  std::vector<size_t> sizes;
+  for (const auto& [number, text] : batches) {
+    const std::vector<std::string> ids = BatchIds(text);
+    sizes.push_back(ids.size());
+    for (const std::string& id : ids) {
+      batched.push_back(id);
+      // The batch holds the event as its file has it: its element, with its id.
+      const std::string& event = events[id];
+      const size_t element = event.find("<evt");
+      ASSERT_NE(element, std::string::npos) << id;
+      EXPECT_NE(text.find(event.substr(element, event.find('>', element) - element)),
+                std::string::npos)
+          << id;
+    }
+  }
+  EXPECT_EQ(sizes, (std::vector<size_t>{1, 50, 17, 2}));
+  std::vector<std::string> written;
+  for (const auto& [id, event] : events) written.push_back(id);
+  EXPECT_EQ(batched, written);  // ids count up in the order the events were made
+}
+
 // Each case: what is taken from the books, and the line that lists it.
 struct MissingCase {
   const char* Name;

@@ -3,9 +3,11 @@
 #include "app/serve/listen_address.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "app/serve/public_url.h"
 #include "retidos/command/errors.h"
+#include "retidos/plugin/rtl.h"
 
 namespace retidos::app {
 
@@ -49,6 +51,22 @@ TEST(ListenAddress, RefusesWhatIsNotHostAndPort) {
 TEST(ListenAddress, AuthorityAsInAUrl) {
   EXPECT_EQ(ParseListenAddress("[::1]:0").Authority(8443), "[::1]:8443");
   EXPECT_EQ(ParseListenAddress("127.0.0.1:0").Authority(80), "127.0.0.1:80");
+}
+
+// A port another program holds is refused with the reason, so that the administrator knows what
+// to change.
+TEST(ListenAddress, APortInUseSaysSo) {
+  const ListenSocket first = OpenListenSocket(ParseListenAddress("127.0.0.1:0"), "127.0.0.1:0");
+  const std::string text = "127.0.0.1:" + std::to_string(first.Port);
+  try {
+    const ListenSocket second = OpenListenSocket(ParseListenAddress(text), text);
+    close(second.Fd);
+    ADD_FAILURE() << "a second socket listens on " << text;
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), "Não foi possível escutar em " + text +
+                                   ": a porta já está em uso por outro programa.");
+  }
+  close(first.Fd);
 }
 
 // The Host a browser sends for the public address: the name in lower case, the port unless it is

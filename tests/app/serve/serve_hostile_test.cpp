@@ -58,7 +58,8 @@ TEST_F(ServeHostile, OversizedRequestsRefusedAndLogged) {
     int Status;
     std::string Line;
   };
-  const std::string longPath = "/" + std::string(kLimits.ConnectionMemory, 'a');
+  std::string longPath(kLimits.ConnectionMemory + 1, 'a');
+  longPath.front() = '/';
   const Case cases[] = {
       {"count", Head("GET /", Port(), Headers(kLimits.MaxHeaders + 1, 1)), 431,
        "sessão - GET / 431"},
@@ -148,6 +149,24 @@ TEST_F(ServeHostile, TheLastConnectionsAreKeptForNewClients) {
   RawConnection newcomer(Port(), "127.0.2.2");
   EXPECT_TRUE(newcomer.Send(Head("GET /", Port())));
   EXPECT_EQ(newcomer.Status(), 200);
+}
+
+// Behind the trusted proxy every client comes from its address: it may hold more connections
+// than one address, and each of them is answered.
+TEST(ServeHostileProxy, TheProxyIsNotOneAddress) {
+  TempFolder folder;
+  MakeSmallDatabase(folder);
+  ServeProcess server(folder, {"--db", "small.db", "--proxy", "127.0.3.1"});
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (unsigned i = 0; i < 2 * kLimits.ConnectionsPerAddress; ++i) {
+    held.push_back(std::make_unique<RawConnection>(server.Port(), "127.0.3.1"));
+  }
+  RawConnection last(server.Port(), "127.0.3.1");
+  EXPECT_TRUE(last.Send(Head("GET /", server.Port(), "X-Forwarded-For: 10.0.0.7\r\n")));
+  EXPECT_EQ(last.Status(), 200);
+  EXPECT_TRUE(held.back()->Send(Head("GET /", server.Port())));
+  EXPECT_EQ(held.back()->Status(), 200);
+  EXPECT_EQ(server.Log().find("recusada"), std::string::npos);
 }
 
 // A connection that has sent nothing is closed sooner than one that has made a request and

@@ -66,7 +66,7 @@ const char* const kNeedsBoth =
     "Para escutar em 0.0.0.0:0, defina RETIDOS_SERVE_TOKEN e informe --cert e --key (HTTPS).";
 
 const char* const kWeakToken =
-    "RETIDOS_SERVE_TOKEN fraco: use ao menos 8 caracteres diferentes, sem espaços, por exemplo "
+    "RETIDOS_SERVE_TOKEN é fraco: use ao menos 8 caracteres diferentes, sem espaços, por exemplo "
     "48 dígitos hexadecimais aleatórios.";
 
 // Under the service the messages name the token file and the settings file instead.
@@ -74,8 +74,8 @@ const char* const kServiceNeedsHttps =
     "Para escutar em 0.0.0.0:0, defina RETIDOS_CERT e RETIDOS_KEY em /etc/default/retidos "
     "(HTTPS).";
 const char* const kServiceWeakToken =
-    "O token de /etc/retidos/token fraco: use ao menos 8 caracteres diferentes, sem espaços, por "
-    "exemplo 48 dígitos hexadecimais aleatórios.";
+    "O token de /etc/retidos/token é fraco: use ao menos 8 caracteres diferentes, sem espaços, "
+    "por exemplo 48 dígitos hexadecimais aleatórios.";
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ServeStartTest,
@@ -109,6 +109,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "Endereço inválido em --proxy: \"proxy.local\" (use um endereço IP)."},
         RefusedStart{"NotAnAddress", "8080", nullptr, false,
                      "Endereço inválido: \"8080\" (use HOST:PORTA)."},
+        RefusedStart{"ServiceNotAnAddress", "8080", kToken, false,
+                     "Endereço inválido: \"8080\" (use HOST:PORTA); corrija RETIDOS_LISTEN em "
+                     "/etc/default/retidos.",
+                     true},
+        RefusedStart{"ServiceProxyNotAnAddress", "127.0.0.1:0 --proxy proxy.local", kToken, false,
+                     "Endereço inválido em RETIDOS_PROXY de /etc/default/retidos: \"proxy.local\" "
+                     "(use um endereço IP).",
+                     true},
+        RefusedStart{"ServicePublicUrlNotHttps", "127.0.0.1:0 --public-url http://retidos.example",
+                     kToken, false,
+                     "URL pública inválida: \"http://retidos.example\" (use https://NOME[:PORTA]); "
+                     "corrija RETIDOS_PUBLIC_URL em /etc/default/retidos.",
+                     true},
         RefusedStart{"NoParallelRun", "127.0.0.1:0 --jobs 0", nullptr, false,
                      "Valor inválido na opção --jobs: 0 (use 1 ou mais)."},
         RefusedStart{"PublicUrlWithoutToken", "127.0.0.1:0 --public-url https://retidos.example",
@@ -251,8 +264,8 @@ TEST_F(ServeToken, TokenOnlyInTheFormAndNeverLogged) {
   EXPECT_EQ(client.Get("/api/tela", {{"Cookie", "retidos_sessao=" + cookie}})->status, 200);
 
   const std::string log = server_->Log();
-  EXPECT_NE(log.find(" sessão - POST /entrar 403 "), std::string::npos) << log;
-  EXPECT_NE(log.find(" sessão - POST /entrar 303 "), std::string::npos) << log;
+  EXPECT_NE(log.find(" sessão - POST /entrar 403 cliente 127.0.0.1 "), std::string::npos) << log;
+  EXPECT_NE(log.find(" sessão - POST /entrar 303 cliente 127.0.0.1 "), std::string::npos) << log;
   EXPECT_NE(log.find(" sessão 1 GET /api/tela 200 "), std::string::npos) << log;
   EXPECT_EQ(log.find(kToken), std::string::npos) << log;
   EXPECT_EQ(log.find(cookie), std::string::npos) << log;
