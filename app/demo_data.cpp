@@ -328,11 +328,12 @@ TSQLDate PaymentOf(TDateTime posted, int64_t key) {
 void FillReinfFields(host::EntradaRetidoRow& row, const PersonSeed& supplier, TDateTime posted) {
   const ReinfService service = ServiceOf(supplier);
   const host::Withholdings& taxes = row.Impostos;
-  if (taxes.Irrf || taxes.Pis || taxes.Cofins || taxes.Csll) {
+  if (taxes[kIrrf].Amounts || taxes[kPis].Amounts || taxes[kCofins].Amounts ||
+      taxes[kCsll].Amounts) {
     row.NaturezaRendimento = service.Natureza;
     row.DataPagamento = PaymentOf(posted, row.ChaveLctoFisEntRetido);
   }
-  if (!taxes.Inss || service.ServiceType == 0) return;
+  if (!taxes[kInss].Amounts || service.ServiceType == 0) return;
   const bool builder = supplier.Kind == Profile::kBuilder;
   row.Servico = {service.ServiceType, builder ? 1 : 0,
                  builder ? std::optional(WorkRegistration(row.CodigoEmpresa)) : std::nullopt,
@@ -369,17 +370,9 @@ std::optional<host::TaxCode> CodeOf(const Withholding& tax) {
 // The tax columns of a posting row.
 host::Withholdings ColumnsOf(const TaxDraws& taxes) {
   host::Withholdings columns;
-  columns.Inss = AmountsOf(taxes[kInss]);
-  columns.Irpj = AmountsOf(taxes[kIrpj]);
-  columns.Irrf = AmountsOf(taxes[kIrrf]);
-  columns.Issqn = AmountsOf(taxes[kIssqn]);
-  columns.Pis = AmountsOf(taxes[kPis]);
-  columns.Cofins = AmountsOf(taxes[kCofins]);
-  columns.Csll = AmountsOf(taxes[kCsll]);
-  columns.IrrfCode = CodeOf(taxes[kIrrf]);
-  columns.CsllCode = CodeOf(taxes[kCsll]);
-  columns.PisCode = CodeOf(taxes[kPis]);
-  columns.CofinsCode = CodeOf(taxes[kCofins]);
+  for (const WithheldTaxColumns& tax : kWithheldTaxes) {
+    columns[tax.Tax] = {AmountsOf(taxes[tax.Tax]), CodeOf(taxes[tax.Tax])};
+  }
   return columns;
 }
 
@@ -501,7 +494,7 @@ class DemoWriter {
                              ColumnsOf(SaleWithholdings(seller, People()[person], value, random_)),
                              {}};
     // The construction company's INSS on its sales: a partial contract work.
-    if (row.Impostos.Inss) row.Servico = {kConstruction, 2, WorkRegistration(company), 0};
+    if (row.Impostos[kInss].Amounts) row.Servico = {kConstruction, 2, WorkRegistration(company), 0};
     db_.Write(row);
   }
 

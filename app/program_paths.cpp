@@ -2,8 +2,6 @@
 
 #include <filesystem>
 
-#include "app/report_registry.h"
-
 namespace retidos::app {
 
 namespace {
@@ -24,10 +22,6 @@ std::string InstalledFile(const std::string& beside, const std::string& installe
 
 std::string ProgramPath() {
   return ProgramFile();
-}
-
-std::string DefaultPluginPath() {
-  return FindReport(kDefaultReport).PluginPath;
 }
 
 std::string PageFolder() {

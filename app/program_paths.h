@@ -12,8 +12,6 @@ std::string ProgramPath();
 // The file at beside, relative to the command's folder, when it is there (the build folder);
 // else the installed one at installed, relative to the prefix above the command's bin/.
 std::string InstalledFile(const std::string& beside, const std::string& installed);
-// The plug-in of the default report (report_registry.h).
-std::string DefaultPluginPath();
 // The folder of serve's page, page/ beside the command or share/retidos/page/.
 std::string PageFolder();
 // The shipped DARF codes of retidos importar, nfse/codigos-darf.txt beside the command or

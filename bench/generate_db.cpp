@@ -100,18 +100,16 @@ void InsertReferenceData(retidos::host::SchemaWriter& db, const Options& options
 // The withheld taxes of a posting drawn by Draw, with their rates drawn in the order of the
 // columns.
 retidos::host::Withholdings Taxes(const Withholding& w, bool isExit, double value, Random& random) {
+  using enum retidos::WithheldTax;
   retidos::host::Withholdings taxes;
-  taxes.Inss = Tax(w.Inss, value, random.Chance(80) ? 11 : 3.5);
-  if (isExit) taxes.Irpj = Tax(w.Irpj, value, 4.8);
-  taxes.Irrf = Tax(w.Irrf, value, w.IrrfCode == 8045 ? 1.5 : (random.Chance(50) ? 1.5 : 1));
-  taxes.Issqn = Tax(w.Issqn, value, 2 + random.Below(4));
-  taxes.Pis = Tax(w.Pis, value, 0.65);
-  taxes.Cofins = Tax(w.Cofins, value, 3);
-  taxes.Csll = Tax(w.Csll, value, 1);
-  taxes.IrrfCode = Code(w.Irrf, w.IrrfCode);
-  taxes.CsllCode = Code(w.Csll, 5952);
-  taxes.PisCode = Code(w.Pis, 5952);
-  taxes.CofinsCode = Code(w.Cofins, 5952);
+  taxes[kInss].Amounts = Tax(w.Inss, value, random.Chance(80) ? 11 : 3.5);
+  if (isExit) taxes[kIrpj].Amounts = Tax(w.Irpj, value, 4.8);
+  taxes[kIrrf] = {Tax(w.Irrf, value, w.IrrfCode == 8045 ? 1.5 : (random.Chance(50) ? 1.5 : 1)),
+                  Code(w.Irrf, w.IrrfCode)};
+  taxes[kIssqn].Amounts = Tax(w.Issqn, value, 2 + random.Below(4));
+  taxes[kPis] = {Tax(w.Pis, value, 0.65), Code(w.Pis, retidos::kCsrfCode)};
+  taxes[kCofins] = {Tax(w.Cofins, value, 3), Code(w.Cofins, retidos::kCsrfCode)};
+  taxes[kCsll] = {Tax(w.Csll, value, 1), Code(w.Csll, retidos::kCsrfCode)};
   return taxes;
 }
 

@@ -219,8 +219,7 @@ void NoteImporter::ApplyNote(const std::string& name, const NfseNote& note,
       continue;
     }
     const host::Withholdings withheld = WithholdingsOf(name, note, taxes, target.Movement);
-    if (!withheld.Inss && !withheld.Irrf && !withheld.Issqn && !withheld.Pis && !withheld.Cofins &&
-        !withheld.Csll) {
+    if (!withheld.Any()) {
       // Only ISSQN withheld by an intermediary: nothing the tomador withheld.
       Skip(name, "nota sem retenção do tomador", counts_.NoWithholding);
       continue;
@@ -267,21 +266,16 @@ void NoteImporter::WritePosting(const std::string& name, const NfseNote& note,
 host::Withholdings NoteImporter::WithholdingsOf(const std::string& name, const NfseNote& note,
                                                 const NoteTaxes& taxes, int64_t movement) {
   host::Withholdings withheld;
-  withheld.Inss = Columns(taxes[WithheldTax::kInss]);
-  withheld.Irrf = Columns(taxes[WithheldTax::kIrrf]);
-  // ISSQN withheld by an intermediary is no withholding of the tomador's.
-  if (movement == kExit || !taxes.IssByIntermediary) {
-    withheld.Issqn = Columns(taxes[WithheldTax::kIssqn]);
-  }
-  withheld.Pis = Columns(taxes[WithheldTax::kPis]);
-  withheld.Cofins = Columns(taxes[WithheldTax::kCofins]);
-  withheld.Csll = Columns(taxes[WithheldTax::kCsll]);
   const bool allThree =
       taxes[WithheldTax::kPis] && taxes[WithheldTax::kCofins] && taxes[WithheldTax::kCsll];
-  withheld.IrrfCode = CodeOf(name, WithheldTax::kIrrf, note, taxes, false);
-  withheld.PisCode = CodeOf(name, WithheldTax::kPis, note, taxes, allThree);
-  withheld.CofinsCode = CodeOf(name, WithheldTax::kCofins, note, taxes, allThree);
-  withheld.CsllCode = CodeOf(name, WithheldTax::kCsll, note, taxes, allThree);
+  for (const WithheldTaxColumns& tax : kWithheldTaxes) {
+    // ISSQN withheld by an intermediary is no withholding of the tomador's.
+    if (tax.Tax == WithheldTax::kIssqn && movement != kExit && taxes.IssByIntermediary) continue;
+    withheld[tax.Tax].Amounts = Columns(taxes[tax.Tax]);
+    if (tax.Code.empty()) continue;
+    withheld[tax.Tax].Code =
+        CodeOf(name, tax.Tax, note, taxes, tax.Tax != WithheldTax::kIrrf && allThree);
+  }
   return withheld;
 }
 

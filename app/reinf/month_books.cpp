@@ -21,36 +21,66 @@ constexpr int kCnpj = 1;
 constexpr int kCpf = 2;
 constexpr size_t kRootDigits = 8;
 
-// The month's postings: those dated, issued or paid in it (each event then takes its own date).
-constexpr const char* kEntries =
-    "select r.CHAVELCTOFISENTRETIDO as CHAVE, e.INSCRFEDERAL as ESTABINSCR, r.CODIGOPESSOA, "
-    "p.NOMEPESSOA, p.TIPOINSCR as PESSOATIPO, p.INSCRFEDERAL as PESSOAINSCR, r.NUMERONF, "
-    "r.SERIENF, r.DATALCTOFIS, r.DATAEMISSAO, r.DATAPAGAMENTO, r.VALORCONTABIL, "
-    "r.BASECALCULOINSS, r.VALORINSS, r.BASECALCULOIRRF, r.VALORIRRF, r.BASECALCULOPIS, "
-    "r.VALORPIS, r.BASECALCULOCOFINS, r.VALORCOFINS, r.BASECALCULOCSLL, r.VALORCSLL, "
-    "r.CODIGOIMPOSTOPIS, r.CODIGOIMPOSTOCOFINS, r.CODIGOIMPOSTOCSLL, r.NATUREZARENDIMENTO, "
-    "r.TIPOSERVICOINSS, r.INDOBRA, r.CNO, r.INDCPRB "
-    "from LCTOFISENTRETIDO r "
-    "join ESTAB e on e.CODIGOEMPRESA = r.CODIGOEMPRESA and e.CODIGOESTAB = r.CODIGOESTAB "
-    "join PESSOA p on p.CODIGOPESSOA = r.CODIGOPESSOA "
-    "where r.CODIGOEMPRESA = :c and ((r.DATALCTOFIS >= :a and r.DATALCTOFIS < :b) or "
-    "(r.DATAEMISSAO >= :a2 and r.DATAEMISSAO < :b2) or "
-    "(r.DATAPAGAMENTO >= :a3 and r.DATAPAGAMENTO < :b3)) "
-    "order by r.CHAVELCTOFISENTRETIDO";
+// The taxes an R-4010/R-4020 pays, and those of them a DARF code may pay together (the CSRF).
+constexpr WithheldTax kPaid[] = {WithheldTax::kIrrf, WithheldTax::kPis, WithheldTax::kCofins,
+                                 WithheldTax::kCsll};
+constexpr WithheldTax kContributions[] = {WithheldTax::kPis, WithheldTax::kCofins,
+                                          WithheldTax::kCsll};
 
-constexpr const char* kExits =
-    "select r.CHAVELCTOFISSAI as CHAVE, e.INSCRFEDERAL as ESTABINSCR, s.CODIGOPESSOA, "
-    "p.NOMEPESSOA, p.TIPOINSCR as PESSOATIPO, p.INSCRFEDERAL as PESSOAINSCR, s.NUMERONF, "
-    "s.SERIENF, r.DATALCTOFIS, s.DATAEMISSAO, s.VALORCONTABIL, r.BASECALCULOINSS, r.VALORINSS, "
-    "r.TIPOSERVICOINSS, r.INDOBRA, r.CNO "
-    "from LCTOFISSAIRETIDO r "
-    "join LCTOFISSAI s on s.CODIGOEMPRESA = r.CODIGOEMPRESA and s.CHAVELCTOFISSAI = "
-    "r.CHAVELCTOFISSAI "
-    "join ESTAB e on e.CODIGOEMPRESA = r.CODIGOEMPRESA and e.CODIGOESTAB = r.CODIGOESTAB "
-    "join PESSOA p on p.CODIGOPESSOA = s.CODIGOPESSOA "
-    "where r.CODIGOEMPRESA = :c and r.VALORINSS > 0 and ((r.DATALCTOFIS >= :a and "
-    "r.DATALCTOFIS < :b) or (s.DATAEMISSAO >= :a2 and s.DATAEMISSAO < :b2)) "
-    "order by r.CHAVELCTOFISSAI";
+// The posting's columns of INSS and of the paid taxes, as a select lists them: each one's base
+// and amount, then the contributions' codes ("r.BASECALCULOINSS, r.VALORINSS, ...").
+std::string TaxColumns(bool paid) {
+  std::string columns;
+  const auto add = [&](std::string_view column) { (columns += "r.").append(column) += ", "; };
+  const auto addAmounts = [&](WithheldTax tax) {
+    add(ColumnsOf(tax).Base);
+    add(ColumnsOf(tax).Amount);
+  };
+  addAmounts(WithheldTax::kInss);
+  if (!paid) return columns;
+  for (const WithheldTax tax : kPaid) addAmounts(tax);
+  for (const WithheldTax tax : kContributions) add(ColumnsOf(tax).Code);
+  return columns;
+}
+
+// The month's postings: those dated, issued or paid in it (each event then takes its own date).
+const std::string& EntriesSql() {
+  static const std::string kSql =
+      "select r.CHAVELCTOFISENTRETIDO as CHAVE, e.INSCRFEDERAL as ESTABINSCR, r.CODIGOPESSOA, "
+      "p.NOMEPESSOA, p.TIPOINSCR as PESSOATIPO, p.INSCRFEDERAL as PESSOAINSCR, r.NUMERONF, "
+      "r.SERIENF, r.DATALCTOFIS, r.DATAEMISSAO, r.DATAPAGAMENTO, r.VALORCONTABIL, " +
+      TaxColumns(true) +
+      "r.NATUREZARENDIMENTO, r.TIPOSERVICOINSS, r.INDOBRA, r.CNO, r.INDCPRB "
+      "from LCTOFISENTRETIDO r "
+      "join ESTAB e on e.CODIGOEMPRESA = r.CODIGOEMPRESA and e.CODIGOESTAB = r.CODIGOESTAB "
+      "join PESSOA p on p.CODIGOPESSOA = r.CODIGOPESSOA "
+      "where r.CODIGOEMPRESA = :c and ((r.DATALCTOFIS >= :a and r.DATALCTOFIS < :b) or "
+      "(r.DATAEMISSAO >= :a2 and r.DATAEMISSAO < :b2) or "
+      "(r.DATAPAGAMENTO >= :a3 and r.DATAPAGAMENTO < :b3)) "
+      "order by r.CHAVELCTOFISENTRETIDO";
+  return kSql;
+}
+
+// The month's exits with INSS withheld.
+const std::string& ExitsSql() {
+  static const std::string kSql =
+      "select r.CHAVELCTOFISSAI as CHAVE, e.INSCRFEDERAL as ESTABINSCR, s.CODIGOPESSOA, "
+      "p.NOMEPESSOA, p.TIPOINSCR as PESSOATIPO, p.INSCRFEDERAL as PESSOAINSCR, s.NUMERONF, "
+      "s.SERIENF, r.DATALCTOFIS, s.DATAEMISSAO, s.VALORCONTABIL, " +
+      TaxColumns(false) +
+      "r.TIPOSERVICOINSS, r.INDOBRA, r.CNO "
+      "from LCTOFISSAIRETIDO r "
+      "join LCTOFISSAI s on s.CODIGOEMPRESA = r.CODIGOEMPRESA and s.CHAVELCTOFISSAI = "
+      "r.CHAVELCTOFISSAI "
+      "join ESTAB e on e.CODIGOEMPRESA = r.CODIGOEMPRESA and e.CODIGOESTAB = r.CODIGOESTAB "
+      "join PESSOA p on p.CODIGOPESSOA = s.CODIGOPESSOA "
+      "where r.CODIGOEMPRESA = :c and r." +
+      std::string(ColumnsOf(WithheldTax::kInss).Amount) +
+      " > 0 and ((r.DATALCTOFIS >= :a and "
+      "r.DATALCTOFIS < :b) or (s.DATAEMISSAO >= :a2 and s.DATAEMISSAO < :b2)) "
+      "order by r.CHAVELCTOFISSAI";
+  return kSql;
+}
 
 int64_t Cents(const TField& field) {
   return std::llround(field.AsFloat() * 100);
@@ -303,8 +333,6 @@ class MonthReader {
 
   // R-4010 or R-4020 of one posting with IRRF or the contributions, in the month it was paid.
   void AddPayment(const PostingRow& row, int& postingDatesUsed) {
-    constexpr WithheldTax kPaid[] = {WithheldTax::kIrrf, WithheldTax::kPis, WithheldTax::kCofins,
-                                     WithheldTax::kCsll};
     if (std::none_of(std::begin(kPaid), std::end(kPaid),
                      [&](WithheldTax tax) { return Cents(row[ColumnsOf(tax).Amount]) > 0; })) {
       return;
@@ -327,7 +355,7 @@ class MonthReader {
   // The postings are handed one at a time: the month keeps what its events say of them, never
   // the rows.
   void ReadEntries(CompanyMonth& books) {
-    connection_.QueryRows(kEntries, MonthValues(3), [&](TzClientDataSet& rows) {
+    connection_.QueryRows(EntriesSql(), MonthValues(3), [&](TzClientDataSet& rows) {
       const PostingRow row(rows, company_, "entrada");
       AddService(row, taken_, true);
       AddPayment(row, books.PostingDatesUsed);
@@ -335,7 +363,7 @@ class MonthReader {
   }
 
   void ReadExits() {
-    connection_.QueryRows(kExits, MonthValues(2), [&](TzClientDataSet& rows) {
+    connection_.QueryRows(ExitsSql(), MonthValues(2), [&](TzClientDataSet& rows) {
       AddService(PostingRow(rows, company_, "saída"), provided_, false);
     });
   }

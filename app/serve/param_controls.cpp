@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "retidos/command/report_declarations.h"
-
 namespace retidos::app {
 
 namespace {
@@ -34,19 +32,18 @@ nlohmann::json Control(const host::DeclaredParameter& parameter, TLocale locale)
 
 }  // namespace
 
-nlohmann::json ParamControls(const std::string& layoutPath, TLocale locale) {
+nlohmann::json ParamControls(const std::vector<host::DeclaredParameter>& parameters,
+                             TLocale locale) {
   nlohmann::json controls = nlohmann::json::array();
-  for (const host::DeclaredParameter& parameter :
-       host::ReadReportDeclarations(layoutPath).Parameters) {
+  for (const host::DeclaredParameter& parameter : parameters) {
     controls.push_back(Control(parameter, locale));
   }
   return controls;
 }
 
-std::vector<std::string> PickerGroups(const std::string& layoutPath) {
+std::vector<std::string> PickerGroups(const std::vector<host::DeclaredParameter>& parameters) {
   std::vector<std::string> groups;
-  for (const host::DeclaredParameter& parameter :
-       host::ReadReportDeclarations(layoutPath).Parameters) {
+  for (const host::DeclaredParameter& parameter : parameters) {
     for (const std::string& group : parameter.Control.Groups) {
       if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
     }

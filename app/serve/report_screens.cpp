@@ -17,12 +17,12 @@ ReportScreens::ReportScreens(const std::string& database, TLocale locale,
   std::stable_partition(installed.begin(), installed.end(),
                         [](const InstalledReport& report) { return report.Id == kDefaultReport; });
   for (InstalledReport& report : installed) {
-    if (report.Id == kDefaultReport) report.PluginPath = defaultPlugin;
+    if (report.Id == kDefaultReport && !defaultPlugin.empty()) report.PluginPath = defaultPlugin;
     SessionOptions options = SessionFor(report, database, locale);
     host::ReportDeclarations declared = options.Layout.Declarations();
     auto screens = std::make_unique<ScreenService>(options);
     reports_.push_back(OfferedReport{report.Id, std::move(declared.Title), report.PluginPath,
-                                     report.LayoutPath, std::move(declared.Period),
+                                     std::move(declared.Parameters), std::move(declared.Period),
                                      std::move(screens)});
   }
 }

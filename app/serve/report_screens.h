@@ -10,6 +10,7 @@
 
 #include "app/file_identity.h"
 #include "app/serve/screen_service.h"
+#include "retidos/command/report_declarations.h"
 
 namespace retidos::app {
 
@@ -17,15 +18,16 @@ struct OfferedReport {
   std::string Id;
   std::string Title;
   std::string PluginPath;
-  std::string LayoutPath;
-  std::vector<std::string> Period;  // the parameters of its period (ReportDeclarations)
+  // As its layout declares them (ReportDeclarations), read once when the server starts.
+  std::vector<host::DeclaredParameter> Parameters;  // in screen order
+  std::vector<std::string> Period;                  // the parameters of its period
   std::unique_ptr<ScreenService> Screens;
 };
 
 class ReportScreens {
  public:
   // Every installed report on the database, in registration order; the default report's
-  // plug-in is defaultPlugin (the command's --plugin).
+  // plug-in is defaultPlugin (the command's --plugin) when one is given.
   ReportScreens(const std::string& database, TLocale locale, const std::string& defaultPlugin);
 
   const std::vector<OfferedReport>& All() const { return reports_; }

@@ -273,8 +273,7 @@ class ServeCommand : public Command {
       options_.Proxy = ParseNumericAddress(options_.Proxy, names.Of("--proxy", "RETIDOS_PROXY"));
     }
     if (!host::IsServerUri(options_.Database)) options_.Database = Absolute(options_.Database);
-    options_.PluginPath =
-        options_.PluginPath.empty() ? DefaultPluginPath() : Absolute(options_.PluginPath);
+    if (!options_.PluginPath.empty()) options_.PluginPath = Absolute(options_.PluginPath);
     if (Subcommand->count("--jobs") > 0 && options_.Parallel < 1) {
       throw host::UsageError("Valor inválido na opção --jobs: " +
                              std::to_string(options_.Parallel) + " (use 1 ou mais).");

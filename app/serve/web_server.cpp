@@ -354,12 +354,12 @@ void WebServer::Persons(Session&, const HttpRequest& request, HttpResponse& resp
 }
 
 void WebServer::TaxCodes(Session& session, const HttpRequest& request, HttpResponse& response) {
-  std::string layout;
+  std::vector<std::string> groups;
   {
     const std::lock_guard lock(session.Mutex);
-    layout = TabOf(session, request).Report.LayoutPath;
+    groups = PickerGroups(TabOf(session, request).Report.Parameters);
   }
-  SendJson(response, screens_.Default().Screens->TaxCodes(PickerGroups(layout)));
+  SendJson(response, screens_.Default().Screens->TaxCodes(groups));
 }
 
 void WebServer::Reports(Session&, const HttpRequest&, HttpResponse& response) {
@@ -390,7 +390,7 @@ void WebServer::ScreenState(Session& session, const HttpRequest& request, HttpRe
                        ? session.CopyTab(request.Header(kTabHeader), original)
                        : TabOf(session, request);
   answer["report"] = tab.Report.Id;
-  answer["controls"] = ParamControls(tab.Report.LayoutPath, locale_);
+  answer["controls"] = ParamControls(tab.Report.Parameters, locale_);
   answer["params"] = StatesJson(tab.Screen().States());
   // A screen with no edits is new (the server restarted, the session ended): the page makes it
   // again with the edits it keeps. One past half its bounds the page makes again from its values

@@ -39,20 +39,27 @@ void AddCode(Columns& columns, WithheldTax tax, const std::optional<TaxCode>& co
   columns.insert(columns.end(), {{names.Code, code->Code}, {names.Variation, code->Variation}});
 }
 
-// The tax columns of a posting table, in the schema's order: the amounts of the taxes given, then
-// the codes of IRRF, CSLL, PIS and COFINS.
-void AddTaxes(Columns& columns, const Withholdings& taxes, bool withIrpj) {
-  AddAmounts(columns, WithheldTax::kInss, taxes.Inss);
-  if (withIrpj) AddAmounts(columns, WithheldTax::kIrpj, taxes.Irpj);
-  AddAmounts(columns, WithheldTax::kIrrf, taxes.Irrf);
-  AddAmounts(columns, WithheldTax::kIssqn, taxes.Issqn);
-  AddAmounts(columns, WithheldTax::kPis, taxes.Pis);
-  AddAmounts(columns, WithheldTax::kCofins, taxes.Cofins);
-  AddAmounts(columns, WithheldTax::kCsll, taxes.Csll);
-  AddCode(columns, WithheldTax::kIrrf, taxes.IrrfCode);
-  AddCode(columns, WithheldTax::kCsll, taxes.CsllCode);
-  AddCode(columns, WithheldTax::kPis, taxes.PisCode);
-  AddCode(columns, WithheldTax::kCofins, taxes.CofinsCode);
+// The tax columns of a posting table (its key, for the messages): the amounts of every tax the
+// table has, then the codes, each in the taxes' order. Raises Exception for a tax the table has
+// no column for: IRPJ on an entry, the code of a tax whose code the books do not keep.
+void AddTaxes(Columns& columns, const Withholdings& taxes, bool exits, std::string_view table,
+              int64_t key) {
+  const auto refuse = [&](const std::string& what) {
+    throw Exception(std::string(table) + " não tem " + what + " (lançamento " +
+                    std::to_string(key) + ").");
+  };
+  for (const WithheldTaxColumns& tax : kWithheldTaxes) {
+    const PostingTax& posted = taxes[tax.Tax];
+    if (tax.ExitsOnly && !exits) {
+      if (posted.Amounts) refuse(std::string(tax.Name));
+    } else {
+      AddAmounts(columns, tax.Tax, posted.Amounts);
+    }
+    if (tax.Code.empty() && posted.Code) refuse("código de " + std::string(tax.Name));
+  }
+  for (const WithheldTaxColumns& tax : kWithheldTaxes) {
+    if (!tax.Code.empty()) AddCode(columns, tax.Tax, taxes[tax.Tax].Code);
+  }
 }
 
 void AddService(Columns& columns, const InssService& service) {
@@ -97,17 +104,13 @@ void SchemaWriter::Write(const ImpostoRow& row) {
 }
 
 void SchemaWriter::Write(const EntradaRetidoRow& row) {
-  if (row.Impostos.Irpj) {
-    throw Exception("LCTOFISENTRETIDO não tem IRPJ (lançamento " +
-                    std::to_string(row.ChaveLctoFisEntRetido) + ").");
-  }
   Columns columns = {
       {"CODIGOEMPRESA", row.CodigoEmpresa},    {"CHAVELCTOFISENTRETIDO", row.ChaveLctoFisEntRetido},
       {"CODIGOESTAB", Value(row.CodigoEstab)}, {"CODIGOPESSOA", Value(row.CodigoPessoa)},
       {"NUMERONF", Value(row.NumeroNF)},       {"ESPECIENF", Value(row.EspecieNF)},
       {"SERIENF", Value(row.SerieNF)},         {"DATALCTOFIS", Value(row.DataLctoFis)},
       {"DATAEMISSAO", Value(row.DataEmissao)}, {"VALORCONTABIL", Value(row.ValorContabil)}};
-  AddTaxes(columns, row.Impostos, false);
+  AddTaxes(columns, row.Impostos, false, "LCTOFISENTRETIDO", row.ChaveLctoFisEntRetido);
   columns.insert(columns.end(), {{"DATAPAGAMENTO", Value(row.DataPagamento)},
                                  {"NATUREZARENDIMENTO", Value(row.NaturezaRendimento)}});
   AddService(columns, row.Servico);
@@ -132,7 +135,7 @@ void SchemaWriter::Write(const SaidaRetidoRow& row) {
                      {"CHAVELCTOFISSAI", row.ChaveLctoFisSai},
                      {"CODIGOESTAB", Value(row.CodigoEstab)},
                      {"DATALCTOFIS", Value(row.DataLctoFis)}};
-  AddTaxes(columns, row.Impostos, true);
+  AddTaxes(columns, row.Impostos, true, "LCTOFISSAIRETIDO", row.ChaveLctoFisSai);
   AddService(columns, row.Servico);
   Insert("LCTOFISSAIRETIDO", std::move(columns));
 }

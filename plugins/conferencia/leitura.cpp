@@ -58,7 +58,10 @@ std::string SqlContagem(bool entradas, bool comPagamento) {
 }
 
 int64_t Contar(const std::string& sql, const TSQLValues& valores) {
-  return ExecutarSQL(sql, valores)->FieldByName("N").AsLargeInt();
+  int64_t contagem = 0;
+  PercorrerSQL(sql, valores,
+               [&contagem](TzClientDataSet& linha) { contagem = linha.Fields(0).AsLargeInt(); });
+  return contagem;
 }
 
 int64_t ChaveEstab(int32_t empresa, int32_t estab) {

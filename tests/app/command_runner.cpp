@@ -47,4 +47,30 @@ CommandResult CommandCopy::Run(const TempFolder& folder, const std::string& argu
   return RunProgram(program, folder, arguments);
 }
 
+bool StraceCanTrace() {
+  return std::system("strace -qq -o /dev/null true 2>/dev/null") == 0;
+}
+
+std::map<std::string, int> LayoutsOpenedIn(const std::string& straceLog) {
+  const std::string layouts = RETIDOS_BINARY_DIR "/layouts/";
+  std::map<std::string, int> opened;
+  for (const std::string& line : Lines(straceLog)) {
+    const size_t start = line.find('"' + layouts);
+    if (start == std::string::npos) continue;
+    const size_t end = line.find('"', start + 1);
+    const std::string name =
+        line.substr(start + 1 + layouts.size(), end - start - 1 - layouts.size());
+    if (name.ends_with(".json")) ++opened[name];
+  }
+  return opened;
+}
+
+std::map<std::string, int> EachInstalledLayoutOnce() {
+  std::map<std::string, int> once;
+  for (const auto& entry : std::filesystem::directory_iterator(RETIDOS_BINARY_DIR "/layouts")) {
+    once[entry.path().filename()] = 1;
+  }
+  return once;
+}
+
 }  // namespace retidos::app

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "tests/support/temp_folder.h"
@@ -41,5 +42,13 @@ class CommandCopy {
  private:
   TempFolder place_;
 };
+
+// Whether strace can trace a program here (a container may forbid it).
+bool StraceCanTrace();
+// The installed layouts (layouts/ beside the built command) a log of `strace -e trace=openat`
+// shows opened, by file name, each with the number of times.
+std::map<std::string, int> LayoutsOpenedIn(const std::string& straceLog);
+// Every installed layout's file name with the count 1: what a command that reads each once opens.
+std::map<std::string, int> EachInstalledLayoutOnce();
 
 }  // namespace retidos::app

@@ -118,30 +118,16 @@ TEST(InstalledReports, ANamedReportRunsAndAnUnknownOneIsAUsageError) {
 std::optional<std::map<std::string, int>> LayoutsOpened(const std::string& arguments) {
   const TempFolder folder;
   const std::string log = (folder / "openat.log").string();
-  if (std::system(("strace -qq -o /dev/null true 2>/dev/null")) != 0) return std::nullopt;
+  if (!StraceCanTrace()) return std::nullopt;
   RunRetidosThrough("strace -f -qq -e trace=openat -o '" + log + "'", folder, arguments);
-  const std::string layouts = RETIDOS_BINARY_DIR "/layouts/";
-  std::map<std::string, int> opened;
-  for (const std::string& line : Lines(ReadFile(log))) {
-    const size_t start = line.find('"' + layouts);
-    if (start == std::string::npos) continue;
-    const size_t end = line.find('"', start + 1);
-    const std::string name =
-        line.substr(start + 1 + layouts.size(), end - start - 1 - layouts.size());
-    if (name.ends_with(".json")) ++opened[name];
-  }
-  return opened;
+  return LayoutsOpenedIn(ReadFile(log));
 }
 
 // A run, the help, the screen and the list each read every installed layout once (the list of
 // installed reports), the chosen report's layout being checked from that reading; the version
 // reads none.
 TEST(InstalledReports, EachLayoutIsReadOncePerCommand) {
-  std::map<std::string, int> once;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::string(RETIDOS_BINARY_DIR) + "/layouts")) {
-    once[entry.path().filename()] = 1;
-  }
+  const std::map<std::string, int> once = EachInstalledLayoutOnce();
   const TempFolder folder;
   const std::string db = (folder / "demo.db").string();
   ASSERT_EQ(RunRetidos(folder, "init-db --db '" + db + "' --demo").Status, 0);

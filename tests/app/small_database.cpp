@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "retidos/command/connection.h"
 #include "retidos/command/schema_writer.h"
@@ -57,29 +58,30 @@ void Fill(TzSQLConnection& connection) {
                                {},  {}};
     row.NaturezaRendimento = 15043;  // limpeza: every withholding is one EFD-Reinf declares
     host::Withholdings& taxes = row.Impostos;
-    taxes.Inss = Tax(e.Value, e.Inss);
-    taxes.Irrf = Tax(e.Value, e.Irrf);
-    taxes.Issqn = Tax(e.Value, e.Issqn);
-    taxes.Pis = Tax(e.Value, e.Contributions ? 0.65 : 0);
-    taxes.Cofins = Tax(e.Value, e.Contributions ? 3 : 0);
-    taxes.Csll = Tax(e.Value, e.Contributions ? 1 : 0);
-    if (e.Irrf > 0) taxes.IrrfCode = host::TaxCode{1708, 2};
-    if (e.Contributions) taxes.PisCode = taxes.CofinsCode = taxes.CsllCode = host::TaxCode{5952, 1};
+    taxes[WithheldTax::kInss].Amounts = Tax(e.Value, e.Inss);
+    taxes[WithheldTax::kIrrf].Amounts = Tax(e.Value, e.Irrf);
+    taxes[WithheldTax::kIssqn].Amounts = Tax(e.Value, e.Issqn);
+    for (const auto& [tax, rate] : {std::pair{WithheldTax::kPis, 0.65},
+                                    {WithheldTax::kCofins, 3.0},
+                                    {WithheldTax::kCsll, 1.0}}) {
+      taxes[tax].Amounts = Tax(e.Value, e.Contributions ? rate : 0);
+      if (e.Contributions) taxes[tax].Code = host::TaxCode{kCsrfCode, 1};
+    }
+    if (e.Irrf > 0) taxes[WithheldTax::kIrrf].Code = host::TaxCode{1708, 2};
     db.Write(row);
   }
 
   db.Write(host::SaidaRow{7, 1, 1, 12, 501, "NFSE", "1", Date(15), 50000, {}});
   db.Write(host::SaidaRow{7, 2, 2, 12, 502, "NFSE", "1", Date(25), 8000, {}});
   host::SaidaRetidoRow toPublicBody{7, 1, 1, Date(15), {}, {}};
-  toPublicBody.Impostos.Irpj = host::TaxAmounts{50000, 4.8, 2400};
-  toPublicBody.Impostos.Pis = host::TaxAmounts{50000, 0.65, 325};
-  toPublicBody.Impostos.Cofins = host::TaxAmounts{50000, 3, 1500};
-  toPublicBody.Impostos.Csll = host::TaxAmounts{50000, 1, 500};
-  toPublicBody.Impostos.PisCode = toPublicBody.Impostos.CofinsCode =
-      toPublicBody.Impostos.CsllCode = host::TaxCode{6190, 1};
+  host::Withholdings& withheld = toPublicBody.Impostos;
+  withheld[WithheldTax::kIrpj].Amounts = host::TaxAmounts{50000, 4.8, 2400};
+  withheld[WithheldTax::kPis] = {host::TaxAmounts{50000, 0.65, 325}, host::TaxCode{6190, 1}};
+  withheld[WithheldTax::kCofins] = {host::TaxAmounts{50000, 3, 1500}, host::TaxCode{6190, 1}};
+  withheld[WithheldTax::kCsll] = {host::TaxAmounts{50000, 1, 500}, host::TaxCode{6190, 1}};
   db.Write(toPublicBody);
   host::SaidaRetidoRow toCityHall{7, 2, 2, Date(25), {}, {}};
-  toCityHall.Impostos.Issqn = host::TaxAmounts{8000, 5, 400};
+  toCityHall.Impostos[WithheldTax::kIssqn].Amounts = host::TaxAmounts{8000, 5, 400};
   db.Write(toCityHall);
 }
 

@@ -20,34 +20,21 @@ namespace fixture {
 
 namespace {
 
-// Where each tax of a posting goes among the row's columns; IRPJ and INSS carry no code.
-struct ColunasDoImposto {
-  const char* Sigla;
-  std::optional<retidos::host::TaxAmounts> retidos::host::Withholdings::*Valores;
-  std::optional<retidos::host::TaxCode> retidos::host::Withholdings::*Codigo;
-};
-
-constexpr ColunasDoImposto kColunas[] = {
-    {"INSS", &retidos::host::Withholdings::Inss, nullptr},
-    {"IRPJ", &retidos::host::Withholdings::Irpj, nullptr},
-    {"IRRF", &retidos::host::Withholdings::Irrf, &retidos::host::Withholdings::IrrfCode},
-    {"ISSQN", &retidos::host::Withholdings::Issqn, nullptr},
-    {"PIS", &retidos::host::Withholdings::Pis, &retidos::host::Withholdings::PisCode},
-    {"COFINS", &retidos::host::Withholdings::Cofins, &retidos::host::Withholdings::CofinsCode},
-    {"CSLL", &retidos::host::Withholdings::Csll, &retidos::host::Withholdings::CsllCode},
-};
-
+// Each tax of a posting at its place among the row's taxes, found by its name.
 retidos::host::Withholdings Impostos(const std::vector<Imposto>& impostos) {
   retidos::host::Withholdings colunas;
   for (const Imposto& imposto : impostos) {
-    const auto* destino = std::find_if(std::begin(kColunas), std::end(kColunas),
-                                       [&](const auto& c) { return imposto.Sigla == c.Sigla; });
-    if (destino == std::end(kColunas)) throw Exception("Imposto desconhecido: " + imposto.Sigla);
-    colunas.*destino->Valores =
-        retidos::host::TaxAmounts{imposto.Base, imposto.Aliquota, imposto.Valor};
+    const auto* destino =
+        std::find_if(retidos::kWithheldTaxes.begin(), retidos::kWithheldTaxes.end(),
+                     [&](const auto& c) { return imposto.Sigla == c.Name; });
+    if (destino == retidos::kWithheldTaxes.end()) {
+      throw Exception("Imposto desconhecido: " + imposto.Sigla);
+    }
+    retidos::host::PostingTax& posto = colunas[destino->Tax];
+    posto.Amounts = retidos::host::TaxAmounts{imposto.Base, imposto.Aliquota, imposto.Valor};
     if (imposto.Codigo == 0 && imposto.Variacao == 0) continue;
-    if (destino->Codigo == nullptr) throw Exception(imposto.Sigla + " não tem código de imposto.");
-    colunas.*destino->Codigo = retidos::host::TaxCode{imposto.Codigo, imposto.Variacao};
+    if (destino->Code.empty()) throw Exception(imposto.Sigla + " não tem código de imposto.");
+    posto.Code = retidos::host::TaxCode{imposto.Codigo, imposto.Variacao};
   }
   return colunas;
 }

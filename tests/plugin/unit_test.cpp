@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "plugins/impostos_retidos/data/indices_movimento.h"
 #include "plugins/impostos_retidos/report/impostos.h"
 #include "plugins/impostos_retidos/report/relacao_imposto_retido.h"
+#include "retidos/command/report_declarations.h"
 #include "retidos/command/report_run.h"
 #include "tests/plugin/plugin_harness.h"
 
@@ -320,6 +322,20 @@ TEST(Impostos, FilterKeepsTheRowsCarryingTheTax) {
     EXPECT_EQ(kImpostos[i].Codigo, esperados[i].first);
     EXPECT_EQ(FiltroDoImposto(kImpostos[i]), esperados[i].second);
   }
+}
+
+// The layout's tax-code pickers list the codes of the groups the plug-in gives its tax-code
+// control, in the same order: a group added to one and not the other fails here.
+TEST(RelatorioObjeto, TaxCodePickersListTheControlsGroups) {
+  RelatorioNaTela o(harness::Edicoes{});
+  std::vector<std::string> pickers;
+  for (const retidos::host::DeclaredParameter& parametro :
+       retidos::host::ReadReportDeclarations(harness::CaminhoLayout()).Parameters) {
+    if (parametro.Control.Kind != "taxcode") continue;
+    pickers.push_back(parametro.Name);
+    EXPECT_EQ(parametro.Control.Groups, o.Objeto.FControleImposto->Grupos()) << parametro.Name;
+  }
+  EXPECT_EQ(pickers, (std::vector<std::string>{"pCodigoImposto", "pVariacaoImposto"}));
 }
 
 TEST(RelatorioObjeto, VersionBeforeAnyRun) {

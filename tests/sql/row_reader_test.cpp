@@ -141,6 +141,49 @@ INSTANTIATE_TEST_SUITE_P(Databases, RowReaderTest,
                            return info.param == Database::kSQLite ? "SQLite" : "Postgres";
                          });
 
+int64_t Setting(const std::string& pragma) {
+  return ExecutarSQL("pragma " + pragma, {})->Fields(0).AsLargeInt();
+}
+
+// A reading of SQLite rows runs with a small page cache and no memory map; the connection's own
+// come back after it, whether it ended, the database failed, the reader raised or the statement
+// did not compile.
+TEST(RowReaderSQLiteTest, TheConnectionsCacheAndMapComeBackAfterEveryReading) {
+  const TempDatabase database;
+  const int64_t cache = Setting("cache_size");
+  const int64_t map = Setting("mmap_size");
+  ASSERT_EQ(cache, -65536);
+  ASSERT_EQ(map, 67108864);
+  struct Case {
+    const char* Name;
+    std::string Sql;
+    TSQLValues Values;
+    int RaiseAtRow;  // the reader raises at this row; 0: it does not
+    bool Raises;
+  };
+  const std::vector<Case> cases = {
+      {"ends", kRows, {int64_t{3000}}, 0, false},
+      {"database fails", "select abs(-9223372036854775807 - 1) as V", {}, 0, true},
+      {"reader raises", kRows, {int64_t{3000}}, 2000, true},
+      {"does not compile", "select * from NADA", {}, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    bool raised = false;
+    int rows = 0;
+    try {
+      PercorrerSQL(c.Sql, c.Values, [&](TzClientDataSet&) {
+        if (++rows == c.RaiseAtRow) throw Exception("parou");
+      });
+    } catch (const Exception&) {
+      raised = true;
+    }
+    EXPECT_EQ(raised, c.Raises);
+    EXPECT_EQ(Setting("cache_size"), cache);
+    EXPECT_EQ(Setting("mmap_size"), map);
+  }
+}
+
 }  // namespace
 
 }  // namespace retidos::host

@@ -38,9 +38,8 @@ TEST_P(SchemaWriterTest, WritesAnExitsWithholdingsUnderTheirColumns) {
   writer.Write(SaidaRow{
       3, 41, 2, 10, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}});
   SaidaRetidoRow row{3, 41, 2, TSQLDate{EncodeDate(2026, 7, 15)}, {}, {}};
-  row.Impostos.Irpj = TaxAmounts{50000, 4.8, 2400};
-  row.Impostos.Csll = TaxAmounts{50000, 1, 500};
-  row.Impostos.CsllCode = TaxCode{6190, 2};
+  row.Impostos[WithheldTax::kIrpj].Amounts = TaxAmounts{50000, 4.8, 2400};
+  row.Impostos[WithheldTax::kCsll] = {TaxAmounts{50000, 1, 500}, TaxCode{6190, 2}};
   writer.Write(row);
   EXPECT_EQ(Read("select * from LCTOFISSAIRETIDO", GetParam().Column), GetParam().Expected);
 }
@@ -66,20 +65,42 @@ TEST(SchemaWriter, EmptyOptionalsAreNullAndRowsKeepTheirTables) {
   EXPECT_EQ(Read("select count(*) as N from ESTAB", "N"), "2");
 }
 
-TEST(SchemaWriter, AnEntryRefusesIrpj) {
+// A tax the posting table has no column for is refused, and nothing is written.
+struct RefusedTaxCase {
+  const char* Name;
+  WithheldTax Tax;
+  PostingTax Posted;
+  const char* Message;
+};
+
+class RefusedTaxTest : public testing::TestWithParam<RefusedTaxCase> {};
+
+TEST_P(RefusedTaxTest, AnEntryRefusesIt) {
   TempDatabase database;
   SchemaWriter writer(database.Db());
   EntradaRetidoRow row;
   row.ChaveLctoFisEntRetido = 9;
-  row.Impostos.Irpj = TaxAmounts{100, 1, 1};
+  row.Impostos[GetParam().Tax] = GetParam().Posted;
   try {
     writer.Write(row);
-    FAIL() << "wrote IRPJ on an entry";
+    FAIL() << "wrote a tax the table has no column for";
   } catch (const Exception& e) {
-    EXPECT_STREQ(e.Message(), "LCTOFISENTRETIDO não tem IRPJ (lançamento 9).");
+    EXPECT_STREQ(e.Message(), GetParam().Message);
   }
   EXPECT_EQ(Read("select count(*) as N from LCTOFISENTRETIDO", "N"), "0");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Taxes, RefusedTaxTest,
+    testing::Values(RefusedTaxCase{"Irpj",
+                                   WithheldTax::kIrpj,
+                                   {TaxAmounts{100, 1, 1}, std::nullopt},
+                                   "LCTOFISENTRETIDO não tem IRPJ (lançamento 9)."},
+                    RefusedTaxCase{"InssCode",
+                                   WithheldTax::kInss,
+                                   {TaxAmounts{100, 11, 11}, TaxCode{1708, 1}},
+                                   "LCTOFISENTRETIDO não tem código de INSS (lançamento 9)."}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 

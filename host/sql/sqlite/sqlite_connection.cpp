@@ -31,10 +31,27 @@ int BusyTimeoutMs() {
 // A movement query reads the table in index order, that is, all over the file: a page cache of
 // 64 MiB and reads through a memory map of the file's first 64 MiB keep that from costing a
 // system call per page. A larger map is no faster, and its pages count as the process's memory
-// (a map of the whole file costs as much as the file). SQLite enforces the schema's foreign keys
-// only on connections that ask for it.
-constexpr const char* kConnectionSettings =
-    "pragma cache_size = -65536; pragma mmap_size = 67108864; pragma foreign_keys = on";
+// (a map of the whole file costs as much as the file).
+constexpr const char* kCacheAndMap = "pragma cache_size = -65536; pragma mmap_size = 67108864";
+// SQLite enforces the schema's foreign keys only on connections that ask for it.
+constexpr const char* kForeignKeys = "pragma foreign_keys = on";
+// A reading of rows one at a time passes over each page once: a large cache or map would only
+// hold pages it does not come back to (up to 128 MiB of them, counted as the process's memory).
+// SQLite shrinks the cache and unmaps the file as these take effect, no statement being active.
+constexpr const char* kOnePassCacheAndMap = "pragma cache_size = -8192; pragma mmap_size = 0";
+
+// Puts the connection's own cache and map back after a reading with the one-pass ones, also
+// when the reading raised (should SQLite fail to, the smaller ones stay: slower, not wrong).
+class CacheAndMapOnExit {
+ public:
+  explicit CacheAndMapOnExit(sqlite3* db) : db_(db) {}
+  ~CacheAndMapOnExit() { sqlite3_exec(db_, kCacheAndMap, nullptr, nullptr, nullptr); }
+  CacheAndMapOnExit(const CacheAndMapOnExit&) = delete;
+  CacheAndMapOnExit& operator=(const CacheAndMapOnExit&) = delete;
+
+ private:
+  sqlite3* db_;
+};
 
 // Leaves a statement ready for its next use, also when a step raised.
 class ResetOnExit {
@@ -111,7 +128,7 @@ SQLiteConnection::SQLiteConnection(const std::string& file, bool create) : file_
       Fail(DatabaseWork::Open);
     }
   }
-  Run(kConnectionSettings, DatabaseWork::Open);
+  Run(std::string(kCacheAndMap) + "; " + kForeignKeys, DatabaseWork::Open);
 }
 
 bool SQLiteConnection::Open(const std::string& name, int flags) {
@@ -182,6 +199,9 @@ void SQLiteConnection::Query(const std::string& sql, const TSQLValues& values,
 
 void SQLiteConnection::QueryRows(const std::string& sql, const TSQLValues& values,
                                  const TSQLRowReader& each) {
+  Run(kOnePassCacheAndMap, DatabaseWork::Read);
+  // Declared before the statement's reset, so the settings come back once it is no longer active.
+  const CacheAndMapOnExit restore(db_.get());
   sqlite3_stmt* statement = Bound(sql, values, DatabaseWork::Read);
   const ResetOnExit reset(statement);
   const RowReading reading(readingRows_);

@@ -4,6 +4,8 @@
 // An empty optional is NULL.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "retidos/plugin/data_services.h"
 #include "retidos/plugin/export.h"
 #include "retidos/plugin/rtl.h"
+#include "retidos/plugin/taxes.h"
 
 namespace retidos::host {
 
@@ -69,20 +72,25 @@ struct TaxCode {
   int64_t Variation = 0;
 };
 
-// The withheld taxes of a posting. Irpj exists on exits only; a code belongs to IRRF, CSLL, PIS
-// or COFINS.
+// One withheld tax of a posting: its amounts and, for a tax whose code the books keep (a Code
+// column in retidos/plugin/taxes.h), its code.
+struct PostingTax {
+  std::optional<TaxAmounts> Amounts;
+  std::optional<TaxCode> Code;
+};
+
+// The withheld taxes of a posting, one per tax in the taxes' order (retidos/plugin/taxes.h).
+// IRPJ exists on exits only.
 struct Withholdings {
-  std::optional<TaxAmounts> Inss;
-  std::optional<TaxAmounts> Irpj;
-  std::optional<TaxAmounts> Irrf;
-  std::optional<TaxAmounts> Issqn;
-  std::optional<TaxAmounts> Pis;
-  std::optional<TaxAmounts> Cofins;
-  std::optional<TaxAmounts> Csll;
-  std::optional<TaxCode> IrrfCode;
-  std::optional<TaxCode> CsllCode;
-  std::optional<TaxCode> PisCode;
-  std::optional<TaxCode> CofinsCode;
+  std::array<PostingTax, kWithheldTaxes.size()> Taxes;
+
+  PostingTax& operator[](WithheldTax tax) { return Taxes[static_cast<size_t>(tax)]; }
+  const PostingTax& operator[](WithheldTax tax) const { return Taxes[static_cast<size_t>(tax)]; }
+  // Whether the posting withholds any tax.
+  bool Any() const {
+    return std::any_of(Taxes.begin(), Taxes.end(),
+                       [](const PostingTax& tax) { return tax.Amounts.has_value(); });
+  }
 };
 
 // The INSS service data of a posting that EFD-Reinf declares (R-2010, R-2020).

@@ -38,49 +38,49 @@ host::TaxAmounts Rate(double base, double rate) {
 
 void WriteEntries(host::SchemaWriter& writer) {
   host::EntradaRetidoRow services = Entry(1, 1, 10, 10000);
-  services.Impostos.Inss = Rate(10000, 11);
-  services.Impostos.Irrf = Rate(10000, 1);
-  services.Impostos.IrrfCode = host::TaxCode{1708, 1};
-  services.Impostos.Pis = Rate(10000, 0.65);
-  services.Impostos.Cofins = Rate(10000, 3);
-  services.Impostos.Csll = Rate(10000, 1);
-  services.Impostos.PisCode = services.Impostos.CofinsCode = services.Impostos.CsllCode =
-      host::TaxCode{5952, 1};
+  services.Impostos[WithheldTax::kInss].Amounts = Rate(10000, 11);
+  services.Impostos[WithheldTax::kIrrf].Amounts = Rate(10000, 1);
+  services.Impostos[WithheldTax::kIrrf].Code = host::TaxCode{1708, 1};
+  services.Impostos[WithheldTax::kPis].Amounts = Rate(10000, 0.65);
+  services.Impostos[WithheldTax::kCofins].Amounts = Rate(10000, 3);
+  services.Impostos[WithheldTax::kCsll].Amounts = Rate(10000, 1);
+  services.Impostos[WithheldTax::kPis].Code = services.Impostos[WithheldTax::kCofins].Code =
+      services.Impostos[WithheldTax::kCsll].Code = host::TaxCode{5952, 1};
   services.NaturezaRendimento = kServicesOfCompanies;
   services.Servico.TipoServicoInss = kCleaningService;
   writer.Write(services);
 
   host::EntradaRetidoRow second = Entry(2, 1, 10, 5000);
-  second.Impostos.Inss = Rate(5000, 11);
+  second.Impostos[WithheldTax::kInss].Amounts = Rate(5000, 11);
   second.Servico.TipoServicoInss = kCleaningService;
   writer.Write(second);
 
   host::EntradaRetidoRow person = Entry(3, 2, 11, 3000);
-  person.Impostos.Irrf = Rate(3000, 1.5);
-  person.Impostos.IrrfCode = host::TaxCode{588, 1};
+  person.Impostos[WithheldTax::kIrrf].Amounts = Rate(3000, 1.5);
+  person.Impostos[WithheldTax::kIrrf].Code = host::TaxCode{588, 1};
   person.NaturezaRendimento = kWorkOfPerson;
   writer.Write(person);
 
   host::EntradaRetidoRow apart = Entry(4, 2, 13, 2000);
-  apart.Impostos.Irrf = Rate(2000, 1.5);
-  apart.Impostos.IrrfCode = host::TaxCode{1708, 1};
-  apart.Impostos.Pis = Rate(2000, 0.65);
-  apart.Impostos.PisCode = host::TaxCode{5979, 1};
-  apart.Impostos.Cofins = Rate(2000, 3);
-  apart.Impostos.CofinsCode = host::TaxCode{5960, 1};
-  apart.Impostos.Csll = Rate(2000, 1);
-  apart.Impostos.CsllCode = host::TaxCode{5987, 1};
+  apart.Impostos[WithheldTax::kIrrf].Amounts = Rate(2000, 1.5);
+  apart.Impostos[WithheldTax::kIrrf].Code = host::TaxCode{1708, 1};
+  apart.Impostos[WithheldTax::kPis].Amounts = Rate(2000, 0.65);
+  apart.Impostos[WithheldTax::kPis].Code = host::TaxCode{5979, 1};
+  apart.Impostos[WithheldTax::kCofins].Amounts = Rate(2000, 3);
+  apart.Impostos[WithheldTax::kCofins].Code = host::TaxCode{5960, 1};
+  apart.Impostos[WithheldTax::kCsll].Amounts = Rate(2000, 1);
+  apart.Impostos[WithheldTax::kCsll].Code = host::TaxCode{5987, 1};
   apart.NaturezaRendimento = kServicesOfCompanies;
   writer.Write(apart);
 
   host::EntradaRetidoRow other = Entry(6, 2, 14, 1500);  // a second beneficiary of establishment 2
-  other.Impostos.Irrf = Rate(1500, 1.5);
-  other.Impostos.IrrfCode = host::TaxCode{1708, 1};
+  other.Impostos[WithheldTax::kIrrf].Amounts = Rate(1500, 1.5);
+  other.Impostos[WithheldTax::kIrrf].Code = host::TaxCode{1708, 1};
   other.NaturezaRendimento = kServicesOfCompanies;
   writer.Write(other);
 
   host::EntradaRetidoRow work = Entry(5, 1, 10, 8000);
-  work.Impostos.Inss = Rate(8000, 11);
+  work.Impostos[WithheldTax::kInss].Amounts = Rate(8000, 11);
   work.Servico = {kCleaningService, 1, "123456789012", 0};
   writer.Write(work);
 }
@@ -102,7 +102,7 @@ void WriteExit(host::SchemaWriter& writer) {
   withheld.ChaveLctoFisSai = 1;
   withheld.CodigoEstab = 1;
   withheld.DataLctoFis = July(15);
-  withheld.Impostos.Inss = Rate(20000, 11);
+  withheld.Impostos[WithheldTax::kInss].Amounts = Rate(20000, 11);
   withheld.Servico.TipoServicoInss = kCleaningService;
   writer.Write(withheld);
 }

@@ -28,10 +28,12 @@ std::string FirstLine(int fd) {
 }  // namespace
 
 ServeProcess::ServeProcess(const TempFolder& folder, const std::vector<std::string>& arguments,
-                           const std::vector<std::string>& environment)
+                           const std::vector<std::string>& environment,
+                           const std::vector<std::string>& launcher)
     : temporary_(folder / "tmp"), log_(folder / "serve-log.txt") {
   std::filesystem::create_directory(temporary_);
-  std::vector<std::string> argv{RETIDOS_BINARY_DIR "/retidos", "serve", "--listen", "127.0.0.1:0"};
+  std::vector<std::string> argv = launcher;
+  argv.insert(argv.end(), {RETIDOS_BINARY_DIR "/retidos", "serve", "--listen", "127.0.0.1:0"});
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<std::string> env{"SOURCE_DATE_EPOCH=1790000000", "TMPDIR=" + temporary_.string()};
   env.insert(env.end(), environment.begin(), environment.end());
@@ -52,8 +54,8 @@ ServeProcess::ServeProcess(const TempFolder& folder, const std::vector<std::stri
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log_.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addchdir_np(&actions, folder.Path().c_str());
-  const bool failed = posix_spawn(&pid_, argv.front().c_str(), &actions, nullptr,
-                                  argvPointers.data(), envPointers.data()) != 0;
+  const bool failed = posix_spawnp(&pid_, argv.front().c_str(), &actions, nullptr,
+                                   argvPointers.data(), envPointers.data()) != 0;
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   const std::string line = FirstLine(out[0]);

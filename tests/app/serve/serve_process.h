@@ -18,9 +18,12 @@ namespace retidos::app {
 class ServeProcess {
  public:
   // Starts `retidos serve --listen 127.0.0.1:0 <arguments>` with these "NAME=VALUE" added to
-  // the environment, and waits for the address it prints.
+  // the environment, and waits for the address it prints. A launcher (words such as strace's
+  // that run a program given after them, found on PATH) starts it when given; it must leave the
+  // command as the process it starts (strace -D).
   ServeProcess(const TempFolder& folder, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment = {});
+               const std::vector<std::string>& environment = {},
+               const std::vector<std::string>& launcher = {});
   // Stops it if it still runs.
   ~ServeProcess();
   ServeProcess(const ServeProcess&) = delete;

@@ -46,6 +46,23 @@ class ServeTest : public testing::Test {
   }
 };
 
+// The server reads each installed layout once, when it starts: every report's screen, controls
+// and tax-code picker come from that reading, whatever the requests.
+TEST_F(ServeTest, ReadsEachLayoutOnceWhenItStarts) {
+  if (!StraceCanTrace()) GTEST_SKIP() << "strace cannot follow a program here";
+  const std::string log = (folder_ / "openat.log").string();
+  ServeProcess server(folder_, {"--db", "small.db"}, {},
+                      {"strace", "-D", "-f", "-qq", "-e", "trace=openat", "-o", log});
+  WebSession session(server.Url());
+  for (const char* report : {"conferencia", "comprovante", "impostos-retidos"}) {
+    session.SetTab(report);
+    ASSERT_EQ(session.Post("/api/relatorio", {{"report", report}})->status, 200);
+    ASSERT_FALSE(session.Screen().empty());
+    ASSERT_EQ(session.Get("/api/impostos")->status, 200);
+  }
+  EXPECT_EQ(LayoutsOpenedIn(ReadFile(log)), EachInstalledLayoutOnce());
+}
+
 struct EditCase {
   const char* Name;
   Edits Sequence;
