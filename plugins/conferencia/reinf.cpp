@@ -75,15 +75,22 @@ struct TPessoaVista {
 struct TGrupo {
   uint32_t Pessoa = 0;
   uint32_t Documentos = 0;
-  uint32_t CodigoCsrf = 0;  // the id of the CSRF codes' text
   double ValorBruto = 0;
   double Base = 0;
   double Retido = 0;
+};
+
+// An R-40xx group: the contributions beside IRRF. INSS's groups, often half of them, go without.
+struct TGrupoFederal : TGrupo {
+  uint32_t CodigoCsrf = 0;  // the id of the CSRF codes' text
   double Pis = 0;
   double Cofins = 0;
   double Csll = 0;
   double BaseCsrf = 0;
 };
+
+template <class TG>
+using TGrupos = std::unordered_map<TChave, TG, THashChave>;
 
 bool RetemFederal(const TLancamento& lancamento) {
   for (const TTributo tributo : kTributosComCodigo) {
@@ -126,15 +133,15 @@ std::string ComCodigoCsrf(const std::string& codigos, const std::string& codigo)
   return codigos + (codigos.empty() ? "" : "/") + codigo;
 }
 
-void Somar(TGrupo& grupo, const TLancamento& lancamento, TEventoReinf evento,
-           TTextos& codigosCsrf) {
+void Somar(TGrupo& grupo, const TLancamento& lancamento, TTributo tributo) {
   ++grupo.Documentos;
   grupo.ValorBruto += lancamento.ValorContabil;
-  const TValorTributo& retido =
-      lancamento.Tributo(EventoInss(evento) ? TTributo::kInss : TTributo::kIrrf);
-  grupo.Base += retido.Base;
-  grupo.Retido += retido.Valor;
-  if (EventoInss(evento)) return;
+  grupo.Base += lancamento.Tributo(tributo).Base;
+  grupo.Retido += lancamento.Tributo(tributo).Valor;
+}
+
+void Somar(TGrupoFederal& grupo, const TLancamento& lancamento, TTextos& codigosCsrf) {
+  Somar(grupo, lancamento, TTributo::kIrrf);
   grupo.Pis += lancamento.Tributo(TTributo::kPis).Valor;
   grupo.Cofins += lancamento.Tributo(TTributo::kCofins).Valor;
   grupo.Csll += lancamento.Tributo(TTributo::kCsll).Valor;
@@ -228,11 +235,17 @@ std::shared_ptr<TTextosReinf> NovosTextosReinf() {
 
 struct TAcumuladorReinf::TEstado {
   std::shared_ptr<TTextosReinf> Textos;
-  std::unordered_map<TChave, TGrupo, THashChave> Grupos;
+  TGrupos<TGrupo> Inss;             // R-2010, R-2020 and the individuals' INSS
+  TGrupos<TGrupoFederal> Federais;  // R-4020 and R-4010
 
   TChave ChaveDe(const TLancamento& lancamento, TEventoReinf evento, uint32_t estab,
                  uint32_t pessoa) const;
   TLinhaReinf Linha(const TChave& chave, const TGrupo& grupo) const;
+  TLinhaReinf Linha(const TChave& chave, const TGrupoFederal& grupo) const;
+  // The groups in the order of their texts: event, month, establishment, counterpart, code, and
+  // the Data base.
+  template <class TG>
+  std::vector<const std::pair<const TChave, TG>*> EmOrdem(const TGrupos<TG>& grupos) const;
 };
 
 TChave TAcumuladorReinf::TEstado::ChaveDe(const TLancamento& lancamento, TEventoReinf evento,
@@ -263,6 +276,12 @@ TLinhaReinf TAcumuladorReinf::TEstado::Linha(const TChave& chave, const TGrupo& 
   linha.ValorBruto = grupo.ValorBruto;
   (EventoInss(chave.Evento) ? linha.BaseInss : linha.BaseIrrf) = grupo.Base;
   (EventoInss(chave.Evento) ? linha.Inss : linha.Irrf) = grupo.Retido;
+  return linha;
+}
+
+TLinhaReinf TAcumuladorReinf::TEstado::Linha(const TChave& chave,
+                                             const TGrupoFederal& grupo) const {
+  TLinhaReinf linha = Linha(chave, static_cast<const TGrupo&>(grupo));
   linha.Pis = grupo.Pis;
   linha.Cofins = grupo.Cofins;
   linha.Csll = grupo.Csll;
@@ -271,8 +290,27 @@ TLinhaReinf TAcumuladorReinf::TEstado::Linha(const TChave& chave, const TGrupo& 
   return linha;
 }
 
+template <class TG>
+std::vector<const std::pair<const TChave, TG>*> TAcumuladorReinf::TEstado::EmOrdem(
+    const TGrupos<TG>& grupos) const {
+  const std::vector<uint32_t> estabs = Textos->Estabelecimentos.Postos();
+  const std::vector<uint32_t> contrapartes = Textos->Contrapartes.Postos();
+  const std::vector<uint32_t> codigos = Textos->Codigos.Postos();
+  using TItem = std::pair<const TChave, TG>;
+  std::vector<const TItem*> ordem;
+  ordem.reserve(grupos.size());
+  for (const TItem& item : grupos) ordem.push_back(&item);
+  const auto posicao = [&](const TChave& c) {
+    return std::tuple(c.Evento, c.Apuracao, estabs[c.Estabelecimento], contrapartes[c.Contraparte],
+                      codigos[c.Codigo], c.PeloPagamento);
+  };
+  std::sort(ordem.begin(), ordem.end(),
+            [&](const TItem* a, const TItem* b) { return posicao(a->first) < posicao(b->first); });
+  return ordem;
+}
+
 TAcumuladorReinf::TAcumuladorReinf(std::shared_ptr<TTextosReinf> textos)
-    : estado_(std::make_unique<TEstado>(TEstado{std::move(textos), {}})) {}
+    : estado_(std::make_unique<TEstado>(TEstado{std::move(textos), {}, {}})) {}
 
 TAcumuladorReinf::~TAcumuladorReinf() = default;
 
@@ -284,45 +322,41 @@ void TAcumuladorReinf::Somar(const TLancamento& lancamento) {
   const uint32_t estab = textos.Estabelecimento(lancamento);
   const uint32_t pessoa = textos.Pessoa(lancamento);
   for (const TEventoReinf evento : eventos) {
-    auto [item, novo] =
-        estado_->Grupos.try_emplace(estado_->ChaveDe(lancamento, evento, estab, pessoa));
-    if (novo) item->second.Pessoa = pessoa;
-    conferencia::Somar(item->second, lancamento, evento, textos.CodigosCsrf);
+    const TChave chave = estado_->ChaveDe(lancamento, evento, estab, pessoa);
+    if (EventoInss(evento)) {
+      auto [item, novo] = estado_->Inss.try_emplace(chave);
+      if (novo) item->second.Pessoa = pessoa;
+      conferencia::Somar(item->second, lancamento, TTributo::kInss);
+    } else {
+      auto [item, novo] = estado_->Federais.try_emplace(chave);
+      if (novo) item->second.Pessoa = pessoa;
+      conferencia::Somar(item->second, lancamento, textos.CodigosCsrf);
+    }
   }
 }
 
-// The groups in the order of their texts: event, month, establishment, counterpart, code, and
-// the Data base.
+// INSS's events print before those of IRRF and the contributions; each event's total after its
+// groups.
 void TAcumuladorReinf::PercorrerLinhas(const TVisitanteReinf& visitar) const {
-  const TTextosReinf& textos = *estado_->Textos;
-  const std::vector<uint32_t> estabs = textos.Estabelecimentos.Postos();
-  const std::vector<uint32_t> contrapartes = textos.Contrapartes.Postos();
-  const std::vector<uint32_t> codigos = textos.Codigos.Postos();
-  using TItem = std::pair<const TChave, TGrupo>;
-  std::vector<const TItem*> ordem;
-  ordem.reserve(estado_->Grupos.size());
-  for (const TItem& item : estado_->Grupos) ordem.push_back(&item);
-  const auto posicao = [&](const TChave& c) {
-    return std::tuple(c.Evento, c.Apuracao, estabs[c.Estabelecimento], contrapartes[c.Contraparte],
-                      codigos[c.Codigo], c.PeloPagamento);
-  };
-  std::sort(ordem.begin(), ordem.end(),
-            [&](const TItem* a, const TItem* b) { return posicao(a->first) < posicao(b->first); });
   std::optional<TLinhaReinf> total;
-  for (const TItem* item : ordem) {
-    const TChave& chave = item->first;
-    if (total && total->Evento != chave.Evento) {
+  const auto imprimir = [&](const TLinhaReinf& linha) {
+    if (total && total->Evento != linha.Evento) {
       visitar(*total);
       total.reset();
     }
-    const TLinhaReinf linha = estado_->Linha(chave, item->second);
     visitar(linha);
     if (!total) {
       total = TLinhaReinf{};
       total->Tipo = TLinhaReinf::TTipo::kTotalEmpresa;
-      total->Evento = chave.Evento;
+      total->Evento = linha.Evento;
     }
     SomarLinha(*total, linha);
+  };
+  for (const auto* item : estado_->EmOrdem(estado_->Inss)) {
+    imprimir(estado_->Linha(item->first, item->second));
+  }
+  for (const auto* item : estado_->EmOrdem(estado_->Federais)) {
+    imprimir(estado_->Linha(item->first, item->second));
   }
   if (total) visitar(*total);
 }
