@@ -42,24 +42,31 @@ class TTextos {
 
 // A group's key by numbers: the event, the month, and the ids of the establishment's masked
 // registration, the counterpart's registration as stored (trimmed) and the IRRF code's text.
+// Sixteen bytes: the month, the event and the Data base share a word (a date's year is below
+// 10000).
 struct TChave {
-  TMes Apuracao;
+  uint32_t Ano : 14 = 0;
+  uint32_t Mes : 4 = 0;
+  uint32_t Evento : 3 = 0;  // a TEventoReinf
+  uint32_t PeloPagamento : 1 = 0;
   uint32_t Estabelecimento = 0;
   uint32_t Contraparte = 0;
   uint32_t Codigo = 0;
-  TEventoReinf Evento = TEventoReinf::kR2010;
-  bool PeloPagamento = false;
   friend bool operator==(const TChave&, const TChave&) = default;
+
+  TEventoReinf EventoReinf() const { return static_cast<TEventoReinf>(Evento); }
+  TMes Apuracao() const { return {static_cast<int32_t>(Ano), static_cast<int32_t>(Mes)}; }
 };
+static_assert(sizeof(TChave) == 16);
 
 struct THashChave {
   size_t operator()(const TChave& chave) const noexcept {
-    uint64_t h = (static_cast<uint64_t>(chave.Apuracao.Ano) * 16 + chave.Apuracao.Mes) * 8 +
-                 static_cast<uint64_t>(chave.Evento);
+    uint64_t h = ((static_cast<uint64_t>(chave.Ano) * 16 + chave.Mes) * 8 + chave.Evento) * 2 +
+                 chave.PeloPagamento;
     for (const uint32_t parte : {chave.Estabelecimento, chave.Contraparte, chave.Codigo}) {
       h = (h ^ parte) * 0x9E3779B97F4A7C15ULL;
     }
-    return static_cast<size_t>(h ^ (h >> 29) ^ (chave.PeloPagamento ? 1U : 0U));
+    return static_cast<size_t>(h ^ (h >> 29));
   }
 };
 
@@ -251,14 +258,16 @@ struct TAcumuladorReinf::TEstado {
 TChave TAcumuladorReinf::TEstado::ChaveDe(const TLancamento& lancamento, TEventoReinf evento,
                                           uint32_t estab, uint32_t pessoa) const {
   TChave chave;
-  chave.Evento = evento;
+  chave.Evento = static_cast<uint32_t>(evento);
   // MesInss is the posting's month on exits (R-2020).
-  chave.Apuracao = EventoInss(evento) ? MesInss(lancamento) : MesFederal(lancamento);
+  const TMes apuracao = EventoInss(evento) ? MesInss(lancamento) : MesFederal(lancamento);
+  chave.Ano = static_cast<uint32_t>(apuracao.Ano);
+  chave.Mes = static_cast<uint32_t>(apuracao.Mes);
   chave.Estabelecimento = estab;
   chave.Contraparte = Textos->Pessoas[pessoa].Contraparte;
   if (!EventoInss(evento)) {
     chave.Codigo = Textos->Codigos.Id(CodigoIrrf(lancamento));
-    chave.PeloPagamento = PeloPagamento(lancamento);
+    chave.PeloPagamento = PeloPagamento(lancamento) ? 1 : 0;
   }
   return chave;
 }
@@ -266,16 +275,16 @@ TChave TAcumuladorReinf::TEstado::ChaveDe(const TLancamento& lancamento, TEvento
 TLinhaReinf TAcumuladorReinf::TEstado::Linha(const TChave& chave, const TGrupo& grupo) const {
   const TPessoaVista& pessoa = Textos->Pessoas[grupo.Pessoa];
   TLinhaReinf linha;
-  linha.Evento = chave.Evento;
+  linha.Evento = chave.EventoReinf();
   linha.Estabelecimento = Textos->Estabelecimentos.Texto(chave.Estabelecimento);
   linha.Contraparte = TextoInscricao(pessoa.Inscricao) + "  " + pessoa.Nome;
-  linha.Apuracao = chave.Apuracao;
-  linha.PeloPagamento = chave.PeloPagamento;
+  linha.Apuracao = chave.Apuracao();
+  linha.PeloPagamento = chave.PeloPagamento != 0;
   linha.Codigo = Textos->Codigos.Texto(chave.Codigo);
   linha.Documentos = grupo.Documentos;
   linha.ValorBruto = grupo.ValorBruto;
-  (EventoInss(chave.Evento) ? linha.BaseInss : linha.BaseIrrf) = grupo.Base;
-  (EventoInss(chave.Evento) ? linha.Inss : linha.Irrf) = grupo.Retido;
+  (EventoInss(linha.Evento) ? linha.BaseInss : linha.BaseIrrf) = grupo.Base;
+  (EventoInss(linha.Evento) ? linha.Inss : linha.Irrf) = grupo.Retido;
   return linha;
 }
 
@@ -301,8 +310,8 @@ std::vector<const std::pair<const TChave, TG>*> TAcumuladorReinf::TEstado::EmOrd
   ordem.reserve(grupos.size());
   for (const TItem& item : grupos) ordem.push_back(&item);
   const auto posicao = [&](const TChave& c) {
-    return std::tuple(c.Evento, c.Apuracao, estabs[c.Estabelecimento], contrapartes[c.Contraparte],
-                      codigos[c.Codigo], c.PeloPagamento);
+    return std::tuple(c.Evento, c.Ano, c.Mes, estabs[c.Estabelecimento],
+                      contrapartes[c.Contraparte], codigos[c.Codigo], c.PeloPagamento);
   };
   std::sort(ordem.begin(), ordem.end(),
             [&](const TItem* a, const TItem* b) { return posicao(a->first) < posicao(b->first); });
