@@ -82,8 +82,8 @@ void TConferenciaRetencoes::MostrarCabecalhos() {
   mostrar(etiqueta::kModelo3, FParametros.Modelo == TModeloConferencia::kInconsistencias);
 }
 
-// Models 1 and 3 accumulate every company's lines in one reading of each movement, then print
-// them company by company; model 2 reads and prints company by company.
+// Every model accumulates every company's lines in one reading of each movement, then prints
+// them company by company.
 void TConferenciaRetencoes::PercorrerEmpresas() {
   switch (FParametros.Modelo) {
     case TModeloConferencia::kRecolhimento:

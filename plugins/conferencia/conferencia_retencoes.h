@@ -54,8 +54,8 @@ class TConferenciaRetencoes : public TzrwBaseDll {
   // Model 1: every company's lines accumulated while the postings are read, then printed company
   // by company.
   void ImprimirRecolhimentos();
-  // Model 2: each company's groups accumulated while its postings are read, then printed line by
-  // line; nothing for a company that has none.
+  // Model 2: every company's groups accumulated while the postings are read, then printed company
+  // by company, line by line; nothing for a company that has none.
   void ImprimirReinfs();
   // Model 3: every company's findings accumulated while the postings are read, then printed
   // company by company, each from a page of its own; nothing for a company that has none.
