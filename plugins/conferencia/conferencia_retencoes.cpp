@@ -168,7 +168,7 @@ void TConferenciaRetencoes::ImprimirRecolhimentos() {
 void TConferenciaRetencoes::ImprimirReinfs() {
   const std::vector<int32_t> empresas = EmpresasDaExecucao();
   std::unordered_map<int32_t, std::unique_ptr<TAcumuladorReinf>> porEmpresa;
-  const std::shared_ptr<TTextosReinf> textos = NovosTextosReinf();
+  TTextosReinf textos;
   for (const int32_t codigo : empresas) {
     porEmpresa[codigo] = std::make_unique<TAcumuladorReinf>(textos);
   }

@@ -187,9 +187,9 @@ std::string_view NomeEvento(TEventoReinf evento) {
 }
 
 // The texts the groups name, kept once for every accumulator of a run.
-class TTextosReinf {
+struct TTextosReinf::TEstado {
  public:
-  TTextosReinf() {
+  TEstado() {
     Codigos.Id(std::string());
     CodigosCsrf.Id(std::string());
   }
@@ -210,7 +210,7 @@ class TTextosReinf {
   std::unordered_map<int32_t, uint32_t> porPessoa_;
 };
 
-uint32_t TTextosReinf::Estabelecimento(const TLancamento& lancamento) {
+uint32_t TTextosReinf::TEstado::Estabelecimento(const TLancamento& lancamento) {
   const TInscricao& inscricao = lancamento.InscricaoEstab;
   std::vector<std::pair<TInscricao, uint32_t>>& vistos = porEstab_[lancamento.CodigoEstab];
   for (const auto& [vista, id] : vistos) {
@@ -220,7 +220,7 @@ uint32_t TTextosReinf::Estabelecimento(const TLancamento& lancamento) {
   return vistos.back().second;
 }
 
-uint32_t TTextosReinf::Pessoa(const TLancamento& lancamento) {
+uint32_t TTextosReinf::TEstado::Pessoa(const TLancamento& lancamento) {
   const auto [item, novo] = porPessoa_.try_emplace(lancamento.CodigoPessoa);
   if (!novo) {
     const TPessoaVista& vista = Pessoas[item->second];
@@ -236,12 +236,13 @@ uint32_t TTextosReinf::Pessoa(const TLancamento& lancamento) {
   return item->second;
 }
 
-std::shared_ptr<TTextosReinf> NovosTextosReinf() {
-  return std::make_shared<TTextosReinf>();
-}
+TTextosReinf::TTextosReinf() : estado_(std::make_unique<TEstado>()) {}
+
+TTextosReinf::~TTextosReinf() = default;
 
 struct TAcumuladorReinf::TEstado {
-  std::shared_ptr<TTextosReinf> Textos;
+  std::unique_ptr<TTextosReinf> Proprios;  // when it shares none
+  TTextosReinf::TEstado* Textos = nullptr;
   TGrupos<TGrupo> Inss;             // R-2010, R-2020 and the individuals' INSS
   TGrupos<TGrupoFederal> Federais;  // R-4020 and R-4010
 
@@ -318,8 +319,14 @@ std::vector<const std::pair<const TChave, TG>*> TAcumuladorReinf::TEstado::EmOrd
   return ordem;
 }
 
-TAcumuladorReinf::TAcumuladorReinf(std::shared_ptr<TTextosReinf> textos)
-    : estado_(std::make_unique<TEstado>(TEstado{std::move(textos), {}, {}})) {}
+TAcumuladorReinf::TAcumuladorReinf() : estado_(std::make_unique<TEstado>()) {
+  estado_->Proprios = std::make_unique<TTextosReinf>();
+  estado_->Textos = &estado_->Proprios->Estado();
+}
+
+TAcumuladorReinf::TAcumuladorReinf(TTextosReinf& textos) : estado_(std::make_unique<TEstado>()) {
+  estado_->Textos = &textos.Estado();
+}
 
 TAcumuladorReinf::~TAcumuladorReinf() = default;
 
@@ -327,7 +334,7 @@ TAcumuladorReinf::~TAcumuladorReinf() = default;
 void TAcumuladorReinf::Somar(const TLancamento& lancamento) {
   const std::vector<TEventoReinf> eventos = EventosDe(lancamento);
   if (eventos.empty()) return;
-  TTextosReinf& textos = *estado_->Textos;
+  TTextosReinf::TEstado& textos = *estado_->Textos;
   const uint32_t estab = textos.Estabelecimento(lancamento);
   const uint32_t pessoa = textos.Pessoa(lancamento);
   for (const TEventoReinf evento : eventos) {

@@ -62,16 +62,29 @@ using TVisitanteReinf = std::function<void(const TLinhaReinf&)>;
 
 // The texts of the groups (establishments, counterparts, codes), kept once for the accumulators
 // that share them.
-class TTextosReinf;
-std::shared_ptr<TTextosReinf> NovosTextosReinf();
+class TTextosReinf {
+ public:
+  TTextosReinf();
+  ~TTextosReinf();
+  TTextosReinf(const TTextosReinf&) = delete;
+  TTextosReinf& operator=(const TTextosReinf&) = delete;
+
+  struct TEstado;
+  TEstado& Estado() { return *estado_; }
+
+ private:
+  std::unique_ptr<TEstado> estado_;
+};
 
 // Model 2 of one company accumulated while its postings are read, one at a time, both movements
 // in one accumulator (no event has postings of both): it holds the groups, never the postings,
 // each keyed by numbers, its texts made when its line is.
 class TAcumuladorReinf {
  public:
-  // The texts of its own, or shared with the run's other accumulators.
-  explicit TAcumuladorReinf(std::shared_ptr<TTextosReinf> textos = NovosTextosReinf());
+  // With texts of its own.
+  TAcumuladorReinf();
+  // With texts shared with the run's other accumulators. REQUIRES: textos outlives it.
+  explicit TAcumuladorReinf(TTextosReinf& textos);
   ~TAcumuladorReinf();
   TAcumuladorReinf(const TAcumuladorReinf&) = delete;
   TAcumuladorReinf& operator=(const TAcumuladorReinf&) = delete;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -162,7 +161,7 @@ TEST(Reinf, GroupsAreTheirTextsWhateverTheCodesAndTheOrder) {
 // Companies' accumulators share their texts, not their groups: an establishment code names each
 // company's own establishment.
 TEST(Reinf, AccumulatorsSharingTextsKeepTheirCompaniesApart) {
-  const std::shared_ptr<TTextosReinf> textos = NovosTextosReinf();
+  TTextosReinf textos;
   TAcumuladorReinf primeira(textos);
   TAcumuladorReinf segunda(textos);
   TLancamento outra = exemplo::Limpo();
