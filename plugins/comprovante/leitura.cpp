@@ -6,13 +6,20 @@
 
 #include "plugins/common/colunas.h"
 #include "retidos/plugin/data_services.h"
+#include "retidos/plugin/taxes.h"
 
 namespace retidos::comprovante {
 
 namespace {
 
 // The taxes of a statement in the order of TRetencao::Tributos.
-constexpr std::array<const char*, kTributosComCodigo> kTributos{"IRRF", "PIS", "COFINS", "CSLL"};
+constexpr std::array<WithheldTax, kTributosComCodigo> kTributos{
+    WithheldTax::kIrrf, WithheldTax::kPis, WithheldTax::kCofins, WithheldTax::kCsll};
+
+// A column of the books as statement text.
+std::string Coluna(std::string_view nome) {
+  return std::string(nome);
+}
 
 // The month of payment is that of DATAPAGAMENTO, or of the posting date where it is empty.
 constexpr const char* kDataPagamento = "coalesce(L.DATAPAGAMENTO, L.DATALCTOFIS)";
@@ -57,11 +64,13 @@ TBeneficiarios LerBeneficiarios(const TFiltroRetencoes& filtro) {
 std::string SqlRetencoes(bool comPagamento) {
   std::string sql = std::string("select L.CODIGOPESSOA, ") +
                     (comPagamento ? "L.DATAPAGAMENTO" : "null DATAPAGAMENTO") +
-                    ", L.DATALCTOFIS, L.VALORCONTABIL, L.VALORINSS";
+                    ", L.DATALCTOFIS, L.VALORCONTABIL, L." +
+                    Coluna(ColumnsOf(WithheldTax::kInss).Amount);
   std::string retido;
-  for (const char* tributo : kTributos) {
-    sql += std::string(", L.VALOR") + tributo + ", L.CODIGOIMPOSTO" + tributo;
-    retido += std::string(retido.empty() ? "" : " or ") + "L.VALOR" + tributo + " <> 0";
+  for (const WithheldTax tributo : kTributos) {
+    const WithheldTaxColumns& colunas = ColumnsOf(tributo);
+    sql += ", L." + Coluna(colunas.Amount) + ", L." + Coluna(colunas.Code);
+    retido += std::string(retido.empty() ? "" : " or ") + "L." + Coluna(colunas.Amount) + " <> 0";
   }
   return sql + " from LCTOFISENTRETIDO L where " +
          CondicaoPeriodo(comPagamento ? kDataPagamento : "L.DATALCTOFIS") +
@@ -81,10 +90,10 @@ class TColunasRetencao {
         dataPagamento_(linhas.FieldByName("DATAPAGAMENTO")),
         dataLctoFis_(linhas.FieldByName("DATALCTOFIS")),
         valorContabil_(linhas.FieldByName("VALORCONTABIL")),
-        inss_(linhas.FieldByName("VALORINSS")) {
+        inss_(linhas.FieldByName(ColumnsOf(WithheldTax::kInss).Amount)) {
     for (size_t i = 0; i < kTributos.size(); ++i) {
-      valores_[i] = &linhas.FieldByName(std::string("VALOR") + kTributos[i]);
-      codigos_[i] = &linhas.FieldByName(std::string("CODIGOIMPOSTO") + kTributos[i]);
+      valores_[i] = &linhas.FieldByName(ColumnsOf(kTributos[i]).Amount);
+      codigos_[i] = &linhas.FieldByName(ColumnsOf(kTributos[i]).Code);
     }
   }
 
