@@ -82,8 +82,8 @@ void TConferenciaRetencoes::MostrarCabecalhos() {
   mostrar(etiqueta::kModelo3, FParametros.Modelo == TModeloConferencia::kInconsistencias);
 }
 
-// Models 1 and 3 accumulate every company's lines in one reading of each movement, then print
-// them company by company; model 2 reads and prints company by company.
+// Every model accumulates every company's lines in one reading of each movement, then prints
+// them company by company.
 void TConferenciaRetencoes::PercorrerEmpresas() {
   switch (FParametros.Modelo) {
     case TModeloConferencia::kRecolhimento:
@@ -162,31 +162,32 @@ void TConferenciaRetencoes::ImprimirRecolhimentos() {
   });
 }
 
-// Each movement's groups accumulated apart, while the company's postings are read: entries, then
-// exits. A company's groups are about as many as its postings (one a counterpart, establishment
-// and month), so the companies are read one at a time, each through the index.
-std::vector<TLinhaReinf> TConferenciaRetencoes::CalcularReinfDaEmpresa(int32_t empresa) {
-  std::vector<TLinhaReinf> linhas;
-  for (const bool entradas : {true, false}) {
-    TAcumuladorReinf acumulador;
-    PercorrerMovimento({empresa}, entradas, [&acumulador](int32_t, const TLancamento& lancamento) {
-      acumulador.Somar(lancamento);
-    });
-    const std::vector<TLinhaReinf> movimento = acumulador.Linhas();
-    linhas.insert(linhas.end(), movimento.begin(), movimento.end());
-  }
-  // Each event is of one movement: the exits' R-2020 goes between the entries' events.
-  std::stable_sort(linhas.begin(), linhas.end(),
-                   [](const TLinhaReinf& a, const TLinhaReinf& b) { return a.Evento < b.Evento; });
-  return linhas;
-}
-
+// Both movements in one accumulator per company, every company's in one reading of each
+// movement, entries first; then printed company by company, each accumulator released once its
+// lines are out. Its groups are kept by numbers, a few dozen bytes each.
 void TConferenciaRetencoes::ImprimirReinfs() {
-  plugins::PercorrerEmpresas(*this, [this](int32_t codigo) {
-    const std::vector<TLinhaReinf> linhas = CalcularReinfDaEmpresa(codigo);
-    if (linhas.empty()) return;
-    FCabecalho->Executar(codigo);
-    ImprimirReinf(*Rep, linhas);
+  const std::vector<int32_t> empresas = EmpresasDaExecucao();
+  std::unordered_map<int32_t, std::unique_ptr<TAcumuladorReinf>> porEmpresa;
+  TTextosReinf textos;
+  for (const int32_t codigo : empresas) {
+    porEmpresa[codigo] = std::make_unique<TAcumuladorReinf>(textos);
+  }
+  for (const bool entradas : {true, false}) {
+    PercorrerMovimento(empresas, entradas,
+                       [&porEmpresa](int32_t empresa, const TLancamento& lancamento) {
+                         porEmpresa.at(empresa)->Somar(lancamento);
+                       });
+  }
+  plugins::PercorrerEmpresas(*this, [&](int32_t codigo) {
+    std::unique_ptr<TAcumuladorReinf>& acumulador = porEmpresa.at(codigo);
+    TImpressaoReinf impressao(*Rep);
+    bool cabecalho = false;
+    acumulador->PercorrerLinhas([&](const TLinhaReinf& linha) {
+      if (!cabecalho) FCabecalho->Executar(codigo);
+      cabecalho = true;
+      impressao.Imprimir(linha);
+    });
+    acumulador.reset();
   });
 }
 

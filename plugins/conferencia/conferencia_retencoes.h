@@ -54,9 +54,8 @@ class TConferenciaRetencoes : public TzrwBaseDll {
   // Model 1: every company's lines accumulated while the postings are read, then printed company
   // by company.
   void ImprimirRecolhimentos();
-  // Model 2: the company's lines, accumulated while its postings are read; printed company by
-  // company.
-  std::vector<TLinhaReinf> CalcularReinfDaEmpresa(int32_t empresa);
+  // Model 2: every company's groups accumulated while the postings are read, then printed company
+  // by company, line by line; nothing for a company that has none.
   void ImprimirReinfs();
   // Model 3: every company's findings accumulated while the postings are read, then printed
   // company by company, each from a page of its own; nothing for a company that has none.

@@ -184,20 +184,17 @@ void ImprimirRecolhimento(TzrwReport& rep, const std::vector<TLinhaRecolhimento>
   }
 }
 
-void ImprimirReinf(TzrwReport& rep, const std::vector<TLinhaReinf>& linhas) {
-  bool iniciado = false;
-  for (const TLinhaReinf& linha : linhas) {
-    if (!iniciado) {
-      MostrarValoresReinf(rep, linha.Evento);
-      IniciarGrupo(rep, linha.Evento != TEventoReinf::kR2020,
-                   std::string(DescricaoEvento(linha.Evento)));
-      iniciado = true;
-    }
-    ImprimirLinhaReinf(rep, linha);
-    if (linha.Tipo == TLinhaReinf::TTipo::kTotalEmpresa) {
-      EncerrarGrupo(rep);
-      iniciado = false;
-    }
+void TImpressaoReinf::Imprimir(const TLinhaReinf& linha) {
+  if (!iniciado_) {
+    MostrarValoresReinf(rep_, linha.Evento);
+    IniciarGrupo(rep_, linha.Evento != TEventoReinf::kR2020,
+                 std::string(DescricaoEvento(linha.Evento)));
+    iniciado_ = true;
+  }
+  ImprimirLinhaReinf(rep_, linha);
+  if (linha.Tipo == TLinhaReinf::TTipo::kTotalEmpresa) {
+    EncerrarGrupo(rep_);
+    iniciado_ = false;
   }
 }
 

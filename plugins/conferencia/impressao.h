@@ -13,7 +13,17 @@
 namespace retidos::conferencia {
 
 void ImprimirRecolhimento(TzrwReport& rep, const std::vector<TLinhaRecolhimento>& linhas);
-void ImprimirReinf(TzrwReport& rep, const std::vector<TLinhaReinf>& linhas);
+// Model 2's lines printed as they come: an event's heading before its first line, its page ended
+// after its total.
+class TImpressaoReinf {
+ public:
+  explicit TImpressaoReinf(TzrwReport& rep) : rep_(rep) {}
+  void Imprimir(const TLinhaReinf& linha);
+
+ private:
+  TzrwReport& rep_;
+  bool iniciado_ = false;
+};
 // The findings of one movement.
 void ImprimirInconsistencias(TzrwReport& rep, bool entradas,
                              const std::vector<TLinhaAchado>& linhas);

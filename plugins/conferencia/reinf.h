@@ -9,9 +9,12 @@
 // when the entry has a payment date, else of the posting.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plugins/conferencia/lancamento.h"
@@ -55,18 +58,40 @@ struct TLinhaReinf {
   std::string CodigoCsrf;  // R-40xx: "5952", or the separate codes joined ("5979/5960/5987")
 };
 
-// Model 2 of one company's movement accumulated while its postings are read, one at a time: it
-// holds the groups, never the postings.
+using TVisitanteReinf = std::function<void(const TLinhaReinf&)>;
+
+// The texts of the groups (establishments, counterparts, codes), kept once for the accumulators
+// that share them.
+class TTextosReinf {
+ public:
+  TTextosReinf();
+  ~TTextosReinf();
+  TTextosReinf(const TTextosReinf&) = delete;
+  TTextosReinf& operator=(const TTextosReinf&) = delete;
+
+  struct TEstado;
+  TEstado& Estado() { return *estado_; }
+
+ private:
+  std::unique_ptr<TEstado> estado_;
+};
+
+// Model 2 of one company accumulated while its postings are read, one at a time, both movements
+// in one accumulator (no event has postings of both): it holds the groups, never the postings,
+// each keyed by numbers, its texts made when its line is.
 class TAcumuladorReinf {
  public:
+  // With texts of its own.
   TAcumuladorReinf();
+  // With texts shared with the run's other accumulators. REQUIRES: textos outlives it.
+  explicit TAcumuladorReinf(TTextosReinf& textos);
   ~TAcumuladorReinf();
   TAcumuladorReinf(const TAcumuladorReinf&) = delete;
   TAcumuladorReinf& operator=(const TAcumuladorReinf&) = delete;
 
   void Somar(const TLancamento& lancamento);
-  // The lines of the postings added, as CalcularReinf.
-  std::vector<TLinhaReinf> Linhas() const;
+  // The lines of the postings added, in CalcularReinf's order, handed to visitar one at a time.
+  void PercorrerLinhas(const TVisitanteReinf& visitar) const;
 
  private:
   struct TEstado;

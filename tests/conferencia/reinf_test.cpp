@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -110,6 +111,77 @@ TEST(Reinf, R2010InssIsModelOnesInssOfTheEntries) {
   }
   EXPECT_EQ(reinf.size(), 2u);
   EXPECT_EQ(reinf, recolhimento);
+}
+
+// A group is its texts, whatever codes name them: two persons of one registration (one stored
+// with blanks around it) and two establishments of one CNPJ are one group, whose counterpart is
+// its first posting's; the lines sort by the texts, in whatever order the postings come.
+TEST(Reinf, GroupsAreTheirTextsWhateverTheCodesAndTheOrder) {
+  TLancamento primeiro = exemplo::Limpo();  // person 7 (11.444.777/0001-61), establishment 1
+  TLancamento mesmoCnpj = exemplo::Limpo();
+  mesmoCnpj.Chave = 2;
+  mesmoCnpj.CodigoPessoa = 8;
+  mesmoCnpj.NomePessoa = "Outro cadastro";
+  mesmoCnpj.InscricaoPessoa.Numero = " " + primeiro.InscricaoPessoa.Numero + " ";
+  mesmoCnpj.CodigoEstab = 5;  // the same CNPJ as establishment 1
+  TLancamento antes = exemplo::Limpo();
+  antes.Chave = 3;
+  antes.CodigoPessoa = 9;
+  antes.InscricaoPessoa = {1, "11222333000262"};
+  exemplo::Definir(antes, TTributo::kPis, 10000, 0.65, TCodigoImposto{5979, 1});
+  std::vector<TLancamento> lancamentos{primeiro, mesmoCnpj, antes};
+  const auto resumo = [](const std::vector<TLinhaReinf>& linhas) {
+    std::vector<std::string> texto;
+    for (const TLinhaReinf& l : linhas) {
+      texto.push_back(std::string(NomeEvento(l.Evento)) + " " + l.Estabelecimento + " " +
+                      l.Contraparte.substr(0, 18) + " " + std::to_string(l.Documentos) + " " +
+                      FormatFloat("#,##0.00", l.Inss + l.Irrf) + " " + l.CodigoCsrf);
+    }
+    return texto;
+  };
+  const std::vector<std::string> esperado{
+      "R-2010 11.222.333/0001-81 11.222.333/0002-62 1 1.100,00 ",
+      "R-2010 11.222.333/0001-81 11.444.777/0001-61 2 2.200,00 ",
+      "R-2010   3 3.300,00 ",
+      "R-4020 11.222.333/0001-81 11.222.333/0002-62 1 150,00 5979/5952",
+      "R-4020 11.222.333/0001-81 11.444.777/0001-61 2 300,00 5952",
+      "R-4020   3 450,00 ",
+  };
+  std::sort(lancamentos.begin(), lancamentos.end(),
+            [](const TLancamento& a, const TLancamento& b) { return a.Chave < b.Chave; });
+  do {
+    EXPECT_EQ(resumo(CalcularReinf(lancamentos)), esperado);
+  } while (std::next_permutation(
+      lancamentos.begin(), lancamentos.end(),
+      [](const TLancamento& a, const TLancamento& b) { return a.Chave < b.Chave; }));
+  EXPECT_EQ(CalcularReinf({primeiro, mesmoCnpj}).at(0).Contraparte,
+            "11.444.777/0001-61  Fornecedor Limpo Ltda");
+}
+
+// Companies' accumulators share their texts, not their groups: an establishment code names each
+// company's own establishment.
+TEST(Reinf, AccumulatorsSharingTextsKeepTheirCompaniesApart) {
+  TTextosReinf textos;
+  TAcumuladorReinf primeira(textos);
+  TAcumuladorReinf segunda(textos);
+  TLancamento outra = exemplo::Limpo();
+  outra.InscricaoEstab = {1, "11222333000262"};
+  primeira.Somar(exemplo::Limpo());
+  segunda.Somar(outra);
+  segunda.Somar(outra);
+  const auto estabelecimentos = [](const TAcumuladorReinf& acumulador) {
+    std::vector<std::string> texto;
+    acumulador.PercorrerLinhas([&texto](const TLinhaReinf& l) {
+      if (l.Tipo == TLinhaReinf::TTipo::kEvento) {
+        texto.push_back(l.Estabelecimento + " " + std::to_string(l.Documentos));
+      }
+    });
+    return texto;
+  };
+  EXPECT_EQ(estabelecimentos(primeira),
+            (std::vector<std::string>{"11.222.333/0001-81 1", "11.222.333/0001-81 1"}));
+  EXPECT_EQ(estabelecimentos(segunda),
+            (std::vector<std::string>{"11.222.333/0002-62 2", "11.222.333/0002-62 2"}));
 }
 
 }  // namespace
