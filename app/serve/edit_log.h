@@ -17,6 +17,16 @@ class EditLog {
   size_t Bytes() const { return bytes_; }
   // "NOME=VALOR" in order, as a run takes them.
   std::vector<std::string> Entries() const;
+  // Calls each(name, value) for every entry, in order: a screen replays them so.
+  template <typename Each>
+  void ForEach(const Each& each) const {
+    for (size_t at = 0; at < text_.size();) {
+      const size_t end = text_.find('\0', at);
+      const size_t equals = text_.find('=', at);
+      each(text_.substr(at, equals - at), text_.substr(equals + 1, end - equals - 1));
+      at = end + 1;
+    }
+  }
 
  private:
   std::string text_;  // the entries, each "NOME=VALOR" and a NUL byte

@@ -29,9 +29,11 @@ ReportScreens::ReportScreens(const std::string& database, TLocale locale,
 
 void ReportScreens::FollowDatabase() {
   if (database_.empty()) return;
-  const std::lock_guard lock(mutex_);
+  // The file is looked at outside the lock, so that requests do not queue behind a stat.
   const std::optional<FileIdentity> now = IdentityOf(database_);
-  if (!now || !now->Name.empty() || now == opened_) return;
+  if (!now || !now->Name.empty()) return;
+  const std::lock_guard lock(mutex_);
+  if (now == opened_) return;
   for (OfferedReport& report : reports_) report.Screens->Reopen();
   opened_ = now;
 }

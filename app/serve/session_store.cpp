@@ -32,10 +32,8 @@ SessionScreen& TabScreen::Screen() {
   if (screen_ == nullptr) {
     auto screen = std::make_unique<SessionScreen>(*Report.Screens);
     // Each was taken before, in this order.
-    for (const std::string& edit : Edits.Entries()) {
-      const auto equals = edit.find('=');
-      screen->Edit(edit.substr(0, equals), edit.substr(equals + 1));
-    }
+    Edits.ForEach(
+        [&](const std::string& name, const std::string& value) { screen->Edit(name, value); });
     screen_ = std::move(screen);
   }
   return *screen_;
@@ -80,6 +78,7 @@ TabScreen& Session::Pick(const std::string& id, const OfferedReport& report) {
 }
 
 void Session::ReleaseIdleScreens() {
+  if (tabs_.size() <= kLiveScreens) return;
   std::vector<TabScreen*> byUse;
   for (const auto& [id, tab] : tabs_) byUse.push_back(tab.get());
   std::sort(byUse.begin(), byUse.end(),
@@ -98,12 +97,9 @@ TabScreen& Session::CopyTab(const std::string& id, const std::string& original) 
   if (tabs_.contains(id) || from == tabs_.end() || id == original) return Tab(id);
   const OfferedReport& report = from->second->Report;
   // Read first: making the copy may end the original, the least recently used tab.
-  const std::vector<std::string> edits = from->second->Edits.Entries();
+  const EditLog edits = from->second->Edits;
   TabScreen& tab = Pick(id, report);
-  for (const std::string& edit : edits) {
-    const auto equals = edit.find('=');
-    tab.Edit(edit.substr(0, equals), edit.substr(equals + 1));
-  }
+  edits.ForEach([&](const std::string& name, const std::string& value) { tab.Edit(name, value); });
   Recount();
   return tab;
 }
