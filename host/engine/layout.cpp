@@ -192,7 +192,7 @@ class LayoutReader {
       return;
     }
     layout_.RowsParameter = Text(rows, "parameter", "rows", nullptr);
-    if (!DeclaresParameter(layout_.RowsParameter)) {
+    if (!layout_.DeclaresParameter(layout_.RowsParameter)) {
       Fail("rows: parâmetro não declarado: " + layout_.RowsParameter);
     }
     const Json& choices = Member(rows, "choices", "rows");
@@ -265,15 +265,10 @@ class LayoutReader {
     item.Text = Text(message, item.Prefix ? "prefix" : "text", where, nullptr);
     if (item.Text.empty()) Fail(where + ": mensagem vazia");
     item.Parameter = Text(message, "parameter", where, nullptr);
-    if (!DeclaresParameter(item.Parameter)) {
+    if (!layout_.DeclaresParameter(item.Parameter)) {
       Fail(where + ": parâmetro não declarado: " + item.Parameter);
     }
     return item;
-  }
-
-  bool DeclaresParameter(std::string_view name) const {
-    return std::any_of(layout_.Parameters.begin(), layout_.Parameters.end(),
-                       [name](const LayoutParameter& parameter) { return parameter.Name == name; });
   }
 
   void ReadHeader(const Json& header) {
@@ -503,6 +498,11 @@ int Layout::FieldIndex(std::string_view name) const {
 
 int Layout::LabelIndex(std::string_view name) const {
   return IndexOfName(Labels, name);
+}
+
+bool Layout::DeclaresParameter(std::string_view name) const {
+  return std::ranges::any_of(Parameters,
+                             [name](const LayoutParameter& item) { return item.Name == name; });
 }
 
 const LayoutSection* Layout::Section(int number) const {

@@ -159,6 +159,8 @@ struct Layout {
   // Index of the name in Fields / Labels, or -1.
   int FieldIndex(std::string_view name) const;
   int LabelIndex(std::string_view name) const;
+  // Whether Parameters has one of that name.
+  bool DeclaresParameter(std::string_view name) const;
   // The section of that number, or nullptr.
   const LayoutSection* Section(int number) const;
   // The rows of a run whose RowsParameter has that value; nullptr when there are none.

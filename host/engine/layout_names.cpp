@@ -1,6 +1,5 @@
 #include "retidos/command/layout_names.h"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -24,11 +23,6 @@ std::string Quoted(std::string_view name) {
   return quoted;
 }
 
-bool DeclaresParameter(const Layout& layout, std::string_view name) {
-  return std::ranges::any_of(layout.Parameters,
-                             [name](const LayoutParameter& item) { return item.Name == name; });
-}
-
 }  // namespace
 
 void CheckLayoutNames(TzrwReport& report, const TNomesDoLayout& names) {
@@ -49,7 +43,7 @@ void CheckLayoutNames(TzrwReport& report, const TNomesDoLayout& names) {
     }
   }
   for (const std::string_view parameter : names.Parametros) {
-    if (!DeclaresParameter(layout, parameter)) {
+    if (!layout.DeclaresParameter(parameter)) {
       Undeclared(layout, "parameters", Quoted(parameter));
     }
   }
