@@ -129,6 +129,7 @@ class FolderWriter {
   FolderWriter(const TzrwReport::Impl& report, const std::filesystem::path& folder)
       : split_(*report.Definition().Split),
         whole_(report.Pages().Output()),
+        fonts_(pdf::LoadPdfFonts(whole_)),
         groups_(report.Pages().GroupValues()),
         folder_(folder),
         staging_(folder),
@@ -191,7 +192,7 @@ class FolderWriter {
     const std::string name = FileName(values, split_.NameFields.size(), taken_);
     // A statement is a page or two: threads of its own would cost more than they save.
     names_.push_back(name);
-    pdf::WritePdf(part, (staging_.Path() / name).string(), 1);
+    pdf::WritePdf(part, (staging_.Path() / name).string(), 1, fonts_);
     std::vector<std::string> cells;
     for (size_t i = 0; i < split_.Index.size(); ++i) {
       const size_t at = split_.NameFields.size() + i;
@@ -214,6 +215,8 @@ class FolderWriter {
 
   const SplitDeclaration& split_;
   const Document& whole_;
+  // Every file is set in the whole document's fonts (EmptyLike): they are loaded once.
+  const std::shared_ptr<const pdf::PdfFonts> fonts_;
   const std::vector<std::vector<std::string>>& groups_;
   std::filesystem::path folder_;
   StagingFolder staging_;

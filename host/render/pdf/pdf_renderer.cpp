@@ -32,6 +32,25 @@
 
 namespace retidos::host::pdf {
 
+// The document's fonts: one program per font file, shared by the sizes set in it.
+struct PdfFonts {
+  std::vector<std::unique_ptr<FontProgram>> Programs;
+  std::vector<PdfFontUse> Uses;  // per document font
+};
+
+std::shared_ptr<const PdfFonts> LoadPdfFonts(const Document& document) {
+  auto fonts = std::make_shared<PdfFonts>();
+  std::map<std::string, size_t> programOfFile;
+  const std::vector<FontRequest> fallback(1);
+  for (const FontRequest& request : document.Fonts.empty() ? fallback : document.Fonts) {
+    const std::string file = FontProgram::FileOf(request);
+    auto [entry, added] = programOfFile.try_emplace(file, fonts->Programs.size());
+    if (added) fonts->Programs.push_back(std::make_unique<FontProgram>(file, request.Family));
+    fonts->Uses.push_back({entry->second, request.Size});
+  }
+  return fonts;
+}
+
 namespace {
 
 // Object numbers: the fixed objects first, then each font's objects, then each page and its
@@ -44,25 +63,6 @@ constexpr uint32_t kFirstFont = 5;
 
 // Pages a thread makes at a time.
 constexpr size_t kPagesPerBatch = 16;
-
-// The document's fonts: one program per font file, shared by the sizes set in it.
-struct Fonts {
-  std::vector<std::unique_ptr<FontProgram>> Programs;
-  std::vector<PdfFontUse> Uses;  // per document font
-};
-
-Fonts LoadFonts(const Document& document) {
-  Fonts fonts;
-  std::map<std::string, size_t> programOfFile;
-  const std::vector<FontRequest> fallback(1);
-  for (const FontRequest& request : document.Fonts.empty() ? fallback : document.Fonts) {
-    const std::string file = FontProgram::FileOf(request);
-    auto [entry, added] = programOfFile.try_emplace(file, fonts.Programs.size());
-    if (added) fonts.Programs.push_back(std::make_unique<FontProgram>(file, request.Family));
-    fonts.Uses.push_back({entry->second, request.Size});
-  }
-  return fonts;
-}
 
 // The creation date: SOURCE_DATE_EPOCH when set, so that output can be reproduced, else now.
 std::string CreationDate() {
@@ -111,11 +111,11 @@ using PageCount = std::function<size_t(const Page& page)>;
 // thread to take: a run of many numbering groups draws with as many tools as threads at once.
 class PageDrawing {
  public:
-  explicit PageDrawing(const Document& document)
-      : document_(document), fonts_(LoadFonts(document)) {}
+  explicit PageDrawing(const Document& document, std::shared_ptr<const PdfFonts> fonts = nullptr)
+      : document_(document), fonts_(fonts ? std::move(fonts) : LoadPdfFonts(document)) {}
 
   const Document& Drawn() const { return document_; }
-  const Fonts& DocumentFonts() const { return fonts_; }
+  const PdfFonts& DocumentFonts() const { return *fonts_; }
 
   // A producer of batches of the pages from first to end: batch b holds pages first + b *
   // kPagesPerBatch on, each as the length of its compressed content (8 bytes) and the content.
@@ -137,7 +137,7 @@ class PageDrawing {
 
   // The glyphs every thread drew, per font program. REQUIRES: no thread draws.
   std::vector<GlyphTexts> UsedGlyphs() const {
-    std::vector<GlyphTexts> used(fonts_.Programs.size());
+    std::vector<GlyphTexts> used(fonts_->Programs.size());
     for (const auto& worker : workers_) {
       const std::vector<GlyphTexts> own = worker->Content.UsedGlyphs();
       for (size_t p = 0; p < own.size(); ++p) used[p].Merge(own[p]);
@@ -151,7 +151,7 @@ class PageDrawing {
   std::shared_ptr<Worker> Take() {
     const std::lock_guard lock(made_);
     if (idle_.empty()) {
-      workers_.push_back(std::make_unique<Worker>(document_, fonts_.Programs, fonts_.Uses));
+      workers_.push_back(std::make_unique<Worker>(document_, fonts_->Programs, fonts_->Uses));
       idle_.push_back(workers_.back().get());
     }
     Worker* tools = idle_.back();
@@ -163,7 +163,7 @@ class PageDrawing {
   }
 
   const Document& document_;
-  Fonts fonts_;
+  std::shared_ptr<const PdfFonts> fonts_;
   std::mutex made_;
   std::vector<std::unique_ptr<Worker>> workers_;
   std::vector<Worker*> idle_;
@@ -402,7 +402,7 @@ class DocumentWriter {
   const Document& document_;
   PageDrawing& drawing_;
   EarlyPages* early_;  // nullptr: every page is drawn here
-  const Fonts& fonts_;
+  const PdfFonts& fonts_;
   OutputFile out_;
   PdfFile file_;
   uint32_t firstPage_ = 0;
@@ -410,8 +410,9 @@ class DocumentWriter {
 
 }  // namespace
 
-void WritePdf(const Document& document, const std::string& path, size_t threads) {
-  PageDrawing drawing(document);
+void WritePdf(const Document& document, const std::string& path, size_t threads,
+              std::shared_ptr<const PdfFonts> fonts) {
+  PageDrawing drawing(document, std::move(fonts));
   DocumentWriter(drawing, nullptr, path).Write(threads);
 }
 

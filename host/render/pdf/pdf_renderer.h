@@ -31,9 +31,16 @@ class PdfRenderer : public Renderer {
   std::unique_ptr<EarlyPages> early_;
 };
 
+// A document's fonts matched, read and made ready for shaping, once for all the files set in
+// them: a folder of statements draws each of its files with the same fonts.
+struct PdfFonts;
+// Raises Exception naming a font file that cannot be read.
+std::shared_ptr<const PdfFonts> LoadPdfFonts(const Document& document);
+
 // Writes the document as a PDF file at path, its pages' content made on `threads` threads
-// (at least one). Raises Exception naming the path when it cannot be written, and the first
-// error of any thread once all have ended.
-void WritePdf(const Document& document, const std::string& path, size_t threads);
+// (at least one), set in `fonts` (the document's, loaded here when null). Raises Exception naming
+// the path when it cannot be written, and the first error of any thread once all have ended.
+void WritePdf(const Document& document, const std::string& path, size_t threads,
+              std::shared_ptr<const PdfFonts> fonts = nullptr);
 
 }  // namespace retidos::host::pdf
