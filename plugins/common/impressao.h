@@ -1,5 +1,6 @@
 // What the report plug-ins' printing shares: an amount as the reports print it, a section's
-// fields set in one call, the walk over the run's companies and the month of a date.
+// fields set in one call, the walk over the run's companies, the month of a date and a DARF
+// code.
 #pragma once
 
 #include <compare>
@@ -61,5 +62,15 @@ inline std::string TextoMes(const TMes& mes) {
   std::snprintf(texto, sizeof texto, "%02d/%04d", mes.Mes % 100, mes.Ano % 10000);
   return texto;
 }
+
+// A DARF revenue code, four digits at least: "0561".
+inline std::string TextoReceita(int32_t codigo) {
+  char texto[16];
+  std::snprintf(texto, sizeof texto, "%04d", codigo);
+  return texto;
+}
+
+// The text shown for the code of a tax amount whose code is NULL.
+inline constexpr const char* kSemCodigo = "sem código";
 
 }  // namespace retidos::plugins

@@ -1,6 +1,5 @@
 #include "plugins/comprovante/impressao.h"
 
-#include <cstdio>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -72,10 +71,7 @@ std::string TextoPessoa(int32_t tipoInscr, const std::string& inscricao, const s
 }
 
 std::string TextoCodigo(const std::optional<int32_t>& codigo) {
-  if (!codigo) return "sem código";
-  char texto[16];
-  std::snprintf(texto, sizeof texto, "%04d", *codigo % 100000);
-  return texto;
+  return codigo ? plugins::TextoReceita(*codigo % 100000) : plugins::kSemCodigo;
 }
 
 void ImprimirComprovante(TzrwReport& rep, const TFontePagadora& fonte,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 
 #include "retidos/plugin/business_days.h"
@@ -187,12 +186,6 @@ bool PagaPorDarf(const TChave& chave) {
   return !chave.Saida && chave.Codigo && chave.Ordem < TOrdem::kInss;
 }
 
-std::string TextoReceita(int32_t codigo) {
-  char texto[16];
-  std::snprintf(texto, sizeof texto, "%04d", codigo);
-  return texto;
-}
-
 // A total of lines (a month's, a movement's; a DARF adds nothing the lines have not): the
 // postings counted once and the amount; bases of different taxes are not added.
 TLinhaRecolhimento Total(TLinhaRecolhimento::TTipo tipo, const TMesMovimento& mes,
@@ -261,7 +254,7 @@ std::map<TChave, TLinhaRecolhimento> LinhasDarf(const std::map<TMesCodigo, TDarf
     TLinhaRecolhimento linha;
     linha.Tipo = TLinhaRecolhimento::TTipo::kDarf;
     linha.Tributo = darf.Tributo;
-    linha.Codigo = TextoReceita(codigo);
+    linha.Codigo = plugins::TextoReceita(codigo);
     linha.Apuracao = mes;
     linha.Vencimento = VencimentoFederal(mes);
     linha.Lancamentos = darf.Lancamentos;

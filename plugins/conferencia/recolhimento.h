@@ -42,8 +42,7 @@ struct TLinhaRecolhimento {
 // months before that did not reach the DARF's minimum.
 using TTransportes = std::map<int32_t, int64_t>;
 
-// The text shown for the code of a tax amount whose code is NULL.
-inline constexpr const char* kSemCodigo = "sem código";
+using plugins::kSemCodigo;
 
 // The due date of a federal tax of that month: the 20th of the next month, or the business day
 // before it when that is not one; none for December 9999 (the calendar has no year after it).
